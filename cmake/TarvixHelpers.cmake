@@ -1,0 +1,51 @@
+# Adds every direct subfolder of `dir` that has a CMakeLists.txt.
+function(tarvix_add_subdirectories dir)
+  file(GLOB _children LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/${dir}/*)
+  list(SORT _children)
+  foreach(_child IN LISTS _children)
+    if(IS_DIRECTORY ${_child} AND EXISTS ${_child}/CMakeLists.txt)
+      add_subdirectory(${_child})
+    endif()
+  endforeach()
+endfunction()
+
+# Sources of a library: every .cpp/.h below `dir`, Windows-only forms
+# (platform/win32) left out on other platforms.
+function(tarvix_glob_sources out dir)
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  if(NOT WIN32)
+    list(FILTER _src EXCLUDE REGEX "/win32/")
+  else()
+    list(FILTER _src EXCLUDE REGEX "/host/")
+  endif()
+  set(${out} ${_src} PARENT_SCOPE)
+endfunction()
+
+# Includes every *.cmake fragment below `dir` (sorted), so a unit can add
+# generated files, data or extra links to its library next to its sources.
+macro(tarvix_include_fragments dir)
+  file(GLOB_RECURSE _fragments CONFIGURE_DEPENDS ${dir}/*.cmake)
+  list(SORT _fragments)
+  foreach(_fragment IN LISTS _fragments)
+    include(${_fragment})
+  endforeach()
+endmacro()
+
+# Compiles FlatBuffers schemas into headers under the build tree and adds
+# them to `target`; include them as "<name>_generated.h".
+function(tarvix_flatbuffers target)
+  set(_outdir ${CMAKE_BINARY_DIR}/generated/flatbuffers)
+  file(MAKE_DIRECTORY ${_outdir})
+  set(_headers)
+  foreach(_schema IN LISTS ARGN)
+    get_filename_component(_name ${_schema} NAME_WE)
+    set(_header ${_outdir}/${_name}_generated.h)
+    add_custom_command(OUTPUT ${_header}
+      COMMAND ${FLATC} --cpp --scoped-enums -o ${_outdir} ${_schema}
+      DEPENDS ${_schema}
+      COMMENT "flatc ${_name}.fbs")
+    list(APPEND _headers ${_header})
+  endforeach()
+  target_sources(${target} PRIVATE ${_headers})
+  target_include_directories(${target} PUBLIC ${_outdir})
+endfunction()

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# run_fuzz.sh <fuzzer> <seconds> <work dir> <seed dir>...
+# New inputs go to the work dir; the seed folders are read, never written.
+set -euo pipefail
+fuzzer=$1 seconds=$2 work=$3
+shift 3
+mkdir -p "$work"
+dirs=("$work")
+for d in "$@"; do [ -d "$d" ] && dirs+=("$d"); done
+exec "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+  -print_final_stats=0 "${dirs[@]}"
