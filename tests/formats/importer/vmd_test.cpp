@@ -693,8 +693,12 @@ TEST(VmdFile, FailuresLeaveFilesAndFieldsAlone) {
     ASSERT_FALSE(no_path);
     EXPECT_EQ(no_path.error().kind, ErrorKind::invalid_argument);
 
-    // A folder that does not exist.
+    // A folder that does not exist, and a target that cannot be replaced.
     EXPECT_EQ(File{}.save(folder / "missing" / "x.vmd").error().kind, ErrorKind::not_found);
+    std::filesystem::create_directory(folder / "a_folder.vmd");
+    EXPECT_EQ(File{}.save(folder / "a_folder.vmd").error().kind, ErrorKind::io);
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "a_folder.vmd"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
 
     File loaded = full_document();
     const Result<void> missing = loaded.load(folder / "absent.vmd");
