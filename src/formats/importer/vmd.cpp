@@ -527,8 +527,8 @@ Result<void> SelfShadowFrameKey::load(InStream& fin) {
     TARVIX_TRY(mode, read_i8(fin, "mode"));
     if (mode < 0 || mode > 2) {
         log(LogLevel::warning, fmt::format(" * Invalid self shadow mode {} at frame {}", mode, frame_number));
-        return RecordPackingError(ErrorKind::malformed, fmt::format("invalid self shadow mode {}", mode))
-            .at_offset(fin.position() - 1);
+        // The warning above is the whole report; the error itself carries no text.
+        return RecordPackingError(ErrorKind::malformed, {}).at_offset(fin.position() - 1);
     }
     TARVIX_TRY(const double stored, read_real(fin, "distance"));
     distance = shadow_origin - stored * shadow_scale;

@@ -272,6 +272,7 @@ TEST(VmdSelfShadowFrameKey, InvalidModeWarnsAndFailsBeforeTheDistance) {
         const Result<void> result = load_from(key, concat({hex("0C 00 00 00"), Bytes{c.mode_byte}, repeat(0, 4)}), &consumed);
         ASSERT_FALSE(result);
         EXPECT_TRUE(is_record_packing_error(result.error()));
+        EXPECT_EQ(result.error().message, "");
         EXPECT_EQ(consumed, 5u);
         ASSERT_EQ(log.lines.size(), 1u);
         EXPECT_EQ(log.lines[0], std::make_pair(LogLevel::warning, std::string(c.warning)));
