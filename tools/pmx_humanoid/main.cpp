@@ -1,6 +1,6 @@
 // pmx_humanoid_gen: writes the test humanoid as a PMX 2.0 file.
 //
-//   pmx_humanoid_gen OUT.pmx [--utf8] [--width 1|2|4] [--uvs N] [--extra-vertices N] [--bare]
+//   pmx_humanoid_gen OUT.pmx [--utf8] [--width 1|2|4] [--uvs N] [--extra-vertices N] [--bare] [--foot COLUMNS ROWS]
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUT.pmx [--utf8] [--width 1|2|4] [--uvs N] [--extra-vertices N] [--bare]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUT.pmx [--utf8] [--width 1|2|4] [--uvs N] [--extra-vertices N] [--bare] [--foot COLUMNS ROWS]\n", argv[0]);
         return 2;
     }
     const std::string out = argv[1];
@@ -24,6 +24,10 @@ int main(int argc, char** argv) {
         else if (a == "--uvs") build.additional_uvs = write.additional_uvs = static_cast<int>(next());
         else if (a == "--extra-vertices") build.extra_vertices = static_cast<std::size_t>(next());
         else if (a == "--bare") build.with_extras = false;
+        else if (a == "--foot") {
+            build.foot_columns = static_cast<int>(next());
+            build.foot_rows = static_cast<int>(next());
+        }
         else {
             std::fprintf(stderr, "unknown option %s\n", a.c_str());
             return 2;

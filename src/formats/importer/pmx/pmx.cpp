@@ -274,6 +274,20 @@ Result<void> Vertex::save(FileWriteStream& fs) const {
     return fs.writeFloat(edge_scale);
 }
 
+std::string Vertex::repr() const {
+    std::string uvs = "[";
+    for (std::size_t k = 0; k < additional_uvs.size(); ++k) uvs += (k > 0 ? ", " : "") + py_tuple(additional_uvs[k]);
+    uvs += "]";
+    std::string w = "None";
+    if (weight) {
+        w = fmt::format("<BoneWeight type {}, bones [", weight->type);
+        for (std::size_t k = 0; k < weight->bone_count; ++k) w += fmt::format("{}{}", k > 0 ? ", " : "", weight->bones[k]);
+        w += "]>";
+    }
+    return fmt::format("<Vertex co {}, normal {}, uv {}, additional_uvs {}, weight {}, edge_scale {}>", py_tuple(co),
+                       py_tuple(normal), py_tuple(uv), uvs, w, py_float(edge_scale));
+}
+
 // ------------------------------------------------------------------ Texture
 
 Result<void> Texture::load(FileReadStream& fs) {
@@ -788,6 +802,13 @@ Model::Model() {
 
 namespace {
 
+// Room for the records that the bytes left could hold at most, so that a big
+// section grows without reallocating; a count alone never sizes anything.
+std::size_t room_for(std::int64_t count, const FileReadStream& fs, std::uint64_t min_record_bytes) {
+    if (count <= 0) return 0;
+    return static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(count), fs.remaining() / min_record_bytes));
+}
+
 void banner(std::string_view title) {
     if (!log_enabled(I)) return;
     const std::string line(30, '-');
@@ -917,6 +938,10 @@ Result<void> Model::load(FileReadStream& fs) {
     banner("Load Vertices");
     TARVIX_TRY(std::int64_t num_vertices, fs.readInt());
     vertices.clear();
+    // The smallest vertex record: three vectors, the UVs, a BDEF1 weight, the edge scale.
+    vertices.reserve(room_for(num_vertices, fs,
+                              36 + 16 * static_cast<std::uint64_t>(std::max(header->additional_uvs, 0)) + 1 +
+                                  static_cast<std::uint64_t>(std::max(header->bone_index_size, 1))));
     for (std::int64_t i = 0; i < num_vertices; ++i) {
         Vertex v;
         TARVIX_TRY_VOID(v.load(fs));
@@ -927,6 +952,7 @@ Result<void> Model::load(FileReadStream& fs) {
     banner(" Load Faces");
     TARVIX_TRY(std::int64_t num_faces, fs.readInt());
     faces.clear();
+    faces.reserve(room_for(num_faces / 3, fs, 3 * static_cast<std::uint64_t>(std::max(header->vertex_index_size, 1))));
     for (std::int64_t i = 0; i < num_faces / 3; ++i) {
         TARVIX_TRY(std::int64_t f1, fs.readVertexIndex());
         TARVIX_TRY(std::int64_t f2, fs.readVertexIndex());

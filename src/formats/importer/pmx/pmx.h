@@ -26,6 +26,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <type_traits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -133,33 +135,65 @@ public:
     void close();
     // Bytes consumed so far: the offset of the next read.
     std::uint64_t position() const { return consumed_; }
+    // Bytes the source still holds, as far as known (0 when unknown).
+    std::uint64_t remaining() const { return size_ > consumed_ ? size_ - consumed_ : 0; }
 
-    Result<std::int64_t> readInt();
-    Result<std::int64_t> readShort();
-    Result<std::int64_t> readUnsignedShort();
-    Result<float> readFloat();
-    Result<std::int64_t> readByte();
-    Result<std::int64_t> readSignedByte();
-    Result<Vec2> readVec2();
-    Result<Vec3> readVec3();
-    Result<Vec4> readVec4();
+    Result<std::int64_t> readInt() { return fixed<std::int32_t>(); }
+    Result<std::int64_t> readShort() { return fixed<std::int16_t>(); }
+    Result<std::int64_t> readUnsignedShort() { return fixed<std::uint16_t>(); }
+    Result<float> readFloat() { return fixed<float>(); }
+    Result<std::int64_t> readByte() { return fixed<std::uint8_t>(); }
+    Result<std::int64_t> readSignedByte() { return fixed<std::int8_t>(); }
+    Result<Vec2> readVec2() { return fixed<Vec2>(); }
+    Result<Vec3> readVec3() { return fixed<Vec3>(); }
+    Result<Vec4> readVec4() { return fixed<Vec4>(); }
     // What is left of `length` bytes; never fails for short data.
     std::vector<std::uint8_t> readBytes(std::size_t length);
     Result<std::string> readStr();  // UTF-8; undecodable bytes become U+FFFD
 
-    Result<std::int64_t> readVertexIndex();
-    Result<std::int64_t> readBoneIndex();
-    Result<std::int64_t> readTextureIndex();
-    Result<std::int64_t> readMorphIndex();
-    Result<std::int64_t> readRigidIndex();
-    Result<std::int64_t> readMaterialIndex();
+    Result<std::int64_t> readVertexIndex() { return readIndex(&Header::vertex_index_size, false); }
+    Result<std::int64_t> readBoneIndex() { return readIndex(&Header::bone_index_size, true); }
+    Result<std::int64_t> readTextureIndex() { return readIndex(&Header::texture_index_size, true); }
+    Result<std::int64_t> readMorphIndex() { return readIndex(&Header::morph_index_size, true); }
+    Result<std::int64_t> readRigidIndex() { return readIndex(&Header::rigid_index_size, true); }
+    Result<std::int64_t> readMaterialIndex() { return readIndex(&Header::material_index_size, true); }
 
 private:
     FileReadStream(std::string path, std::shared_ptr<Header> pmx_header) : FileStream(std::move(path), std::move(pmx_header)) {}
     // Up to `n` contiguous bytes; `got` tells how many came.
     const std::uint8_t* take(std::size_t n, std::size_t& got);
-    Result<const std::uint8_t*> take_exact(std::size_t n);
-    Result<std::int64_t> readIndex(int size, bool is_signed);
+    // Exactly `n` bytes, or the truncation error. The common case, bytes
+    // already in the window, stays inline: the reader spends its time here.
+    Result<const std::uint8_t*> take_exact(std::size_t n) {
+        if (end_ - pos_ >= n) {
+            const std::uint8_t* p = data_ + pos_;
+            pos_ += n;
+            consumed_ += n;
+            return p;
+        }
+        return take_exact_slow(n);
+    }
+    Result<const std::uint8_t*> take_exact_slow(std::size_t n);
+    template <typename T>
+    Result<std::conditional_t<std::is_integral_v<T>, std::int64_t, T>> fixed() {
+        auto p = take_exact(sizeof(T));
+        if (!p) return std::move(p).error();
+        T v;
+        std::memcpy(&v, *p, sizeof(T));  // the targets we build for are little-endian
+        if constexpr (std::is_integral_v<T>) {
+            return static_cast<std::int64_t>(v);
+        } else {
+            return v;
+        }
+    }
+    Result<std::int64_t> readIndex(int Header::*width, bool is_signed) {
+        if (!header_) return Error(ErrorKind::internal, "");
+        const int size = (*header_).*width;
+        if (size == 1) return is_signed ? fixed<std::int8_t>() : fixed<std::uint8_t>();
+        if (size == 2) return is_signed ? fixed<std::int16_t>() : fixed<std::uint16_t>();
+        if (size == 4) return is_signed ? fixed<std::int32_t>() : fixed<std::uint32_t>();
+        return Error(ErrorKind::malformed, fmt::format("invalid data size {}", size));
+    }
     bool refill();
 
     std::FILE* fin_ = nullptr;
@@ -169,6 +203,7 @@ private:
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     std::uint64_t consumed_ = 0;
+    std::uint64_t size_ = 0;
     std::vector<std::uint8_t> scratch_;
 };
 
@@ -229,19 +264,51 @@ struct BoneWeightSDEF {
     std::optional<Vec3> c, r0, r1;
 };
 
+// An optional value kept on the heap, copied deeply: keeps rare, large parts
+// (the SDEF parameters) out of every vertex.
+template <typename T>
+class HeapOptional {
+public:
+    HeapOptional() = default;
+    HeapOptional(const T& v) : p_(std::make_unique<T>(v)) {}  // NOLINT(google-explicit-constructor)
+    HeapOptional(const HeapOptional& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
+    HeapOptional(HeapOptional&&) noexcept = default;
+    HeapOptional& operator=(const HeapOptional& o) {
+        p_ = o.p_ ? std::make_unique<T>(*o.p_) : nullptr;
+        return *this;
+    }
+    HeapOptional& operator=(HeapOptional&&) noexcept = default;
+    ~HeapOptional() = default;
+
+    explicit operator bool() const { return p_ != nullptr; }
+    bool has_value() const { return p_ != nullptr; }
+    T& emplace() {
+        p_ = std::make_unique<T>();
+        return *p_;
+    }
+    void reset() { p_.reset(); }
+    T* operator->() { return p_.get(); }
+    const T* operator->() const { return p_.get(); }
+    T& operator*() { return *p_; }
+    const T& operator*() const { return *p_; }
+
+private:
+    std::unique_ptr<T> p_;
+};
+
 struct BoneWeight {
     static constexpr int BDEF1 = 0, BDEF2 = 1, BDEF4 = 2, SDEF = 3;
     static constexpr std::array<std::pair<int, std::string_view>, 4> TYPES{
         {{BDEF1, "BDEF1"}, {BDEF2, "BDEF2"}, {BDEF4, "BDEF4"}, {SDEF, "SDEF"}}};
 
-    int type = BDEF1;
     // Bone indices in file order: 1, 2, 4 or 2 of them once read.
     std::array<std::int32_t, 4> bones{};
-    std::uint8_t bone_count = 0;
     // BDEF2: one weight, BDEF4: four; SDEF keeps its weight in `sdef`.
     std::array<float, 4> weights{};
+    HeapOptional<BoneWeightSDEF> sdef;
+    int type = BDEF1;
+    std::uint8_t bone_count = 0;
     std::uint8_t weight_count = 0;
-    std::optional<BoneWeightSDEF> sdef;
 
     std::span<const std::int32_t> bone_list() const { return {bones.data(), bone_count}; }
     static std::optional<std::string_view> convertIdToName(int type_id);
@@ -261,6 +328,7 @@ struct Vertex {
     Result<void> load(FileReadStream& fs);
     // Refuses a vertex with more additional UV vectors than the header declares.
     Result<void> save(FileWriteStream& fs) const;
+    std::string repr() const;
 };
 
 struct Texture {

@@ -58,6 +58,8 @@ Result<FileReadStream> FileReadStream::open(const std::string& path, std::shared
     FileReadStream s(path, std::move(pmx_header));
     s.fin_ = f;
     s.buffer_.resize(kBufferSize);
+    struct stat st {};
+    if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode)) s.size_ = static_cast<std::uint64_t>(st.st_size);
     return s;
 }
 
@@ -66,6 +68,7 @@ FileReadStream FileReadStream::from_bytes(std::span<const std::uint8_t> bytes, s
     FileReadStream s(std::move(path), std::move(pmx_header));
     s.data_ = bytes.data();
     s.end_ = bytes.size();
+    s.size_ = bytes.size();
     return s;
 }
 
@@ -76,7 +79,8 @@ FileReadStream::FileReadStream(FileReadStream&& o) noexcept
       data_(o.data_),
       pos_(o.pos_),
       end_(o.end_),
-      consumed_(o.consumed_) {
+      consumed_(o.consumed_),
+      size_(o.size_) {
     if (fin_ != nullptr) data_ = buffer_.data();
 }
 
@@ -137,64 +141,13 @@ const std::uint8_t* FileReadStream::take(std::size_t n, std::size_t& got) {
     return scratch_.data();
 }
 
-Result<const std::uint8_t*> FileReadStream::take_exact(std::size_t n) {
+Result<const std::uint8_t*> FileReadStream::take_exact_slow(std::size_t n) {
     if (closed_) return Error(ErrorKind::io, "read of a closed file").at_path(path_);
     std::uint64_t at = consumed_;
     std::size_t got = 0;
     const std::uint8_t* p = take(n, got);
     if (got < n) return truncation(n, got, at);
     return p;
-}
-
-Result<std::int64_t> FileReadStream::readInt() {
-    TARVIX_TRY(const std::uint8_t* p, take_exact(4));
-    return std::int64_t{load_le<std::int32_t>(p)};
-}
-
-Result<std::int64_t> FileReadStream::readShort() {
-    TARVIX_TRY(const std::uint8_t* p, take_exact(2));
-    return std::int64_t{load_le<std::int16_t>(p)};
-}
-
-Result<std::int64_t> FileReadStream::readUnsignedShort() {
-    TARVIX_TRY(const std::uint8_t* p, take_exact(2));
-    return std::int64_t{load_le<std::uint16_t>(p)};
-}
-
-Result<float> FileReadStream::readFloat() {
-    TARVIX_TRY(const std::uint8_t* p, take_exact(4));
-    return load_le<float>(p);
-}
-
-Result<std::int64_t> FileReadStream::readByte() {
-    TARVIX_TRY(const std::uint8_t* p, take_exact(1));
-    return std::int64_t{*p};
-}
-
-Result<std::int64_t> FileReadStream::readSignedByte() {
-    TARVIX_TRY(const std::uint8_t* p, take_exact(1));
-    return std::int64_t{static_cast<std::int8_t>(*p)};
-}
-
-Result<Vec2> FileReadStream::readVec2() {
-    TARVIX_TRY(const std::uint8_t* p, take_exact(8));
-    Vec2 v;
-    std::memcpy(v.data(), p, 8);
-    return v;
-}
-
-Result<Vec3> FileReadStream::readVec3() {
-    TARVIX_TRY(const std::uint8_t* p, take_exact(12));
-    Vec3 v;
-    std::memcpy(v.data(), p, 12);
-    return v;
-}
-
-Result<Vec4> FileReadStream::readVec4() {
-    TARVIX_TRY(const std::uint8_t* p, take_exact(16));
-    Vec4 v;
-    std::memcpy(v.data(), p, 16);
-    return v;
 }
 
 std::vector<std::uint8_t> FileReadStream::readBytes(std::size_t length) {
@@ -214,41 +167,6 @@ Result<std::string> FileReadStream::readStr() {
     TARVIX_TRY(Header * h, header());
     std::span<const std::uint8_t> bytes(p, n);
     return h->encoding.is_utf8() ? decode_utf8_replace(bytes) : decode_utf16le_replace(bytes);
-}
-
-Result<std::int64_t> FileReadStream::readIndex(int size, bool is_signed) {
-    if (size != 1 && size != 2 && size != 4) return invalid_size(size);
-    TARVIX_TRY(const std::uint8_t* p, take_exact(static_cast<std::size_t>(size)));
-    switch (size) {
-        case 1: return is_signed ? std::int64_t{static_cast<std::int8_t>(*p)} : std::int64_t{*p};
-        case 2: return is_signed ? std::int64_t{load_le<std::int16_t>(p)} : std::int64_t{load_le<std::uint16_t>(p)};
-        default: return is_signed ? std::int64_t{load_le<std::int32_t>(p)} : std::int64_t{load_le<std::uint32_t>(p)};
-    }
-}
-
-Result<std::int64_t> FileReadStream::readVertexIndex() {
-    TARVIX_TRY(Header * h, header());
-    return readIndex(h->vertex_index_size, false);
-}
-Result<std::int64_t> FileReadStream::readBoneIndex() {
-    TARVIX_TRY(Header * h, header());
-    return readIndex(h->bone_index_size, true);
-}
-Result<std::int64_t> FileReadStream::readTextureIndex() {
-    TARVIX_TRY(Header * h, header());
-    return readIndex(h->texture_index_size, true);
-}
-Result<std::int64_t> FileReadStream::readMorphIndex() {
-    TARVIX_TRY(Header * h, header());
-    return readIndex(h->morph_index_size, true);
-}
-Result<std::int64_t> FileReadStream::readRigidIndex() {
-    TARVIX_TRY(Header * h, header());
-    return readIndex(h->rigid_index_size, true);
-}
-Result<std::int64_t> FileReadStream::readMaterialIndex() {
-    TARVIX_TRY(Header * h, header());
-    return readIndex(h->material_index_size, true);
 }
 
 // -------------------------------------------------------- FileWriteStream
