@@ -6,8 +6,12 @@
 
 #include "formats/importer/parse_pmx.h"
 #include "formats/importer/pmx/pmx.h"
+#include "formats/importer/pmx/pmx_log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Damaged inputs are the rule here: keep their log lines off the output.
+    static const bool quiet = (tarvix::pmx::set_log_sink([](tarvix::pmx::LogLevel, std::string_view) {}), true);
+    (void)quiet;
     auto model = tarvix::pmx::load_bytes({data, size}, "/fuzz/model.pmx");
     if (!model) return 0;
     (void)tarvix::importer::extract_pmx_skeleton(*model);

@@ -64,6 +64,7 @@ TEST_P(PmxRoundTrip, ReadAndWriteAgainGivesTheSameBytes) {
     const std::string dir = test::scratch_dir(std::string("roundtrip_") + p.name);
     pmx_tools::HumanoidOptions build;
     build.additional_uvs = p.uvs;
+    build.extra_vertices = 130;  // BDEF4 vertices; 310 vertices in all need 2-byte vertex indices
     build.texture_folder = dir;
     const Model built = pmx_tools::build_humanoid(build);
     const pmx_tools::WriteOptions write{p.utf8, p.width, p.uvs};
@@ -100,7 +101,9 @@ TEST_P(PmxRoundTrip, ReadAndWriteAgainGivesTheSameBytes) {
     }
     EXPECT_GT(seen[BoneWeight::BDEF1], 0);
     EXPECT_GT(seen[BoneWeight::BDEF2], 0);
+    EXPECT_GT(seen[BoneWeight::BDEF4], 0);
     EXPECT_GT(seen[BoneWeight::SDEF], 0);
+    EXPECT_EQ(m.header->vertex_index_size, std::max(p.width, 2));
     EXPECT_EQ(m.joints.size(), 1U);
     EXPECT_FALSE(m.rigids[1].bone.has_value());
 
