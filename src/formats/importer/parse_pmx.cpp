@@ -15,8 +15,37 @@ constexpr std::array<std::string_view, 23> bone_names{
     "腰",   "上半身", "上半身2", "首",     "頭",     "左肩",   "左腕",   "左ひじ", "左手首",   "左中指１", "右肩",    "右腕",
     "右ひじ", "右手首", "右中指１", "左足", "左ひざ", "左足首", "左つま先", "右足",   "右ひざ", "右足首", "右つま先"};
 
-bool is_optional(std::string_view name) {
-    return name == "左中指１" || name == "右中指１" || name == "左つま先" || name == "右つま先";
+// The bones every avatar must have: all but the hand ends and the toes.
+constexpr std::array<std::string_view, 19> must_contains{
+    "腰",   "上半身", "上半身2", "首",   "頭",     "左肩",   "左腕",   "左ひじ", "左手首", "右肩",
+    "右腕", "右ひじ", "右手首",  "左足", "左ひざ", "左足首", "右足",   "右ひざ", "右足首"};
+
+// One node of the bone tree: the bone, its index, its parent and children.
+struct Nodes {
+    const pmx::Bone* node = nullptr;
+    std::size_t node_id = 0;
+    const Nodes* parent = nullptr;
+    std::vector<const Nodes*> child;
+
+    void add_child(const Nodes* child_node) { child.push_back(child_node); }
+};
+
+// The upper chest shares the chest bone; a hair's breadth apart keeps the two
+// joints distinct for the body model.
+Point3 copy_pos_with_extra(const Point3& p) { return {p[0] + 1e-9, p[1] + 1e-9, p[2] + 1e-9}; }
+
+// The bone `p_idx` and every bone below it, breadth first.
+void find_all_child_by_name(const std::vector<Nodes>& all_nodes, std::size_t p_idx, std::vector<char>& result) {
+    std::vector<const Nodes*> level{&all_nodes[p_idx]};
+    while (!level.empty()) {
+        std::vector<const Nodes*> next;
+        for (const Nodes* n : level) {
+            if (result[n->node_id]) continue;  // reached already from another start bone
+            result[n->node_id] = 1;
+            next.insert(next.end(), n->child.begin(), n->child.end());
+        }
+        level = std::move(next);
+    }
 }
 
 Point3 to_record(const Point3& p) {
@@ -54,34 +83,35 @@ Result<SkeletonRecord> extract_pmx_skeleton(const pmx::Model& model, const PmxFo
     }
 
     // The bone tree. A parent must come earlier in the list, which keeps the
-    // tree free of cycles.
-    std::vector<std::vector<std::size_t>> children(n);
+    // tree free of cycles. `all_nodes` never reallocates once filled.
+    std::vector<Nodes> all_nodes(n);
     for (std::size_t i = 0; i < n; ++i) {
+        all_nodes[i].node = &bones[i];
+        all_nodes[i].node_id = i;
         const std::int64_t parent = bones[i].parent.value_or(-1);
         if (parent < 0) continue;
         if (static_cast<std::uint64_t>(parent) >= i)
             return fail(ErrorKind::out_of_range, "bone {} ({}) has the parent {}, which does not come before it", i,
                         bones[i].name, parent);
-        children[static_cast<std::size_t>(parent)].push_back(i);
+        all_nodes[i].parent = &all_nodes[static_cast<std::size_t>(parent)];
+        all_nodes[static_cast<std::size_t>(parent)].add_child(&all_nodes[i]);
     }
 
+    auto index_of = [&](std::string_view name) {
+        return static_cast<std::size_t>(std::find(bone_names.begin(), bone_names.end(), name) - bone_names.begin());
+    };
     std::vector<std::string_view> missing;
-    for (std::size_t k = 0; k < bone_names.size(); ++k)
-        if (!is_optional(bone_names[k]) && !target_bone[k]) missing.push_back(bone_names[k]);
+    for (std::string_view name : must_contains)
+        if (!target_bone[index_of(name)]) missing.push_back(name);
     if (!missing.empty()) {
         std::string list = "[";
         for (std::size_t k = 0; k < missing.size(); ++k) list += fmt::format("{}'{}'", k > 0 ? ", " : "", missing[k]);
         return Error(ErrorKind::not_found, "not contained nodes:" + list + "]");
     }
 
-    auto at = [&](std::string_view name) -> Point3 {
-        for (std::size_t k = 0; k < bone_names.size(); ++k)
-            if (bone_names[k] == name) return location_of(bones[*target_bone[k]]);
-        return {};
-    };
+    auto at = [&](std::string_view name) { return location_of(bones[*target_bone[index_of(name)]]); };
     auto maybe = [&](std::string_view name) -> std::optional<Point3> {
-        for (std::size_t k = 0; k < bone_names.size(); ++k)
-            if (bone_names[k] == name && target_bone[k]) return location_of(bones[*target_bone[k]]);
+        if (const auto& i = target_bone[index_of(name)]) return location_of(bones[*i]);
         return std::nullopt;
     };
 
@@ -105,10 +135,7 @@ Result<SkeletonRecord> extract_pmx_skeleton(const pmx::Model& model, const PmxFo
     chain("right_arms", {"右肩", "右腕", "右ひじ", "右手首"});
     out.set_point("spine", to_record(at("上半身")));
     const Point3 chest = at("上半身2");
-    // The upper chest shares the chest bone; a hair's breadth apart keeps the
-    // two joints distinct for the body model.
-    const Point3 upper_chest{chest[0] + 1e-9, chest[1] + 1e-9, chest[2] + 1e-9};
-    out.set_points("chest", {to_record(chest), to_record(upper_chest)});
+    out.set_points("chest", {to_record(chest), to_record(copy_pos_with_extra(chest))});
     out.set_point("neck", to_record(at("首")));
     out.set_point("head", to_record(at("頭")));
     optional_point("left_toe", "左つま先");
@@ -124,19 +151,9 @@ Result<SkeletonRecord> extract_pmx_skeleton(const pmx::Model& model, const PmxFo
     // bones below them.
     auto foot_set = [&](std::string_view ankle, std::string_view toe) {
         std::vector<char> in(n, 0);
-        std::vector<std::size_t> level;
         for (std::size_t i = 0; i < n; ++i) {
             const std::string& nm = bones[i].name;
-            if (nm.find(ankle) != std::string::npos || nm.find(toe) != std::string::npos) level.push_back(i);
-        }
-        while (!level.empty()) {
-            std::vector<std::size_t> next;
-            for (std::size_t i : level) {
-                if (in[i]) continue;
-                in[i] = 1;
-                next.insert(next.end(), children[i].begin(), children[i].end());
-            }
-            level = std::move(next);
+            if (nm.find(ankle) != std::string::npos || nm.find(toe) != std::string::npos) find_all_child_by_name(all_nodes, i, in);
         }
         return in;
     };
@@ -178,7 +195,7 @@ Result<SkeletonRecord> extract_pmx_skeleton(const pmx::Model& model, const PmxFo
         for (const auto* rows : {&*left_rows, &*right_rows})
             for (std::size_t k = 0; k < std::min<std::size_t>(6, rows->size()); ++k)
                 points.push_back({(*rows)[k][0] * pmx::mmd_scale, (*rows)[k][1] * pmx::mmd_scale, (*rows)[k][2] * pmx::mmd_scale});
-        if (points.size() == 12 && left_rows->size() >= 6) {
+        if (points.size() == 12) {
             out.set_points("foot_vertex_left", {points.begin(), points.begin() + 6});
             out.set_points("foot_vertex_right", {points.begin() + 6, points.end()});
         }
