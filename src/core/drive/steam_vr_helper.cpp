@@ -6,21 +6,17 @@
 #include <QProcessEnvironment>
 #include <QSaveFile>
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
-
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <fstream>
 #include <iterator>
-#include <unordered_map>
 #include <variant>
 
 #include "core/common/my_logger.h"
 #include "core/platform/registry.h"
+#include "formats/ordered_json.h"
 #include "formats/vdf.h"
 
 namespace tarvix {
@@ -41,112 +37,6 @@ Result<std::string> read_bytes(const fs::path& path) {
 bool is_folder(const fs::path& p) {
     std::error_code ec;
     return fs::is_directory(p, ec);
-}
-
-// -- JSON written the way Python's json.dumps(indent=4) writes it --
-
-void write_string(std::string& out, std::string_view s) {
-    out += '"';
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            switch (c) {
-                case '"': out += "\\\""; break;
-                case '\\': out += "\\\\"; break;
-                case '\n': out += "\\n"; break;
-                case '\r': out += "\\r"; break;
-                case '\t': out += "\\t"; break;
-                case '\b': out += "\\b"; break;
-                case '\f': out += "\\f"; break;
-                default:
-                    if (c < 0x20) out += fmt::format("\\u{:04x}", c);
-                    else out += static_cast<char>(c);
-            }
-            ++i;
-            continue;
-        }
-        // RapidJSON hands over valid UTF-8; decode one code point.
-        const std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-        std::uint32_t cp = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
-        for (std::size_t k = 1; k < len && i + k < s.size(); ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
-        i += len;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out += fmt::format("\\u{:04x}\\u{:04x}", 0xD800 + (cp >> 10), 0xDC00 + (cp & 0x3FF));
-        } else {
-            out += fmt::format("\\u{:04x}", cp);
-        }
-    }
-    out += '"';
-}
-
-// Python's repr of a float: shortest round trip, always with a '.' or exponent.
-std::string python_float(double d) {
-    if (std::isnan(d)) return "NaN";
-    if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";
-    std::string s = fmt::format("{}", d);
-    if (s.find_first_of(".e") == std::string::npos) s += ".0";
-    return s;
-}
-
-void write_value(std::string& out, const rapidjson::Value& v, int level) {
-    const auto newline = [&](int depth) {
-        out += '\n';
-        out.append(static_cast<std::size_t>(depth) * 4, ' ');
-    };
-    if (v.IsObject()) {
-        if (v.MemberCount() == 0) {
-            out += "{}";
-            return;
-        }
-        // A repeated key keeps its first place and its last value, as a dict does.
-        std::unordered_map<std::string_view, const rapidjson::Value*> last;
-        std::vector<std::string_view> order;
-        for (const auto& m : v.GetObject()) {
-            const std::string_view key(m.name.GetString(), m.name.GetStringLength());
-            if (last.find(key) == last.end()) order.push_back(key);
-            last[key] = &m.value;
-        }
-        out += '{';
-        bool first = true;
-        for (std::string_view key : order) {
-            if (!first) out += ',';
-            first = false;
-            newline(level + 1);
-            write_string(out, key);
-            out += ": ";
-            write_value(out, *last[key], level + 1);
-        }
-        newline(level);
-        out += '}';
-    } else if (v.IsArray()) {
-        if (v.Empty()) {
-            out += "[]";
-            return;
-        }
-        out += '[';
-        bool first = true;
-        for (const auto& item : v.GetArray()) {
-            if (!first) out += ',';
-            first = false;
-            newline(level + 1);
-            write_value(out, item, level + 1);
-        }
-        newline(level);
-        out += ']';
-    } else if (v.IsString()) {
-        write_string(out, std::string_view(v.GetString(), v.GetStringLength()));
-    } else if (v.IsBool()) {
-        out += v.GetBool() ? "true" : "false";
-    } else if (v.IsNull()) {
-        out += "null";
-    } else if (v.IsInt64()) {
-        out += fmt::format("{}", v.GetInt64());
-    } else if (v.IsUint64()) {
-        out += fmt::format("{}", v.GetUint64());
-    } else {
-        out += python_float(v.GetDouble());
-    }
 }
 
 // The "localappdata" variable, whatever its letter case.
@@ -406,31 +296,19 @@ FolderResult replace_driver_directory(const fs::path& src, const fs::path& dst, 
 // ---- SteamVR's paths file ----
 
 Result<std::optional<std::string>> remove_driver_entry(std::string_view json_text) {
-    rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseNanAndInfFlag | rapidjson::kParseFullPrecisionFlag>(json_text.data(),
-                                                                                 json_text.size());
-    if (doc.HasParseError())
-        return fail(ErrorKind::malformed, "openvrpaths.vrpath: {}", rapidjson::GetParseError_En(doc.GetParseError()))
-            .at_offset(doc.GetErrorOffset());
-    if (!doc.IsObject()) return fail(ErrorKind::malformed, "openvrpaths.vrpath is not a JSON object");
-    // The last member of a repeated key is the one a dict keeps.
-    rapidjson::Value* drivers = nullptr;
-    for (auto& m : doc.GetObject())
-        if (std::string_view(m.name.GetString(), m.name.GetStringLength()) == "external_drivers") drivers = &m.value;
-    if (!drivers || drivers->IsNull()) return std::optional<std::string>();
-    if (!drivers->IsArray()) return fail(ErrorKind::malformed, "external_drivers is not a list");
-    std::optional<rapidjson::SizeType> hit;
-    for (rapidjson::SizeType i = 0; i < drivers->Size(); ++i) {
-        const rapidjson::Value& d = (*drivers)[i];
-        if (d.IsString() && std::string_view(d.GetString(), d.GetStringLength()).find(kDriverFolderName) !=
-                                std::string_view::npos)
-            hit = i;
+    TARVIX_TRY(json::Value doc, json::parse(json_text));
+    if (doc.kind != json::Value::Kind::object) return fail(ErrorKind::malformed, "openvrpaths.vrpath is not a JSON object");
+    json::Value* drivers = doc.find("external_drivers");
+    if (!drivers || drivers->kind == json::Value::Kind::null) return std::optional<std::string>();
+    if (drivers->kind != json::Value::Kind::array) return fail(ErrorKind::malformed, "external_drivers is not a list");
+    std::optional<std::size_t> hit;
+    for (std::size_t i = 0; i < drivers->items.size(); ++i) {
+        const json::Value& d = drivers->items[i];
+        if (d.kind == json::Value::Kind::string && d.text.find(kDriverFolderName) != std::string::npos) hit = i;
     }
     if (!hit) return std::optional<std::string>();
-    drivers->Erase(drivers->Begin() + *hit);
-    std::string out;
-    write_value(out, doc, 0);
-    return std::optional<std::string>(std::move(out));
+    drivers->items.erase(drivers->items.begin() + static_cast<std::ptrdiff_t>(*hit));
+    return std::optional<std::string>(json::dump_indented(doc));
 }
 
 Result<void> uninstall_openvr_in_path() {

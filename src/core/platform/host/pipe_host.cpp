@@ -102,14 +102,17 @@ public:
 
     Result<void> close(int flush_ms) override {
         Result<void> flushed;
-        if (socket_) {
-            if (socket_->state() == QLocalSocket::ConnectedState) flushed = drain(QDeadlineTimer(flush_ms), flush_ms);
-            socket_->abort();
-            socket_.reset();
-        }
+        if (socket_ && socket_->state() == QLocalSocket::ConnectedState)
+            flushed = drain(QDeadlineTimer(flush_ms), flush_ms);
+        // Stop listening before the client sees its connection end, so that
+        // its reconnection cannot land on this end in its last moment.
         if (server_) {
             server_->close();
             server_.reset();
+        }
+        if (socket_) {
+            socket_->abort();
+            socket_.reset();
         }
         return flushed;
     }
