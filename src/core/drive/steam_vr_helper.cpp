@@ -248,6 +248,11 @@ FolderResult copy_directory(const fs::path& src, const fs::path& dst, const fs::
         return {false, show(src) + " is not a folder (or is a symbolic link)"};
     auto real = checked_target(dst, drivers_folder);
     if (!real) return {false, real.error().describe()};
+    // A destination inside the source would be copied into itself without end.
+    const fs::path real_src = fs::canonical(src, ec);
+    const fs::path inside = real->lexically_relative(real_src);
+    if (ec || inside.empty() || *inside.begin() != "..")
+        return {false, show(dst) + " lies inside the folder it would be copied from"};
     auto copied = copy_tree(src, *real);
     if (!copied) return {false, copied.error().describe()};
     return {true, ""};

@@ -323,6 +323,8 @@ TEST_F(SteamFixture, CopiesTreesWithoutFollowingLinks) {
 
     EXPECT_FALSE(copy_directory(shipped, outside / "x", drivers).ok) << "destination outside the drivers folder";
     EXPECT_FALSE(copy_directory(root / "missing", drivers / "fresh", drivers).ok);
+    EXPECT_FALSE(copy_directory(target, target / "bin" / "copy", drivers).ok) << "into itself";
+    EXPECT_FALSE(fs::exists(target / "bin" / "copy"));
     const FolderResult created = copy_directory(shipped, drivers / "a" / "b", drivers);
     EXPECT_TRUE(created.ok) << created.message;
     EXPECT_EQ(read_file(drivers / "a" / "b" / "bin" / "win64" / "driver_tarvix.dll"), "v2");
