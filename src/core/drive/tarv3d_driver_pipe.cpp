@@ -1,5 +1,6 @@
 #include "core/drive/tarv3d_driver_pipe.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QThread>
 #include <QtEndian>
