@@ -1,0 +1,106 @@
+// The link against the stand-in preview program, as laid out in the working
+// folder of the build (data/tarv3d/Tarvix3D). Builds without widgets have no
+// stand-in; the test is skipped there.
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "core/drive/tarv3d_driver_pipe.h"
+#include "engine/sim_frame.h"
+
+namespace tarvix {
+namespace {
+
+const QString kFolder = QStringLiteral(TARVIX_BINARY_DIR "/work/data/tarv3d");
+
+class StandIn {
+public:
+    explicit StandIn(const QString& runtime) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", runtime);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(kFolder);
+        process.start(kFolder + "/Tarvix3D", {"light"});
+    }
+    ~StandIn() {
+        process.kill();
+        process.waitForFinished(2000);
+    }
+    // Waits for a line of the program's output that begins with `start`.
+    bool wait_line(const QString& start, int within_ms = 10000) {
+        QDeadlineTimer deadline(within_ms);
+        for (;;) {
+            while (process.canReadLine()) {
+                const QString line = QString::fromUtf8(process.readLine()).trimmed();
+                seen << line;
+                if (line.startsWith(start)) return true;
+            }
+            if (deadline.hasExpired() || process.state() == QProcess::NotRunning) return false;
+            process.waitForReadyRead(50);
+        }
+    }
+    QProcess process;
+    QStringList seen;
+};
+
+QByteArray engine_frame(std::uint32_t number) {
+    zelvo_sim::SimFrame f;
+    f.number = number;
+    f.root_position = {0.0f, 0.0f, 0.95f};
+    for (auto& q : f.rotations) q = {1.0f, 0.0f, 0.0f, 0.0f};
+    const auto bytes = zelvo_sim::encode_frame(f);
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+TEST(Tarv3dStandIn, FollowsTheLinkAcrossRecreation) {
+    if (!QFileInfo::exists(kFolder + "/Tarvix3D")) GTEST_SKIP() << "built without the widget programs";
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    std::atomic<bool> app_running{true};
+    QStringList errors;
+    std::mutex notes_mutex;
+    Tarv3DPipe::Options options;
+    options.pipe_port_file = kFolder + "/pipe_port";
+    options.note = [&](const QString& line) {
+        std::lock_guard lock(notes_mutex);
+        if (line.startsWith("[PIPE ERROR]")) errors << line;
+    };
+    QByteArray skeleton(289, '\0');
+    skeleton[0] = 3;
+
+    StandIn preview(runtime.path());
+    ASSERT_TRUE(preview.wait_line("tarv3d: window Tarvix3D_instance shown")) << preview.seen.join('\n').toStdString();
+    {
+        Tarv3DPipe link(app_running, options);
+        ASSERT_TRUE(link.send_setting(1, 7690));
+        link.send_change_them(true);
+        link.send_msg(skeleton);
+        ASSERT_TRUE(preview.wait_line("tarv3d: connected to")) << preview.seen.join('\n').toStdString();
+        EXPECT_TRUE(preview.wait_line("tarv3d: settings ws_open=1 ws_port=7690"));
+        EXPECT_TRUE(preview.wait_line("tarv3d: theme light"));
+        EXPECT_TRUE(preview.wait_line("tarv3d: skeleton of 24 joints"));
+        for (std::uint32_t n = 0; n < 5; ++n) link.send_engine_frame(engine_frame(40 + n));
+        EXPECT_TRUE(preview.wait_line("tarv3d: first engine frame #40"));
+        // The preview's status frame (sent on connection) was read without complaint.
+        QThread::msleep(100);
+    }
+    EXPECT_TRUE(preview.wait_line("tarv3d: disconnected"));
+    {
+        Tarv3DPipe link(app_running, options);
+        link.send_msg(skeleton);
+        EXPECT_TRUE(preview.wait_line("tarv3d: connected to")) << "reconnects to the new pipe";
+        EXPECT_TRUE(preview.wait_line("tarv3d: skeleton of 24 joints"));
+    }
+    std::lock_guard lock(notes_mutex);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    qunsetenv("XDG_RUNTIME_DIR");
+}
+
+}  // namespace
+}  // namespace tarvix
