@@ -21,6 +21,8 @@ struct Case {
     bool uninstall, service, driver;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 std::string key(const char* base, const char* sub, const char* body) {
     return std::string(base) + (sub[0] ? std::string("\\\\") + sub : std::string()) + "\": " + body;
 }
