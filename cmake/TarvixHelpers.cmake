@@ -49,3 +49,15 @@ function(tarvix_flatbuffers target)
   target_sources(${target} PRIVATE ${_headers})
   target_include_directories(${target} PUBLIC ${_outdir})
 endfunction()
+
+# Turns on AUTOMOC for a target whose sources come from a glob. Ninja's
+# autogen step does not notice files that a re-glob added, so the list of
+# sources is written to a file (rewritten only when it changes) that the
+# autogen step depends on.
+function(tarvix_automoc target)
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  get_target_property(_sources ${target} SOURCES)
+  set(_list ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+  file(CONFIGURE OUTPUT ${_list} CONTENT "${_sources}")
+  set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${_list})
+endfunction()
