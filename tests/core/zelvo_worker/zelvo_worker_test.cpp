@@ -212,6 +212,18 @@ TEST_F(ZelvoWorkerTest, ConsumerIsSwappedWhileFramesArrive) {
     worker->regist_rotation_update(nullptr);
 }
 
+TEST_F(ZelvoWorkerTest, DestroyedWhileFramesArrive) {
+    auto frames = std::make_shared<std::atomic<int>>(0);
+    worker->regist_rotation_update([frames](std::span<const std::uint8_t>) { ++*frames; });
+    sim.zelvo_sim_set_clock_manual(0);
+    sim.zelvo_sim_set_clock_scale(50.0);
+    ASSERT_TRUE(wait_for([&] { return frames->load() > 10; }));
+    worker.reset();  // the engine goes first; no frame reaches a freed consumer
+    const int seen = frames->load();
+    SimWorkerTest::sleep_ms(20);
+    EXPECT_EQ(frames->load(), seen);
+}
+
 // ---- state, slow-update, Euler ----
 
 TEST_F(ZelvoWorkerTest, StateOfAnAliveTracker) {
