@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 #include <QWebSocket>
 
 #include <atomic>
@@ -521,6 +522,23 @@ TEST_F(ZelvoWorkerTest, SwitchesAndOutputs) {
     EXPECT_EQ(worker->open_vmc(39539), 1);
     worker->open_euler_update(4);
     EXPECT_EQ(std::get<std::int64_t>(last_call("zelvo_open_euler_update").at(0)), 4);
+}
+
+TEST_F(ZelvoWorkerTest, VmcStreamsToTheLocalPortUntilSwitchedOff) {
+    QUdpSocket listener;
+    ASSERT_TRUE(listener.bind(QHostAddress::LocalHost, 0));
+    EXPECT_EQ(worker->open_vmc(listener.localPort()), 1);
+    step(0.1);
+    ASSERT_TRUE(wait_for([&] { return listener.hasPendingDatagrams(); }));
+    QByteArray datagram(static_cast<qsizetype>(listener.pendingDatagramSize()), '\0');
+    listener.readDatagram(datagram.data(), datagram.size());
+    EXPECT_TRUE(datagram.startsWith("/VMC/Ext/Root/Pos"));
+    worker->set_switch(ControlSwitch::SWITCH_VMC, false);
+    step(0.05);
+    while (listener.hasPendingDatagrams()) listener.readDatagram(datagram.data(), datagram.size());
+    step(0.1);
+    SimWorkerTest::sleep_ms(20);
+    EXPECT_FALSE(listener.hasPendingDatagrams());
 }
 
 // ---- websocket ----
