@@ -132,15 +132,32 @@ TEST_F(ZelvoWorkerTest, WrittenFrameIsAnsweredAndAcknowledged) {
     EXPECT_TRUE(worker->get_broadcast_ack_list()->empty());
 }
 
-TEST_F(ZelvoWorkerTest, BusyReceiverSaysSo) {
+TEST_F(ZelvoWorkerTest, ReceiverReplyFaults) {
     open_receiver();
-    sim.zelvo_sim_set_reply_mode(ZELVO_SIM_REPLY_BUSY, 0.0);
-    worker->write(frame_with(1, 0x0007));
-    step(0.01);
-    const auto reply = next_reply();
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->ack_msg_id, 7);
-    EXPECT_EQ(reply->tx_busy, 1);
+    struct Case {
+        int mode;
+        std::vector<int> ids;  // ack ids of the replies, in order
+        int busy;
+    };
+    const Case cases[] = {{ZELVO_SIM_REPLY_NORMAL, {7}, 0},
+                          {ZELVO_SIM_REPLY_BUSY, {7}, 1},
+                          {ZELVO_SIM_REPLY_WRONG_ID, {6}, 0},
+                          {ZELVO_SIM_REPLY_DUPLICATE, {7, 7}, 0},
+                          {ZELVO_SIM_REPLY_MISSING, {}, 0}};
+    for (const Case& c : cases) {
+        sim.zelvo_sim_set_reply_mode(c.mode, 0.05);
+        worker->write(frame_with(1, 0x8007));
+        EXPECT_FALSE(worker->get_usb_msg().value()) << "the reply comes after its delay";
+        step(0.1);
+        for (int id : c.ids) {
+            const auto reply = next_reply();
+            ASSERT_TRUE(reply) << "mode " << c.mode;
+            EXPECT_EQ(reply->ack_msg_id, id) << "mode " << c.mode;
+            EXPECT_EQ(reply->tx_busy, c.busy) << "mode " << c.mode;
+        }
+        step(0.1);
+        EXPECT_FALSE(worker->get_usb_msg().value()) << "mode " << c.mode;
+    }
 }
 
 TEST_F(ZelvoWorkerTest, ChangeColorWritesTheLedFrame) {
