@@ -6,6 +6,7 @@
 #include <QWebSocket>
 
 #include <atomic>
+#include <limits>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -192,7 +193,18 @@ TEST_F(ZelvoWorkerTest, DoubleClickLatchKeepsTheLatestCode) {
 
 // ---- frames ----
 
+// Frames already due when a test starts may still be on their way from the
+// engine thread; a test counts only frames numbered from its own start.
+struct FrameWindow {
+    std::atomic<std::int64_t> from{std::numeric_limits<std::int64_t>::max()};
+    bool counts(std::span<const std::uint8_t> bytes) const {
+        const auto frame = zelvo_sim::decode_frame(std::as_bytes(bytes));
+        return frame && static_cast<std::int64_t>(frame->number) >= from.load();
+    }
+};
+
 TEST_F(ZelvoWorkerTest, FramesReachTheConsumerAtTheSimulatedRate) {
+    FrameWindow window;
     std::atomic<int> frames{0};
     std::atomic<bool> layout_ok{true};
     worker->regist_rotation_update([&](std::span<const std::uint8_t> bytes) {
@@ -200,9 +212,11 @@ TEST_F(ZelvoWorkerTest, FramesReachTheConsumerAtTheSimulatedRate) {
         if (!frame || std::abs(frame->root_position[2] - 0.95f) > 0.01f ||
             std::abs(frame->rotations[5][0] - 1.0f) > 1e-6f)
             layout_ok = false;
-        ++frames;
+        if (window.counts(bytes)) ++frames;
     });
+    step(0.0);
     const auto start = sim.zelvo_sim_frame_count();
+    window.from = start;
     step(1.0);
     EXPECT_EQ(sim.zelvo_sim_frame_count() - start, 60);
     EXPECT_TRUE(wait_for([&] { return frames.load() == 60; }));
@@ -214,18 +228,23 @@ TEST_F(ZelvoWorkerTest, FramesReachTheConsumerAtTheSimulatedRate) {
 }
 
 TEST_F(ZelvoWorkerTest, ConsumerIsSwappedWhileFramesArrive) {
+    FrameWindow window;
     std::atomic<int> first{0};
     std::atomic<int> second{0};
-    worker->regist_rotation_update([&](std::span<const std::uint8_t>) { ++first; });
+    auto to_first = [&](std::span<const std::uint8_t> bytes) { if (window.counts(bytes)) ++first; };
+    auto to_second = [&](std::span<const std::uint8_t> bytes) { if (window.counts(bytes)) ++second; };
+    worker->regist_rotation_update(to_first);
     std::atomic<bool> done{false};
     std::thread swapper([&] {
         for (int i = 0; !done; ++i) {
-            if (i % 2) worker->regist_rotation_update([&](std::span<const std::uint8_t>) { ++first; });
-            else worker->regist_rotation_update([&](std::span<const std::uint8_t>) { ++second; });
+            if (i % 2) worker->regist_rotation_update(to_first);
+            else worker->regist_rotation_update(to_second);
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
     });
+    step(0.0);
     const auto start = sim.zelvo_sim_frame_count();
+    window.from = start;
     for (int k = 0; k < 20; ++k) step(0.1);
     done = true;
     swapper.join();
