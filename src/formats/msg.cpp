@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-namespace tarvix {
+namespace tarvix::msg {
 
 namespace {
 
@@ -38,8 +38,9 @@ float get_f32(ByteView b, std::size_t at) { return std::bit_cast<float>(get_u32(
 
 int get_i8(ByteView b, std::size_t at) { return static_cast<std::int8_t>(b[at]); }
 
-// Length first, then the packet type; a wrong type leaves pkg_type stored.
-Result<void> check_packet(ByteView raw, int expected_type, std::string_view reader, int& pkg_type) {
+}  // namespace
+
+Result<void> check_uplink(ByteView raw, int expected_type, int& pkg_type, std::string_view reader) {
     if (raw.size() != kPacketSize)
         return fail(ErrorKind::malformed, "{}: a packet has {} bytes, got {}", reader, kPacketSize, raw.size());
     pkg_type = raw[0] & 0x0F;
@@ -49,41 +50,26 @@ Result<void> check_packet(ByteView raw, int expected_type, std::string_view read
     return ok();
 }
 
-}  // namespace
-
-const std::map<std::string, std::string>& rgb_table() {
-    static const std::map<std::string, std::string> table{
-        {"0_37_67_0", "yellow"}, {"3_40_70_3", "blue"}, {"6_43_73_6", "purple"}, {"9_46_75_9", "cyan"}};
-    return table;
-}
-
-const std::map<std::string, std::array<int, 3>>& color_to_rgb() {
-    static const std::map<std::string, std::array<int, 3>> table{{"green", {0, 40, 0}},
-                                                                {"yellow", {40, 30, 0}},
-                                                                {"blue", {0, 0, 40}},
-                                                                {"purple", {37, 10, 40}},
-                                                                {"cyan", {0, 30, 35}}};
-    return table;
+Packet packet_header(int pkg_type, int cmd, int node_id, int target_node_id, int msg_id) {
+    Packet p{};
+    p[0] = static_cast<std::uint8_t>((pkg_type & 0x0F) | ((cmd & 0x0F) << 4));
+    p[2] = u8(node_id);
+    p[3] = u8(target_node_id);
+    put_u16(p, 4, static_cast<std::uint32_t>(msg_id) & 0xFFFF);
+    return p;
 }
 
 // ---------------------------------------------------------------- MsgSyncBase
 
 MsgSyncBase::MsgSyncBase(int pkg_type_, int cmd_, int node_id_, int target_node_id_, int msg_id_)
     : pkg_type(pkg_type_), cmd(cmd_), node_id(node_id_), target_node_id(target_node_id_),
-      msg_id(static_cast<std::uint16_t>(msg_id_)) {}
+      msg_id(msg_id_ & 0xFFFF) {}
 
 Result<Packet> MsgSyncBase::encode() const {
     return fail(ErrorKind::unsupported, "encode is not implemented for a bare MsgSyncBase");
 }
 
-Packet MsgSyncBase::header() const {
-    Packet p{};
-    p[0] = static_cast<std::uint8_t>((pkg_type & 0x0F) | ((cmd & 0x0F) << 4));
-    p[2] = u8(node_id);
-    p[3] = u8(target_node_id);
-    put_u16(p, 4, msg_id);
-    return p;
-}
+Packet MsgSyncBase::header() const { return packet_header(pkg_type, cmd, node_id, target_node_id, msg_id); }
 
 // ---------------------------------------------------------------- MsgSyncData
 
@@ -337,7 +323,7 @@ Result<Packet> frame_message(ByteView bytes) {
 // ---------------------------------------------------------------- readers
 
 Result<void> MsgUSBDataReply::decode(ByteView raw) {
-    TARVIX_TRY_VOID(check_packet(raw, TX_USB_REPLY, "MsgUSBDataReply", pkg_type));
+    TARVIX_TRY_VOID(check_uplink(raw, TX_USB_REPLY, pkg_type, "MsgUSBDataReply"));
     reserve_b0 = (raw[0] >> 4) & 1;
     cmd = (raw[0] >> 5) & 3;
     node_id = raw[1];
@@ -360,7 +346,7 @@ Packet MsgUSBDataReply::encode() const {
 }
 
 Result<void> MsgHardwareInfo::decode(ByteView raw) {
-    TARVIX_TRY_VOID(check_packet(raw, TX_HARDWARE_INFO, "MsgHardwareInfo", pkg_type));
+    TARVIX_TRY_VOID(check_uplink(raw, TX_HARDWARE_INFO, pkg_type, "MsgHardwareInfo"));
     cmd = (raw[0] >> 4) & 15;
     node_id = raw[2];
     access_code = get_u32(raw, 3);
@@ -369,7 +355,7 @@ Result<void> MsgHardwareInfo::decode(ByteView raw) {
 }
 
 Result<void> MsgSensorData::decode(ByteView raw, std::span<const std::uint16_t> aes_key) {
-    TARVIX_TRY_VOID(check_packet(raw, TX_NORM, "MsgSensorData", pkg_type));
+    TARVIX_TRY_VOID(check_uplink(raw, TX_NORM, pkg_type, "MsgSensorData"));
     ack = (raw[0] >> 4) & 1;
     cmd = (raw[0] >> 5) & 3;
     send_count = raw[1] & 15;
@@ -394,7 +380,7 @@ Result<void> MsgSensorData::decode(ByteView raw, std::span<const std::uint16_t> 
 }
 
 Result<void> MsgTxDataExtra::decode(ByteView raw, std::optional<std::vector<std::uint8_t>> default_chip_id) {
-    TARVIX_TRY_VOID(check_packet(raw, TX_EXTRA, "MsgTxDataExtra", pkg_type));
+    TARVIX_TRY_VOID(check_uplink(raw, TX_EXTRA, pkg_type, "MsgTxDataExtra"));
     reserve_b0 = (raw[0] >> 4) & 1;
     cmd = (raw[0] >> 5) & 7;
     node_id = raw[2];
@@ -416,7 +402,7 @@ Result<void> MsgTxDataExtra::decode(ByteView raw, std::optional<std::vector<std:
 }
 
 Result<void> MsgTxDataExtra1::decode(ByteView raw) {
-    TARVIX_TRY_VOID(check_packet(raw, TX_EXTRA1, "MsgTxDataExtra1", pkg_type));
+    TARVIX_TRY_VOID(check_uplink(raw, TX_EXTRA1, pkg_type, "MsgTxDataExtra1"));
     cmd = (raw[0] >> 4) & 15;
     node_id = raw[2];
     for (std::size_t i = 0; i < 6; ++i) data_6[i] = get_f32(raw, 3 + 4 * i);
@@ -425,7 +411,7 @@ Result<void> MsgTxDataExtra1::decode(ByteView raw) {
 }
 
 Result<void> MsgTxDataExtraV2::decode(ByteView raw) {
-    TARVIX_TRY_VOID(check_packet(raw, TX_EXTRA1, "MsgTxDataExtraV2", pkg_type));
+    TARVIX_TRY_VOID(check_uplink(raw, TX_EXTRA1, pkg_type, "MsgTxDataExtraV2"));
     cmd = (raw[0] >> 4) & 15;
     node_id = raw[2];
     std::array<float, 9> values{};
@@ -443,7 +429,7 @@ Result<void> MsgTxDataExtraV2::decode(ByteView raw) {
 }
 
 Result<void> MsgTxDataExtraV2_1::decode(ByteView raw) {
-    TARVIX_TRY_VOID(check_packet(raw, TX_EXTRA1, "MsgTxDataExtraV2_1", pkg_type));
+    TARVIX_TRY_VOID(check_uplink(raw, TX_EXTRA1, pkg_type, "MsgTxDataExtraV2_1"));
     cmd = (raw[0] >> 4) & 15;
     node_id = raw[2];
     std::array<float, 9> pos{}, neg{};
@@ -476,4 +462,4 @@ Result<void> MsgTxDataExtraV2_1::decode(ByteView raw) {
     return ok();
 }
 
-}  // namespace tarvix
+}  // namespace tarvix::msg

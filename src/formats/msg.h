@@ -16,7 +16,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -29,10 +28,13 @@
 #include "formats/result.h"
 
 namespace tarvix {
+using ByteView = std::span<const std::uint8_t>;
+}
+
+namespace tarvix::msg {
 
 inline constexpr std::size_t kPacketSize = 32;
 using Packet = std::array<std::uint8_t, kPacketSize>;
-using ByteView = std::span<const std::uint8_t>;
 
 // Downlink packet types.
 inline constexpr int RX_SYNC = 0;
@@ -93,15 +95,34 @@ inline constexpr double fix_param_gyro_scale_d = 0.061036087586785685;
 inline constexpr double fix_param_vel_scale_d = GRAVITY / 10000;
 
 // Channel table key ("0_37_67_0") to LED colour name, and colour name to LED levels.
-const std::map<std::string, std::string>& rgb_table();
-const std::map<std::string, std::array<int, 3>>& color_to_rgb();
+struct ChannelColour {
+    std::string_view key;
+    std::string_view colour;
+};
+inline constexpr std::array<ChannelColour, 4> rgb_table{{
+    {"0_37_67_0", "yellow"}, {"3_40_70_3", "blue"}, {"6_43_73_6", "purple"}, {"9_46_75_9", "cyan"}}};
+struct ColourLevels {
+    std::string_view colour;
+    std::array<std::uint8_t, 3> rgb;
+};
+inline constexpr std::array<ColourLevels, 5> color_to_rgb{{{"green", {0, 40, 0}},
+                                                           {"yellow", {40, 30, 0}},
+                                                           {"blue", {0, 0, 40}},
+                                                           {"purple", {37, 10, 40}},
+                                                           {"cyan", {0, 30, 35}}}};
+
+// The shared header (bytes 0 to 5) in a zeroed packet.
+Packet packet_header(int pkg_type, int cmd, int node_id, int target_node_id, int msg_id);
+// Length (exactly 32 bytes) first, then the packet type; a wrong type leaves
+// pkg_type stored. Every reader starts with it.
+Result<void> check_uplink(ByteView raw_data, int expected_type, int& pkg_type, std::string_view reader);
 
 // ---------------------------------------------------------------- downlink
 
 // Base of every downlink message. Its own encode() fails as not implemented.
 class MsgSyncBase {
 public:
-    explicit MsgSyncBase(int msg_id) : msg_id(static_cast<std::uint16_t>(msg_id)) {}
+    explicit MsgSyncBase(int msg_id) : msg_id(msg_id & 0xFFFF) {}
     virtual ~MsgSyncBase() = default;
     MsgSyncBase(const MsgSyncBase&) = default;
     MsgSyncBase& operator=(const MsgSyncBase&) = default;
@@ -113,7 +134,7 @@ public:
     int cmd = 0;
     int node_id = 0;
     int target_node_id = kBroadcastNode;
-    std::uint16_t msg_id;  // bit 15 asks for an acknowledgement
+    int msg_id;  // 16 bits; bit 15 asks for an acknowledgement
 
 protected:
     MsgSyncBase(int pkg_type, int cmd, int node_id, int target_node_id, int msg_id);
@@ -420,4 +441,4 @@ struct MsgTxDataExtraV2_1 {
     Result<void> decode(ByteView raw);
 };
 
-}  // namespace tarvix
+}  // namespace tarvix::msg

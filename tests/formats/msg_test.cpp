@@ -11,6 +11,8 @@
 namespace tarvix {
 namespace {
 
+using namespace tarvix::msg;
+
 Packet encoded(const MsgSyncBase& m) {
     auto r = m.encode();
     EXPECT_TRUE(r) << r.error().describe();
@@ -526,8 +528,10 @@ TEST(MsgTxDataExtra1AndV2, Payloads) {
 }
 
 TEST(MsgTables, ColourTables) {
-    EXPECT_EQ(rgb_table().at("3_40_70_3"), "blue");
-    EXPECT_EQ(color_to_rgb().at("purple"), (std::array<int, 3>{37, 10, 40}));
+    EXPECT_EQ(rgb_table[1].key, "3_40_70_3");
+    EXPECT_EQ(rgb_table[1].colour, "blue");
+    EXPECT_EQ(color_to_rgb[3].colour, "purple");
+    EXPECT_EQ(color_to_rgb[3].rgb, (std::array<std::uint8_t, 3>{37, 10, 40}));
     EXPECT_NEAR(fix_param_acc_scale, 9.8015 * 8 / 32767.5, 1e-15);
 }
 

@@ -15,6 +15,8 @@
 
 namespace tarvix {
 
+using namespace tarvix::msg;
+
 namespace {
 
 constexpr double kLockWait = 0.5;       // s, for msg_send_lock

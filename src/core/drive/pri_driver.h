@@ -45,7 +45,7 @@ namespace tarvix {
 // return it unchanged.
 struct SendResult {
     int status = 0;
-    std::vector<MsgPtr> failed;
+    std::vector<msg::MsgPtr> failed;
 };
 
 // (status, failed node ids): the retry wrapper and the setting commands.
@@ -56,7 +56,7 @@ struct NodesResult {
 
 struct BroadcastResult {
     bool success = true;
-    std::vector<MsgPtr> msgs;       // still unacknowledged by some alive node
+    std::vector<msg::MsgPtr> msgs;       // still unacknowledged by some alive node
     std::set<int> failed_nodes;     // nodes that missed one of them in the last pass
 };
 
@@ -87,7 +87,7 @@ public:
     int gen_msg_id(bool ack = false);
     // 0, 1, 2, 3 or 10; fails with "got lock failed!!!" when the send lock is
     // not got within 0.5 s (nothing is written then).
-    Result<int> send_one_frame(const MsgSyncBase& data);
+    Result<int> send_one_frame(const msg::MsgSyncBase& data);
 
     Result<int> read_serial_start();
     void read_serial_stop() {}  // the receiver stays open until the process ends
@@ -97,9 +97,9 @@ public:
 
     // ---- batch sends
     Result<std::vector<int>> get_alive_nodes();
-    Result<SendResult> send_msg_list(const std::vector<MsgPtr>& msgs);
-    Result<BroadcastResult> broad_cast_msg_list(const std::vector<MsgPtr>& msgs, const std::set<int>& alive_nodes);
-    Result<NodesResult> send_with_msgs_with_retry(std::vector<MsgPtr> msgs, int max_retry_times = 2);
+    Result<SendResult> send_msg_list(const std::vector<msg::MsgPtr>& msgs);
+    Result<BroadcastResult> broad_cast_msg_list(const std::vector<msg::MsgPtr>& msgs, const std::set<int>& alive_nodes);
+    Result<NodesResult> send_with_msgs_with_retry(std::vector<msg::MsgPtr> msgs, int max_retry_times = 2);
 
     // ---- whole-tracker commands
     // node -> (acc_norm, mag_norm), in the caller's order.
@@ -181,9 +181,9 @@ public:
 
 private:
     void print_line(const std::string& line);
-    int guarded_exchange(const MsgSyncBase& data, std::uint16_t expected);
-    Result<SendResult> send_msg_list_unlocked(const std::vector<MsgPtr>& msgs);
-    Result<BroadcastResult> broad_cast_unlocked(const std::vector<MsgPtr>& msgs, const std::set<int>& alive_nodes);
+    int guarded_exchange(const msg::MsgSyncBase& data, std::uint16_t expected);
+    Result<SendResult> send_msg_list_unlocked(const std::vector<msg::MsgPtr>& msgs);
+    Result<BroadcastResult> broad_cast_unlocked(const std::vector<msg::MsgPtr>& msgs, const std::set<int>& alive_nodes);
     Result<std::vector<int>> address_list(const std::optional<std::vector<int>>& target_nodes);
 
     std::shared_ptr<RadioLink> link_;
@@ -191,7 +191,7 @@ private:
     std::atomic<std::uint32_t> global_msg_id_{0};
     std::timed_mutex msg_send_lock_;
     std::mutex exchange_lock_;
-    Frame send_data_buff_ = empty_frame();
+    msg::Frame send_data_buff_ = msg::empty_frame();
 
     mutable std::mutex ucs_lock_;
     std::optional<std::vector<Quat>> reference_ucs_;

@@ -46,7 +46,7 @@ public:
     virtual Result<void> write(ByteView frame) = 0;
     // The oldest receiver reply, or no value when none is queued; never
     // blocks. Fails (and the item is lost) for an item that is not a reply.
-    virtual Result<std::optional<MsgUSBDataReply>> get_usb_msg() = 0;
+    virtual Result<std::optional<msg::MsgUSBDataReply>> get_usb_msg() = 0;
 
     virtual Result<void> clear_ack() = 0;
     // Message ids (bit 15 included) acknowledged since the last clear_ack.

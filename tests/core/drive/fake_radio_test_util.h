@@ -20,6 +20,8 @@
 
 namespace tarvix::test {
 
+using namespace tarvix::msg;
+
 class FakeRadio : public RadioLink {
 public:
     // What the receiver does with one written packet.
