@@ -12,6 +12,8 @@
 #include <fmt/ranges.h>
 
 #include "core/common/my_logger.h"
+#include "core/drive/zelvo_radio_link.h"
+#include "core/zelvo_worker/zelvo_worker.h"
 
 namespace tarvix {
 
@@ -62,6 +64,14 @@ void FrameRateClock::tick() {
 
 ReadUtil::ReadUtil(std::shared_ptr<RadioLink> link, DriverClock clock)
     : link_(std::move(link)), clock_(std::move(clock)), tpose_ucs_i_(15, Quat{1.0, 0.0, 0.0, 0.0}) {}
+
+Result<std::unique_ptr<ReadUtil>> ReadUtil::create(DriverClock clock) {
+    TARVIX_TRY(std::unique_ptr<ZelvoWorker> worker, ZelvoWorker::create());
+    auto link = std::make_shared<ZelvoRadioLink>(std::move(worker));
+    auto driver = std::make_unique<ReadUtil>(link, std::move(clock));
+    driver->workers = &link->worker();
+    return driver;
+}
 
 const std::map<int, std::string>& ReadUtil::send_faile_msg() {
     static const std::map<int, std::string> texts{{1, "timeout"},

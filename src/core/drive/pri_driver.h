@@ -41,6 +41,8 @@
 
 namespace tarvix {
 
+class ZelvoWorker;
+
 // (status, failed messages): the result of send_msg_list and the commands that
 // return it unchanged.
 struct SendResult {
@@ -71,12 +73,19 @@ class ReadUtil {
 public:
     // `link` is the engine worker's radio face; `clock` times every wait.
     explicit ReadUtil(std::shared_ptr<RadioLink> link, DriverClock clock = system_driver_clock());
+    // The program's one driver: creates the one engine worker (and with it
+    // the engine), kept for the life of the process.
+    static Result<std::unique_ptr<ReadUtil>> create(DriverClock clock = system_driver_clock());
     ReadUtil(const ReadUtil&) = delete;
     ReadUtil& operator=(const ReadUtil&) = delete;
 
     static constexpr int global_msg_mask = 0x7FFF;
     static constexpr int global_msg_mask_set = 0x8000;
     static const std::map<int, std::string>& send_faile_msg();
+
+    // The engine worker that other subsystems reach the engine through; null
+    // for a driver made on another link (tests).
+    ZelvoWorker* workers = nullptr;
 
     RadioLink& link() { return *link_; }
     const DriverClock& clock() const { return clock_; }
