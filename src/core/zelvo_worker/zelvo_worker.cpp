@@ -104,7 +104,7 @@ Result<std::unique_ptr<ZelvoWorker>> ZelvoWorker::create(bool py37) {
 
 Result<std::unique_ptr<ZelvoWorker>> ZelvoWorker::create(std::shared_ptr<const EngineApi> api, bool py37) {
     if (!api) return fail(ErrorKind::invalid_argument, "no capture engine");
-    std::unique_ptr<ZelvoWorker> worker(new ZelvoWorker(std::move(api), py37));
+    std::unique_ptr<ZelvoWorker> worker(new ZelvoWorker(std::move(api)));
     worker->ptr_ = worker->api_->init_zelvo_worker(worker.get(), nullptr, &ZelvoWorker::usb_callback,
                                                    &ZelvoWorker::on_serial_exception,
                                                    py37 ? &ZelvoWorker::euler_callback : &ZelvoWorker::euler_callback_v1,
@@ -113,7 +113,7 @@ Result<std::unique_ptr<ZelvoWorker>> ZelvoWorker::create(std::shared_ptr<const E
     return worker;
 }
 
-ZelvoWorker::ZelvoWorker(std::shared_ptr<const EngineApi> api, bool py37) : api_(std::move(api)), py37_(py37) {}
+ZelvoWorker::ZelvoWorker(std::shared_ptr<const EngineApi> api) : api_(std::move(api)) {}
 
 ZelvoWorker::~ZelvoWorker() {
     // First: after this no engine thread calls back into the members below.

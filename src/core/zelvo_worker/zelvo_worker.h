@@ -218,7 +218,7 @@ public:
     const EngineApi& api() const { return *api_; }
 
 private:
-    ZelvoWorker(std::shared_ptr<const EngineApi> api, bool py37);
+    explicit ZelvoWorker(std::shared_ptr<const EngineApi> api);
 
     // Engine callbacks (engine threads, worker first).
     static void usb_callback(void* ctx, const std::uint8_t* data, std::size_t size);
@@ -231,7 +231,6 @@ private:
     Result<std::optional<std::vector<T>>> call_list(const char* name, Fn&& fn);
 
     std::shared_ptr<const EngineApi> api_;
-    bool py37_;
 
     std::mutex usb_q_lock_;
     std::deque<Bytes> usb_q_;
