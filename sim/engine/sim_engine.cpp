@@ -180,6 +180,7 @@ void SimEngine::run() {
             if (vmc_on) vmc_->send_frame(frames[i]);
         }
         if (frame_count == kFrameBatch) continue;  // behind the clock: catch up first
+        delivered_through_ns_ = now;
 
         std::unique_lock guard(events_lock_);
         if (stop_) break;

@@ -61,6 +61,7 @@ struct SimTracker {
     int node = 0;
     bool exists = true;
     bool dropped_out = false;  // fault: not heard
+    bool off_channel = false;  // radio model: on another channel than the receiver
     bool no_state = false;     // fault: no state record
     std::array<std::uint8_t, 16> chip_id{};
     std::uint32_t access_code = 0;
@@ -150,7 +151,7 @@ struct World {
 
     bool alive(int node) const {
         const auto& t = trackers[static_cast<std::size_t>(node)];
-        return receiver.open && t.exists && !t.dropped_out;
+        return receiver.open && t.exists && !t.dropped_out && !t.off_channel;
     }
 };
 
@@ -240,6 +241,8 @@ public:
     VmcOutput& vmc() { return *vmc_; }
     std::int64_t frame_count() const { return frames_sent_.load(); }
     std::int64_t current_frame() const { return frames_sent_.load() - 1; }
+    // True once the engine thread has delivered every event and frame due by now.
+    bool caught_up() const { return delivered_through_ns_.load() >= clock.now_ns(); }
     // Hands frames to the frame callback on the calling thread (benchmarks).
     void emit_test_frames(std::int64_t count, std::size_t size);
 
@@ -268,6 +271,7 @@ private:
     std::uint64_t event_order_ = 0;
     std::int64_t next_frame_ = 0;
     std::atomic<std::int64_t> frames_sent_{0};
+    std::atomic<std::int64_t> delivered_through_ns_{-1};
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
