@@ -70,12 +70,17 @@ enum class ControlSwitch : int {
 
 inline constexpr int kControlSwitchCount = 46;
 
+// The engine's own setting codes. They keep the module's name for the
+// enumeration, which tarvix::ConfigValue (a setting's value) already takes in
+// the namespace above, so they live in a namespace of the module's name.
+namespace zelvo_worker {
 enum class ConfigValue : int {
     CONFIG_V_WEBSOCKET_PORT = 0,
     CONFIG_V_VMC_PORT = 1,
     CONFIG_V_VR_MIRROR_DIS = 2,
     CONFIG_V_VR_SHOW_TRACKERS = 3,
 };
+}  // namespace zelvo_worker
 
 enum class ConfigDoubleValue : int {
     CONFIG_AUTO_RESET_DETECT_THRESH = 0,
