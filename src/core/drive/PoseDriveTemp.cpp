@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/common/config.h"
 #include "core/drive/vec3_p.h"
 
 // Compiled without fast-math or contraction: the rebuilds reproduce the
@@ -218,6 +219,41 @@ std::array<Vec3, 24> joint_position_24(const BodyBones& b) {
     return out;
 }
 
+// --- Inputs from the settings store ---
+
+Result<BodyModelInputs> read_body_model_inputs(const Config& settings, const DynamicSettingResult& dy) {
+    BodyModelInputs in;
+    const auto number = [&](const ConfigItem& item, double& out) -> Result<void> {
+        const ConfigValue v = settings.get(item);
+        if (!v.is_number())
+            return fail(ErrorKind::invalid_argument, "setting {} does not hold a number", item.key().toStdString());
+        out = v.to_double();
+        return ok();
+    };
+    TARVIX_TRY_VOID(number(settings.final_height, in.final_height));
+    TARVIX_TRY_VOID(number(settings.skeleton_eye_to_height_ratio, in.skeleton_eye_to_height_ratio));
+    in.switch_use_skeleton_data = settings.get(settings.switch_use_skeleton_data).to_bool();
+    const ConfigValue record = settings.get(settings.import_skeleton_data);
+    if (record.is_skeleton()) in.import_skeleton_data = record.skeleton();
+    else if (!record.is_none() && in.switch_use_skeleton_data)
+        return fail(ErrorKind::invalid_argument, "setting import_skeleton_data holds no skeleton record");
+
+    in.dy.head_height = dy.head_height.load();
+    in.dy.ankle_height = dy.ankle_height.load();
+    in.dy.knee_height = dy.knee_height.load();
+    in.dy.big_leg_height = dy.big_leg_height.load();
+    in.dy.root_height = dy.root_height.load();
+    in.dy.chest_height = dy.chest_height.load();
+    in.dy.neck_height = dy.neck_height.load();
+    in.dy.hip_width = dy.hip_width.load();
+    in.dy.shoulder_width = dy.shoulder_width.load();
+    in.dy.head_deep = dy.head_deep.load();
+    in.dy.foot_len = dy.foot_len.load();
+    in.dy.upper_arm_width = dy.upper_arm_width.load();
+    in.dy.lower_arm_width = dy.lower_arm_width.load();
+    return in;
+}
+
 // --- Bones from body measurements ---
 
 Result<BodyBones> bones_from_measurements(const BodyModelTemplate& tpl, const BodyModelInputs& in, const Quat& q,
@@ -326,7 +362,7 @@ Result<BodyBones> bones_from_measurements(const BodyModelTemplate& tpl, const Bo
 
 // --- Bones from an imported skeleton ---
 
-Result<BodyBones> bones_from_skeleton(const BodyModelTemplate& tpl, const ImportedSkeleton& skeleton,
+Result<BodyBones> bones_from_skeleton(const BodyModelTemplate& tpl, const SkeletonData& skeleton,
                                       const BodyModelInputs& in, const Quat& q, bool vrc_mode, bool is_vr) {
     if (skeleton.skeleton_positions.empty())
         return fail(ErrorKind::invalid_argument, "imported skeleton has no joint positions");
@@ -528,12 +564,23 @@ Result<void> PoseDriver::update_body_bone_by_setting(const BodyModelInputs& in, 
     return ok();
 }
 
-Result<void> PoseDriver::update_body_bone_by_import_skeleton(const ImportedSkeleton& skeleton_data,
+Result<void> PoseDriver::update_body_bone_by_setting(bool vrc_mode, bool is_vr) {
+    TARVIX_TRY(const BodyModelInputs in, read_body_model_inputs(setting(), dy_setting()));
+    return update_body_bone_by_setting(in, vrc_mode, is_vr);
+}
+
+Result<void> PoseDriver::update_body_bone_by_import_skeleton(const SkeletonData& skeleton_data, bool vrc_mode,
+                                                             bool is_vr) {
+    TARVIX_TRY(const BodyModelInputs in, read_body_model_inputs(setting(), dy_setting()));
+    return update_body_bone_by_import_skeleton(skeleton_data, in, vrc_mode, is_vr);
+}
+
+Result<void> PoseDriver::update_body_bone_by_import_skeleton(const SkeletonData& skeleton_data,
                                                              const BodyModelInputs& in, bool vrc_mode, bool is_vr) {
     return rebuild_from_skeleton(skeleton_data, in, coordinate_quat(), vrc_mode, is_vr);
 }
 
-Result<void> PoseDriver::rebuild_from_skeleton(const ImportedSkeleton& skeleton, const BodyModelInputs& in,
+Result<void> PoseDriver::rebuild_from_skeleton(const SkeletonData& skeleton, const BodyModelInputs& in,
                                                const Quat& q, bool vrc_mode, bool is_vr) {
     std::lock_guard rebuild(vector_update_mutex);
     TARVIX_TRY(BodyBones next, bones_from_skeleton(origin_, skeleton, in, q, vrc_mode, is_vr));

@@ -24,6 +24,7 @@
 
 #include "core/drive/utils.h"
 #include "formats/body_template.h"
+#include "formats/config_value.h"
 #include "formats/result.h"
 
 namespace tarvix {
@@ -99,22 +100,24 @@ struct BodyMeasurements {
     double lower_arm_width = 26.6;  // length of the forearm
 };
 
-// An imported avatar skeleton as the body model reads it (the fields of the
-// settings store's SkeletonData): 24 joints in metres, 0 or 12 foot points.
-struct ImportedSkeleton {
-    std::span<const Vec3> skeleton_positions;
-    std::span<const Vec3> foot_vertex_positions;
-    double calculate_height = 1.75;
-};
-
-// What the rebuilds read from the settings store.
+// What the rebuilds read from the settings store: `dy_setting`, the settings
+// final_height, skeleton_eye_to_height_ratio, switch_use_skeleton_data and
+// import_skeleton_data (an imported avatar skeleton: 24 joints in metres,
+// 0 or 12 foot points, its height).
 struct BodyModelInputs {
     BodyMeasurements dy;
     double final_height = 175.7;  // cm
     double skeleton_eye_to_height_ratio = 1.054770318;
     bool switch_use_skeleton_data = false;
-    std::optional<ImportedSkeleton> import_skeleton_data;
+    std::optional<SkeletonData> import_skeleton_data;
 };
+
+class Config;
+struct DynamicSettingResult;
+// The inputs as `settings` and `dy` hold them now. Fails when a setting does
+// not hold a number, or import_skeleton_data holds something other than a
+// skeleton record while switch_use_skeleton_data is on.
+Result<BodyModelInputs> read_body_model_inputs(const Config& settings, const DynamicSettingResult& dy);
 
 // The unrotated template copies the rebuilds start from.
 struct BodyModelTemplate {
@@ -151,7 +154,7 @@ Result<BodyBones> bones_from_measurements(const BodyModelTemplate& tpl, const Bo
 // The imported-skeleton fit. Fails (kind invalid_argument) for fewer than 24
 // joints, a foot point count other than 0 or 12, non-finite points, or a
 // non-positive or non-finite height or ratio it divides by.
-Result<BodyBones> bones_from_skeleton(const BodyModelTemplate& tpl, const ImportedSkeleton& skeleton,
+Result<BodyBones> bones_from_skeleton(const BodyModelTemplate& tpl, const SkeletonData& skeleton,
                                       const BodyModelInputs& in, const Quat& q, bool vrc_mode, bool is_vr);
 EngineBodyModel engine_body_model(const BodyBones& bones);
 
@@ -172,11 +175,17 @@ public:
     // A consistent snapshot of the bones; it stays valid while held.
     std::shared_ptr<const BodyBones> bones() const;
 
-    // Rebuild from the inputs: the imported skeleton when it is present and
-    // switched on, else the measurements. is_vr turns the model half a turn
-    // about y. Any thread; not while holding vector_update_mutex.
+    // Rebuild from the settings (setting(), dy_setting()): the imported
+    // skeleton when it is present and switched on, else the measurements.
+    // vrc_mode takes the VR tracker placement; is_vr turns the model half a
+    // turn about y and sizes an imported skeleton to the wearer. Any thread;
+    // not while holding vector_update_mutex.
+    Result<void> update_body_bone_by_setting(bool vrc_mode = false, bool is_vr = false);
+    Result<void> update_body_bone_by_import_skeleton(const SkeletonData& skeleton_data, bool vrc_mode = false,
+                                                     bool is_vr = false);
+    // The same from inputs given as values.
     Result<void> update_body_bone_by_setting(const BodyModelInputs& in, bool vrc_mode = false, bool is_vr = false);
-    Result<void> update_body_bone_by_import_skeleton(const ImportedSkeleton& skeleton_data, const BodyModelInputs& in,
+    Result<void> update_body_bone_by_import_skeleton(const SkeletonData& skeleton_data, const BodyModelInputs& in,
                                                      bool vrc_mode = false, bool is_vr = false);
 
     double calculate_hip_height() const { return tarvix::calculate_hip_height(*bones()); }
@@ -209,7 +218,7 @@ public:
 
 private:
     explicit PoseDriver(BodyModelTemplate origin, BodyBones bones);
-    Result<void> rebuild_from_skeleton(const ImportedSkeleton& skeleton, const BodyModelInputs& in, const Quat& q,
+    Result<void> rebuild_from_skeleton(const SkeletonData& skeleton, const BodyModelInputs& in, const Quat& q,
                                        bool vrc_mode, bool is_vr);
     void swap_in(BodyBones bones);
 

@@ -1,5 +1,7 @@
 #include "core/drive/PoseDriveTemp.h"
 
+#include "core/common/config.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -310,7 +312,13 @@ struct Avatar {
     std::vector<Vec3> joints;
     std::vector<Vec3> feet;
     double height;
-    ImportedSkeleton skeleton() const { return {joints, feet, height}; }
+    SkeletonData skeleton() const {
+        SkeletonData d;
+        d.skeleton_positions = joints;
+        d.foot_vertex_positions = feet;
+        d.calculate_height = height;
+        return d;
+    }
 };
 
 // An avatar built from the measurement model, shrunk to `scale`.
@@ -467,6 +475,39 @@ TEST(PoseDriverImport, PathChoice) {
     ASSERT_TRUE(d->update_body_bone_by_setting(both));
     EXPECT_EQ(d->bones()->bind_map[4].position, avatar.joints[4]);
     EXPECT_NEAR(d->bones()->leg_angle, leg_default_angle(*d->bones()), 0.0);
+}
+
+TEST(PoseDriverSettings, InputsComeFromTheSettingsStore) {
+    Config c;
+    DynamicSettingResult dy;
+    dy.knee_height = 50.5;
+    dy.head_deep = 11.0;
+    ASSERT_TRUE(c.set(c.final_height, 181.0));
+    auto in = read_body_model_inputs(c, dy);
+    ASSERT_TRUE(in) << in.error().describe();
+    EXPECT_EQ(in->final_height, 181.0);
+    EXPECT_EQ(in->skeleton_eye_to_height_ratio, 1.054770318);
+    EXPECT_EQ(in->dy.knee_height, 50.5);
+    EXPECT_EQ(in->dy.head_deep, 11.0);
+    EXPECT_EQ(in->dy.root_height, 96.8);
+    EXPECT_FALSE(in->switch_use_skeleton_data);
+    EXPECT_FALSE(in->import_skeleton_data);
+
+    const Avatar avatar = make_avatar(0.9, false);
+    ASSERT_TRUE(c.set(c.import_skeleton_data, ConfigValue(avatar.skeleton())));
+    ASSERT_TRUE(c.set(c.switch_use_skeleton_data, true));
+    in = read_body_model_inputs(c, dy);
+    ASSERT_TRUE(in);
+    EXPECT_TRUE(in->switch_use_skeleton_data);
+    ASSERT_TRUE(in->import_skeleton_data);
+    EXPECT_EQ(in->import_skeleton_data->skeleton_positions, avatar.joints);
+    auto d = make_driver();
+    ASSERT_TRUE(d->update_body_bone_by_setting(*in));
+    EXPECT_EQ(d->bones()->bind_map[4].position, avatar.joints[4]);
+
+    // The full height is a plain setting that stores anything; a text cannot size the body.
+    ASSERT_TRUE(c.set(c.final_height, "tall"));
+    EXPECT_FALSE(read_body_model_inputs(c, dy));
 }
 
 // --- Threads ---
