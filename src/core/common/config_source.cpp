@@ -78,6 +78,7 @@ void TarvConfig::wait_settings_thread() {
 
 void TarvConfig::stop_settings_thread() {
     stop_requested_ = true;
+    if (thread_.joinable()) clock_.interrupt();
     if (thread_.joinable()) thread_.join();
 }
 
