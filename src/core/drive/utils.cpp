@@ -496,6 +496,10 @@ Result<QVariantMap> read_debug_param_values_from_json(const std::string& file_pa
 
 Result<QVariantMap> parse_debug_param_values(std::string text) {
     if (text.find('\0') != std::string::npos) return fail(ErrorKind::malformed, "debug parameters hold a NUL byte");
+    // The reader checks a multi-byte UTF-8 sequence by taking its continuation
+    // bytes without looking for the end; NUL padding ends a cut-off sequence
+    // inside the buffer, as an invalid one.
+    text.append(4, '\0');
 
     VariantBuilder builder;
     rapidjson::GenericInsituStringStream<rapidjson::UTF8<>> stream(text.data());
