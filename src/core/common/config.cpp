@@ -110,13 +110,12 @@ class Packer {
 public:
     Result<void> i32(const ConfigItem& item) {
         const ConfigValue v = item.value();
-        if (!v.is_number() || !std::isfinite(v.to_double()))
-            return fail(ErrorKind::out_of_range, "{} = {} is no int32", item.key().toStdString(), v.repr());
+        // A real is cut toward zero; integers pass unchanged.
         const double whole = std::trunc(v.to_double());
-        if (whole < std::numeric_limits<std::int32_t>::min() || whole > std::numeric_limits<std::int32_t>::max())
+        if (!v.is_number() || !(whole >= std::numeric_limits<std::int32_t>::min() &&
+                                whole <= std::numeric_limits<std::int32_t>::max()))
             return fail(ErrorKind::out_of_range, "{} = {} does not fit an int32", item.key().toStdString(), v.repr());
-        const auto bits = static_cast<std::uint32_t>(static_cast<std::int32_t>(v.is_real() ? whole : static_cast<double>(v.to_int())));
-        put(bits, 4);
+        put(static_cast<std::uint32_t>(static_cast<std::int32_t>(v.to_int())), 4);
         return ok();
     }
     Result<void> u8(const ConfigItem& item) {

@@ -188,6 +188,12 @@ void TarvConfig::load(const std::optional<QString>& file, const ConfigValue* con
         report(fmt::format("settings file {} cannot be read: {}", path.toStdString(), in.errorString().toStdString()));
         return;
     }
+    // Our own files are a few kilobytes; anything this large is not one of them.
+    constexpr qint64 max_settings_file = qint64{64} << 20;
+    if (in.size() > max_settings_file) {
+        report(fmt::format("settings file {} is damaged: {} bytes", path.toStdString(), in.size()));
+        return;
+    }
     const QByteArray raw = unrotate(in.readAll());
     auto read = pickle::read(std::span(reinterpret_cast<const std::uint8_t*>(raw.constData()), static_cast<std::size_t>(raw.size())));
     if (!read) {

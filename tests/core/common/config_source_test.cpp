@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "core/common/config.h"
+#include "core/common/default_config.h"
 #include "core/common/save_file.h"
 #include "core/common/settings_clock_test_util.h"
 #include "formats/pickle.h"
@@ -271,11 +272,25 @@ TEST_F(SettingsThread, FailingCallbackDoesNotStopLaterSaves) {
     EXPECT_EQ(saved("skeleton_ratio"), ConfigValue(3.0));
 }
 
-TEST_F(SettingsThread, ImportAndRestoreCountAsChanges) {
-    config.mark_all_changed();
+TEST_F(SettingsThread, FailingSaveDoesNotStopLaterSaves) {
+    // A regular file where the settings folder should be: the save fails.
+    write_raw(dir.filePath("blocker"), "x");
+    config.load(dir.filePath("blocker/config.data"));
+    ASSERT_TRUE(config.set(config.ws_port, 8001));
+    ticks(6);
+    config.load(dir.filePath("config.data"));
+    ASSERT_TRUE(config.set(config.ws_port, 8002));
+    ticks(6);
+    EXPECT_EQ(saved("ws_port"), ConfigValue(8002));
+}
+
+TEST_F(SettingsThread, RestoringTheDefaultsIsSavedAndReachesTheCallback) {
+    ASSERT_TRUE(config.rgb_g.set_value(1));  // changed without a mark
+    ASSERT_TRUE(load_tarv_setting(std::nullopt, &default_tarv_config(), config));
     ticks(6);
     EXPECT_EQ(kinds(), (std::vector<QString>{"skeleton", "param", "pc_vr"}));
-    EXPECT_TRUE(QFile::exists(dir.filePath("config.data")));
+    EXPECT_EQ(saved("final_height"), ConfigValue(175.61925794700002));
+    EXPECT_EQ(saved("rgb_g"), ConfigValue(40));
 }
 
 TEST_F(SettingsThread, LastChangeBeforeShutDownIsSaved) {
