@@ -243,7 +243,19 @@ AvatarParts make_humanoid_parts(const AvatarOptions& options, GeneratedAvatar* g
             v.weights[0] = 1.0f;
             vs.push_back(v);
         }
-        feet_primitives.items().push_back(builder.add_primitive(vs, options.strided));
+        if (options.split_feet) {
+            // Rows of the toe half first in each layer; the shin ring goes with the heel.
+            std::vector<Vertex> toe_half, heel_half;
+            for (std::size_t i = 0; i < vs.size(); ++i) {
+                const bool grid = i < static_cast<std::size_t>(2 * g * g);
+                const int row = static_cast<int>((i % static_cast<std::size_t>(g * g)) / static_cast<std::size_t>(g));
+                (grid && row < g / 2 ? toe_half : heel_half).push_back(vs[i]);
+            }
+            feet_primitives.items().push_back(builder.add_primitive(toe_half, options.strided));
+            feet_primitives.items().push_back(builder.add_primitive(heel_half, options.strided));
+        } else {
+            feet_primitives.items().push_back(builder.add_primitive(vs, options.strided));
+        }
     }
     Json meshes = Json::array();
     meshes.items().push_back(obj({{"name", "Feet"}, {"primitives", feet_primitives}}));

@@ -26,6 +26,9 @@ struct AvatarOptions {
     bool strided = false;
     // Feet skinned by a second skin whose joint order differs from the first.
     bool second_skin_for_feet = false;
+    // Each foot's box as two primitives (toe half, heel half) whose vertex
+    // numbers both start at 0.
+    bool split_feet = false;
     int sole_grid = 10;                // sole vertices per side of each foot
     std::uint32_t filler_vertices = 0; // body vertices weighted to the hips
     std::uint64_t image_bytes = 0;     // an embedded image of this size

@@ -25,18 +25,24 @@ public:
     using Array = std::vector<Json>;
     using Object = std::vector<JsonMember>;
 
-    Json() = default;
-    Json(std::nullptr_t) {}                                        // NOLINT
-    Json(bool b) : value_(b) {}                                    // NOLINT
-    Json(int i) : value_(static_cast<std::int64_t>(i)) {}          // NOLINT
-    Json(std::int64_t i) : value_(i) {}                            // NOLINT
-    Json(double d) : value_(d) {}                                  // NOLINT
-    Json(std::string s) : value_(std::move(s)) {}                  // NOLINT
-    Json(const char* s) : value_(std::string(s)) {}                // NOLINT
-    Json(Array a) : value_(std::move(a)) {}                        // NOLINT
-    Json(Object o) : value_(std::move(o)) {}                       // NOLINT
-    static Json array() { return Json(Array{}); }
-    static Json object() { return Json(Object{}); }
+    // Constructors are defined below JsonMember, which objects hold.
+    Json();
+    Json(std::nullptr_t);       // NOLINT
+    Json(bool b);               // NOLINT
+    Json(int i);                // NOLINT
+    Json(std::int64_t i);       // NOLINT
+    Json(double d);             // NOLINT
+    Json(std::string s);        // NOLINT
+    Json(const char* s);        // NOLINT
+    Json(Array a);              // NOLINT
+    Json(Object o);             // NOLINT
+    Json(const Json&);
+    Json(Json&&) noexcept;
+    Json& operator=(const Json&);
+    Json& operator=(Json&&) noexcept;
+    ~Json();
+    static Json array();
+    static Json object();
 
     Kind kind() const { return static_cast<Kind>(value_.index()); }
     bool is_null() const { return kind() == Kind::null; }
@@ -78,6 +84,24 @@ struct JsonMember {
     Json value;
     friend bool operator==(const JsonMember&, const JsonMember&) = default;
 };
+
+inline Json::Json() = default;
+inline Json::Json(std::nullptr_t) {}
+inline Json::Json(bool b) : value_(b) {}
+inline Json::Json(int i) : value_(static_cast<std::int64_t>(i)) {}
+inline Json::Json(std::int64_t i) : value_(i) {}
+inline Json::Json(double d) : value_(d) {}
+inline Json::Json(std::string s) : value_(std::move(s)) {}
+inline Json::Json(const char* s) : value_(std::string(s)) {}
+inline Json::Json(Array a) : value_(std::move(a)) {}
+inline Json::Json(Object o) : value_(std::move(o)) {}
+inline Json::Json(const Json&) = default;
+inline Json::Json(Json&&) noexcept = default;
+inline Json& Json::operator=(const Json&) = default;
+inline Json& Json::operator=(Json&&) noexcept = default;
+inline Json::~Json() = default;
+inline Json Json::array() { return Json(Array{}); }
+inline Json Json::object() { return Json(Object{}); }
 
 struct JsonParseOptions {
     std::size_t max_depth = 128;  // nesting of arrays and objects
