@@ -44,7 +44,11 @@ bool Gltf2AddonVrmImporter::is_temp_object_name(std::string_view name) const {
 }
 
 Result<ExtractionResult> Gltf2AddonVrmImporter::import_gltf2_with_indices() {
-    TARVIX_TRY(const std::vector<std::uint8_t> bytes, read_avatar_file(parse_result.filepath));
+    TARVIX_TRY(const FileBytes bytes, read_avatar_file(parse_result.filepath));
+    return import_gltf2_with_indices(bytes);
+}
+
+Result<ExtractionResult> Gltf2AddonVrmImporter::import_gltf2_with_indices(std::span<const std::uint8_t> bytes) {
     TARVIX_TRY(const GlbContent glb, parse_glb(bytes));
     const Json& json_dict = glb.json;
     TARVIX_TRY(const DecodedAccessors decoded_accessor, decode_bin(json_dict, glb.body));
@@ -105,7 +109,12 @@ Result<ExtractionResult> Gltf2AddonVrmImporter::import_gltf2_with_indices() {
 }
 
 Result<SkeletonRecord> Gltf2AddonVrmImporter::import_skeleton() {
-    TARVIX_TRY(ExtractionResult extracted, import_gltf2_with_indices());
+    TARVIX_TRY(const FileBytes bytes, read_avatar_file(parse_result.filepath));
+    return import_skeleton(bytes);
+}
+
+Result<SkeletonRecord> Gltf2AddonVrmImporter::import_skeleton(std::span<const std::uint8_t> file_bytes) {
+    TARVIX_TRY(ExtractionResult extracted, import_gltf2_with_indices(file_bytes));
     HumanBoneRecord& bones = extracted.human_bone_info;
     for (auto& [name, bone] : bones.entries()) {
         bone.head = swap_axis(bone.head);
@@ -198,6 +207,15 @@ Result<SkeletonRecord> import_vrm_skeleton(const std::filesystem::path& path) {
     TARVIX_TRY(ParseResult parsed, parser.parse());
     Gltf2AddonVrmImporter importer(std::move(parsed));
     return importer.import_skeleton();
+}
+
+Result<SkeletonRecord> import_vrm_skeleton_bytes(std::span<const std::uint8_t> file_bytes,
+                                                 std::function<void(const Error&)> failure_report) {
+    VrmParser parser("", true, true, false);
+    TARVIX_TRY(ParseResult parsed, parser.parse_bytes(file_bytes));
+    Gltf2AddonVrmImporter importer(std::move(parsed));
+    importer.failure_report = std::move(failure_report);
+    return importer.import_skeleton(file_bytes);
 }
 
 }  // namespace tarvix::importer

@@ -37,6 +37,9 @@ public:
     Result<SkeletonRecord> import_skeleton();
 
     Result<ExtractionResult> import_gltf2_with_indices();
+    // The extraction over the file's bytes already in memory.
+    Result<ExtractionResult> import_gltf2_with_indices(std::span<const std::uint8_t> file_bytes);
+    Result<SkeletonRecord> import_skeleton(std::span<const std::uint8_t> file_bytes);
 
     std::string temp_object_name();
     bool is_temp_object_name(std::string_view name) const;
@@ -51,5 +54,8 @@ public:
 
 // The whole VRM import: parse the file at `path` and extract its skeleton.
 Result<SkeletonRecord> import_vrm_skeleton(const std::filesystem::path& path);
+// The same over a file's bytes; `failure_report` as the importer's.
+Result<SkeletonRecord> import_vrm_skeleton_bytes(std::span<const std::uint8_t> file_bytes,
+                                                 std::function<void(const Error&)> failure_report = {});
 
 }  // namespace tarvix::importer

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,9 +22,32 @@ namespace tarvix::importer {
 // Largest avatar file the readers accept; larger files fail before reading.
 inline constexpr std::uintmax_t kMaxAvatarFileBytes = std::uintmax_t{1} << 30;
 
+// The bytes of a whole avatar file. Where the system allows it the file is
+// mapped read-only rather than copied, so pages the readers never touch (most
+// of a texture-heavy avatar) are never loaded.
+class FileBytes {
+public:
+    FileBytes() = default;
+    FileBytes(FileBytes&& other) noexcept;
+    FileBytes& operator=(FileBytes&& other) noexcept;
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    ~FileBytes();
+
+    std::span<const std::uint8_t> bytes() const { return mapped_ ? mapped_span_ : std::span<const std::uint8_t>(copy_); }
+    operator std::span<const std::uint8_t>() const { return bytes(); }  // NOLINT
+
+    friend Result<FileBytes> read_avatar_file(const std::filesystem::path& path, std::uintmax_t limit);
+
+private:
+    void release();
+    bool mapped_ = false;
+    std::span<const std::uint8_t> mapped_span_;
+    std::vector<std::uint8_t> copy_;
+};
+
 // The whole file, refused when above `limit` bytes.
-Result<std::vector<std::uint8_t>> read_avatar_file(const std::filesystem::path& path,
-                                                   std::uintmax_t limit = kMaxAvatarFileBytes);
+Result<FileBytes> read_avatar_file(const std::filesystem::path& path, std::uintmax_t limit = kMaxAvatarFileBytes);
 
 struct Vrm0MaterialProperty {
     std::string name = "Undefined";
@@ -73,6 +97,8 @@ public:
     // container, or a VRM 0.x "humanBones" that is present but no array
     // ("No human bones"). A missing hips bone is a warning only.
     Result<ParseResult> parse();
+    // The same over a file's bytes already in memory.
+    Result<ParseResult> parse_bytes(std::span<const std::uint8_t> bytes);
 
     std::filesystem::path filepath;
     bool extract_textures_into_folder;

@@ -55,7 +55,7 @@ Result<GlbContent> parse_glb(std::span<const std::uint8_t> data, const GlbOption
     }
     GlbContent out;
     out.json = std::move(parsed).value();
-    if (body) out.body.assign(body->begin(), body->end());
+    if (body) out.body = *body;
     return out;
 }
 

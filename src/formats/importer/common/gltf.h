@@ -21,8 +21,8 @@ inline constexpr std::string_view VAL_INPUT_NAMES[] = {"metallic", "roughness", 
 inline constexpr std::string_view RGBA_INPUT_NAMES[] = {"base_Color", "emissive_color"};
 
 struct GlbContent {
-    Json json;                        // the glTF document, always an object
-    std::vector<std::uint8_t> body;   // the BIN chunk, empty when there is none
+    Json json;                             // the glTF document, always an object
+    std::span<const std::uint8_t> body;    // the BIN chunk inside the caller's bytes; empty when none
 };
 
 struct GlbOptions {
@@ -37,6 +37,8 @@ struct GlbOptions {
 // only supports version 2", "unknown chunk_type: ...", "This VRM has multiple
 // chunks, this plugin reads one chunk only.", "failed to read json chunk",
 // "VRM has invalid json: ...", or the reader's and JSON parser's own.
+// The BIN chunk is not copied: `body` points into `data`, which the caller
+// keeps alive while it uses `body`.
 Result<GlbContent> parse_glb(std::span<const std::uint8_t> data, const GlbOptions& options = {});
 
 // Writes a GLB: JSON chunk padded with blanks, BIN chunk (always present)

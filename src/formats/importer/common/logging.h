@@ -14,7 +14,7 @@
 
 namespace tarvix::importer {
 
-enum class LogLevel { debug = 10, info = 20, warning = 30, error = 40 };
+enum class LogLevel { debug = 10, info = 20, warning = 30, error = 40, off = 100 };
 
 using LogSink = std::function<void(LogLevel level, std::string_view line)>;
 

@@ -45,12 +45,14 @@ const std::string kBin("BIN\0", 4);
 TEST(Glb, ReadsJsonAndBinChunksInEitherOrder) {
     for (const auto& chunks : {std::vector<Chunk>{{"JSON", R"({"a": 1}  )"}, {kBin, "abcd"}},
                                std::vector<Chunk>{{kBin, "abcd"}, {"JSON", R"({"a": 1}  )"}}}) {
-        auto r = parse_glb(glb(chunks));
+        const Bytes file = glb(chunks);
+        auto r = parse_glb(file);
         ASSERT_TRUE(r.has_value()) << r.error().describe();
         EXPECT_EQ(r->json.find("a")->as_integer(), 1);
-        EXPECT_EQ(r->body, (Bytes{'a', 'b', 'c', 'd'}));
+        EXPECT_EQ(Bytes(r->body.begin(), r->body.end()), (Bytes{'a', 'b', 'c', 'd'}));
     }
-    auto json_only = parse_glb(glb({{"JSON", "{}"}}));
+    const Bytes json_file = glb({{"JSON", "{}"}});
+    auto json_only = parse_glb(json_file);
     ASSERT_TRUE(json_only.has_value());
     EXPECT_TRUE(json_only->body.empty());
     auto second_json = parse_glb(glb({{"JSON", R"({"a": 1})"}, {"JSON", R"({"b": 2})"}}));
@@ -116,9 +118,10 @@ TEST(Glb, DeclaredLengthsBoundTheWalkButAllocateNothing) {
     EXPECT_TRUE(r->body.empty());
 
     // A chunk that claims 4 GB gets the short tail, and its budget runs out.
-    auto huge = parse_glb(glb({{"JSON", "{}"}, {kBin, "ab", 0xFFFFFFF0u}}, 0xFFFFFFFFu));
+    const Bytes huge_file = glb({{"JSON", "{}"}, {kBin, "ab", 0xFFFFFFF0u}}, 0xFFFFFFFFu);
+    auto huge = parse_glb(huge_file);
     ASSERT_TRUE(huge.has_value()) << huge.error().describe();
-    EXPECT_EQ(huge->body, (Bytes{'a', 'b'}));
+    EXPECT_EQ(Bytes(huge->body.begin(), huge->body.end()), (Bytes{'a', 'b'}));
 
     // A total length beyond the data: the next chunk length is missing.
     auto past = parse_glb(glb({{"JSON", "{}"}}, 1000));
@@ -136,10 +139,11 @@ TEST(Glb, PackWritesPaddedChunksThatReadBack) {
     auto doc = parse_json(R"({"名前": [1, 2.5], "x": NaN})");
     ASSERT_TRUE(doc.has_value());
     const Bytes bin{1, 2, 3};
-    auto back = parse_glb(pack_glb(*doc, bin));
+    const Bytes packed = pack_glb(*doc, bin);
+    auto back = parse_glb(packed);
     ASSERT_TRUE(back.has_value()) << back.error().describe();
     EXPECT_EQ(back->json.members()[0].key, "名前");
-    EXPECT_EQ(back->body, (Bytes{1, 2, 3, 0}));
+    EXPECT_EQ(Bytes(back->body.begin(), back->body.end()), (Bytes{1, 2, 3, 0}));
 }
 
 }  // namespace
