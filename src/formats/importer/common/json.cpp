@@ -211,11 +211,19 @@ void append_json(std::string& out, const Json& v) {
 }  // namespace
 
 Result<Json> parse_json(std::string_view text, const JsonParseOptions& options) {
+    // JSON allows no NUL byte anywhere (not even escaped-free inside strings).
+    if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
+        return Error(ErrorKind::malformed, "JSON text holds a NUL byte", nul);
+    }
+    // Parsed in place over a copy: strings and keys then never pass through
+    // the reader's internal stack, and the handler's nesting limit bounds the
+    // reader's recursion.
+    std::string buffer(text);
     TreeBuilder builder(options.max_depth);
     rapidjson::Reader reader;
-    rapidjson::MemoryStream stream(text.data(), text.size());
-    constexpr unsigned kFlags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag |
-                                rapidjson::kParseValidateEncodingFlag;
+    rapidjson::InsituStringStream stream(buffer.data());
+    constexpr unsigned kFlags =
+        rapidjson::kParseInsituFlag | rapidjson::kParseNanAndInfFlag | rapidjson::kParseValidateEncodingFlag;
     const rapidjson::ParseResult ok = reader.Parse<kFlags>(stream, builder);
     if (builder.too_deep) {
         return Error(ErrorKind::limit_exceeded, fmt::format("JSON nesting deeper than {}", options.max_depth),
