@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "formats/importer/abstract_base_vrm_importer.h"
 #include "formats/importer/foot_contact.h"
@@ -40,6 +42,24 @@ public:
     // The extraction over the file's bytes already in memory.
     Result<ExtractionResult> import_gltf2_with_indices(std::span<const std::uint8_t> file_bytes);
     Result<SkeletonRecord> import_skeleton(std::span<const std::uint8_t> file_bytes);
+
+    // Node indices the VRM data names as bones, without repeats, in the order
+    // VRM 0.x, VRM 1.0, spring bones; no range test.
+    std::vector<std::int64_t> find_vrm0_bone_node_indices() const;
+    std::vector<std::int64_t> find_vrm1_bone_node_indices() const;
+    std::vector<std::int64_t> find_spring_bone1_bone_node_indices() const;
+    std::vector<std::int64_t> find_vrm_bone_node_indices() const;
+
+    // The nodes of `scene_dict`'s hips tree that the import keeps: the VRM
+    // bones, the tree's root, the skins' skeletons and joints, what lies below
+    // them outside mesh nodes, and the middle nodes of bone chains below mesh
+    // nodes. Empty when no root's tree holds the hips. Fails only when a
+    // hostile hierarchy would exceed the walk's budget.
+    Result<std::vector<std::int64_t>> find_retain_node_indices(const Json& scene_dict) const;
+    // The path lists found below `bone_node_index` on the way to a bone.
+    static Result<std::vector<std::int64_t>> find_middle_bone_indices(
+        const std::vector<const Json*>& node_dicts, const std::unordered_set<std::int64_t>& bone_node_indices,
+        std::int64_t bone_node_index, std::vector<std::int64_t> middle_bone_node_indices);
 
     std::string temp_object_name();
     bool is_temp_object_name(std::string_view name) const;

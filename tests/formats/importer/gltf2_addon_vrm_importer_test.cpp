@@ -185,7 +185,10 @@ Json* accessor(Json& doc, std::int64_t i) { return get(doc, {"accessors", i}); }
 
 TEST(VrmImport, FootSearchFailuresLeaveTheBonesStanding) {
     std::vector<Error> reports;
-    auto no_skins = import_bytes(damaged([](Json& d) { d.members().erase(d.members().begin() + 5); }), &reports);
+    // No skins and no scene to stand a skin in for them.
+    auto no_skins = import_bytes(damaged([](Json& d) {
+        std::erase_if(d.members(), [](const JsonMember& m) { return m.key == "skins" || m.key == "scenes"; });
+    }), &reports);
     ASSERT_TRUE(no_skins.has_value()) << no_skins.error().describe();
     EXPECT_FALSE(no_skins->contains("foot_vertex_left"));
     EXPECT_TRUE(no_skins->contains("root"));
