@@ -194,7 +194,14 @@ void VrmParser::material_read(ParseResult& parse_result) {
     const Json& doc = *parse_result.json_dict;
     const Json* materials = doc.find("materials");
     if (!materials || !materials->is_array()) return;
-    const std::size_t count = materials->items().size();
+    // Each record is far larger than its JSON; a document with more materials
+    // than any avatar has keeps the records of the first ones only.
+    constexpr std::size_t kMaxMaterialRecords = 65536;
+    std::size_t count = materials->items().size();
+    if (count > kMaxMaterialRecords) {
+        vrm_parser_logger().warning(fmt::format("only the first {} of {} materials are read", kMaxMaterialRecords, count));
+        count = kMaxMaterialRecords;
+    }
     parse_result.vrm0_material_properties.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         const Json* property =

@@ -45,6 +45,10 @@ Result<GlbContent> parse_glb(std::span<const std::uint8_t> data, const GlbOption
     }
     if (!json_bytes || json_bytes->empty()) return Error(ErrorKind::not_found, "failed to read json chunk");
 
+    if (json_bytes->size() > options.max_json_bytes) {
+        return Error(ErrorKind::limit_exceeded, fmt::format("JSON chunk of {} bytes is larger than {} bytes",
+                                                            json_bytes->size(), options.max_json_bytes));
+    }
     const std::string_view text(reinterpret_cast<const char*>(json_bytes->data()), json_bytes->size());
     auto parsed = parse_json(text, JsonParseOptions{options.max_json_depth});
     if (!parsed) return std::move(parsed).error().at_path("JSON chunk");

@@ -123,6 +123,12 @@ TEST(Glb, DeclaredLengthsBoundTheWalkButAllocateNothing) {
     ASSERT_TRUE(huge.has_value()) << huge.error().describe();
     EXPECT_EQ(Bytes(huge->body.begin(), huge->body.end()), (Bytes{'a', 'b'}));
 
+    // A JSON chunk beyond the size limit is refused before it is parsed.
+    const Bytes big_json = glb({{"JSON", "{}" + std::string(100, ' ')}});
+    auto too_big = parse_glb(big_json, GlbOptions{128, 64});
+    ASSERT_FALSE(too_big.has_value());
+    EXPECT_EQ(too_big.error().kind, ErrorKind::limit_exceeded);
+
     // A total length beyond the data: the next chunk length is missing.
     auto past = parse_glb(glb({{"JSON", "{}"}}, 1000));
     ASSERT_FALSE(past.has_value());
