@@ -49,31 +49,11 @@ Result<ExtractionResult> Gltf2AddonVrmImporter::import_gltf2_with_indices() {
 }
 
 Result<ExtractionResult> Gltf2AddonVrmImporter::import_gltf2_with_indices(std::span<const std::uint8_t> bytes) {
-    TARVIX_TRY(const GlbContent glb, parse_glb(bytes));
-    const Json& json_dict = glb.json;
+    TARVIX_TRY(GlbContent glb, parse_glb(bytes));
+    Json& json_dict = glb.json;
+    prepare_names_images_textures(json_dict);
+    TARVIX_TRY_VOID(prepare_carriers_and_repairs(json_dict));
     TARVIX_TRY(const DecodedAccessors decoded_accessor, decode_bin(json_dict, glb.body));
-
-    // A document without skins of its own reads its joints against a stand-in
-    // skin whose joints are the retained nodes of the first scene that has any.
-    Json carrier_skins = Json::array();
-    const Json* own_skins = json_dict.find("skins");
-    if (!own_skins || !own_skins->is_array() || own_skins->items().empty()) {
-        const Json* scenes = json_dict.find("scenes");
-        const Json* nodes = json_dict.find("nodes");
-        if (scenes && scenes->is_array() && nodes && nodes->is_array()) {
-            for (const Json& scene : scenes->items()) {
-                if (!scene.is_object()) continue;
-                TARVIX_TRY(const std::vector<std::int64_t> retained, find_retain_node_indices(scene));
-                if (retained.empty()) continue;
-                Json::Array joints(retained.begin(), retained.end());
-                Json skin = Json::object();
-                skin.set("joints", Json(std::move(joints)));
-                carrier_skins.items().push_back(std::move(skin));
-                break;
-            }
-        }
-    }
-    const Json* skins_in_use = carrier_skins.items().empty() ? own_skins : &carrier_skins;
 
     ExtractionResult result;
     TARVIX_TRY(result.human_bone_info, get_human_bones(json_dict));
@@ -83,7 +63,7 @@ Result<ExtractionResult> Gltf2AddonVrmImporter::import_gltf2_with_indices(std::s
     // contact points; the bones stand.
     auto foot_search = [&]() -> Result<void> {
         static const Json no_nodes = Json::array();
-        const Json* skins = skins_in_use;
+        const Json* skins = json_dict.find("skins");
         if (!skins) return Error(ErrorKind::not_found, "the document has no skins");
         const Json* nodes_found = json_dict.find("nodes");
         const Json& nodes = nodes_found ? *nodes_found : no_nodes;

@@ -61,6 +61,15 @@ public:
         const std::vector<const Json*>& node_dicts, const std::unordered_set<std::int64_t>& bone_node_indices,
         std::int64_t bone_node_index, std::vector<std::int64_t> middle_bone_node_indices);
 
+    // The rework of the pass's own copy of the document before extraction:
+    // index tags in "extras", a sampler and texture for every image no texture
+    // uses, image names, mesh morph target names ...
+    void prepare_names_images_textures(Json& json_dict);
+    // ... then the texture carrier (one triangle per texture), a skin carrier
+    // per scene with retained nodes, the VRM names out of
+    // "extensionsRequired" and finite accessor bounds.
+    Result<void> prepare_carriers_and_repairs(Json& json_dict);
+
     std::string temp_object_name();
     bool is_temp_object_name(std::string_view name) const;
 

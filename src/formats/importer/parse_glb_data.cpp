@@ -96,6 +96,12 @@ Result<DecodedAccessors> decode_bin(const Json& json_dict, std::span<const std::
             out.layouts_.push_back(layout);
             continue;
         }
+        // Only buffer 0 is the GLB's binary chunk; a view of another buffer
+        // (an external or embedded data URI) has no bytes here to read.
+        if (const Json* buffer = view->find("buffer"); buffer && buffer->as_integer().value_or(0) != 0) {
+            out.layouts_.push_back(layout);
+            continue;
+        }
         const std::int64_t view_offset = integer_or(*view, "byteOffset", 0);
         const std::int64_t count = std::max<std::int64_t>(integer_or(accessor, "count", 0), 0);
         const Json* component_type = accessor.find("componentType");

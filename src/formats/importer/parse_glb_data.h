@@ -40,7 +40,8 @@ struct AccessorLayout {
 // order. Elements are read on demand from the binary chunk, which the caller
 // keeps alive as long as this table. Unlike a tight read from the view's start,
 // the accessor's own byteOffset and the view's byteStride are honoured, as
-// glTF 2.0 requires.
+// glTF 2.0 requires, and a view of a buffer other than 0 (which is not the
+// binary chunk) gives an empty entry.
 class DecodedAccessors {
 public:
     std::size_t size() const { return layouts_.size(); }
