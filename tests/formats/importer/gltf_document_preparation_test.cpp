@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "formats/importer/importer_test_util.h"
+
 #include "formats/importer/common/deep.h"
 #include "formats/importer/common/gltf.h"
 #include "formats/importer/gltf2_addon_vrm_importer.h"
@@ -7,11 +9,7 @@
 namespace tarvix::importer {
 namespace {
 
-Json doc(std::string_view text) {
-    auto parsed = parse_json(text);
-    EXPECT_TRUE(parsed.has_value()) << text;
-    return parsed ? std::move(parsed).value() : Json::object();
-}
+Json doc(std::string_view text) { return testing::json_of(text); }
 
 Gltf2AddonVrmImporter importer_for(const Json& d) {
     auto parsed = VrmParser("", true, true, false).parse_bytes(pack_glb(d, {}));

@@ -7,9 +7,16 @@
 #include <memory>
 #include <mutex>
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace tarvix::importer::testing {
+
+Json json_of(std::string_view text) {
+    auto parsed = parse_json(text);
+    EXPECT_TRUE(parsed.has_value()) << text << ": " << (parsed ? "" : parsed.error().describe());
+    return parsed ? std::move(parsed).value() : Json::object();
+}
 
 std::filesystem::path write_temp_file(std::string_view name, const std::vector<std::uint8_t>& bytes) {
     static std::atomic<int> counter{0};

@@ -9,9 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/importer/common/json.h"
 #include "formats/importer/common/logging.h"
 
 namespace tarvix::importer::testing {
+
+// The parsed JSON text; a test failure (and an empty object) when it does not parse.
+Json json_of(std::string_view text);
 
 // Writes `bytes` to a fresh file in the test folder and returns its path.
 std::filesystem::path write_temp_file(std::string_view name, const std::vector<std::uint8_t>& bytes);

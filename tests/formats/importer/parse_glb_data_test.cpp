@@ -11,11 +11,7 @@ namespace {
 
 using testing::LogCapture;
 
-Json doc(std::string_view text) {
-    auto parsed = parse_json(text);
-    EXPECT_TRUE(parsed.has_value()) << parsed.error().describe();
-    return parsed ? std::move(parsed).value() : Json::object();
-}
+Json doc(std::string_view text) { return testing::json_of(text); }
 
 std::vector<std::uint8_t> floats(std::initializer_list<float> values) {
     std::vector<std::uint8_t> out(values.size() * 4);

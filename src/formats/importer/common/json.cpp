@@ -139,28 +139,7 @@ private:
     std::string key_;
 };
 
-void append_text(std::string& out, const std::string& s) {
-    out += '"';
-    for (char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            default:
-                if (c < 0x20) {
-                    out += fmt::format("\\u{:04x}", c);
-                } else {
-                    out += ch;
-                }
-        }
-    }
-    out += '"';
-}
+void append_text(std::string& out, const std::string& s) { append_json_string(out, s, false); }
 
 void append_json(std::string& out, const Json& v) {
     switch (v.kind()) {
@@ -231,6 +210,43 @@ Result<Json> parse_json(std::string_view text, const JsonParseOptions& options) 
     }
     if (!ok) return Error(ErrorKind::malformed, rapidjson::GetParseError_En(ok.Code()), ok.Offset());
     return std::move(builder.root);
+}
+
+void append_json_string(std::string& out, std::string_view s, bool escape_non_ascii) {
+    out += '"';
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        std::size_t len = 1;
+        std::uint32_t cp = c;
+        if (escape_non_ascii && c >= 0xC0) {
+            len = c >= 0xF0 ? 4 : (c >= 0xE0 ? 3 : 2);
+            len = std::min(len, s.size() - i);
+            cp = c & (0x7Fu >> len);
+            for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3Fu);
+        }
+        switch (cp) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            default:
+                if (cp < 0x20 || (escape_non_ascii && cp >= 0x7F)) {
+                    if (cp >= 0x10000) {
+                        const std::uint32_t v = cp - 0x10000;
+                        out += fmt::format("\\u{:04x}\\u{:04x}", 0xD800 + (v >> 10), 0xDC00 + (v & 0x3FF));
+                    } else {
+                        out += fmt::format("\\u{:04x}", cp);
+                    }
+                } else {
+                    out.append(s.substr(i, len));
+                }
+        }
+        i += len;
+    }
+    out += '"';
 }
 
 std::string to_json_text(const Json& value) {

@@ -116,6 +116,10 @@ Result<Json> parse_json(std::string_view text, const JsonParseOptions& options =
 // infinities as their literals.
 std::string to_json_text(const Json& value);
 
+// Appends `s` as a JSON string literal; with `escape_non_ascii` every
+// character outside ASCII becomes \uXXXX (a surrogate pair above U+FFFF).
+void append_json_string(std::string& out, std::string_view s, bool escape_non_ascii);
+
 // A short text naming the value's kind ("int", "float", "str", "list", ...).
 std::string_view kind_label(const Json& value);
 

@@ -4,14 +4,12 @@
 
 #include <cmath>
 
+#include "formats/importer/importer_test_util.h"
+
 namespace tarvix::importer {
 namespace {
 
-Json j(std::string_view text) {
-    auto parsed = parse_json(text);
-    EXPECT_TRUE(parsed.has_value()) << text;
-    return parsed ? std::move(parsed).value() : Json();
-}
+Json j(std::string_view text) { return testing::json_of(text); }
 
 TEST(Convert, NumbersAndTuplesCoerceOrGiveNothing) {
     EXPECT_EQ(float_or_none(j("true")), 1.0);

@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include "formats/importer/common/deep.h"
+#include "formats/importer/importer_test_util.h"
+
+#include <algorithm>
 
 namespace tarvix::importer {
 namespace {
@@ -68,6 +71,82 @@ TEST(Deep, GetWalksKeysAndIndicesAndGivesNothingForMisfits) {
     const Json fallback = Json::array();
     EXPECT_EQ(&get_list(d, {"o"}, fallback), &fallback);
     EXPECT_EQ(get_list(d, {"l"}, fallback).items().size(), 2u);
+}
+
+}  // namespace
+}  // namespace tarvix::importer
+
+namespace tarvix::importer {
+namespace {
+
+Json j(std::string_view text) { return testing::json_of(text); }
+
+LooseValue loose(LooseValue::Kind kind) {
+    LooseValue v;
+    v.kind = kind;
+    return v;
+}
+
+TEST(Deep, MakeJsonKeepsTextKeysAndTurnsCollectionsIntoLists) {
+    testing::LogCapture log("drive.importer.common.deep");
+    LooseValue key_a = loose(LooseValue::Kind::text);
+    key_a.text = "a";
+    LooseValue key_1 = loose(LooseValue::Kind::integer);
+    key_1.integer = 1;
+    LooseValue two = loose(LooseValue::Kind::integer);
+    two.integer = 2;
+    LooseValue tuple = loose(LooseValue::Kind::collection);
+    tuple.items = {two, two};
+    LooseValue mapping = loose(LooseValue::Kind::mapping);
+    mapping.mapping = {LooseEntry{key_1, two}, LooseEntry{key_a, tuple}};
+    EXPECT_EQ(to_json_text(make_json(mapping)), R"({"a": [2, 2]})");
+    EXPECT_EQ(log.count("[Warning]1 int is unrecognized type for dict key"), 1);
+
+    LooseValue other = loose(LooseValue::Kind::other);
+    other.text = "<object>";
+    other.type_name = "object";
+    EXPECT_TRUE(make_json(other).is_null());
+    EXPECT_EQ(log.count("[Warning]<object> object is unrecognized type"), 1);
+    EXPECT_EQ(make_json(key_a).text(), "a");
+}
+
+TEST(Deep, DiffListsEveryDifference) {
+    auto d = [](std::string_view l, std::string_view r, double tol = 0.0) { return diff(j(l), j(r), tol).value(); };
+    EXPECT_TRUE(d(R"({"a": [1, 2.5, "x", null, true]})", R"({"a": [1, 2.5, "x", null, true]})").empty());
+    EXPECT_EQ(d(R"({"c": 1, "b": 2, "a": 3})", R"({"a": 3, "d": 4})"),
+              (std::vector<std::string>{R"(: b not in right, left["b"]=2)", R"(: c not in right, left["c"]=1)",
+                                        R"(: d not in left. right["d"]=4)"}));
+    EXPECT_TRUE(d("1.0", "1.5", 0.5).empty()) << "a difference equal to the tolerance passes";
+    EXPECT_EQ(d("1.0", "1.5", 0.4),
+              (std::vector<std::string>{": left is  1.00000000000000000 but right is  1.50000000000000000, "
+                                        "error=0.50000000000000000"}));
+    EXPECT_TRUE(d("1.0", "1").empty());
+    EXPECT_EQ(d("1", "2.0").size(), 1u);
+    EXPECT_TRUE(d("NaN", "1").empty());
+    EXPECT_EQ(d("true", "1"), (std::vector<std::string>{": left is bool but right is int"}));
+    EXPECT_TRUE(d("1", "true").empty());
+    EXPECT_EQ(d("2", "true"), (std::vector<std::string>{": left is 2 but right is True"}));
+    EXPECT_EQ(d(R"("1")", "1"), (std::vector<std::string>{": left is str but right is int"}));
+    EXPECT_EQ(d(R"({"nodes": [{}, {}, {}, {"name": "a"}]})", R"({"nodes": [{}, {}, {}, {"name": "b"}]})"),
+              (std::vector<std::string>{R"(["nodes"][3]["name"]: left is "a" but right is "b")"}));
+    EXPECT_FALSE(diff(j("1"), j(R"("1")")).has_value());
+
+    const auto lengths = d("[1, 2]", "[1, 2, 3]");
+    ASSERT_GE(lengths.size(), 3u);
+    EXPECT_EQ(lengths[0], ": left length is 2 but right length is 3");
+    EXPECT_EQ(lengths[1], "--- /right");
+    EXPECT_EQ(lengths[2], "+++ /left");
+    EXPECT_NE(std::find(lengths.begin(), lengths.end(), "-    3"), lengths.end());
+
+    // A text diff beyond 1000 lines leaves the headline alone.
+    std::string left = "[", right = "[";
+    for (int i = 0; i < 1200; ++i) {
+        left += (i ? ", " : "") + std::to_string(i);
+        right += (i ? ", " : "") + std::to_string(i + 5000);
+    }
+    right += ", 1]";
+    left += "]";
+    EXPECT_EQ(d(left, right).size(), 1u);
 }
 
 }  // namespace
