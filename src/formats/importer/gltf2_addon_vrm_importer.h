@@ -57,9 +57,11 @@ public:
     // hostile hierarchy would exceed the walk's budget.
     Result<std::vector<std::int64_t>> find_retain_node_indices(const Json& scene_dict) const;
     // The path lists found below `bone_node_index` on the way to a bone.
+    // `steps_left`, when given, is the walk budget shared with the caller.
     static Result<std::vector<std::int64_t>> find_middle_bone_indices(
         const std::vector<const Json*>& node_dicts, const std::unordered_set<std::int64_t>& bone_node_indices,
-        std::int64_t bone_node_index, std::vector<std::int64_t> middle_bone_node_indices);
+        std::int64_t bone_node_index, std::vector<std::int64_t> middle_bone_node_indices,
+        std::uint64_t* steps_left = nullptr);
 
     // The rework of the pass's own copy of the document before extraction:
     // index tags in "extras", a sampler and texture for every image no texture
@@ -75,6 +77,19 @@ public:
 
     std::string import_id = "_";
     int temp_object_name_count = 0;
+
+    // Steps the retained node selections of this importer may still take
+    // together (a valid document needs a few per node).
+    mutable std::optional<std::uint64_t> retain_steps_left;
+    // The parse result's node and skin tables and bone list, read once for
+    // all scenes (the parse result does not change).
+    struct RetainTables {
+        bool has_nodes = false;
+        std::vector<const Json*> node_dicts;
+        std::vector<const Json*> skin_dicts;
+        std::vector<std::int64_t> vrm_bones;
+    };
+    mutable std::optional<RetainTables> retain_tables;
 
     // Receives the report of a failed foot search; writes it to the standard
     // error stream unless replaced.

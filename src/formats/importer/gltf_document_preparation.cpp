@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 #include "formats/importer/common/gl.h"
 #include "formats/importer/common/gltf.h"
@@ -29,6 +30,38 @@ Json& fetch_list(Json& object, std::string_view key) {
     }
     return *v;
 }
+
+// Fetches top-level lists of the document and keeps pointers to them, so that
+// loops over thousands of elements do not search the document's members each
+// time. Adding a member may move the others: the pointers are then dropped.
+class TopLists {
+public:
+    explicit TopLists(Json& doc) : doc_(doc) {}
+    Json& list(std::string_view key) {
+        if (Json* cached = cached_of(key); cached && cached->is_array()) return *cached;
+        const std::size_t before = doc_.members().size();
+        Json& l = fetch_list(doc_, key);
+        if (doc_.members().size() != before) cache_.clear();
+        cache_.emplace_back(std::string(key), &l);
+        return l;
+    }
+    Json* find(std::string_view key) {
+        if (Json* cached = cached_of(key)) return cached;
+        Json* found = doc_.find(key);
+        if (found) cache_.emplace_back(std::string(key), found);
+        return found;
+    }
+
+private:
+    Json* cached_of(std::string_view key) {
+        for (auto& [k, p] : cache_) {
+            if (k == key) return p;
+        }
+        return nullptr;
+    }
+    Json& doc_;
+    std::vector<std::pair<std::string, Json*>> cache_;
+};
 
 std::int64_t append(Json& list, Json item) {
     list.items().push_back(std::move(item));
@@ -63,12 +96,12 @@ std::vector<std::uint8_t> little_endian(std::initializer_list<T> values) {
 }
 
 // One carrier buffer with its view; returns the view's index.
-std::int64_t add_carrier_view(Json& doc, const std::vector<std::uint8_t>& payload) {
+std::int64_t add_carrier_view(TopLists& lists, const std::vector<std::uint8_t>& payload) {
     const auto length = static_cast<std::int64_t>(payload.size());
     const std::int64_t buffer = append(
-        fetch_list(doc, "buffers"),
+        lists.list("buffers"),
         obj({{"uri", "data:application/gltf-buffer;base64," + base64(payload)}, {"byteLength", length}}));
-    return append(fetch_list(doc, "bufferViews"), obj({{"buffer", buffer}, {"byteLength", length}}));
+    return append(lists.list("bufferViews"), obj({{"buffer", buffer}, {"byteLength", length}}));
 }
 
 const std::vector<std::uint8_t>& triangle_positions() {
@@ -76,14 +109,23 @@ const std::vector<std::uint8_t>& triangle_positions() {
     return p;
 }
 
-bool equals_number(const Json& v, std::int64_t i) {
-    const auto n = v.as_number();
-    return n && *n == static_cast<double>(i);
+// Collections beyond this size are no avatar's; the steps that only tag and
+// name (nothing the extraction reads) leave such documents alone rather than
+// multiply their size.
+constexpr std::size_t kMaxPreparedElements = 4096;
+
+bool oversized(const Json& doc, std::initializer_list<const char*> collections) {
+    for (const char* name : collections) {
+        const Json* list = doc.find(name);
+        if (list && list->is_array() && list->items().size() > kMaxPreparedElements) return true;
+    }
+    return false;
 }
 
 }  // namespace
 
 void Gltf2AddonVrmImporter::prepare_names_images_textures(Json& doc) {
+    if (oversized(doc, {"nodes", "materials", "meshes", "images", "textures"})) return;
     // Index tags.
     for (const char* collection : {"nodes", "materials", "meshes"}) {
         Json* list = doc.find(collection);
@@ -108,24 +150,27 @@ void Gltf2AddonVrmImporter::prepare_names_images_textures(Json& doc) {
     }
     // Images: a sampler and texture for each unused one, new names for all.
     const std::string legacy_image_name_prefix = import_id + "Image";
+    TopLists lists(doc);
     if (Json* images = doc.find("images"); images && images->is_array()) {
-        for (std::size_t i = 0; i < images->items().size(); ++i) {
-            const auto index = static_cast<std::int64_t>(i);
-            const Json* textures = doc.find("textures");
-            bool used = false;
-            if (textures && textures->is_array()) {
-                for (const Json& t : textures->items()) {
-                    const Json* source = t.find("source");
-                    if (source && equals_number(*source, index)) used = true;
-                }
+        // The image positions the textures use (by value: 1, 1.0 and true
+        // alike). Textures added below use their own image only.
+        std::unordered_set<double> used_sources;
+        if (const Json* textures = doc.find("textures"); textures && textures->is_array()) {
+            for (const Json& t : textures->items()) {
+                const Json* source = t.find("source");
+                if (auto n = source ? source->as_number() : std::nullopt) used_sources.insert(*n);
             }
-            if (!used) {
-                Json& samplers = fetch_list(doc, "samplers");
+        }
+        const std::size_t image_count = images->items().size();
+        for (std::size_t i = 0; i < image_count; ++i) {
+            const auto index = static_cast<std::int64_t>(i);
+            if (!used_sources.count(static_cast<double>(index))) {
+                Json& samplers = lists.list("samplers");
                 const std::int64_t s = append(samplers, obj({{"magFilter", GL_LINEAR}, {"minFilter", GL_LINEAR},
                                                              {"wrapS", GL_REPEAT}, {"wrapT", GL_REPEAT}}));
-                append(fetch_list(doc, "textures"), obj({{"sampler", s}, {"source", index}}));
+                append(lists.list("textures"), obj({{"sampler", s}, {"source", index}}));
             }
-            Json& image = doc.find("images")->items()[i];
+            Json& image = lists.find("images")->items()[i];
             if (!image.is_object()) continue;
             const Json* name = image.find("name");
             const std::string base =
@@ -160,27 +205,29 @@ void Gltf2AddonVrmImporter::prepare_names_images_textures(Json& doc) {
 Result<void> Gltf2AddonVrmImporter::prepare_carriers_and_repairs(Json& doc) {
     // Texture carrier: one triangle per texture, each through a material of
     // its own.
-    if (const Json* textures = doc.find("textures"); textures && textures->is_array() && !textures->items().empty()) {
+    if (const Json* textures = doc.find("textures");
+        textures && textures->is_array() && !textures->items().empty() && !oversized(doc, {"textures"})) {
         static const auto uvs = little_endian<float>({0, 0, 1, 0, 0, 1});
         const std::size_t count = textures->items().size();
         Json primitives = Json::array();
+        TopLists lists(doc);
         for (std::size_t t = 0; t < count; ++t) {
-            const std::int64_t pv = add_carrier_view(doc, triangle_positions());
-            const std::int64_t tv = add_carrier_view(doc, uvs);
-            Json& accessors = fetch_list(doc, "accessors");
+            const std::int64_t pv = add_carrier_view(lists, triangle_positions());
+            const std::int64_t tv = add_carrier_view(lists, uvs);
+            Json& accessors = lists.list("accessors");
             const std::int64_t pa = append(accessors, obj({{"bufferView", pv}, {"type", "VEC3"}, {"componentType", GL_FLOAT},
                                                            {"count", 3}, {"min", Json(Json::Array{0, 0, 0})},
                                                            {"max", Json(Json::Array{1, 1, 0})}}));
             const std::int64_t ta = append(accessors, obj({{"bufferView", tv}, {"type", "VEC2"}, {"componentType", GL_FLOAT},
                                                            {"count", 3}}));
-            const std::int64_t mt = append(fetch_list(doc, "materials"),
+            const std::int64_t mt = append(lists.list("materials"),
                                            obj({{"name", temp_object_name()},
                                                 {"emissiveTexture", obj({{"index", static_cast<std::int64_t>(t)}})}}));
             primitives.items().push_back(obj({{"attributes", obj({{"POSITION", pa}, {"TEXCOORD_0", ta}})}, {"material", mt}}));
         }
-        const std::int64_t me = append(fetch_list(doc, "meshes"), obj({{"name", temp_object_name()}, {"primitives", primitives}}));
-        const std::int64_t nd = append(fetch_list(doc, "nodes"), obj({{"name", temp_object_name()}, {"mesh", me}}));
-        append(fetch_list(doc, "scenes"), obj({{"name", temp_object_name()}, {"nodes", Json(Json::Array{nd})}}));
+        const std::int64_t me = append(lists.list("meshes"), obj({{"name", temp_object_name()}, {"primitives", primitives}}));
+        const std::int64_t nd = append(lists.list("nodes"), obj({{"name", temp_object_name()}, {"mesh", me}}));
+        append(lists.list("scenes"), obj({{"name", temp_object_name()}, {"nodes", Json(Json::Array{nd})}}));
     }
 
     // Skin carriers: a one-triangle mesh whose skin joints are the scene's
@@ -191,15 +238,16 @@ Result<void> Gltf2AddonVrmImporter::prepare_carriers_and_repairs(Json& doc) {
         static const auto joints = little_endian<std::uint16_t>({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
         static const auto weights = little_endian<float>({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
         const std::size_t scene_count = scenes->items().size();
+        TopLists lists(doc);
         for (std::size_t s = 0; s < scene_count; ++s) {
-            if (!doc.find("scenes")->items()[s].is_object()) continue;
+            if (!lists.list("scenes").items()[s].is_object()) continue;
             TARVIX_TRY(const std::vector<std::int64_t> retained,
-                       find_retain_node_indices(doc.find("scenes")->items()[s]));
+                       find_retain_node_indices(lists.list("scenes").items()[s]));
             if (retained.empty()) continue;
-            const std::int64_t pv = add_carrier_view(doc, triangle_positions());
-            const std::int64_t jv = add_carrier_view(doc, joints);
-            const std::int64_t wv = add_carrier_view(doc, weights);
-            Json& accessors = fetch_list(doc, "accessors");
+            const std::int64_t pv = add_carrier_view(lists, triangle_positions());
+            const std::int64_t jv = add_carrier_view(lists, joints);
+            const std::int64_t wv = add_carrier_view(lists, weights);
+            Json& accessors = lists.list("accessors");
             const std::int64_t pa = append(accessors, obj({{"bufferView", pv}, {"type", "VEC3"}, {"componentType", GL_FLOAT},
                                                            {"count", 3}, {"min", Json(Json::Array{0, 0, 0})},
                                                            {"max", Json(Json::Array{1, 1, 0})}}));
@@ -208,13 +256,13 @@ Result<void> Gltf2AddonVrmImporter::prepare_carriers_and_repairs(Json& doc) {
             const std::int64_t wa = append(accessors, obj({{"bufferView", wv}, {"type", "VEC4"}, {"componentType", GL_FLOAT},
                                                            {"count", 3}}));
             Json primitive = obj({{"attributes", obj({{"POSITION", pa}, {"JOINTS_0", ja}, {"WEIGHTS_0", wa}})}});
-            const std::int64_t sm = append(fetch_list(doc, "meshes"),
+            const std::int64_t sm = append(lists.list("meshes"),
                                            obj({{"name", temp_object_name()}, {"primitives", Json(Json::Array{primitive})}}));
-            const std::int64_t sk = append(fetch_list(doc, "skins"),
+            const std::int64_t sk = append(lists.list("skins"),
                                            obj({{"joints", Json(Json::Array(retained.begin(), retained.end()))}}));
             const std::int64_t sn =
-                append(fetch_list(doc, "nodes"), obj({{"name", temp_object_name()}, {"mesh", sm}, {"skin", sk}}));
-            append(fetch_list(doc.find("scenes")->items()[s], "nodes"), sn);
+                append(lists.list("nodes"), obj({{"name", temp_object_name()}, {"mesh", sm}, {"skin", sk}}));
+            append(fetch_list(lists.list("scenes").items()[s], "nodes"), sn);
         }
     }
 

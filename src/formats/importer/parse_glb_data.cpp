@@ -315,18 +315,14 @@ Result<GlobalPositions> get_global_positions(const Json& nodes_list) {
 }
 
 HumanBone& HumanBoneRecord::operator[](const std::string& bone) {
-    for (auto& e : entries_) {
-        if (e.first == bone) return e.second;
-    }
-    entries_.emplace_back(bone, HumanBone{});
-    return entries_.back().second;
+    auto [it, fresh] = index_.emplace(bone, entries_.size());
+    if (fresh) entries_.emplace_back(bone, HumanBone{});
+    return entries_[it->second].second;
 }
 
 const HumanBone* HumanBoneRecord::find(std::string_view bone) const {
-    for (const auto& e : entries_) {
-        if (e.first == bone) return &e.second;
-    }
-    return nullptr;
+    const auto it = index_.find(std::string(bone));
+    return it == index_.end() ? nullptr : &entries_[it->second].second;
 }
 
 Result<HumanBoneRecord> get_human_bones(const Json& json_dict) {

@@ -106,6 +106,7 @@ public:
 
 private:
     std::vector<std::pair<std::string, HumanBone>> entries_;
+    std::unordered_map<std::string, std::size_t> index_;  // bone name -> place in entries_
 };
 
 // The VRM 0.x humanoid of the document ("extensions" -> "VRM" -> "humanoid"

@@ -34,9 +34,9 @@ void each_object(const Json* value, F&& each) {
     }
 }
 
-// Walk budget for hostile hierarchies (a valid glTF node forest needs one
-// visit per node).
-std::uint64_t walk_budget(std::size_t nodes) { return std::max<std::uint64_t>(65536, std::uint64_t{64} * nodes); }
+// Walk budget for hostile hierarchies: a valid glTF node forest needs a few
+// steps per node for all the selections of one import together.
+std::uint64_t walk_budget(std::size_t nodes) { return std::uint64_t{65536} + std::uint64_t{16} * nodes; }
 
 Error budget_error() { return Error(ErrorKind::limit_exceeded, "node hierarchy too large to select retained nodes"); }
 
@@ -90,7 +90,9 @@ std::vector<std::int64_t> Gltf2AddonVrmImporter::find_vrm_bone_node_indices() co
 
 Result<std::vector<std::int64_t>> Gltf2AddonVrmImporter::find_middle_bone_indices(
     const std::vector<const Json*>& node_dicts, const std::unordered_set<std::int64_t>& bone_node_indices,
-    std::int64_t bone_node_index, std::vector<std::int64_t> middle_bone_node_indices) {
+    std::int64_t bone_node_index, std::vector<std::int64_t> middle_bone_node_indices, std::uint64_t* steps_left) {
+    std::uint64_t own_budget = walk_budget(node_dicts.size());
+    std::uint64_t& left = steps_left ? *steps_left : own_budget;
     std::vector<std::int64_t> result;
     const auto n = static_cast<std::int64_t>(node_dicts.size());
     auto children_of = [&](std::int64_t node) -> const Json* {
@@ -109,8 +111,6 @@ Result<std::vector<std::int64_t>> Gltf2AddonVrmImporter::find_middle_bone_indice
     std::unordered_set<std::int64_t> on_path(path.begin(), path.end());
     on_path.insert(bone_node_index);
     std::vector<Frame> stack{{bone_node_index}};
-    std::uint64_t steps = 0;
-    const std::uint64_t budget = walk_budget(node_dicts.size());
     while (!stack.empty()) {
         Frame& top = stack.back();
         const Json* children = children_of(top.node);
@@ -121,7 +121,8 @@ Result<std::vector<std::int64_t>> Gltf2AddonVrmImporter::find_middle_bone_indice
             continue;
         }
         const auto c = children->items()[top.next_child++].as_integer();
-        if (++steps > budget || result.size() > budget) return budget_error();
+        if (left == 0 || result.size() > walk_budget(node_dicts.size())) return budget_error();
+        --left;
         if (!c || *c < 0 || *c >= n) continue;
         if (bone_node_indices.count(*c)) {
             result.insert(result.end(), path.begin(), path.end());
@@ -141,15 +142,23 @@ Result<std::vector<std::int64_t>> Gltf2AddonVrmImporter::find_retain_node_indice
     std::vector<std::int64_t> scene_node_indices;
     for (const Json& r : scene_nodes->items()) accept(scene_node_indices, &r);
 
-    const Json& doc = *parse_result.json_dict;
-    const Json* nodes = doc.find("nodes");
-    if (!nodes || !nodes->is_array()) return std::vector<std::int64_t>{};
-    std::vector<const Json*> node_dicts;
-    for (const Json& node : nodes->items()) {
-        if (node.is_object()) node_dicts.push_back(&node);
+    if (!retain_tables) {
+        RetainTables t;
+        const Json& doc = *parse_result.json_dict;
+        const Json* nodes = doc.find("nodes");
+        t.has_nodes = nodes && nodes->is_array();
+        if (t.has_nodes) {
+            for (const Json& node : nodes->items()) {
+                if (node.is_object()) t.node_dicts.push_back(&node);
+            }
+        }
+        each_object(doc.find("skins"), [&](const Json& skin) { t.skin_dicts.push_back(&skin); });
+        t.vrm_bones = find_vrm_bone_node_indices();
+        retain_tables = std::move(t);
     }
-    std::vector<const Json*> skin_dicts;
-    each_object(doc.find("skins"), [&](const Json& skin) { skin_dicts.push_back(&skin); });
+    if (!retain_tables->has_nodes) return std::vector<std::int64_t>{};
+    const std::vector<const Json*>& node_dicts = retain_tables->node_dicts;
+    const std::vector<const Json*>& skin_dicts = retain_tables->skin_dicts;
     const auto n = static_cast<std::int64_t>(node_dicts.size());
     auto in_range = [&](std::int64_t i) { return i >= 0 && i < n; };
     auto integer_member = [](const Json& object, std::string_view key) -> std::optional<std::int64_t> {
@@ -160,18 +169,23 @@ Result<std::vector<std::int64_t>> Gltf2AddonVrmImporter::find_retain_node_indice
         const Json* c = node_dicts[static_cast<std::size_t>(i)]->find("children");
         return c && c->is_array() ? c : nullptr;
     };
-    const std::uint64_t budget = walk_budget(node_dicts.size());
+    if (!retain_steps_left) retain_steps_left = walk_budget(node_dicts.size());
+    std::uint64_t& steps_left = *retain_steps_left;
+    auto spend = [&]() -> bool {
+        if (steps_left == 0) return false;
+        --steps_left;
+        return true;
+    };
 
-    std::vector<std::int64_t> bone_node_indices = find_vrm_bone_node_indices();
+    std::vector<std::int64_t> bone_node_indices = retain_tables->vrm_bones;
     std::vector<std::int64_t> all_scene_node_indices;
     bool hips_found = false;
     for (std::int64_t root : scene_node_indices) {
         all_scene_node_indices.clear();
         std::unordered_set<std::int64_t> recorded;
         std::vector<std::int64_t> search{root};
-        std::uint64_t steps = 0;
         while (!search.empty()) {
-            if (++steps > budget) return budget_error();
+            if (!spend()) return budget_error();
             const std::int64_t node = search.back();
             search.pop_back();
             if (parse_result.hips_node_index && node == *parse_result.hips_node_index) {
@@ -207,9 +221,8 @@ Result<std::vector<std::int64_t>> Gltf2AddonVrmImporter::find_retain_node_indice
 
     std::unordered_set<std::int64_t> retained(bone_node_indices.begin(), bone_node_indices.end());
     std::vector<std::int64_t> search = bone_node_indices;
-    std::uint64_t steps = 0;
     while (!search.empty()) {
-        if (++steps > budget) return budget_error();
+        if (!spend()) return budget_error();
         const std::int64_t node = search.back();
         search.pop_back();
         if (!in_range(node)) continue;
@@ -226,9 +239,11 @@ Result<std::vector<std::int64_t>> Gltf2AddonVrmImporter::find_retain_node_indice
 
     std::vector<std::int64_t> middle;
     for (std::int64_t b : bone_node_indices) {
-        TARVIX_TRY(const std::vector<std::int64_t> found, find_middle_bone_indices(node_dicts, retained, b, {}));
+        if (!spend()) return budget_error();
+        TARVIX_TRY(const std::vector<std::int64_t> found,
+                   find_middle_bone_indices(node_dicts, retained, b, {}, &steps_left));
         middle.insert(middle.end(), found.begin(), found.end());
-        if (middle.size() > budget) return budget_error();
+        if (middle.size() > walk_budget(node_dicts.size())) return budget_error();
     }
     bone_node_indices.insert(bone_node_indices.end(), middle.begin(), middle.end());
     return without_repeats(bone_node_indices);

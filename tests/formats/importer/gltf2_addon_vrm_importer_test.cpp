@@ -261,3 +261,29 @@ TEST(VrmImport, HostileFilesFailWithTheirErrors) {
 
 }  // namespace
 }  // namespace tarvix::importer
+
+namespace tarvix::importer {
+namespace {
+
+TEST(VrmImport, WideDocumentsStayBounded) {
+    // Tens of thousands of top-level members, images and scenes that all hold
+    // the hips tree: every walk over them is linear or stops at its budget.
+    avatar_gen::AvatarParts parts = avatar_gen::make_humanoid_parts({});
+    Json images = Json::array(), scenes = Json::array();
+    for (int i = 0; i < 30000; ++i) {
+        parts.json.members().push_back(JsonMember{fmt::format("junk{}", i), Json(i)});
+        images.items().push_back(Json::object());
+        Json scene = Json::object();
+        scene.set("nodes", Json(Json::Array{std::int64_t{0}}));
+        scenes.items().push_back(std::move(scene));
+    }
+    parts.json.set("images", std::move(images));
+    parts.json.set("scenes", std::move(scenes));
+    const auto glb = pack_glb(parts.json, parts.bin);
+    auto r = import_vrm_skeleton_bytes(glb, [](const Error&) {});
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().kind, ErrorKind::limit_exceeded) << r.error().describe();
+}
+
+}  // namespace
+}  // namespace tarvix::importer

@@ -28,8 +28,8 @@ struct GlbContent {
 struct GlbOptions {
     std::size_t max_json_depth = 128;
     // A glTF document of an avatar is a few megabytes; the parsed tree takes
-    // about ten times its text, so larger JSON chunks are refused.
-    std::uint64_t max_json_bytes = std::uint64_t{32} << 20;
+    // up to about fifteen times its text, so larger JSON chunks are refused.
+    std::uint64_t max_json_bytes = std::uint64_t{16} << 20;
 };
 
 // Reads a GLB file's bytes: the 12-byte header ("glTF", version 2, declared
