@@ -234,6 +234,13 @@ TEST_F(ZelvoWorkerTest, ConsumerIsSwappedWhileFramesArrive) {
     auto to_first = [&](std::span<const std::uint8_t> bytes) { if (window.counts(bytes)) ++first; };
     auto to_second = [&](std::span<const std::uint8_t> bytes) { if (window.counts(bytes)) ++second; };
     worker->regist_rotation_update(to_first);
+    step(0.0);
+    const auto start = sim.zelvo_sim_frame_count();
+    window.from = start;
+    step(0.2);
+    ASSERT_TRUE(wait_for([&] { return first.load() == 12; }));
+
+    // Another thread swaps the consumer back and forth while frames arrive.
     std::atomic<bool> done{false};
     std::thread swapper([&] {
         for (int i = 0; !done; ++i) {
@@ -242,17 +249,18 @@ TEST_F(ZelvoWorkerTest, ConsumerIsSwappedWhileFramesArrive) {
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
     });
-    step(0.0);
-    const auto start = sim.zelvo_sim_frame_count();
-    window.from = start;
-    for (int k = 0; k < 20; ++k) step(0.1);
+    for (int k = 0; k < 16; ++k) step(0.1);
     done = true;
     swapper.join();
-    // Every frame reached exactly one of the consumers.
+    EXPECT_TRUE(wait_for([&] { return first.load() + second.load() == 108; }));
+
+    const int second_before = second.load();
+    worker->regist_rotation_update(to_second);
+    step(0.2);
+    // Every frame reached exactly one of the consumers, and the last swap took effect.
     EXPECT_EQ(sim.zelvo_sim_frame_count() - start, 120);
     EXPECT_TRUE(wait_for([&] { return first.load() + second.load() == 120; }));
-    EXPECT_GT(first.load(), 0);
-    EXPECT_GT(second.load(), 0);
+    EXPECT_EQ(second.load() - second_before, 12);
     worker->regist_rotation_update(nullptr);
 }
 
