@@ -1,0 +1,226 @@
+#include "core/common/config.h"
+
+#include <QCoreApplication>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <set>
+
+#include "core/common/global_thread.h"
+#include "core/common/my_logger.h"
+
+namespace tarvix {
+
+namespace catalogue {
+
+ItemSpec on_off(bool default_value) {
+    ItemSpec s;
+    s.default_value = default_value;
+    s.validator = std::make_unique<BoolValidator>();
+    return s;
+}
+
+ItemSpec range(ConfigValue default_value, ConfigValue min, ConfigValue max, double step) {
+    ItemSpec s;
+    s.default_value = std::move(default_value);
+    s.validator = std::make_unique<RangeValidator>(std::move(min), std::move(max), step);
+    return s;
+}
+
+ItemSpec option(ConfigValue default_value, ConfigValue::List options) {
+    ItemSpec s;
+    s.default_value = std::move(default_value);
+    s.validator = std::move(OptionsValidator::create(std::move(options)).value());
+    return s;
+}
+
+ItemSpec plain(ConfigValue default_value) {
+    ItemSpec s;
+    s.default_value = std::move(default_value);
+    return s;
+}
+
+ItemSpec structured(ConfigValue default_value) {
+    ItemSpec s;
+    s.default_value = std::move(default_value);
+    s.structured = true;
+    return s;
+}
+
+namespace {
+constexpr std::int64_t node_count = 15;
+
+bool is_node_id(const ConfigValue& v) { return v.is_int() && v.as_int() >= 0 && v.as_int() < node_count; }
+
+void log_dropped(const ConfigItem& item, const ConfigValue& entry) {
+    logger().warning(QStringLiteral("setting %1: dropped %2, not a node id 0..14")
+                         .arg(item.key(), QString::fromStdString(entry.repr())));
+}
+}  // namespace
+
+Result<ConfigValue> node_list_check(const ConfigItem& item, ConfigValue value) {
+    if (!value.is_list()) return fail(ErrorKind::invalid_argument, "a node list must be a list, not {}", value.repr());
+    ConfigValue::List kept;
+    for (ConfigValue& v : value.list()) {
+        if (is_node_id(v)) kept.push_back(std::move(v));
+        else log_dropped(item, v);
+    }
+    return ConfigValue(std::move(kept));
+}
+
+Result<ConfigValue> node_map_check(const ConfigItem& item, ConfigValue value) {
+    if (!value.is_map()) return fail(ErrorKind::invalid_argument, "a node map must be a map, not {}", value.repr());
+    ConfigMap kept;
+    const ConfigMap& m = value.map();
+    for (std::size_t i = 0; i < m.size(); ++i) {
+        if (is_node_id(m.key_at(i)) && is_node_id(m.value_at(i))) {
+            kept.set(m.key_at(i), m.value_at(i));
+        } else {
+            log_dropped(item, ConfigValue(ConfigMap{{m.key_at(i), m.value_at(i)}}));
+        }
+    }
+    return ConfigValue(std::move(kept));
+}
+
+}  // namespace catalogue
+
+Config::Config(SettingsClock& clock) : TarvConfig(clock) {
+    std::vector<std::pair<std::string, ConfigItem*>> items;
+#define TARVIX_REGISTER_CONFIG_ITEM(Type, attribute, group, key, ...) items.emplace_back(#attribute, &attribute);
+    TARVIX_CONFIG_ITEMS(TARVIX_REGISTER_CONFIG_ITEM)
+#undef TARVIX_REGISTER_CONFIG_ITEM
+    register_items(std::move(items));
+}
+
+Config::~Config() {
+    // The settings thread reads the items: end it before they go.
+    stop_settings_thread();
+}
+
+namespace {
+
+class Packer {
+public:
+    Result<void> i32(const ConfigItem& item) {
+        const ConfigValue v = item.value();
+        if (!v.is_number() || !std::isfinite(v.to_double()))
+            return fail(ErrorKind::out_of_range, "{} = {} is no int32", item.key().toStdString(), v.repr());
+        const double whole = std::trunc(v.to_double());
+        if (whole < std::numeric_limits<std::int32_t>::min() || whole > std::numeric_limits<std::int32_t>::max())
+            return fail(ErrorKind::out_of_range, "{} = {} does not fit an int32", item.key().toStdString(), v.repr());
+        const auto bits = static_cast<std::uint32_t>(static_cast<std::int32_t>(v.is_real() ? whole : static_cast<double>(v.to_int())));
+        put(bits, 4);
+        return ok();
+    }
+    Result<void> u8(const ConfigItem& item) {
+        const ConfigValue v = item.value();
+        if (!v.is_number() || (v.to_double() != 0.0 && v.to_double() != 1.0))
+            return fail(ErrorKind::out_of_range, "{} = {} is no on/off byte", item.key().toStdString(), v.repr());
+        put(v.to_bool() ? 1 : 0, 1);
+        return ok();
+    }
+    Result<void> f32(const ConfigItem& item) {
+        const ConfigValue v = item.value();
+        const double d = v.to_double();
+        if (!v.is_number() || (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max()))
+            return fail(ErrorKind::out_of_range, "{} = {} does not fit a float32", item.key().toStdString(), v.repr());
+        put(std::bit_cast<std::uint32_t>(static_cast<float>(d)), 4);
+        return ok();
+    }
+    QByteArray take() { return std::move(out_); }
+
+private:
+    void put(std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out_.append(static_cast<char>((v >> (8 * i)) & 0xff));
+    }
+    QByteArray out_;
+};
+
+}  // namespace
+
+Result<QByteArray> Config::encode_params() const {
+    Packer p;
+    TARVIX_TRY_VOID(p.i32(up_leg_compensate_slide));
+    TARVIX_TRY_VOID(p.i32(up_leg_compensate_updown));
+    TARVIX_TRY_VOID(p.i32(up_leg_compensate_angle));
+    TARVIX_TRY_VOID(p.i32(up_leg_thresh));
+    TARVIX_TRY_VOID(p.u8(up_leg_auto_calculate));
+    TARVIX_TRY_VOID(p.u8(up_leg_use_compensate));
+    TARVIX_TRY_VOID(p.i32(down_leg_compensate_slide));
+    TARVIX_TRY_VOID(p.i32(down_leg_compensate_updown));
+    TARVIX_TRY_VOID(p.i32(down_leg_compensate_angle));
+    TARVIX_TRY_VOID(p.i32(down_leg_thresh));
+    TARVIX_TRY_VOID(p.u8(down_leg_auto_calculate));
+    TARVIX_TRY_VOID(p.u8(down_leg_use_compensate));
+    TARVIX_TRY_VOID(p.i32(shoulder_updown_link));
+    TARVIX_TRY_VOID(p.i32(shoulder_front_link));
+    TARVIX_TRY_VOID(p.i32(shoulder_thresh));
+    TARVIX_TRY_VOID(p.u8(use_shoulder_link));
+    TARVIX_TRY_VOID(p.i32(vr_auto_reset_detect_threshold));
+    TARVIX_TRY_VOID(p.u8(use_vr_auto_reset));
+    TARVIX_TRY_VOID(p.u8(auto_root_chest_slant_calibrate));
+    TARVIX_TRY_VOID(p.u8(auto_head_slant_calibrate));
+    TARVIX_TRY_VOID(p.u8(use_human_constraint));
+    TARVIX_TRY_VOID(p.u8(auto_chest_rotate_v0));
+    TARVIX_TRY_VOID(p.f32(shoulder_front_sensitive));
+    TARVIX_TRY_VOID(p.f32(shoulder_updown_sensitive));
+    TARVIX_TRY_VOID(p.u8(ik_vertical));
+    TARVIX_TRY_VOID(p.u8(ik_horizon));
+    TARVIX_TRY_VOID(p.f32(ik_weight));
+    TARVIX_TRY_VOID(p.f32(ik_leg_min_angle));
+    TARVIX_TRY_VOID(p.f32(hip_ratio_weight));
+    TARVIX_TRY_VOID(p.f32(up_leg_distance_angle));
+    TARVIX_TRY_VOID(p.f32(down_leg_distance_angle));
+    TARVIX_TRY_VOID(p.u8(arm_ik_side));
+    TARVIX_TRY_VOID(p.u8(arm_ik_center));
+    TARVIX_TRY_VOID(p.f32(arm_ik_side_max));
+    TARVIX_TRY_VOID(p.f32(arm_ik_center_max));
+    return p.take();
+}
+
+Result<ConfigValue> Config::factory_map() const {
+    ConfigMap m;
+    for (const auto& [attribute, item] : items()) {
+        ConfigValue stored;
+        if (item->factory_value()) {
+            TARVIX_TRY(stored, item->serializer().serialize(*item->factory_value()));
+        } else {
+            TARVIX_TRY(stored, item->serializer().serialize(item->defaultValue()));
+        }
+        const std::string group = item->group().toStdString();
+        if (m.find(group) == nullptr) m.set(group, ConfigMap{});
+        m.find(ConfigValue(group))->map().set(item->name().toStdString(), std::move(stored));
+    }
+    return ConfigValue(std::move(m));
+}
+
+Config& setting() {
+    static Config& instance = [] () -> Config& {
+        static Config config;
+        config.start_settings_thread(app_status.app_running);
+        config.load(QStringLiteral("data/config.data"));
+        return config;
+    }();
+    return instance;
+}
+
+DynamicSettingResult& dy_setting() {
+    static DynamicSettingResult instance;
+    return instance;
+}
+
+std::vector<std::pair<QString, QString>> translation_marks() {
+    std::vector<std::pair<QString, QString>> marks;
+    std::set<std::pair<QString, QString>> seen;
+    const Config catalogue;
+    for (const auto& [attribute, item] : catalogue.items()) {
+        if (item->english_label().isEmpty()) continue;
+        std::pair<QString, QString> mark{item->tr_c(), item->show_name()};
+        if (seen.insert(mark).second) marks.push_back(std::move(mark));
+    }
+    marks.emplace_back(QStringLiteral("sk"), QString::fromUtf8(QT_TRANSLATE_NOOP("sk", "胸|腰 跟随头显")));
+    return marks;
+}
+
+}  // namespace tarvix

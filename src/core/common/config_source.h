@@ -1,0 +1,145 @@
+// TarvConfig: the settings object and its settings thread.
+//
+// The one way the program changes a setting is set(item, value): the value is
+// corrected and stored at once on the caller's thread, and the item's group
+// is marked. The settings thread ticks 20 times a second; on every third tick
+// it acts on marks older than 0.1 s: it calls the one registered callback with
+// "skeleton" (group sk), "param" (capP_o, capP_d, capP_u) and "pc_vr" (pc, vr),
+// each at most once and in this order, then saves the settings file. So a
+// burst of changes settles once, 0.1 to 0.25 s after its last change. When the
+// run flag clears, the thread saves a change still waiting and ends.
+//
+// The callback runs on the settings thread. An error in it, or in a save, is
+// logged and the thread carries on.
+//
+//   setting().set(setting().ws_port, 8000);
+//   setting().register_callback([](const QString& kind) { ... });
+//
+// The settings file (save/load) holds the pickled settings map rotated by
+// rotation_count bytes; save writes a temporary file and renames it over the
+// old one, so a crash mid-save never loses the previous settings.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "core/common/config_item.h"
+#include "formats/result.h"
+
+namespace tarvix {
+
+// Time for the settings thread: wall-clock seconds since the epoch, and a wait.
+class SettingsClock {
+public:
+    virtual ~SettingsClock() = default;
+    virtual double now() = 0;
+    // Returns once now() >= t (or earlier when the object is being destroyed).
+    virtual void sleep_until(double t) = 0;
+};
+
+// The real clock (system_clock, sleeping the thread).
+SettingsClock& system_settings_clock();
+
+class TarvConfig : public QObject {
+    Q_OBJECT
+
+public:
+    // The settings file's bytes are the pickle with its first rotation_count
+    // bytes moved to the end. Fixed for every version: changing it makes every
+    // existing settings file unreadable.
+    static constexpr std::size_t rotation_count = 7;
+
+    using Callback = std::function<void(const QString& kind)>;
+
+    explicit TarvConfig(SettingsClock& clock = system_settings_clock());
+    ~TarvConfig() override;
+    TarvConfig(const TarvConfig&) = delete;
+    TarvConfig& operator=(const TarvConfig&) = delete;
+
+    // Starts the settings thread (`async_update`); it ends at the first tick
+    // that sees `run_flag` false. Call once, after the items exist.
+    void start_settings_thread(const std::atomic<bool>& run_flag);
+    // Waits for the settings thread to end (after the run flag has cleared).
+    void wait_settings_thread();
+
+    ConfigValue get(const ConfigItem& item) const { return item.value(); }
+    // Stores `value` in `item` (a copy; the caller keeps its own). Skipped when
+    // equal, except for structured items, which are skipped only for an equal
+    // non-empty list. `save` marks the change for the callback and the file;
+    // `trigger_signal` lets the item announce it. Fails (nothing stored or
+    // marked) when the item's validator rejects the value.
+    Result<void> set(ConfigItem& item, const ConfigValue& value, bool save = true, bool trigger_signal = true);
+
+    // {group: {name: stored form}} in the walk order of the attribute names
+    // (`serialize` false: the values as held).
+    Result<ConfigValue> toDict(bool serialize = true) const;
+    // Every item of `group_name` (all items without one) back to its default through set().
+    Result<void> reset_setting(const std::optional<QString>& group_name = std::nullopt);
+    // The one callback slot; a later registration replaces the earlier one.
+    void register_callback(Callback func);
+
+    // Writes the settings file (settings thread only).
+    Result<void> save();
+    // With `config`: applies that settings map (the file is neither read nor
+    // written). Otherwise `file` (when given) becomes the settings file and is
+    // read and applied; a damaged file is reported and changes nothing. Marks
+    // nothing for the settings thread.
+    void load(const std::optional<QString>& file = std::nullopt, const ConfigValue* config = nullptr);
+    // The pickled settings map without the rotation (for exported settings).
+    Result<QByteArray> get_config() const;
+
+    // Marks every group as changed, as if each item had been set: used after
+    // an import or a restore of the defaults so that the values are saved and
+    // every change kind reaches the callback on the next settle.
+    void mark_all_changed();
+
+    QString file() const;
+    // Items in walk order (ascending attribute names).
+    const std::vector<std::pair<std::string, ConfigItem*>>& items() const { return items_; }
+    ConfigItem* find_item(std::string_view attribute) const;
+
+    // Undo/apply the file's rotation.
+    static QByteArray rotate(const QByteArray& data);
+    static QByteArray unrotate(const QByteArray& data);
+
+Q_SIGNALS:
+    void appRestartSig();
+
+protected:
+    // The derived catalogue hands over its items (attribute name, item) once,
+    // in its constructor.
+    void register_items(std::vector<std::pair<std::string, ConfigItem*>> items);
+    void stop_settings_thread();
+
+private:
+    void update_async(const std::atomic<bool>* run_flag);
+    void act_on(const std::set<QString>& groups, const Callback& callback);
+    void apply_map(const ConfigValue& map);
+
+    SettingsClock& clock_;
+    std::vector<std::pair<std::string, ConfigItem*>> items_;
+
+    mutable std::mutex lock_;  // the settings lock
+    Callback callback_;
+    QString file_ = QStringLiteral("data/config.json");
+    bool need_update_ = false;
+    std::set<QString> updated_groups_;
+    double last_update_ts_ = 0;
+
+    std::atomic<bool> stop_requested_{false};
+    std::thread thread_;
+};
+
+}  // namespace tarvix

@@ -1,0 +1,42 @@
+#include "core/common/device_status.h"
+
+#include <QtGlobal>
+
+namespace tarvix {
+
+std::string_view to_string(ConnectStatus status) {
+    switch (status) {
+    case ConnectStatus::init: return "init";
+    case ConnectStatus::connecting: return "connecting";
+    case ConnectStatus::connected: return "connected";
+    case ConnectStatus::connect_error: return "connect_error";
+    case ConnectStatus::disconnect: return "disconnect";
+    case ConnectStatus::available: return "available";
+    }
+    return "connect_error";
+}
+
+const char* connect_status_label(ConnectStatus status) {
+    switch (status) {
+    case ConnectStatus::init: return QT_TRANSLATE_NOOP("MainFrame", "等待连接");
+    case ConnectStatus::connecting: return QT_TRANSLATE_NOOP("MainFrame", "连接中");
+    case ConnectStatus::connected: return QT_TRANSLATE_NOOP("MainFrame", "已连接");
+    case ConnectStatus::disconnect: return QT_TRANSLATE_NOOP("MainFrame", "已断开");
+    case ConnectStatus::available: return QT_TRANSLATE_NOOP("MainFrame", "可连接");
+    case ConnectStatus::connect_error: break;
+    }
+    return QT_TRANSLATE_NOOP("MainFrame", "连接错误");
+}
+
+void DeviceStatus::mark_connected(double now) {
+    connect_status.store(ConnectStatus::connected);
+    connect_suc_ts.store(now);
+    connected.store(true);
+}
+
+double DeviceStatus::settle_remaining(double now) const {
+    const double remaining = 4.0 - (now - connect_suc_ts.load());
+    return remaining > 0 ? remaining : 0.0;
+}
+
+}  // namespace tarvix

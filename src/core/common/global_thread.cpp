@@ -1,0 +1,7 @@
+#include "core/common/global_thread.h"
+
+namespace tarvix {
+
+constinit AppStatus app_status;
+
+}  // namespace tarvix

@@ -1,0 +1,246 @@
+#include "formats/pickle.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "formats/base64.h"
+
+namespace tarvix {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes hex(std::string_view text) {
+    Bytes out;
+    for (std::size_t i = 0; i + 1 < text.size();) {
+        if (text[i] == ' ') { ++i; continue; }
+        out.push_back(static_cast<std::uint8_t>(std::stoi(std::string(text.substr(i, 2)), nullptr, 16)));
+        i += 2;
+    }
+    return out;
+}
+
+Bytes unbase64(std::string_view text) { return base64::decode(text).value(); }
+
+ConfigValue nodes(std::initializer_list<int> ids) {
+    ConfigValue::List l;
+    for (int i : ids) l.emplace_back(i);
+    return l;
+}
+
+struct Example {
+    const char* name;
+    ConfigValue value;
+    Bytes bytes;
+};
+
+// Every byte example the settings store pins, both ways.
+TEST(Pickle, WritesAndReadsThePinnedExamples) {
+    const std::vector<Example> examples = {
+        {"ws port map", ConfigMap{{"ws", ConfigMap{{"ws_port", 7690}}}},
+         hex("80 04 95 19 00 00 00 00 00 00 00 7D 94 8C 02 77 73 94 7D 94 8C 07 77 73 5F 70 6F 72 74 94 4D 0A 1E 73 73 2E")},
+        {"no value", ConfigValue(), hex("80 04 4E 2E")},
+        {"empty text", ConfigValue(""), hex("80 04 95 04 00 00 00 00 00 00 00 8C 00 94 2E")},
+        {"empty map", ConfigMap{}, unbase64("gAR9lC4=")},
+        {"six axis nodes", nodes({0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 9, 11, 12, 13, 14}),
+         unbase64("gASVIwAAAAAAAABdlChLAEsBSwJLA0sESwVLBksHSwhLCksJSwtLDEsNSw5lLg==")},
+        {"vr nodes", nodes({0, 1, 2, 3, 4, 5, 6, 7, 9, 10}), unbase64("gASVGQAAAAAAAABdlChLAEsBSwJLA0sESwVLBksHSwlLCmUu")},
+        {"empty text (base64)", ConfigValue(""), unbase64("gASVBAAAAAAAAACMAJQu")},
+        {"no value (base64)", ConfigValue(), unbase64("gAROLg==")},
+    };
+    for (const Example& e : examples) {
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(pickle::write(e.value).value(), e.bytes);
+        EXPECT_EQ(pickle::read(e.bytes).value(), e.value);
+    }
+    EXPECT_EQ(unbase64("gASVIwAAAAAAAABdlChLAEsBSwJLA0sESwVLBksHSwhLCksJSwtLDEsNSw5lLg==").size(), 46u);
+}
+
+TEST(Pickle, MapsUseSetitemForOneEntryAndBatchesForMore) {
+    const Bytes one = pickle::write(ConfigMap{{"a", 1}}).value();
+    EXPECT_EQ(one, hex("80 04 95 0A 00 00 00 00 00 00 00 7D 94 8C 01 61 94 4B 01 73 2E"));
+    const Bytes two = pickle::write(ConfigMap{{"a", 1}, {"b", true}}).value();
+    EXPECT_EQ(two, hex("80 04 95 10 00 00 00 00 00 00 00 7D 94 28 8C 01 61 94 4B 01 8C 01 62 94 88 75 2E"));
+    const Bytes list1 = pickle::write(ConfigValue::List{ConfigValue()}).value();
+    EXPECT_EQ(list1, hex("80 04 95 05 00 00 00 00 00 00 00 5D 94 4E 61 2E"));
+}
+
+// Integer opcodes by value, reals big-endian.
+TEST(Pickle, ChoosesTheSmallestNumberOpcode) {
+    const std::vector<std::pair<ConfigValue, Bytes>> cases = {
+        {255, hex("4B FF")},
+        {256, hex("4D 00 01")},
+        {65536, hex("4A 00 00 01 00")},
+        {-1, hex("4A FF FF FF FF")},
+        {std::int64_t{2147483648LL}, hex("8A 05 00 00 00 80 00")},
+        {std::int64_t{-2147483649LL}, hex("8A 05 FF FF FF 7F FF")},
+        {std::int64_t{INT64_MIN}, hex("8A 08 00 00 00 00 00 00 00 80")},
+        {1.5, hex("47 3F F8 00 00 00 00 00 00")},
+        {false, hex("89")},
+    };
+    for (const auto& [value, body] : cases) {
+        SCOPED_TRACE(value.repr());
+        Bytes expected = hex("80 04");
+        expected.insert(expected.end(), body.begin(), body.end());
+        expected.push_back(0x2E);
+        if (body.size() + 1 >= 4) {
+            Bytes framed = hex("80 04 95");
+            const std::uint64_t n = body.size() + 1;
+            for (int i = 0; i < 8; ++i) framed.push_back(static_cast<std::uint8_t>(n >> (8 * i)));
+            framed.insert(framed.end(), body.begin(), body.end());
+            framed.push_back(0x2E);
+            expected = framed;
+        }
+        const Bytes written = pickle::write(value).value();
+        EXPECT_EQ(written, expected);
+        const ConfigValue back = pickle::read(written).value();
+        EXPECT_EQ(back.kind(), value.kind());
+        EXPECT_EQ(back, value);
+    }
+}
+
+TEST(Pickle, RoundTripsEveryKind) {
+    SkeletonData record;
+    record.calculate_height = 1.62;
+    record.skeleton_positions.assign(24, Point3{0.1, 1.2, -0.3});
+    record.foot_vertex_positions.assign(12, Point3{0.0, 0.01, 0.2});
+    BigInteger big{{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01}};  // 2^64
+    ConfigMap numbered;
+    numbered.set(3, 5);
+    numbered.set(1.5, "x");
+    const ConfigValue tree = ConfigMap{
+        {"none", ConfigValue()}, {"t", true}, {"i", -7}, {"big", big}, {"r", -0.0}, {"s", "骨骼 skeleton"},
+        {"list", ConfigValue::List{1, 2.5, "x", ConfigValue::List{}}}, {"numbered", numbered},
+        {"record", record}, {"empty record", SkeletonData{}}};
+    const ConfigValue back = pickle::read(pickle::write(tree).value()).value();
+    EXPECT_EQ(back, tree);
+    EXPECT_TRUE(back.map().find("big")->is_big_integer());
+    EXPECT_EQ(back.map().find("record")->skeleton(), record);
+}
+
+TEST(Pickle, RecordUsesItsObjectForm) {
+    const Bytes b = pickle::write(SkeletonData{}).value();
+    const std::string text(b.begin(), b.end());
+    // class reference by STACK_GLOBAL, NEWOBJ without arguments, BUILD at the end
+    EXPECT_NE(text.find("\x8c\x0d" "common.config\x94\x8c\x0c" "SkeletonData\x94\x93\x94)\x81\x94}\x94("), std::string::npos);
+    EXPECT_EQ(b[b.size() - 2], 0x62);
+}
+
+TEST(Pickle, LargeTextsStandOutsideFrames) {
+    const std::string big(70000, 'a');
+    const Bytes b = pickle::write(ConfigValue::List{"x", big}).value();
+    // PROTO, one frame with the list start and "x", then BINUNICODE raw, then MEMOIZE APPENDS STOP unframed.
+    ASSERT_EQ(b[2], 0x95);
+    const std::size_t first = b[3] | (b[4] << 8);
+    const std::size_t text_at = 11 + first;
+    ASSERT_EQ(b[text_at], 0x58);
+    EXPECT_EQ(b.size(), text_at + 5 + big.size() + 3);
+    EXPECT_EQ(pickle::read(b).value().list()[1].text(), big);
+}
+
+TEST(Pickle, LongListsGoInBatchesOfAThousand) {
+    ConfigValue::List l(1001, ConfigValue(1));
+    const Bytes b = pickle::write(l).value();
+    std::size_t marks = 0;
+    std::size_t appends = 0;
+    for (std::size_t i = 11; i < b.size(); ++i) {
+        if (b[i] == 0x28) ++marks;
+        if (b[i] == 0x65) ++appends;
+    }
+    EXPECT_EQ(marks, 2u);
+    EXPECT_EQ(appends, 2u);
+    EXPECT_EQ(pickle::read(b).value(), ConfigValue(l));
+}
+
+TEST(Pickle, ReadsWhatItDoesNotWrite) {
+    // memo references, duplicate keys (the later wins), bytes after STOP, a LONG1 beyond 64 bits
+    const ConfigValue v = pickle::read(hex("80 04 7D 94 28 8C 01 6B 94 4B 01 68 01 4B 02 75 2E FF FF")).value();
+    EXPECT_EQ(v, (ConfigMap{{"k", 2}}));
+    const ConfigValue big = pickle::read(hex("80 04 8A 09 00 00 00 00 00 00 00 00 01 2E")).value();
+    EXPECT_TRUE(big.is_big_integer());
+    EXPECT_EQ(pickle::read(hex("80 04 8A 00 2E")).value(), ConfigValue(0));
+    EXPECT_EQ(pickle::read(hex("80 04 8A 09 FF FF FF FF FF FF FF FF FF 2E")).value(), ConfigValue(-1));
+}
+
+struct Broken {
+    const char* name;
+    Bytes data;
+    ErrorKind kind;
+};
+
+TEST(Pickle, RejectsDamagedData) {
+    Bytes deep = hex("80 04");
+    for (int i = 0; i < 100; ++i) deep.push_back(0x5D);
+    for (int i = 0; i < 99; ++i) deep.push_back(0x61);
+    deep.push_back(0x2E);
+    Bytes memo_bomb = hex("80 04 5D 94");  // nest a memoized list into itself
+    for (int i = 0; i < 80; ++i) {
+        for (std::uint8_t b : hex("5D 68")) memo_bomb.push_back(b);
+        memo_bomb.push_back(static_cast<std::uint8_t>(i));
+        for (std::uint8_t b : hex("61 94")) memo_bomb.push_back(b);
+    }
+    memo_bomb.push_back(0x2E);
+
+    const std::vector<Broken> cases = {
+        {"empty", {}, ErrorKind::truncated},
+        {"no STOP", hex("80 04 4E"), ErrorKind::truncated},
+        {"truncated operand", hex("80 04 4D 01"), ErrorKind::truncated},
+        {"text past the end", hex("80 04 8C 05 61 62 2E"), ErrorKind::truncated},
+        {"BINUNICODE8 past the end", hex("80 04 8D FF FF FF FF FF FF FF FF 2E"), ErrorKind::truncated},
+        {"frame past the end", hex("80 04 95 FF 00 00 00 00 00 00 00 4E 2E"), ErrorKind::truncated},
+        {"LONG4 past the end", hex("80 04 8B 00 00 00 10 2E"), ErrorKind::truncated},
+        {"LONG4 negative count", hex("80 04 8B FF FF FF FF 2E"), ErrorKind::malformed},
+        {"unknown opcode", hex("80 04 FF 2E"), ErrorKind::unsupported},
+        {"protocol 5", hex("80 05 4E 2E"), ErrorKind::unsupported},
+        {"GLOBAL", hex("80 04 63 6F 73 0A 73 79 73 74 65 6D 0A 2E"), ErrorKind::unsupported},
+        {"REDUCE", hex("80 04 4E 4E 52 2E"), ErrorKind::unsupported},
+        {"STACK_GLOBAL of os.system", hex("80 04 8C 02 6F 73 8C 06 73 79 73 74 65 6D 93 2E"), ErrorKind::unsupported},
+        {"NEWOBJ with arguments", hex("80 04 8C 0D 63 6F 6D 6D 6F 6E 2E 63 6F 6E 66 69 67 8C 0C 53 6B 65 6C 65 74 6F 6E 44 61 74 61 93 4E 81 2E"), ErrorKind::unsupported},
+        {"BUILD on a list", hex("80 04 5D 7D 62 2E"), ErrorKind::malformed},
+        {"invalid UTF-8", hex("80 04 8C 02 C3 28 2E"), ErrorKind::malformed},
+        {"memo never stored", hex("80 04 68 00 2E"), ErrorKind::malformed},
+        {"APPEND on a map", hex("80 04 7D 4E 61 2E"), ErrorKind::malformed},
+        {"SETITEMS odd", hex("80 04 7D 28 4E 75 2E"), ErrorKind::malformed},
+        {"SETITEMS without mark", hex("80 04 7D 4E 4E 75 2E"), ErrorKind::malformed},
+        {"pop from empty stack", hex("80 04 61 2E"), ErrorKind::malformed},
+        {"list as key", hex("80 04 7D 5D 4E 73 2E"), ErrorKind::malformed},
+        {"STOP on a mark", hex("80 04 28 2E"), ErrorKind::malformed},
+        {"excessive nesting", deep, ErrorKind::limit_exceeded},
+        {"self-nesting memo", memo_bomb, ErrorKind::limit_exceeded},
+    };
+    for (const Broken& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = pickle::read(c.data);
+        ASSERT_FALSE(r.has_value());
+        EXPECT_EQ(r.error().kind, c.kind) << r.error().describe();
+    }
+}
+
+TEST(Pickle, CopiesThroughTheMemoAreBounded) {
+    // A 1 MiB text copied by 200 memo references would build 200 MiB.
+    Bytes data = hex("80 04 5D 94 28 58 00 00 10 00");
+    data.insert(data.end(), std::size_t{1} << 20, 'a');
+    data.push_back(0x94);
+    for (int i = 0; i < 200; ++i) {
+        data.push_back(0x68);
+        data.push_back(0x01);
+    }
+    data.push_back(0x65);
+    data.push_back(0x2E);
+    auto r = pickle::read(data);
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().kind, ErrorKind::limit_exceeded);
+}
+
+TEST(Base64, SkipsNoiseAndNeedsPadding) {
+    EXPECT_EQ(base64::decode("gAR9\nlC4=").value(), unbase64("gAR9lC4="));
+    EXPECT_EQ(base64::encode(unbase64("gAROLg==")), "gAROLg==");
+    EXPECT_FALSE(base64::decode("gAROLg=").has_value());
+    EXPECT_FALSE(base64::decode("gAROL").has_value());
+    EXPECT_EQ(base64::decode("").value(), Bytes{});
+}
+
+}  // namespace
+}  // namespace tarvix

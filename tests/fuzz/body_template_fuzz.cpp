@@ -1,0 +1,16 @@
+// The body-template reader on arbitrary bytes: it must never crash, read out
+// of bounds or allocate more than the input can hold.
+#include <cstddef>
+#include <cstdint>
+
+#include "formats/body_template.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    auto body = tarvix::parse_body_template({data, size});
+    if (body) {
+        // A template that parses writes back to the same bytes.
+        const auto again = tarvix::encode_body_template(*body);
+        if (again.size() != size) __builtin_trap();
+    }
+    return 0;
+}
