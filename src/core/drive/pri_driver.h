@@ -1,0 +1,213 @@
+// ReadUtil (drive.pri_driver): the command side of the link to the USB radio
+// receiver.
+//
+// Every radio command ends in send_one_frame: the 32-byte message goes into
+// the 36-byte receiver frame, stale receiver replies are dropped, the frame is
+// written through the engine worker and the receiver's reply that echoes the
+// message id is awaited (0.25 s). The batch sends (send_msg_list for
+// addressed messages, broad_cast_msg_list for broadcasts) pace frames at 50 a
+// second and re-send what the trackers have not acknowledged; the tracker
+// commands, the channel change and the firmware update are built on them.
+//
+// Threads: every operation runs on, and blocks, the caller's thread (the
+// controller's and pose manager's pools, the refresh loop). One frame is out at
+// a time (msg_send_lock, 0.5 s wait). Because the engine's acknowledgement
+// store is one for all, whole exchanges (one batch send with its passes and
+// acknowledgement reads) run one at a time under exchange_lock; a firmware
+// update holds it per segment, so others can send between segments.
+//
+// Status codes of one frame: 0 ok, 1 "timeout", 2 "device busy", 3 "device
+// error! id not match", 10 "exception, please check connection"; a batch send
+// adds 100 for acknowledgements still missing. Argument checks fail with an
+// error without message text, before anything is sent.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/drive/radio_link.h"
+#include "formats/msg.h"
+#include "formats/result.h"
+
+namespace tarvix {
+
+class ZelvoWorker;
+
+// (status, failed messages): the result of send_msg_list and the commands that
+// return it unchanged.
+struct SendResult {
+    int status = 0;
+    std::vector<msg::MsgPtr> failed;
+};
+
+// (status, failed node ids): the retry wrapper and the setting commands.
+struct NodesResult {
+    int status = 0;
+    std::vector<int> failed_nodes;
+};
+
+struct BroadcastResult {
+    bool success = true;
+    std::vector<msg::MsgPtr> msgs;       // still unacknowledged by some alive node
+    std::set<int> failed_nodes;     // nodes that missed one of them in the last pass
+};
+
+struct OtpResult {
+    bool success = false;
+    std::vector<int> failed_nodes;
+};
+
+using Quat = std::array<double, 4>;  // w, x, y, z
+
+class ReadUtil {
+public:
+    // `link` is the engine worker's radio face; `clock` times every wait.
+    explicit ReadUtil(std::shared_ptr<RadioLink> link, DriverClock clock = system_driver_clock());
+    // The program's one driver: creates the one engine worker (and with it
+    // the engine), kept for the life of the process.
+    static Result<std::unique_ptr<ReadUtil>> create(DriverClock clock = system_driver_clock());
+    ReadUtil(const ReadUtil&) = delete;
+    ReadUtil& operator=(const ReadUtil&) = delete;
+
+    static constexpr int global_msg_mask = 0x7FFF;
+    static constexpr int global_msg_mask_set = 0x8000;
+    static const std::map<int, std::string>& send_faile_msg();
+
+    // The engine worker that other subsystems reach the engine through; null
+    // for a driver made on another link (tests).
+    ZelvoWorker* workers = nullptr;
+
+    RadioLink& link() { return *link_; }
+    const DriverClock& clock() const { return clock_; }
+
+    // ---- frame link
+    // Advances the counter (atomically) and returns the next id, with bit 15
+    // when ack is true. The first id is 1; only the low 15 bits count.
+    int gen_msg_id(bool ack = false);
+    // 0, 1, 2, 3 or 10; fails with "got lock failed!!!" when the send lock is
+    // not got within 0.5 s (nothing is written then).
+    Result<int> send_one_frame(const msg::MsgSyncBase& data);
+
+    Result<int> read_serial_start();
+    void read_serial_stop() {}  // the receiver stays open until the process ends
+    Result<void> start_websocket_server(int port);
+    Result<void> stop_websocket_server();
+    void regist_rotation_update(std::function<void(ByteView)> func);
+
+    // ---- batch sends
+    Result<std::vector<int>> get_alive_nodes();
+    Result<SendResult> send_msg_list(const std::vector<msg::MsgPtr>& msgs);
+    Result<BroadcastResult> broad_cast_msg_list(const std::vector<msg::MsgPtr>& msgs, const std::set<int>& alive_nodes);
+    Result<NodesResult> send_with_msgs_with_retry(std::vector<msg::MsgPtr> msgs, int max_retry_times = 2);
+
+    // ---- whole-tracker commands
+    // node -> (acc_norm, mag_norm), in the caller's order.
+    Result<SendResult> send_reset_orientation(const std::vector<std::pair<int, std::pair<float, float>>>& nodes_data_dict);
+    // Node ids still alive after the last attempt.
+    Result<std::vector<int>> send_shutdown(const std::optional<std::vector<int>>& target_nodes = std::nullopt);
+    Result<void> send_restart(const std::optional<std::vector<int>>& target_nodes = std::nullopt);
+    Result<SendResult> update_freq_offset(int freq_offset, int target_node);
+
+    // ---- setting commands
+    Result<NodesResult> send_update_rgb(int r, int g, int b, const std::optional<std::vector<int>>& target_nodes = std::nullopt);
+    Result<NodesResult> send_update_rf_power(int rf_show_power, const std::optional<std::vector<int>>& target_nodes = std::nullopt);
+    Result<NodesResult> send_update_use_legacy_ahrs(int use_legacy_ahrs,
+                                                    const std::optional<std::vector<int>>& target_nodes = std::nullopt);
+    Result<NodesResult> send_update_mag_reject(int mag_reject_value,
+                                               const std::optional<std::vector<int>>& target_nodes = std::nullopt);
+
+    // ---- calibration uploads (maps in the caller's order)
+    using Floats3 = std::vector<std::pair<int, std::vector<double>>>;
+    // A 3 x 3 matrix flattened row by row (values after the ninth ignored).
+    struct TransPair {
+        std::vector<double> trans_pos;
+        std::vector<double> trans_neg;
+    };
+    using Trans = std::vector<std::pair<int, TransPair>>;
+    Result<NodesResult> send_sync_float3(const Floats3& floats_3, int msg_type,
+                                         const std::optional<std::map<int, double>>& scale = std::nullopt,
+                                         std::optional<int> mag_reject_value = std::nullopt);
+    Result<NodesResult> send_trans(const Trans& trans, int msg_type);
+    Result<NodesResult> send_acc_offsets(const Floats3& acc_offsets);
+    Result<NodesResult> send_gyro_offsets(const Floats3& gyro_offsets);
+    Result<NodesResult> send_mag_offsets(const Floats3& mag_offsets, const std::map<int, double>& mag_norm_scale);
+    Result<NodesResult> send_acc_trans(const Trans& acc_trans);
+    Result<NodesResult> send_gyro_trans(const Trans& gyro_trans);
+    Result<NodesResult> send_mag_trans(const Trans& mag_trans);
+    // The twelve values sent for one matrix pair (diagonals and shared mean off-diagonals).
+    static Result<std::array<float, 12>> float_12_of(const TransPair& pair);
+
+    // ---- sensor-fusion mode: (every node reports the mode, failed node ids)
+    Result<std::pair<bool, std::vector<int>>> change_and_verify_merge_status(const std::vector<int>& nodes, int status);
+    Result<std::pair<bool, std::vector<int>>> change_ahrs_to_gyro_only(const std::vector<int>& nodes);
+    Result<std::pair<bool, std::vector<int>>> change_ahrs_to_gyro_acc_only(const std::vector<int>& nodes);
+    Result<std::pair<bool, std::vector<int>>> change_ahrs_to_9axis(const std::vector<int>& nodes);
+
+    // ---- channel and node id
+    Result<SendResult> update_host_freq(const std::vector<int>& freq);
+    // (0, "") or (1 / 10, "failed nodes is:[...]").
+    Result<std::pair<int, std::string>> update_freq(const std::vector<int>& freq, const std::vector<int>& alive_nodes);
+    Result<bool> update_node_id(int origin_node_id, int ch_new_node_id);
+
+    // ---- firmware over the radio
+    static constexpr std::size_t kSegmentSize = 1024;
+    static constexpr std::size_t kChunkSize = 16;
+    static constexpr std::size_t kMaxSegments = 255;  // segment numbers travel in one byte
+    // start XOR every little-endian word; fails unless the length is a multiple of 4.
+    static Result<std::uint32_t> my_hash_sign(std::uint32_t start, ByteView data_bytes);
+    // Progress gets the percentage of segments done after each segment; a
+    // true cancel check stops the update between segments. Both run on the
+    // caller's thread. An image of more than 255 segments is refused before
+    // anything is sent.
+    Result<OtpResult> otp_update(ByteView bin_bytes, int bin_version, const std::vector<int>& alive_nodes,
+                                 const std::function<void(int)>& progress_bar_callback = {},
+                                 const std::function<bool()>& check_cancle = {}, bool update_host = false);
+    Result<OtpResult> otp_update_one_segment(int seg_off, ByteView seg_data, int bin_version,
+                                             const std::set<int>& alive_nodes);
+    Result<OtpResult> otp_update_one_segment_host(int seg_off, ByteView seg_data, int bin_version);
+
+    // ---- calibration rotations handed to the engine by other subsystems
+    std::optional<std::vector<Quat>> reference_ucs() const;
+    void set_reference_ucs(std::optional<std::vector<Quat>> value);
+    void set_reference_uc(std::size_t place, const Quat& q);
+    std::vector<Quat> tpose_ucs_i() const;
+    void set_tpose_ucs_i(std::vector<Quat> value);
+    void set_tpose_uc_i(std::size_t place, const Quat& q);
+
+    // Diagnostic lines ("reply timeout:...", "rest retry_num:..."); by default
+    // to the log's debug level. Tests may capture them.
+    void set_diagnostic_sink(std::function<void(const std::string&)> sink);
+
+private:
+    void print_line(const std::string& line);
+    int guarded_exchange(const msg::MsgSyncBase& data, std::uint16_t expected);
+    Result<SendResult> send_msg_list_unlocked(const std::vector<msg::MsgPtr>& msgs);
+    Result<BroadcastResult> broad_cast_unlocked(const std::vector<msg::MsgPtr>& msgs, const std::set<int>& alive_nodes);
+    Result<std::vector<int>> address_list(const std::optional<std::vector<int>>& target_nodes);
+
+    std::shared_ptr<RadioLink> link_;
+    DriverClock clock_;
+    std::atomic<std::uint32_t> global_msg_id_{0};
+    std::timed_mutex msg_send_lock_;
+    std::mutex exchange_lock_;
+    msg::Frame send_data_buff_ = msg::empty_frame();
+
+    mutable std::mutex ucs_lock_;
+    std::optional<std::vector<Quat>> reference_ucs_;
+    std::vector<Quat> tpose_ucs_i_;
+
+    std::mutex sink_lock_;
+    std::function<void(const std::string&)> sink_;
+};
+
+}  // namespace tarvix

@@ -1,0 +1,70 @@
+#include "core/drive/radio_sim_test_util.h"
+
+#include <QLibrary>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace tarvix::testing {
+
+const RadioControl& radio_control() {
+    static const RadioControl control = [] {
+        (void)sim_control();  // sets TARVIX_ENGINE first
+        RadioControl c;
+        QLibrary library(QString::fromUtf8(kSimEnginePath));
+        if (!library.load()) ADD_FAILURE() << "cannot load " << kSimEnginePath;
+#define RADIO_CONTROL_RESOLVE(result, name, params)                          \
+    c.name = reinterpret_cast<decltype(c.name)>(library.resolve(#name));    \
+    if (!c.name) ADD_FAILURE() << "the simulated engine lacks " #name;
+        ZELVO_SIM_RADIO_FUNCTIONS(RADIO_CONTROL_RESOLVE)
+#undef RADIO_CONTROL_RESOLVE
+        return c;
+    }();
+    return control;
+}
+
+namespace {
+// Driver sleeps from several threads step one shared clock, one at a time.
+std::mutex g_step_lock;
+}  // namespace
+
+void RadioSimTest::step(double seconds) {
+    if (!(seconds > 0)) return;
+    std::lock_guard g(g_step_lock);
+    ASSERT_EQ(sim.zelvo_sim_step_clock(seconds), ZELVO_SIM_OK);
+    for (int i = 0; i < 20000 && radio.zelvo_sim_radio_settled() != 1; ++i)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    ASSERT_EQ(radio.zelvo_sim_radio_settled(), 1) << "the simulated engine did not catch up";
+}
+
+DriverClock RadioSimTest::stepped_clock() {
+    auto now = [this] { return sim.zelvo_sim_now(); };
+    return DriverClock{now, now, [this](double s) { step(s); }};
+}
+
+void RadioSimTest::SetUp() {
+    ASSERT_NE(sim.zelvo_sim_set_seed, nullptr);
+    ASSERT_NE(radio.zelvo_sim_radio_settled, nullptr);
+    auto created = ZelvoWorker::create();
+    ASSERT_TRUE(created) << created.error().describe();
+    ASSERT_EQ(sim.zelvo_sim_set_clock_manual(1), ZELVO_SIM_OK);
+    auto link = std::make_shared<ZelvoRadioLink>(std::move(*created));
+    worker = &link->worker();
+    driver = std::make_unique<ReadUtil>(link, stepped_clock());
+    driver->workers = worker;
+    driver->set_diagnostic_sink([this](const std::string& line) {
+        std::lock_guard g(lines_lock);
+        lines.push_back(line);
+    });
+    auto opened = driver->read_serial_start();
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(*opened, 0);
+}
+
+void RadioSimTest::TearDown() {
+    driver.reset();
+    worker = nullptr;
+}
+
+}  // namespace tarvix::testing

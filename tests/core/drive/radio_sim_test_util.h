@@ -1,0 +1,41 @@
+// The command driver on the simulated engine, with the driver's clock and the
+// simulator's clock stepped together: every driver sleep steps the simulated
+// clock and waits until the engine thread has delivered what fell due.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "../sim/engine/zelvo_sim_radio.h"
+#include "core/drive/pri_driver.h"
+#include "core/drive/zelvo_radio_link.h"
+#include "core/zelvo_worker/sim_test_util.h"
+
+namespace tarvix::testing {
+
+struct RadioControl {
+#define RADIO_CONTROL_POINTER(result, name, params) result(*name) params = nullptr;
+    ZELVO_SIM_RADIO_FUNCTIONS(RADIO_CONTROL_POINTER)
+#undef RADIO_CONTROL_POINTER
+};
+const RadioControl& radio_control();
+
+class RadioSimTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Steps both clocks by `seconds` and waits for the simulator to catch up.
+    void step(double seconds);
+    DriverClock stepped_clock();
+
+    const SimControl& sim = sim_control();
+    const RadioControl& radio = radio_control();
+    std::unique_ptr<ReadUtil> driver;
+    ZelvoWorker* worker = nullptr;
+    std::mutex lines_lock;
+    std::vector<std::string> lines;
+};
+
+}  // namespace tarvix::testing

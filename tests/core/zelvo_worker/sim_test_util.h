@@ -1,0 +1,61 @@
+// Test access to the simulated engine, loaded exactly as the program loads
+// an engine: TARVIX_ENGINE names bin/libzelvo_sim.so before the first load.
+// SimControl resolves the simulator's control API from the same library.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../sim/engine/zelvo_sim.h"
+#include "core/zelvo_worker/zelvo_worker.h"
+
+namespace tarvix::testing {
+
+inline const char* kSimEnginePath = TARVIX_BINARY_DIR "/bin/libzelvo_sim.so";
+
+struct SimControl {
+#define SIM_CONTROL_POINTER(result, name, params) result(*name) params = nullptr;
+    ZELVO_SIM_FUNCTIONS(SIM_CONTROL_POINTER)
+#undef SIM_CONTROL_POINTER
+};
+
+// Sets TARVIX_ENGINE (once) and resolves the control API; fails the test when it cannot.
+const SimControl& sim_control();
+
+// One item of an argument record: an integer, a float or a byte block.
+using CallArg = std::variant<std::int64_t, double, std::vector<std::uint8_t>>;
+// The arguments of the last call of `function`, decoded; empty when never called.
+std::vector<CallArg> last_call(const std::string& function);
+std::int64_t call_count(const std::string& function);
+
+// Little-endian float64 values of a byte block.
+std::vector<double> float64_values(const std::vector<std::uint8_t>& block);
+
+// A worker on the simulated engine with a manual clock at 0, so tests step time.
+class SimWorkerTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Steps the simulated clock and waits (bounded) until the engine thread has caught up.
+    void step(double seconds);
+    // Waits (bounded, up to 5 s) until `done` holds.
+    template <typename Pred>
+    bool wait_for(Pred done) {
+        for (int i = 0; i < 5000; ++i) {
+            if (done()) return true;
+            sleep_ms(1);
+        }
+        return done();
+    }
+    static void sleep_ms(int ms);
+
+    const SimControl& sim = sim_control();
+    std::unique_ptr<ZelvoWorker> worker;
+};
+
+}  // namespace tarvix::testing
