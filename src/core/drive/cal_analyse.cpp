@@ -5,7 +5,7 @@
 #include <numbers>
 #include <system_error>
 
-#include "core/drive/cal_util.h"
+#include "core/drive/cal_geometry.h"
 #include "core/drive/vec3_p.h"
 #include "formats/config_value.h"
 #include "formats/pickle.h"

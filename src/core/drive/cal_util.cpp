@@ -35,8 +35,8 @@ double qnorm(const Quat& q) { return std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] 
 Quat qscaled(const Quat& q, double s) { return {q[0] * s, q[1] * s, q[2] * s, q[3] * s}; }
 
 std::vector<Quat> hist_quats(const Hist& h) {
-    std::vector<Quat> out(h.rows);
-    for (std::size_t r = 0; r < h.rows; ++r) out[r] = {h.at(r, 0), h.at(r, 1), h.at(r, 2), h.at(r, 3)};
+    std::vector<Quat> out(h.rows());
+    for (std::size_t r = 0; r < h.rows(); ++r) out[r] = {h.at(r, 0), h.at(r, 1), h.at(r, 2), h.at(r, 3)};
     return out;
 }
 
@@ -75,9 +75,9 @@ double wrap_heading(double v) {
 
 Vec3 get_axis_stable_avg(const Hist& v) {
     Vec3 out{0.0, 0.0, 0.0};
-    const std::size_t n = v.rows;
+    const std::size_t n = v.rows();
     const std::size_t lo = n / 5, hi = 4 * n / 5;
-    if (v.cols < 3 || hi <= lo) return out;
+    if (v.row_len() < 3 || hi <= lo) return out;
     std::vector<float> col(n);
     for (std::size_t c = 0; c < 3; ++c) {
         for (std::size_t r = 0; r < n; ++r) col[r] = v.at(r, c);
@@ -100,19 +100,19 @@ double check_quat_max_diff(std::span<const Quat> all_q) {
     return best;
 }
 
-bool check_node_stable_on_body(const HistReader& get_hist, int node_id, StillnessLists& lists, double check_time,
+Result<bool> check_node_stable_on_body(const HistReader& get_hist, int node_id, StillnessLists& lists, double check_time,
                                std::ostream* out) {
     if (node_id < 0 || node_id >= kSlots) return false;
     const int cnt = static_cast<int>(check_time * 60);
-    const Hist hist_quat = get_hist(node_id, HistKind::Quat, cnt);
-    const Hist hist_acc = get_hist(node_id, HistKind::Acc, cnt);
-    const Hist hist_gyro = get_hist(node_id, HistKind::Gyro, cnt);
-    const Hist hist_mag = get_hist(node_id, HistKind::Mag, cnt);
+    TARVIX_TRY(const Hist hist_quat, get_hist(node_id, HistType::Quat, cnt));
+    TARVIX_TRY(const Hist hist_acc, get_hist(node_id, HistType::Acc, cnt));
+    TARVIX_TRY(const Hist hist_gyro, get_hist(node_id, HistType::Gyro, cnt));
+    TARVIX_TRY(const Hist hist_mag, get_hist(node_id, HistType::Mag, cnt));
     // Every 40th row must give at least one pair to compare: a tracker that has
     // just come alive is not yet still, rather than a failed calibration.
     constexpr std::size_t min_rows = 41;
-    if (hist_quat.cols != 4 || hist_acc.cols != 3 || hist_mag.cols != 3 || hist_quat.rows < min_rows ||
-        hist_acc.rows < min_rows || hist_mag.rows < min_rows)
+    if (hist_quat.row_len() != 4 || hist_acc.row_len() != 3 || hist_mag.row_len() != 3 || hist_quat.rows() < min_rows ||
+        hist_acc.rows() < min_rows || hist_mag.rows() < min_rows)
         return false;
 
     const Vec3 acc_axis = get_axis_stable_avg(hist_acc);
@@ -122,9 +122,9 @@ bool check_node_stable_on_body(const HistReader& get_hist, int node_id, Stillnes
     lists.mag_norm[node_id] = mag_len > 0.0 ? 1.0 / mag_len : 1.0;
 
     Vec3 spread{};
-    std::vector<double> col(hist_acc.rows);
+    std::vector<double> col(hist_acc.rows());
     for (std::size_t c = 0; c < 3; ++c) {
-        for (std::size_t r = 0; r < hist_acc.rows; ++r) col[r] = hist_acc.at(r, c);
+        for (std::size_t r = 0; r < hist_acc.rows(); ++r) col[r] = hist_acc.at(r, c);
         spread[c] = quantile(col, 0.85) - quantile(col, 0.15);
     }
     const double largest = std::max({spread[0], spread[1], spread[2]});
@@ -159,10 +159,10 @@ double quantile(std::vector<double> values, double q) {
 namespace {
 
 std::vector<float> row_lengths(const Hist& data) {
-    std::vector<float> out(data.rows);
-    for (std::size_t r = 0; r < data.rows; ++r) {
+    std::vector<float> out(data.rows());
+    for (std::size_t r = 0; r < data.rows(); ++r) {
         float s = 0.0F;
-        for (std::size_t c = 0; c < data.cols; ++c) s += data.at(r, c) * data.at(r, c);
+        for (std::size_t c = 0; c < static_cast<std::size_t>(data.row_len()); ++c) s += data.at(r, c) * data.at(r, c);
         out[r] = std::sqrt(s);
     }
     return out;
@@ -179,32 +179,32 @@ Band length_band(const std::vector<float>& lengths) {
 }  // namespace
 
 Result<StableAvg> get_stable_avg(const Hist& data) {
-    if (data.cols != 3 && data.cols != 4)
-        return fail(ErrorKind::invalid_argument, "a history of {} columns has no robust mean", data.cols);
-    if (data.rows == 0 || data.values.size() < data.rows * data.cols)
+    if (static_cast<std::size_t>(data.row_len()) != 3 && static_cast<std::size_t>(data.row_len()) != 4)
+        return fail(ErrorKind::invalid_argument, "a history of {} columns has no robust mean", static_cast<std::size_t>(data.row_len()));
+    if (data.rows() == 0)
         return fail(ErrorKind::invalid_argument, "an empty history has no robust mean");
     const std::vector<float> lengths = row_lengths(data);
     const Band band = length_band(lengths);
-    StableAvg out{std::vector<float>(data.cols, 0.0F), std::vector<bool>(data.rows, false)};
-    std::vector<double> sum(data.cols, 0.0);
+    StableAvg out{std::vector<float>(static_cast<std::size_t>(data.row_len()), 0.0F), std::vector<bool>(data.rows(), false)};
+    std::vector<double> sum(static_cast<std::size_t>(data.row_len()), 0.0);
     std::size_t kept = 0;
-    for (std::size_t r = 0; r < data.rows; ++r) {
+    for (std::size_t r = 0; r < data.rows(); ++r) {
         if (lengths[r] < band.lo || lengths[r] > band.hi) continue;
         out.select_indexes[r] = true;
         ++kept;
-        for (std::size_t c = 0; c < data.cols; ++c) sum[c] += data.at(r, c);
+        for (std::size_t c = 0; c < static_cast<std::size_t>(data.row_len()); ++c) sum[c] += data.at(r, c);
     }
     // Two rows of different lengths leave the band empty: the mean stays zero.
     if (kept > 0)
-        for (std::size_t c = 0; c < data.cols; ++c) out.mean[c] = static_cast<float>(sum[c] / static_cast<double>(kept));
+        for (std::size_t c = 0; c < static_cast<std::size_t>(data.row_len()); ++c) out.mean[c] = static_cast<float>(sum[c] / static_cast<double>(kept));
     return out;
 }
 
 Result<int> get_stable_mag_norm(const Hist& data) {
-    if (data.rows == 0 || data.cols == 0 || data.values.size() < data.rows * data.cols)
+    if (data.rows() == 0 || static_cast<std::size_t>(data.row_len()) == 0)
         return fail(ErrorKind::invalid_argument, "an empty history has no field strength");
     const std::vector<float> lengths = row_lengths(data);
-    if (data.rows < 3) return static_cast<int>(100.0 * lengths[0]);
+    if (data.rows() < 3) return static_cast<int>(100.0 * lengths[0]);
     const Band band = length_band(lengths);
     double sum = 0.0;
     std::size_t kept = 0;
@@ -234,7 +234,7 @@ Result<void> apply_replace(std::array<T, kSlots>& res, const T& default_v, const
 }
 
 template <typename T, typename Make>
-Result<std::array<T, kSlots>> per_slot(const HistReader& get_hist, std::span<const int> alive_nodes, HistKind type,
+Result<std::array<T, kSlots>> per_slot(const HistReader& get_hist, std::span<const int> alive_nodes, HistType type,
                                        int hist_len, const T& default_v, const ReplaceMap& replace_config, Make make) {
     std::array<T, kSlots> res;
     for (int i = 0; i < kSlots; ++i) {
@@ -242,7 +242,8 @@ Result<std::array<T, kSlots>> per_slot(const HistReader& get_hist, std::span<con
             res[static_cast<std::size_t>(i)] = default_v;
             continue;
         }
-        TARVIX_TRY(const StableAvg avg, get_stable_avg(get_hist(i, type, hist_len)));
+        TARVIX_TRY(const Hist hist, get_hist(i, type, hist_len));
+        TARVIX_TRY(const StableAvg avg, get_stable_avg(hist));
         TARVIX_TRY(res[static_cast<std::size_t>(i)], make(avg.mean));
     }
     TARVIX_TRY_VOID(apply_replace(res, default_v, replace_config));
@@ -252,7 +253,7 @@ Result<std::array<T, kSlots>> per_slot(const HistReader& get_hist, std::span<con
 }  // namespace
 
 Result<SlotQuats> get_last_stable_quat(const HistReader& get_hist, std::span<const int> alive_nodes,
-                                       HistKind value_type, const Quat& default_v, int hist_len,
+                                       HistType value_type, const Quat& default_v, int hist_len,
                                        const ReplaceMap& replace_config) {
     return per_slot<Quat>(get_hist, alive_nodes, value_type, hist_len, default_v, replace_config,
                           [](const std::vector<float>& m) -> Result<Quat> {
@@ -262,7 +263,7 @@ Result<SlotQuats> get_last_stable_quat(const HistReader& get_hist, std::span<con
 }
 
 Result<std::array<double, kSlots>> get_last_stable_value_norm(const HistReader& get_hist,
-                                                              std::span<const int> alive_nodes, HistKind value_type,
+                                                              std::span<const int> alive_nodes, HistType value_type,
                                                               double default_v, const ReplaceMap& replace_config) {
     return per_slot<double>(get_hist, alive_nodes, value_type, 60, default_v, replace_config,
                             [](const std::vector<float>& m) -> Result<double> {
@@ -274,7 +275,7 @@ Result<std::array<double, kSlots>> get_last_stable_value_norm(const HistReader& 
 
 Result<std::array<std::vector<float>, kSlots>> get_last_stable_value(const HistReader& get_hist,
                                                                      std::span<const int> alive_nodes,
-                                                                     HistKind value_type,
+                                                                     HistType value_type,
                                                                      const std::vector<float>& default_v,
                                                                      const ReplaceMap& replace_config) {
     return per_slot<std::vector<float>>(get_hist, alive_nodes, value_type, 60, default_v, replace_config,

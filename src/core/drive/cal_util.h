@@ -24,28 +24,24 @@
 #include <utility>
 #include <vector>
 
+#include "core/drive/cal_geometry.h"
 #include "core/drive/utils.h"
+#include "core/zelvo_worker/zelvo_enums.h"
+#include "core/zelvo_worker/zelvo_worker.h"
 #include "formats/result.h"
 
 namespace tarvix::cal {
 
 inline constexpr int kSlots = 15;
 
-// The engine's history kinds, by the numbers the engine takes.
-enum class HistKind : int { Acc = 0, Mag = 1, Gyro = 2, Quat = 3, OriginMag = 4, OriginACC = 5, OriginGyro = 6, EarthAcc = 7 };
-
-// One tracker's newest history rows as the engine hands them: float32, row
-// major, time order with the newest row last; 4 columns (w, x, y, z) for
+// One tracker's newest history rows as the engine worker hands them:
+// float32, time order with the newest row last; 4 columns (w, x, y, z) for
 // quaternions, 3 (x, y, z) for every other kind.
-struct Hist {
-    std::size_t rows = 0;
-    std::size_t cols = 0;
-    std::vector<float> values;  // rows * cols
-    float at(std::size_t r, std::size_t c) const { return values[r * cols + c]; }
-};
+using Hist = HistArray;
 
-// The engine worker's get_hist(node_id, hist_type, hist_len).
-using HistReader = std::function<Hist(int node_id, HistKind hist_type, int hist_len)>;
+// The engine worker's get_hist(node_id, hist_type, hist_len); its errors end
+// the calling operation with that error.
+using HistReader = std::function<Result<HistArray>(int node_id, HistType hist_type, int hist_len)>;
 
 // Tracker id -> place (slot 0..14, or 15 / 16 for the shoulders), applied in
 // the order of its entries.
@@ -74,7 +70,7 @@ double check_quat_max_diff(std::span<const Quat> all_q);
 // (fewer than 41 rows of any kind read, or the wrong width) is not still. A
 // zero robust mean leaves the factor at 1.0. `out` receives the
 // "node acc diff is:" line (standard output when null).
-bool check_node_stable_on_body(const HistReader& get_hist, int node_id, StillnessLists& lists, double check_time = 2.0,
+Result<bool> check_node_stable_on_body(const HistReader& get_hist, int node_id, StillnessLists& lists, double check_time = 2.0,
                                std::ostream* out = nullptr);
 
 // --- Robust averages ---
@@ -98,22 +94,20 @@ Result<int> get_stable_mag_norm(const Hist& data);
 // One robust sample per body slot, read for every alive tracker and moved by
 // the replacement map (a key outside 0..14 or a place outside 0..16 fails).
 Result<SlotQuats> get_last_stable_quat(const HistReader& get_hist, std::span<const int> alive_nodes,
-                                       HistKind value_type, const Quat& default_v, int hist_len,
+                                       HistType value_type, const Quat& default_v, int hist_len,
                                        const ReplaceMap& replace_config);
 Result<std::array<double, kSlots>> get_last_stable_value_norm(const HistReader& get_hist,
-                                                              std::span<const int> alive_nodes, HistKind value_type,
+                                                              std::span<const int> alive_nodes, HistType value_type,
                                                               double default_v, const ReplaceMap& replace_config);
 Result<std::array<std::vector<float>, kSlots>> get_last_stable_value(const HistReader& get_hist,
                                                                      std::span<const int> alive_nodes,
-                                                                     HistKind value_type,
+                                                                     HistType value_type,
                                                                      const std::vector<float>& default_v,
                                                                      const ReplaceMap& replace_config);
 
 // --- Geometry helpers of the solve ---
 
-Quat heading_quat(double theta);              // H(θ)
-Vec3 rotation_vector(const Quat& q);          // angle in [0, 2π], sign kept
-Vec3 rotate_unit(const Quat& q, const Vec3& v);  // rotation matrix of q/|q| applied to v
+// heading_quat, rotation_vector and rotate_unit: cal_geometry.h.
 
 // (H(ucs_r)·end)·(H(ucs_r)·start)⁻¹, as the quaternion or its rotation vector.
 Quat cal_rotation(double ucs_r, const Quat& start, const Quat& end);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <numbers>
 #include <sstream>
 
@@ -23,26 +24,26 @@ void expect_quat_near(const Quat& a, const Quat& b, double tol = 1e-9) {
 }
 
 Hist make_hist(std::size_t cols, const std::vector<std::vector<double>>& rows) {
-    Hist h{rows.size(), cols, {}};
+    auto values = std::make_shared<std::vector<float>>();
     for (const auto& r : rows)
-        for (const double v : r) h.values.push_back(static_cast<float>(v));
-    return h;
+        for (const double v : r) values->push_back(static_cast<float>(v));
+    const std::size_t count = values->size();
+    return Hist(std::move(values), count, static_cast<int>(cols));
 }
 
-// A tracker's four histories, handed out as the engine would (the newest rows).
+// A tracker's histories, handed out as the engine would (the newest rows).
 struct FakeEngine {
-    std::map<std::pair<int, HistKind>, Hist> hist;
+    std::map<std::pair<int, HistType>, std::vector<std::vector<double>>> hist;
     std::vector<std::pair<int, int>> asked;  // (node, rows)
     HistReader reader() {
-        return [this](int node, HistKind kind, int len) {
+        return [this](int node, HistType kind, int len) -> Result<Hist> {
             asked.emplace_back(node, len);
-            Hist h = hist.count({node, kind}) ? hist[{node, kind}] : Hist{0, kind == HistKind::Quat ? 4u : 3u, {}};
-            if (h.rows > static_cast<std::size_t>(len)) {
-                const std::size_t drop = h.rows - static_cast<std::size_t>(len);
-                h.values.erase(h.values.begin(), h.values.begin() + static_cast<long>(drop * h.cols));
-                h.rows = static_cast<std::size_t>(len);
-            }
-            return h;
+            const auto it = hist.find({node, kind});
+            if (it == hist.end()) return Hist(hist_row_length(kind));
+            const auto& rows = it->second;
+            const std::size_t keep = std::min(rows.size(), static_cast<std::size_t>(len));
+            return make_hist(static_cast<std::size_t>(hist_row_length(kind)),
+                             std::vector<std::vector<double>>(rows.end() - static_cast<long>(keep), rows.end()));
         };
     }
     // `acc_wobble(i, axis)` and `quat_at(i)` shape the rows of a still tracker.
@@ -56,10 +57,10 @@ struct FakeEngine {
             const Quat q = quat_at(i);
             quat.push_back({q[0], q[1], q[2], q[3]});
         }
-        hist[{node, HistKind::Acc}] = make_hist(3, acc);
-        hist[{node, HistKind::Gyro}] = make_hist(3, gyro);
-        hist[{node, HistKind::Mag}] = make_hist(3, mag);
-        hist[{node, HistKind::Quat}] = make_hist(4, quat);
+        hist[{node, HistType::Acc}] = acc;
+        hist[{node, HistType::Gyro}] = gyro;
+        hist[{node, HistType::Mag}] = mag;
+        hist[{node, HistType::Quat}] = quat;
     }
 };
 
@@ -77,7 +78,7 @@ TEST(StillnessTest, StillTrackerPassesAndWritesAllThreeEntries) {
     e.set_tracker(3, 150, wobble(0.01, 0.01, 0.01), fixed_quat(rv_quat(0.1, 0.2, 0.3)));
     StillnessLists lists;
     std::ostringstream out;
-    EXPECT_TRUE(check_node_stable_on_body(e.reader(), 3, lists, 2.0, &out));
+    EXPECT_TRUE(*check_node_stable_on_body(e.reader(), 3, lists, 2.0, &out));
     EXPECT_NEAR(lists.mag_norm[3], 1.0 / 50.0, 1e-7);
     EXPECT_NEAR(lists.acc_norm[3], 1.0, 1e-6);
     EXPECT_NEAR(lists.gyro_value[3][2], 0.7, 1e-6);
@@ -102,7 +103,7 @@ TEST(StillnessTest, AccelerationSpreadsAgainstTheirLimits) {
         StillnessLists lists;
         lists.acc_norm[0] = 7.0;
         std::ostringstream out;
-        EXPECT_EQ(check_node_stable_on_body(e.reader(), 0, lists, 2.0, &out), c.still) << c.name;
+        EXPECT_EQ(*check_node_stable_on_body(e.reader(), 0, lists, 2.0, &out), c.still) << c.name;
         EXPECT_EQ(out.str().rfind("node acc diff is:[", 0) == 0, c.line) << c.name << out.str();
         EXPECT_NEAR(lists.mag_norm[0], 0.02, 1e-7) << c.name;  // written before any test
         if (!c.still) {
@@ -129,7 +130,7 @@ TEST(StillnessTest, OrientationMovesAreCaught) {
         FakeEngine e;
         e.set_tracker(5, 120, wobble(0, 0, 0), c.quat);
         StillnessLists lists;
-        EXPECT_EQ(check_node_stable_on_body(e.reader(), 5, lists), c.still) << c.name;
+        EXPECT_EQ(*check_node_stable_on_body(e.reader(), 5, lists), c.still) << c.name;
     }
 }
 
@@ -137,22 +138,22 @@ TEST(StillnessTest, ShortHistoryIsNotStillAndOneSecondReadsSixtyRows) {
     FakeEngine e;
     e.set_tracker(1, 40, wobble(0, 0, 0), fixed_quat(identity_quat));
     StillnessLists lists;
-    EXPECT_FALSE(check_node_stable_on_body(e.reader(), 1, lists));
-    EXPECT_FALSE(check_node_stable_on_body(e.reader(), 2, lists));  // no history at all
+    EXPECT_FALSE(*check_node_stable_on_body(e.reader(), 1, lists));
+    EXPECT_FALSE(*check_node_stable_on_body(e.reader(), 2, lists));  // no history at all
     EXPECT_EQ(lists.mag_norm[1], 1.0);
 
     e.set_tracker(1, 200, wobble(0, 0, 0), fixed_quat(identity_quat));
     e.asked.clear();
-    EXPECT_TRUE(check_node_stable_on_body(e.reader(), 1, lists, 1.0));
+    EXPECT_TRUE(*check_node_stable_on_body(e.reader(), 1, lists, 1.0));
     EXPECT_EQ(e.asked.front().second, 60);
 }
 
 TEST(StillnessTest, ZeroMeanKeepsTheNeutralFactor) {
     FakeEngine e;
     e.set_tracker(4, 120, wobble(0, 0, 0), fixed_quat(identity_quat));
-    e.hist[{4, HistKind::Mag}] = make_hist(3, std::vector<std::vector<double>>(120, {0.0, 0.0, 0.0}));
+    e.hist[{4, HistType::Mag}] = std::vector<std::vector<double>>(120, {0.0, 0.0, 0.0});
     StillnessLists lists;
-    EXPECT_TRUE(check_node_stable_on_body(e.reader(), 4, lists));
+    EXPECT_TRUE(*check_node_stable_on_body(e.reader(), 4, lists));
     EXPECT_EQ(lists.mag_norm[4], 1.0);
 }
 
@@ -208,7 +209,7 @@ TEST(RobustAverage, EdgeCasesOfTheMean) {
     ASSERT_TRUE(two);
     EXPECT_EQ(two->mean, (std::vector<float>{0, 0, 0}));
     EXPECT_FALSE(get_stable_avg(make_hist(3, {})));
-    EXPECT_FALSE(get_stable_avg(Hist{1, 5, {1, 2, 3, 4, 5}}));
+    EXPECT_FALSE(get_stable_avg(make_hist(5, {{1, 2, 3, 4, 5}})));
 }
 
 TEST(RobustAverage, MagNorm) {
@@ -221,7 +222,7 @@ TEST(RobustAverage, MagNorm) {
 
 TEST(RobustAverage, PerSlotSamplesFollowTheReplacementMap) {
     FakeEngine e;
-    for (int t = 0; t < kSlots; ++t) e.hist[{t, HistKind::Quat}] = make_hist(4, {{0, double(t), 0, 0}});
+    for (int t = 0; t < kSlots; ++t) e.hist[{t, HistType::Quat}] = {{0, double(t), 0, 0}};
     const Quat def = identity_quat;
     const auto tracker = [](int t) { return Quat{0, double(t), 0, 0}; };
     struct Case {
@@ -237,20 +238,20 @@ TEST(RobustAverage, PerSlotSamplesFollowTheReplacementMap) {
         {"chained", {1, 2, 3}, {{1, 2}, {2, 3}}, {{3, 1}, {1, -1}, {2, -1}}},
     };
     for (const Case& c : cases) {
-        const auto res = get_last_stable_quat(e.reader(), c.alive, HistKind::Quat, def, 60, c.map);
+        const auto res = get_last_stable_quat(e.reader(), c.alive, HistType::Quat, def, 60, c.map);
         ASSERT_TRUE(res) << c.name;
         for (const auto& [slot, t] : c.expect) EXPECT_EQ((*res)[std::size_t(slot)], t < 0 ? def : tracker(t)) << c.name;
     }
     const std::vector<int> alive = {0};
-    EXPECT_FALSE(get_last_stable_quat(e.reader(), alive, HistKind::Quat, def, 60, {{15, 1}}));
-    e.hist[{0, HistKind::Acc}] = make_hist(3, {{3, 4, 0}});
-    const auto norms = get_last_stable_value_norm(e.reader(), alive, HistKind::Acc, 1.0, {});
+    EXPECT_FALSE(get_last_stable_quat(e.reader(), alive, HistType::Quat, def, 60, {{15, 1}}));
+    e.hist[{0, HistType::Acc}] = {{3, 4, 0}};
+    const auto norms = get_last_stable_value_norm(e.reader(), alive, HistType::Acc, 1.0, {});
     ASSERT_TRUE(norms);
     EXPECT_DOUBLE_EQ((*norms)[0], 5.0);
     EXPECT_DOUBLE_EQ((*norms)[1], 1.0);
-    EXPECT_FALSE(get_last_stable_quat(e.reader(), alive, HistKind::Acc, def, 60, {}));  // three columns
+    EXPECT_FALSE(get_last_stable_quat(e.reader(), alive, HistType::Acc, def, 60, {}));  // three columns
     const std::vector<int> none_yet = {9};  // alive without history
-    EXPECT_FALSE(get_last_stable_value(e.reader(), none_yet, HistKind::Acc, {0, 0, 0}, {}));
+    EXPECT_FALSE(get_last_stable_value(e.reader(), none_yet, HistType::Acc, {0, 0, 0}, {}));
 }
 
 // --- Geometry helpers ---
