@@ -160,6 +160,16 @@ TEST_P(CalibrationOnWearer, NineAxisRecoversEveryHeadingAndReference) {
     for (const int v : {*legs.up_side, *legs.up_updown, legs.down_side, legs.down_updown}) EXPECT_LE(std::abs(v), 1);
 }
 
+TEST_P(CalibrationOnWearer, HandsWithoutArmTrackersTakeTheSolvedChestHeading) {
+    SolveInput in = capture(false, true);
+    in.alive_nondes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 13, 14};  // no arm trackers worn
+    const auto res = calculate_rucs_sensor_space_v2(in);
+    ASSERT_TRUE(res) << res.error().describe();
+    for (const int s : {7, 13, 14})
+        EXPECT_LT(std::abs(wrap(res->global_ucs_r[std::size_t(s)] + truth_heading(s))), 1 * deg) << "slot " << s;
+    for (const int s : {13, 14}) EXPECT_LT(quat_angle(res->t_pose_ucs[std::size_t(s)], truth_reference(s)), 2 * deg) << s;
+}
+
 TEST_P(CalibrationOnWearer, SixAxisFollowsTheSolveRules) {
     ASSERT_TRUE(driver->change_ahrs_to_gyro_acc_only(alive));
     step(0.5);
