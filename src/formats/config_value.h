@@ -75,8 +75,8 @@ public:
     ConfigMap() = default;
     ConfigMap(std::initializer_list<std::pair<ConfigValue, ConfigValue>> entries);
 
-    std::size_t size() const { return keys_.size(); }
-    bool empty() const { return keys_.empty(); }
+    std::size_t size() const;
+    bool empty() const;
     const ConfigValue& key_at(std::size_t i) const;
     const ConfigValue& value_at(std::size_t i) const;
     ConfigValue& value_at(std::size_t i);
@@ -165,6 +165,9 @@ public:
 private:
     std::variant<std::monostate, bool, std::int64_t, BigInteger, double, std::string, List, Map, SkeletonData> v_;
 };
+
+inline std::size_t ConfigMap::size() const { return keys_.size(); }
+inline bool ConfigMap::empty() const { return keys_.empty(); }
 
 // Numeric order of two number values (boolean, integer, real), exact across
 // integers and reals as in Python; unordered when either is not a number or NaN.

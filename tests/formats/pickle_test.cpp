@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "formats/base64.h"
@@ -56,6 +57,33 @@ TEST(Pickle, WritesAndReadsThePinnedExamples) {
         EXPECT_EQ(pickle::read(e.bytes).value(), e.value);
     }
     EXPECT_EQ(unbase64("gASVIwAAAAAAAABdlChLAEsBSwJLA0sESwVLBksHSwhLCksJSwtLDEsNSw5lLg==").size(), 46u);
+}
+
+Bytes seed(const char* name) {
+    std::FILE* f = std::fopen((std::string(TARVIX_SOURCE_DIR "/tests/fuzz/corpus/pickle_fuzz/") + name).c_str(), "rb");
+    EXPECT_NE(f, nullptr);
+    Bytes data;
+    if (f == nullptr) return data;
+    for (int c; (c = std::fgetc(f)) != EOF;) data.push_back(static_cast<std::uint8_t>(c));
+    std::fclose(f);
+    return data;
+}
+
+// A settings map and a skeleton record pickled by CPython (protocol 4):
+// reading and writing them again gives the same bytes.
+TEST(Pickle, MatchesCPython) {
+    const Bytes map_bytes = seed("settings_map.bin");
+    const ConfigValue map = pickle::read(map_bytes).value();
+    EXPECT_EQ(map.map().find("ws")->map().find("ws_port")->as_int(), 7690);
+    EXPECT_EQ(pickle::write(map).value(), map_bytes);
+
+    const Bytes record_bytes = seed("record_cpython.bin");
+    const ConfigValue record = pickle::read(record_bytes).value();
+    ASSERT_TRUE(record.is_skeleton());
+    EXPECT_EQ(record.skeleton().calculate_height, 1.6455434);
+    ASSERT_EQ(record.skeleton().skeleton_positions.size(), 2u);
+    EXPECT_EQ(record.skeleton().skeleton_positions[1], (Point3{0.1, 0.85, -0.2}));
+    EXPECT_EQ(pickle::write(record).value(), record_bytes);
 }
 
 TEST(Pickle, MapsUseSetitemForOneEntryAndBatchesForMore) {

@@ -1,7 +1,11 @@
 #include "core/common/config.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -9,6 +13,8 @@
 
 #include "core/common/global_thread.h"
 #include "core/common/my_logger.h"
+#include "core/common/save_file.h"
+#include "formats/pickle.h"
 
 namespace tarvix {
 
@@ -104,13 +110,12 @@ class Packer {
 public:
     Result<void> i32(const ConfigItem& item) {
         const ConfigValue v = item.value();
-        if (!v.is_number() || !std::isfinite(v.to_double()))
-            return fail(ErrorKind::out_of_range, "{} = {} is no int32", item.key().toStdString(), v.repr());
+        // A real is cut toward zero; integers pass unchanged.
         const double whole = std::trunc(v.to_double());
-        if (whole < std::numeric_limits<std::int32_t>::min() || whole > std::numeric_limits<std::int32_t>::max())
+        if (!v.is_number() || !(whole >= std::numeric_limits<std::int32_t>::min() &&
+                                whole <= std::numeric_limits<std::int32_t>::max()))
             return fail(ErrorKind::out_of_range, "{} = {} does not fit an int32", item.key().toStdString(), v.repr());
-        const auto bits = static_cast<std::uint32_t>(static_cast<std::int32_t>(v.is_real() ? whole : static_cast<double>(v.to_int())));
-        put(bits, 4);
+        put(static_cast<std::uint32_t>(static_cast<std::int32_t>(v.to_int())), 4);
         return ok();
     }
     Result<void> u8(const ConfigItem& item) {
@@ -208,6 +213,52 @@ Config& setting() {
 DynamicSettingResult& dy_setting() {
     static DynamicSettingResult instance;
     return instance;
+}
+
+QByteArray calculate_md5(const QByteArray& data) { return QCryptographicHash::hash(data, QCryptographicHash::Md5); }
+
+namespace {
+QByteArray reversed(QByteArray data) {
+    std::reverse(data.begin(), data.end());
+    return data;
+}
+constexpr qint64 min_import_size = 30;        // exclusive
+constexpr qint64 max_import_size = 10000000;  // exclusive
+}  // namespace
+
+Result<void> export_tarv_setting(const QString& export_path, const TarvConfig& config) {
+    TARVIX_TRY(const QByteArray p, config.get_config());
+    return write_file_atomic(export_path, calculate_md5(p) + reversed(p));
+}
+
+Result<ConfigValue> read_tarv_setting(const QByteArray& file_bytes) {
+    if (file_bytes.size() < 16) return fail(ErrorKind::malformed, "not valid tarvix config setting");
+    const QByteArray p = reversed(file_bytes.mid(16));
+    if (calculate_md5(p) != file_bytes.left(16)) return fail(ErrorKind::malformed, "not valid tarvix config setting");
+    TARVIX_TRY(ConfigValue map, pickle::read(std::span(reinterpret_cast<const std::uint8_t*>(p.constData()),
+                                                        static_cast<std::size_t>(p.size()))));
+    if (!map.is_map()) return fail(ErrorKind::malformed, "not valid tarvix config setting: it holds no settings map");
+    return map;
+}
+
+Result<void> load_tarv_setting(const std::optional<QString>& path, const ConfigValue* config_map, TarvConfig& target) {
+    ConfigValue map;
+    if (config_map != nullptr) {
+        map = *config_map;
+    } else {
+        const QString file = path.value_or(QString());
+        const QFileInfo info(file);
+        if (file.isEmpty() || !info.exists()) return fail(ErrorKind::not_found, "file not exist");
+        if (info.size() <= min_import_size || info.size() >= max_import_size)
+            return fail(ErrorKind::invalid_argument, "filesize not satisfied, supposed: 30Byte < filesize < 10MB");
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly)) return fail(ErrorKind::io, "{}", in.errorString().toStdString());
+        const QByteArray bytes = in.read(max_import_size);
+        TARVIX_TRY(map, read_tarv_setting(bytes));
+    }
+    target.load(std::nullopt, &map);
+    target.mark_all_changed();
+    return ok();
 }
 
 std::vector<std::pair<QString, QString>> translation_marks() {

@@ -24,6 +24,7 @@
 #include <QString>
 
 #include <atomic>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -234,6 +235,26 @@ struct DynamicSettingResult {
 Config& setting();
 // The process-wide body measurements (starting values on every run).
 DynamicSettingResult& dy_setting();
+
+// ---- settings export and import files (".tarv_setting") --------------------
+// 16 bytes of MD5 over P, then P (the pickled settings map, as get_config
+// gives it) in reverse byte order.
+
+QByteArray calculate_md5(const QByteArray& data);
+// Writes the export file of `config`'s current settings (through a temporary
+// file, so an existing file is replaced whole or not at all).
+Result<void> export_tarv_setting(const QString& export_path, const TarvConfig& config = setting());
+// The settings map an export file holds; fails with "not valid tarvix config
+// setting" when the digest does not match, or with the reader's error.
+Result<ConfigValue> read_tarv_setting(const QByteArray& file_bytes);
+// Applies `config_map` when given (restoring the defaults passes
+// default_tarv_config()), else the export file at `path`, checked first:
+// "file not exist", "filesize not satisfied, supposed: 30Byte < filesize <
+// 10MB", the digest, the reader. Nothing changes unless every check passed.
+// Afterwards every group counts as changed, so the values are saved and every
+// change kind reaches the callback.
+Result<void> load_tarv_setting(const std::optional<QString>& path, const ConfigValue* config_map = nullptr,
+                               TarvConfig& target = setting());
 
 // The panel labels marked for translation: (context, source text) pairs, the
 // labels of the capture-parameter and skeleton groups and "胸|腰 跟随头显".

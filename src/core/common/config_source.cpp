@@ -78,6 +78,7 @@ void TarvConfig::wait_settings_thread() {
 
 void TarvConfig::stop_settings_thread() {
     stop_requested_ = true;
+    if (thread_.joinable()) clock_.interrupt();
     if (thread_.joinable()) thread_.join();
 }
 
@@ -185,6 +186,12 @@ void TarvConfig::load(const std::optional<QString>& file, const ConfigValue* con
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly)) {
         report(fmt::format("settings file {} cannot be read: {}", path.toStdString(), in.errorString().toStdString()));
+        return;
+    }
+    // Our own files are a few kilobytes; anything this large is not one of them.
+    constexpr qint64 max_settings_file = qint64{64} << 20;
+    if (in.size() > max_settings_file) {
+        report(fmt::format("settings file {} is damaged: {} bytes", path.toStdString(), in.size()));
         return;
     }
     const QByteArray raw = unrotate(in.readAll());

@@ -45,8 +45,10 @@ class SettingsClock {
 public:
     virtual ~SettingsClock() = default;
     virtual double now() = 0;
-    // Returns once now() >= t (or earlier when the object is being destroyed).
+    // Returns once now() >= t, or after interrupt().
     virtual void sleep_until(double t) = 0;
+    // Ends current and later waits at once (the settings object is being destroyed).
+    virtual void interrupt() {}
 };
 
 // The real clock (system_clock, sleeping the thread).

@@ -1,18 +1,199 @@
-// Placeholder until the log files exist: console lines only.
 #include "core/common/my_logger.h"
 
-namespace tarvix {
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 
-void MyLogger::debug(const QString&) {}
-void MyLogger::info(const QString& m, const std::optional<QString>&) { Q_EMIT console_line(m.toHtmlEscaped()); }
-void MyLogger::suc(const QString& m, const std::optional<QString>&) { Q_EMIT console_line(m.toHtmlEscaped()); }
-void MyLogger::warning(const QString& m, const std::optional<QString>&) { Q_EMIT console_line(m.toHtmlEscaped()); }
-void MyLogger::error(const QString& m, const std::optional<QString>&) { Q_EMIT console_line(m.toHtmlEscaped()); }
-void MyLogger::exception(const QString& m, const QString&) { Q_EMIT console_line(m.toHtmlEscaped()); }
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "core/common/config.h"
+#include "core/common/languages.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace tarvix {
+namespace {
+
+// Records kept before set-up; later ones are counted, not kept.
+constexpr std::size_t max_early_records = 2000;
+
+bool debugger_attached() {
+#ifdef _WIN32
+    return IsDebuggerPresent() != 0;
+#else
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("TracerPid:")) return line.mid(10).trimmed() != "0";
+    }
+    return false;
+#endif
+}
+
+void rename_over(const QString& from, const QString& to) {
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::path(from.toStdU16String()), ec)) return;
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()), ec);
+}
+
+}  // namespace
+
+QString documentation_base_url() { return QStringLiteral("https://docs.tarvix.app/"); }
+
+MyLogger::MyLogger() : QObject(nullptr) {}
+
+MyLogger::~MyLogger() { delete file_; }
+
+void MyLogger::set_up(LogSetup setup) {
+    QDir().mkpath(setup.folder);
+    const bool development = setup.development_run.value_or(debugger_attached());
+    if (!development && setup.redirect_streams) {
+        const QByteArray out = QDir(setup.folder).filePath(QStringLiteral("sys_out.log")).toLocal8Bit();
+        const QByteArray err = QDir(setup.folder).filePath(QStringLiteral("sys_err.log")).toLocal8Bit();
+        // When a stream file cannot be opened the stream stays as it was.
+        if (std::freopen(out.constData(), "a+", stdout) == nullptr) std::clearerr(stdout);
+        if (std::freopen(err.constData(), "a+", stderr) == nullptr) std::clearerr(stderr);
+    }
+    std::vector<QByteArray> early;
+    {
+        std::lock_guard lock(lock_);
+        development_ = development;
+        path_ = QDir(setup.folder).filePath(QStringLiteral("tarvix.log"));
+        if (setup.language) language_ = std::move(setup.language);
+        else language_ = [] { return QString::fromStdString(setting().get(setting().language).text()); };
+        default_lang_ = setup.default_lang.value_or(get_default_lang());
+        set_up_ = true;
+        early.swap(early_);
+    }
+    debug(QStringLiteral("program started!!!"));
+    std::lock_guard lock(lock_);
+    for (const QByteArray& line : early) write_line(line);
+    if (early_dropped_ > 0) {
+        write_line(QByteArray("[") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd HH:mm:ss")).toUtf8() +
+                   "] " + QByteArray::number(static_cast<qulonglong>(early_dropped_)) + " start-up records were not kept\n");
+        early_dropped_ = 0;
+    }
+}
+
+QString MyLogger::get_ts() { return QDateTime::currentDateTime().toString(QStringLiteral("[HH:mm:ss] ")); }
+
+QString MyLogger::get_help_link(const std::optional<QString>& link) const {
+    if (!link) return {};
+    std::function<QString()> language;
+    QString fallback;
+    {
+        std::lock_guard lock(lock_);
+        language = language_;
+        fallback = default_lang_;
+    }
+    QString lang = language ? language() : QStringLiteral("auto");
+    if (lang == QLatin1String("auto")) lang = fallback.isEmpty() ? get_default_lang() : fallback;
+    return QStringLiteral("&nbsp;<a href=\"%1%2%3\">%4</a>")
+        .arg(documentation_base_url(), doc_lang(lang), *link, QCoreApplication::translate("log", "帮助"));
+}
+
+void MyLogger::record(const QString& text) {
+    const QByteArray line = QByteArray("[") +
+                            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd HH:mm:ss")).toUtf8() + "] " +
+                            text.toUtf8() + "\n";
+    std::lock_guard lock(lock_);
+    if (!set_up_) {
+        if (early_.size() < max_early_records) early_.push_back(line);
+        else ++early_dropped_;
+        return;
+    }
+    write_line(line);
+}
+
+// Under lock_.
+void MyLogger::write_line(const QByteArray& line) {
+    if (development_) {
+        std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stdout);
+        std::fflush(stdout);
+        return;
+    }
+    if (file_ == nullptr) {
+        file_ = new QFile(path_);
+        // Failures are silent: the next record tries again.
+        if (!file_->open(QIODevice::WriteOnly | QIODevice::Append)) {
+            delete file_;
+            file_ = nullptr;
+            return;
+        }
+    }
+    if (file_->size() + line.size() >= max_bytes) {
+        rotate();
+        if (file_ == nullptr) return;
+    }
+    if (file_->write(line) != line.size() || !file_->flush()) {
+        delete file_;
+        file_ = nullptr;
+    }
+}
+
+// Under lock_: .2 -> .3, .1 -> .2, the log -> .1, then a fresh log.
+void MyLogger::rotate() {
+    delete file_;
+    file_ = nullptr;
+    for (int i = backup_count - 1; i >= 1; --i)
+        rename_over(path_ + '.' + QString::number(i), path_ + '.' + QString::number(i + 1));
+    rename_over(path_, path_ + QStringLiteral(".1"));
+    file_ = new QFile(path_);
+    if (!file_->open(QIODevice::WriteOnly | QIODevice::Append)) {
+        delete file_;
+        file_ = nullptr;
+    }
+}
+
+void MyLogger::console(const char* colour, const QString& message, const std::optional<QString>& help_link, bool span) {
+    // Messages carry file names and device texts: escape them, so that only
+    // the help anchor is markup.
+    const QString text = message.toHtmlEscaped();
+    const QString anchor = get_help_link(help_link);
+    if (span) {
+        Q_EMIT console_line(QStringLiteral("<span>") + get_ts() + text + anchor + QStringLiteral("</span>"));
+        return;
+    }
+    Q_EMIT console_line(get_ts() + QStringLiteral("<font color=\"%1\">").arg(QLatin1String(colour)) + text +
+                        QStringLiteral("</font>") + anchor);
+}
+
+void MyLogger::debug(const QString& message) { record(QStringLiteral("[DEBUG]") + message); }
+
+void MyLogger::info(const QString& message, const std::optional<QString>& help_link) {
+    record(message);
+    console(nullptr, message, help_link, true);
+}
+
+void MyLogger::suc(const QString& message, const std::optional<QString>& help_link) {
+    record(message);
+    console("lightgreen", message, help_link, false);
+}
+
+void MyLogger::warning(const QString& message, const std::optional<QString>& help_link) {
+    record(message);
+    console("yellow", message, help_link, false);
+}
+
+void MyLogger::error(const QString& message, const std::optional<QString>& help_link) {
+    record(message);
+    console("DeepPink", message, help_link, false);
+}
+
+void MyLogger::exception(const QString& message, const QString& trace) {
+    record(trace.isEmpty() ? message : message + '\n' + trace);
+    console("red", message, std::nullopt, false);
+}
 
 MyLogger& logger() {
-    static MyLogger instance;
-    return instance;
+    // Never destroyed: threads may log while the process ends.
+    static MyLogger* instance = new MyLogger;
+    return *instance;
 }
 
 }  // namespace tarvix

@@ -4,19 +4,57 @@
 // Every method may be called from any thread; the file record is written
 // before the call returns, the console line is handed on through the queued
 // signal console_line and never waits for the GUI thread.
+//
+// The log file rotates by size: a record that would bring log/tarvix.log to
+// 1,048,576 bytes or more goes to a fresh file, the old ones moving to ".1"
+// (newest), ".2" and ".3" (oldest). A record reads "[20260101 12:00:00] text";
+// debug records begin "[DEBUG]". Before set_up() (start-up reads the settings
+// first) records are kept in memory and written, after "program started!!!",
+// once the log is set up.
 #pragma once
 
 #include <QObject>
 #include <QString>
 
+#include <cstdio>
+#include <functional>
+#include <mutex>
 #include <optional>
+#include <vector>
+
+class QFile;
 
 namespace tarvix {
+
+struct LogSetup {
+    QString folder = QStringLiteral("log");
+    // A development run writes records to the standard output and opens no
+    // file. Unset: a debugger or tracer attached to the process.
+    std::optional<bool> development_run;
+    // Normal run: the program's standard output and error go to
+    // log/sys_out.log and log/sys_err.log (appended, never rotated).
+    bool redirect_streams = true;
+    // The language setting's current value ("auto" or a code); unset: the
+    // setting `language` of setting().
+    std::function<QString()> language;
+    // Stands in for "auto"; unset: get_default_lang().
+    std::optional<QString> default_lang;
+};
 
 class MyLogger : public QObject {
     Q_OBJECT
 
 public:
+    static constexpr qint64 max_bytes = 1048576;
+    static constexpr int backup_count = 3;
+
+    MyLogger();
+    ~MyLogger() override;
+
+    // Once, at start-up: creates the folder, redirects the streams, opens the
+    // log file and writes "program started!!!" and the records kept so far.
+    void set_up(LogSetup setup = {});
+
     // help_link: path of a documentation page below the language folder,
     // beginning with "/" (for example "/ui_help_doc/control/connect.html").
     void debug(const QString& message);
@@ -27,13 +65,37 @@ public:
     // An error with the trace of what was being handled (shown in the file only).
     void exception(const QString& message, const QString& trace = {});
 
+    // "[HH:MM:SS] " of the local time.
+    static QString get_ts();
+    // The help anchor ("&nbsp;<a href=...>Help</a>") for a link; empty for no link.
+    QString get_help_link(const std::optional<QString>& link) const;
+
 Q_SIGNALS:
     // One console paragraph (HTML). Connect the console with a queued
     // connection, or a direct one on the GUI thread.
     void console_line(const QString& html);
+
+private:
+    void record(const QString& text);
+    void write_line(const QByteArray& line);
+    void rotate();
+    void console(const char* colour, const QString& message, const std::optional<QString>& help_link, bool span);
+
+    mutable std::mutex lock_;
+    bool set_up_ = false;
+    bool development_ = false;
+    QString path_;
+    QFile* file_ = nullptr;
+    std::vector<QByteArray> early_;  // records before set_up, formatted
+    std::size_t early_dropped_ = 0;
+    std::function<QString()> language_;
+    QString default_lang_;
 };
 
-// The process-wide instance.
+// The process-wide instance (never destroyed, so safe from any thread at any time).
 MyLogger& logger();
+
+// The web address of the documentation site, ending in "/".
+QString documentation_base_url();
 
 }  // namespace tarvix

@@ -1,0 +1,307 @@
+#include "core/common/config_source.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <stdexcept>
+
+#include "core/common/config.h"
+#include "core/common/default_config.h"
+#include "core/common/save_file.h"
+#include "core/common/settings_clock_test_util.h"
+#include "formats/pickle.h"
+
+namespace tarvix {
+namespace {
+
+QByteArray bytes_of(const ConfigValue& v) {
+    const std::vector<std::uint8_t> b = pickle::write(v).value();
+    return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
+}
+
+void write_raw(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
+// A settings file holding `map`, as save() would write it.
+void write_settings(const QString& path, const ConfigValue& map) { write_raw(path, TarvConfig::rotate(bytes_of(map))); }
+
+class SettingsFile : public ::testing::Test {
+protected:
+    QString path(const char* name = "config.data") const { return dir.filePath(QString::fromLatin1(name)); }
+    // A fresh catalogue loaded from `file`.
+    std::unique_ptr<Config> loaded(const QString& file) {
+        auto c = std::make_unique<Config>();
+        c->load(file);
+        return c;
+    }
+    static ConfigValue defaults() { return Config().toDict(false).value(); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(SettingsFile, SaveThenLoadRestoresEveryValue) {
+    Config c;
+    c.load(path("sub/config.data"));  // missing: nothing applied, the path is kept
+    EXPECT_EQ(c.file(), path("sub/config.data"));
+    SkeletonData record;
+    record.skeleton_positions.assign(24, Point3{0.5, 1, 2});
+    ASSERT_TRUE(c.set(c.ws_port, 8000));
+    ASSERT_TRUE(c.set(c.language, "ja_JP"));
+    ASSERT_TRUE(c.set(c.arm_ik_side_max, 0.25));
+    ASSERT_TRUE(c.set(c.import_skeleton_data, record));
+    ASSERT_TRUE(c.set(c.node_replace_config, ConfigMap{{3, 4}}));
+    ASSERT_TRUE(c.set(c.final_height, -12.5));
+    ASSERT_TRUE(c.save());
+
+    auto back = loaded(path("sub/config.data"));
+    EXPECT_EQ(back->toDict(false).value(), c.toDict(false).value());
+    EXPECT_EQ(back->import_skeleton_data.value().skeleton(), record);
+
+    QFile f(path("sub/config.data"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray stored = f.readAll();
+    const QByteArray plain = c.get_config().value();
+    EXPECT_EQ(stored, TarvConfig::rotate(plain));
+    EXPECT_NE(stored, plain);
+    EXPECT_EQ(TarvConfig::unrotate(stored), plain);
+}
+
+TEST_F(SettingsFile, DamagedFilesChangeNothing) {
+    struct Case {
+        const char* name;
+        QByteArray content;
+    };
+    const std::vector<Case> cases = {
+        {"empty", QByteArray()},
+        {"a list, not a map", TarvConfig::rotate(bytes_of(ConfigValue::List{1}))},
+        {"a text", TarvConfig::rotate(bytes_of("x"))},
+        {"GLOBAL", TarvConfig::rotate(QByteArray::fromHex("80046373797374656d0a2e"))},
+        {"a map then REDUCE", TarvConfig::rotate(QByteArray::fromHex("80047d94284e4e52752e"))},
+        {"truncated", TarvConfig::rotate(bytes_of(ConfigMap{{"ws", ConfigMap{{"ws_port", 8000}}}}).left(20))},
+        {"not rotated", bytes_of(ConfigMap{{"ws", ConfigMap{{"ws_port", 8000}}}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_raw(path(), c.content);
+        EXPECT_EQ(loaded(path())->toDict(false).value(), defaults());
+    }
+}
+
+TEST_F(SettingsFile, EntriesApplyCorrectedAndOneByOne) {
+    BigInteger huge{{0, 0, 0, 0, 0, 0, 0, 0, 1}};
+    write_settings(path(), ConfigMap{
+        {"ws", ConfigMap{{"ws_port", 80}}},
+        {"MainWindow", ConfigMap{{"Language", "xx_XX"}, {"mode", "vr"}, {"DpiScale", "1.25"}, {"unknown", 1}}},
+        {"pc", ConfigMap{{"export_format", "tarv_anim"}, {"vmc_port", huge}}},
+        {"vr", ConfigMap{{"vr_ground_height", -500}}},
+        {"capP_u", ConfigMap{{"up_leg_thresh", 200}}},
+        {"capP_o", ConfigMap{{"arm_ik_center_max", 0.7}, {"shoulder_thresh", 40}}},
+        {"com", ConfigMap{{"use_ground_ik", false}, {"rgb_g", 7}}},
+        {"sk", ConfigMap{{"skeleton_ratio", 0.05}, {"final_height", -3.0}}},
+        {"nogroup", ConfigMap{{"x", 1}}},
+        {"usk", ConfigMap{{"import_skeleton_info", "not base64 !"}}},
+    });
+    auto c = loaded(path());
+    EXPECT_EQ(c->ws_port.value(), ConfigValue(1000));
+    EXPECT_EQ(c->language.value(), ConfigValue("auto"));
+    EXPECT_EQ(c->mode.value(), ConfigValue("PC"));
+    EXPECT_EQ(c->dpiScale.value(), ConfigValue("Auto"));
+    EXPECT_EQ(c->export_format.value(), ConfigValue("tarv_anim"));
+    EXPECT_EQ(c->vmc_port.value(), ConfigValue(39539));  // a 65-bit integer: only this entry keeps its default
+    EXPECT_EQ(c->vr_ground_height.value(), ConfigValue(-300));
+    EXPECT_EQ(c->up_leg_thresh.value(), ConfigValue(180));
+    EXPECT_EQ(c->arm_ik_center_max.value(), ConfigValue(0.5));
+    EXPECT_EQ(c->shoulder_thresh.value(), ConfigValue(66));  // only the stored key shoulder_thresh1 counts
+    EXPECT_EQ(c->use_ground_ik.value(), ConfigValue(true));
+    EXPECT_EQ(c->rgb_g.value(), ConfigValue(7));
+    EXPECT_EQ(c->skeleton_ratio.value(), ConfigValue(0.1));
+    EXPECT_EQ(c->final_height.value(), ConfigValue(-3.0));
+    EXPECT_EQ(c->import_skeleton_info.value(), ConfigValue(""));
+
+    ConfigValue dpi = ConfigMap{{"MainWindow", ConfigMap{{"DpiScale", 1.25}}}};
+    c->load(std::nullopt, &dpi);
+    EXPECT_EQ(c->dpiScale.value(), ConfigValue(1.25));
+    EXPECT_EQ(c->file(), path());  // a given map leaves the file alone
+}
+
+TEST_F(SettingsFile, NodeListsFromFilesKeepValidNodeIdsOnly) {
+    Config encoder;
+    ASSERT_TRUE(encoder.set(encoder.vr_output_nodes, ConfigValue::List{0, 15, "x", 3, -1, true, 14}));
+    ASSERT_TRUE(encoder.set(encoder.node_replace_config, ConfigMap{{1, 2}, {"a", 3}, {4, 99}, {5, 6}}));
+    ASSERT_TRUE(encoder.set(encoder.six_axis_output_nodes, "not a list"));
+    write_raw(path(), TarvConfig::rotate(encoder.get_config().value()));
+    auto c = loaded(path());
+    EXPECT_EQ(c->vr_output_nodes.value(), (ConfigValue(ConfigValue::List{0, 3, 14})));
+    EXPECT_EQ(c->node_replace_config.value(), (ConfigValue(ConfigMap{{1, 2}, {5, 6}})));
+    EXPECT_EQ(c->six_axis_output_nodes.value(), c->six_axis_output_nodes.defaultValue());
+}
+
+TEST_F(SettingsFile, InterruptedSaveLeavesTheOldFile) {
+    Config c;
+    c.load(path());
+    ASSERT_TRUE(c.set(c.ws_port, 8000));
+    ASSERT_TRUE(c.save());
+    ASSERT_TRUE(c.set(c.ws_port, 9000));
+    // The new content is complete in the temporary file, and then the process dies.
+    auto r = write_file_atomic(path(), TarvConfig::rotate(c.get_config().value()), [] { return false; });
+    EXPECT_FALSE(r.has_value());
+    EXPECT_TRUE(QFile::exists(path() + ".tmp"));
+    EXPECT_EQ(loaded(path())->ws_port.value(), ConfigValue(8000));
+    ASSERT_TRUE(c.save());  // the next save replaces both
+    EXPECT_EQ(loaded(path())->ws_port.value(), ConfigValue(9000));
+    EXPECT_FALSE(QFile::exists(path() + ".tmp"));
+}
+
+TEST(Rotation, LeavesShortDataAlone) {
+    EXPECT_EQ(TarvConfig::rotate("abcdefg"), QByteArray("abcdefg"));
+    EXPECT_EQ(TarvConfig::unrotate("abcdefg"), QByteArray("abcdefg"));
+    EXPECT_EQ(TarvConfig::rotate("abcdefgh"), QByteArray("habcdefg"));
+    EXPECT_EQ(TarvConfig::unrotate("habcdefg"), QByteArray("abcdefgh"));
+}
+
+// ---- the settings thread ---------------------------------------------------
+
+class SettingsThread : public ::testing::Test {
+protected:
+    struct Call {
+        QString kind;
+        double at;
+    };
+
+    void SetUp() override {
+        config.load(dir.filePath("config.data"));
+        config.register_callback([this](const QString& kind) {
+            std::lock_guard l(calls_lock);
+            calls.push_back({kind, clock.now()});
+            if (throw_in_callback) throw std::runtime_error("callback failed");
+        });
+        config.start_settings_thread(running);
+    }
+    void TearDown() override {
+        running = false;
+        clock.interrupt();
+        config.wait_settings_thread();
+    }
+
+    std::vector<QString> kinds() {
+        std::lock_guard l(calls_lock);
+        std::vector<QString> out;
+        for (const Call& c : calls) out.push_back(c.kind);
+        return out;
+    }
+    std::size_t call_count() {
+        std::lock_guard l(calls_lock);
+        return calls.size();
+    }
+    void ticks(int n) {
+        for (int i = 0; i < n; ++i) clock.tick();
+    }
+    // The value of an attribute in the settings file as saved.
+    ConfigValue saved(const char* attribute) {
+        Config fresh;
+        fresh.load(dir.filePath("config.data"));
+        return fresh.find_item(attribute)->value();
+    }
+
+    QTemporaryDir dir;
+    ManualClock clock;
+    std::atomic<bool> running{true};
+    Config config{clock};
+    std::mutex calls_lock;
+    std::vector<Call> calls;
+    std::atomic<bool> throw_in_callback{false};
+};
+
+TEST_F(SettingsThread, BurstSettlesOnceWithItsKinds) {
+    ticks(2);
+    double last = 0;
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(config.set(i % 2 ? static_cast<ConfigItem&>(config.skeleton_ratio) : config.cal_pc_use_cache,
+                               i % 2 ? ConfigValue(1.0 + i * 0.1) : ConfigValue(i % 4 == 0)));
+        last = clock.now();
+        clock.tick();
+    }
+    EXPECT_EQ(call_count(), 0u);
+    ticks(6);
+    ASSERT_EQ(kinds(), (std::vector<QString>{"skeleton", "pc_vr"}));
+    const double delay = calls[0].at - last;
+    EXPECT_GT(delay, 0.1);
+    EXPECT_LE(delay, 0.25 + 1e-9);
+    EXPECT_EQ(saved("skeleton_ratio"), ConfigValue(1.9));
+    ticks(6);
+    EXPECT_EQ(call_count(), 2u);  // settled once
+}
+
+TEST_F(SettingsThread, VrAutoResetCountsAsACaptureParameter) {
+    ASSERT_TRUE(config.set(config.use_vr_auto_reset, false));
+    ticks(6);
+    EXPECT_EQ(kinds(), (std::vector<QString>{"param", "pc_vr"}));
+}
+
+TEST_F(SettingsThread, OtherGroupsAreOnlySaved) {
+    ASSERT_TRUE(config.set(config.ws_port, 8123));
+    ASSERT_TRUE(config.set(config.user_them, "light"));
+    ticks(6);
+    EXPECT_EQ(call_count(), 0u);
+    EXPECT_EQ(saved("ws_port"), ConfigValue(8123));
+}
+
+TEST_F(SettingsThread, UnsavedChangesReachNeitherCallbackNorFile) {
+    ASSERT_TRUE(config.set(config.skeleton_ratio, 2.0, /*save=*/false));
+    ticks(6);
+    EXPECT_EQ(call_count(), 0u);
+    EXPECT_FALSE(QFile::exists(dir.filePath("config.data")));
+}
+
+TEST_F(SettingsThread, FailingCallbackDoesNotStopLaterSaves) {
+    throw_in_callback = true;
+    ASSERT_TRUE(config.set(config.skeleton_ratio, 2.0));
+    ticks(6);
+    ASSERT_EQ(call_count(), 1u);
+    EXPECT_EQ(saved("skeleton_ratio"), ConfigValue(2.0));
+    ASSERT_TRUE(config.set(config.skeleton_ratio, 3.0));
+    ticks(6);
+    EXPECT_EQ(call_count(), 2u);
+    EXPECT_EQ(saved("skeleton_ratio"), ConfigValue(3.0));
+}
+
+TEST_F(SettingsThread, FailingSaveDoesNotStopLaterSaves) {
+    // A regular file where the settings folder should be: the save fails.
+    write_raw(dir.filePath("blocker"), "x");
+    config.load(dir.filePath("blocker/config.data"));
+    ASSERT_TRUE(config.set(config.ws_port, 8001));
+    ticks(6);
+    config.load(dir.filePath("config.data"));
+    ASSERT_TRUE(config.set(config.ws_port, 8002));
+    ticks(6);
+    EXPECT_EQ(saved("ws_port"), ConfigValue(8002));
+}
+
+TEST_F(SettingsThread, RestoringTheDefaultsIsSavedAndReachesTheCallback) {
+    ASSERT_TRUE(config.rgb_g.set_value(1));  // changed without a mark
+    ASSERT_TRUE(load_tarv_setting(std::nullopt, &default_tarv_config(), config));
+    ticks(6);
+    EXPECT_EQ(kinds(), (std::vector<QString>{"skeleton", "param", "pc_vr"}));
+    EXPECT_EQ(saved("final_height"), ConfigValue(175.61925794700002));
+    EXPECT_EQ(saved("rgb_g"), ConfigValue(40));
+}
+
+TEST_F(SettingsThread, LastChangeBeforeShutDownIsSaved) {
+    ticks(1);
+    ASSERT_TRUE(config.set(config.skeleton_ratio, 4.0));
+    running = false;
+    clock.release();
+    config.wait_settings_thread();
+    EXPECT_EQ(call_count(), 0u);
+    EXPECT_EQ(saved("skeleton_ratio"), ConfigValue(4.0));
+}
+
+}  // namespace
+}  // namespace tarvix
