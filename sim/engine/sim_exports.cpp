@@ -358,14 +358,19 @@ ZELVO_SIM_EXPORT int32_t zelvo_get_hist(zelvo_handle h, int32_t node_id, int32_t
                                         zelvo_out out) {
     SimEngine& e = engine(h);
     std::vector<float> rows;
+    std::optional<std::vector<std::uint8_t>> raw;
     {
         std::lock_guard guard(e.lock);
         ArgRecord().i(node_id).i(hist_type).i(hist_len).save(e.world, "zelvo_get_hist");
-        if (hist_type < 0 || hist_type > 7) return ZELVO_ERROR;
-        if (!valid_node(node_id) || !e.world.alive(node_id)) return ZELVO_NO_VALUE;
-        const int count = hist_len < 0 ? kDefaultHistoryRows : std::min(hist_len, kMaxHistoryRows);
-        rows = build_history(e.world, e.pose(), node_id, hist_type, count, e.now_s());
+        raw.swap(e.world.next_hist_answer);
+        if (!raw) {
+            if (hist_type < 0 || hist_type > 7) return ZELVO_ERROR;
+            if (!valid_node(node_id) || !e.world.alive(node_id)) return ZELVO_NO_VALUE;
+            const int count = hist_len < 0 ? kDefaultHistoryRows : std::min(hist_len, kMaxHistoryRows);
+            rows = build_history(e.world, e.pose(), node_id, hist_type, count, e.now_s());
+        }
     }
+    if (raw) return give(out, raw->data(), raw->size());
     return give(out, rows.data(), rows.size() * sizeof(float));
 }
 
@@ -837,6 +842,14 @@ ZELVO_SIM_EXPORT int64_t zelvo_sim_recorded_frames(void) {
     return with_current([](SimEngine& e) {
         std::lock_guard guard(e.lock);
         return static_cast<std::int64_t>(e.world.recording.frames.size());
+    });
+}
+
+ZELVO_SIM_EXPORT int32_t zelvo_sim_set_next_hist_answer(const uint8_t* data, size_t size) {
+    return with_current([&](SimEngine& e) {
+        std::lock_guard guard(e.lock);
+        e.world.next_hist_answer = std::vector<std::uint8_t>(data, data + size);
+        return int32_t{ZELVO_SIM_OK};
     });
 }
 

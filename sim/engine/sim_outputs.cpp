@@ -73,7 +73,7 @@ WebSocketOutput::~WebSocketOutput() {
 
 bool WebSocketOutput::open(int port) {
     if (port < 0 || port > 65535) return false;  // 0: any free port
-    std::lock_guard guard(lock_);
+    std::lock_guard guard(control_lock_);
     if (!thread_) {
         thread_ = std::make_unique<QThread>();
         thread_->setObjectName(QStringLiteral("zelvo_sim websocket"));
@@ -90,14 +90,14 @@ bool WebSocketOutput::open(int port) {
 }
 
 void WebSocketOutput::close() {
-    std::lock_guard guard(lock_);
+    std::lock_guard guard(control_lock_);
     if (!thread_) return;
     QMetaObject::invokeMethod(host_, [this] { host_->stop(); }, Qt::BlockingQueuedConnection);
     port_ = 0;
 }
 
 int WebSocketOutput::port() const {
-    std::lock_guard guard(lock_);
+    std::lock_guard guard(control_lock_);
     return port_;
 }
 

@@ -33,6 +33,9 @@ public:
     void offer_message(const std::string& text);
 
 private:
+    // Separate locks: the server thread takes lock_ for each message while
+    // open and close wait for that thread under control_lock_.
+    mutable std::mutex control_lock_;
     mutable std::mutex lock_;
     std::deque<std::string> messages_;
     std::unique_ptr<QThread> thread_;

@@ -146,6 +146,7 @@ struct World {
     int euler_node = -1;
     Recording recording;
     Playback playback;
+    std::optional<std::vector<std::uint8_t>> next_hist_answer;  // control API: one raw answer
     std::uint64_t seed = 0;
 
     bool alive(int node) const {

@@ -94,7 +94,9 @@ enum {
     /* The port the websocket server listens on (0 when closed). */                                           \
     X(int32_t, zelvo_sim_websocket_port, (void))                                                             \
     /* Frames recorded since RECORD_FBX was switched on. */                                                   \
-    X(int64_t, zelvo_sim_recorded_frames, (void))
+    X(int64_t, zelvo_sim_recorded_frames, (void))                                                            \
+    /* The next zelvo_get_hist answers these raw bytes instead of a history (once). */                        \
+    X(int32_t, zelvo_sim_set_next_hist_answer, (const uint8_t* data, size_t size))
 
 #define ZELVO_SIM_DECLARE_FUNCTION(result, name, params) result name params;
 ZELVO_SIM_FUNCTIONS(ZELVO_SIM_DECLARE_FUNCTION)

@@ -1,7 +1,9 @@
 #include "formats/msg.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -537,3 +539,35 @@ TEST(MsgTables, ColourTables) {
 
 }  // namespace
 }  // namespace tarvix
+
+// The shared header and the scale constants.
+namespace tarvix::msg {
+namespace {
+
+TEST(PacketHeader, TypeCommandNodesAndId) {
+    const Packet p = packet_header(RX_SYNC_CALIBRATE, MsgSyncDataCmd::RGB, FULL_BODY_HOST_NODEID, 255, 0x8001);
+    EXPECT_THAT(std::vector<std::uint8_t>(p.begin(), p.begin() + 6), ::testing::ElementsAre(0x41, 0, 200, 255, 0x01, 0x80));
+    EXPECT_EQ(std::count(p.begin() + 6, p.end(), 0), 26);
+    const struct {
+        int type, cmd, byte0;
+    } cases[] = {{RX_SYNC_CALIBRATE, 9, 0x91}, {RX_SYNC_CALIBRATE, 10, 0xA1}, {RX_SYNC_CHANGE_FREQ_ADDR_NODE_ID, 1, 0x13},
+                 {RX_SYNC_FLASH_DATA, 0, 0x04}, {RX_SYNC_SHUTDOWN, 0, 0x07},
+                 {RX_SYNC_FLASH_CMD, CMD_SYNC_FLASH_START_NEW_SEG, 0x35},
+                 {RX_SYNC_FLASH_CMD, CMD_SYNC_FLASH_512_CHECK_AND_WRITE, 0x15},
+                 {RX_SYNC_FLASH_CMD, CMD_SYNC_FLASH_ALL_CHECK_AND_CONFIRM, 0x25},
+                 {RX_SYNC_CALIBRATE, MsgSyncDataCmd::ACC_OFFSET, 0x11}, {RX_SYNC_CALIBRATE, MsgSyncDataCmd::MERGE_MODE, 0x51},
+                 {RX_SYNC_CALIBRATE, MsgSyncDataCmd::ACC_SCALE, 0x61}};
+    for (const auto& c : cases) EXPECT_EQ(packet_header(c.type, c.cmd, 200, 1, 0)[0], c.byte0) << c.byte0;
+    const Packet id = packet_header(0, 0, 0, 0, 0x1234);
+    EXPECT_EQ(id[4], 0x34);
+    EXPECT_EQ(id[5], 0x12);
+}
+
+TEST(Constants, ScaleValues) {
+    EXPECT_DOUBLE_EQ(fix_param_acc_scale, 9.8015 * 8 / 32767.5);
+    EXPECT_DOUBLE_EQ(fix_param_gyro_scale, 0.017453292519944444 * 0.061036087586785685);
+    EXPECT_DOUBLE_EQ(fix_param_vel_scale_d, 9.8015 / 10000);
+}
+
+}  // namespace
+}  // namespace tarvix::msg

@@ -62,4 +62,9 @@ const Result<std::shared_ptr<const EngineApi>>& process_engine() {
     return engine;
 }
 
+bool simulated_engine_in_use() {
+    const auto& engine = process_engine();
+    return engine && QFileInfo((*engine)->library_path).fileName() == engine_library_file_name(QStringLiteral("zelvo_sim"));
+}
+
 }  // namespace tarvix

@@ -46,4 +46,8 @@ QString choose_engine_library();
 // return the same result. Sets FOR_DISABLE_CONSOLE_CTRL_HANDLER=1 before loading.
 const Result<std::shared_ptr<const EngineApi>>& process_engine();
 
+// True when the process's engine is the simulated one (its library file is
+// zelvo_sim's); the host serial-port stand-in then lists the simulated port.
+bool simulated_engine_in_use();
+
 }  // namespace tarvix

@@ -104,7 +104,7 @@ Result<std::unique_ptr<ZelvoWorker>> ZelvoWorker::create(bool py37) {
 
 Result<std::unique_ptr<ZelvoWorker>> ZelvoWorker::create(std::shared_ptr<const EngineApi> api, bool py37) {
     if (!api) return fail(ErrorKind::invalid_argument, "no capture engine");
-    std::unique_ptr<ZelvoWorker> worker(new ZelvoWorker(std::move(api), py37));
+    std::unique_ptr<ZelvoWorker> worker(new ZelvoWorker(std::move(api)));
     worker->ptr_ = worker->api_->init_zelvo_worker(worker.get(), nullptr, &ZelvoWorker::usb_callback,
                                                    &ZelvoWorker::on_serial_exception,
                                                    py37 ? &ZelvoWorker::euler_callback : &ZelvoWorker::euler_callback_v1,
@@ -113,7 +113,7 @@ Result<std::unique_ptr<ZelvoWorker>> ZelvoWorker::create(std::shared_ptr<const E
     return worker;
 }
 
-ZelvoWorker::ZelvoWorker(std::shared_ptr<const EngineApi> api, bool py37) : api_(std::move(api)), py37_(py37) {}
+ZelvoWorker::ZelvoWorker(std::shared_ptr<const EngineApi> api) : api_(std::move(api)) {}
 
 ZelvoWorker::~ZelvoWorker() {
     // First: after this no engine thread calls back into the members below.
@@ -132,8 +132,10 @@ void ZelvoWorker::usb_callback(void* ctx, const std::uint8_t* data, std::size_t 
 
 void ZelvoWorker::euler_callback_v1(void* ctx, const std::uint8_t* data, std::size_t size) {
     auto* self = static_cast<ZelvoWorker*>(ctx);
-    if (const FrameConsumer* consumer = self->update_rotation_func_callback_.load(std::memory_order_acquire))
+    self->frames_in_flight_.fetch_add(1);
+    if (const FrameConsumer* consumer = self->update_rotation_func_callback_.load())
         (*consumer)(std::span<const std::uint8_t>(data, size));
+    self->frames_in_flight_.fetch_sub(1);
 }
 
 void ZelvoWorker::euler_callback(void* ctx, const std::uint8_t* data, std::size_t size) {
@@ -178,12 +180,14 @@ int ZelvoWorker::fetch_double_click() {
 
 void ZelvoWorker::regist_rotation_update(FrameConsumer update_rotation_func_callback) {
     std::lock_guard lock(consumers_lock_);
-    if (!update_rotation_func_callback) {
-        update_rotation_func_callback_.store(nullptr, std::memory_order_release);
-        return;
-    }
-    consumers_.push_back(std::make_unique<const FrameConsumer>(std::move(update_rotation_func_callback)));
-    update_rotation_func_callback_.store(consumers_.back().get(), std::memory_order_release);
+    std::unique_ptr<const FrameConsumer> next;
+    if (update_rotation_func_callback) next = std::make_unique<const FrameConsumer>(std::move(update_rotation_func_callback));
+    update_rotation_func_callback_.store(next.get());
+    if (current_consumer_) retired_consumers_.push_back(std::move(current_consumer_));
+    current_consumer_ = std::move(next);
+    // A frame that starts after the store sees the new consumer; with none in
+    // flight now, no frame can still hold a retired one.
+    if (frames_in_flight_.load() == 0) retired_consumers_.clear();
 }
 
 void ZelvoWorker::change_color(int target, std::optional<std::array<std::uint8_t, 3>> rgb) {

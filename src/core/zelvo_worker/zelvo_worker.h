@@ -218,7 +218,7 @@ public:
     const EngineApi& api() const { return *api_; }
 
 private:
-    ZelvoWorker(std::shared_ptr<const EngineApi> api, bool py37);
+    explicit ZelvoWorker(std::shared_ptr<const EngineApi> api);
 
     // Engine callbacks (engine threads, worker first).
     static void usb_callback(void* ctx, const std::uint8_t* data, std::size_t size);
@@ -231,17 +231,19 @@ private:
     Result<std::optional<std::vector<T>>> call_list(const char* name, Fn&& fn);
 
     std::shared_ptr<const EngineApi> api_;
-    bool py37_;
 
     std::mutex usb_q_lock_;
     std::deque<Bytes> usb_q_;
     std::atomic<int> got_double_click_signal_{-1};
 
-    // The consumer in use; replaced ones stay alive until the worker goes, so
-    // the engine thread never sees a consumer freed under it.
+    // The consumer in use. A replaced one is freed only when no frame is
+    // being delivered (frames_in_flight_ seen 0 after the swap), so the engine
+    // thread never calls a consumer freed under it; the frame path takes no lock.
     std::atomic<const FrameConsumer*> update_rotation_func_callback_{nullptr};
-    std::mutex consumers_lock_;
-    std::vector<std::unique_ptr<const FrameConsumer>> consumers_;
+    std::atomic<int> frames_in_flight_{0};
+    std::mutex consumers_lock_;  // registration only
+    std::unique_ptr<const FrameConsumer> current_consumer_;
+    std::vector<std::unique_ptr<const FrameConsumer>> retired_consumers_;
 
     zelvo_handle ptr_ = nullptr;
 };

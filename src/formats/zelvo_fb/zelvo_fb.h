@@ -33,8 +33,6 @@ namespace zelvo_fb {
 using RecordBuffer = std::vector<std::uint8_t>;
 using SharedBuffer = std::shared_ptr<const RecordBuffer>;
 
-inline constexpr const char* kDeprecatedRootText = "This method is deprecated. Please switch to GetRootAs.";
-
 class Vec3F {
 public:
     static constexpr std::size_t SizeOf() { return sizeof(fb::Vec3F); }

@@ -19,7 +19,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAreArray;
 
-constexpr std::uint32_t kAllTrackers = (1u << 15) - 1;
 const std::vector<int> kAll = [] {
     std::vector<int> v;
     for (int n = 0; n < 15; ++n) v.push_back(n);
@@ -37,6 +36,20 @@ zelvo_fb::State state_of(ZelvoWorker& w, int node) {
     auto s = w.get_state(node);
     EXPECT_TRUE(s && *s) << node;
     return (*s)->state;
+}
+
+// A struct view lives only as long as its State; these keep the State while reading.
+std::array<int, 3> rgb_of(ZelvoWorker& w, int node) {
+    const zelvo_fb::State s = state_of(w, node);
+    const auto c = s.Rgb();
+    EXPECT_TRUE(c) << node;
+    return c ? std::array<int, 3>{c->X(), c->Y(), c->Z()} : std::array<int, 3>{-1, -1, -1};
+}
+
+int channel0_of(ZelvoWorker& w, int node) {
+    const zelvo_fb::State s = state_of(w, node);
+    const auto f = s.Freq();
+    return f ? f->X0() : -1;
 }
 
 Bytes firmware_image(const char* name, std::uint32_t& version) {
@@ -78,10 +91,8 @@ TEST_F(DriverOnSim, SettingCommandsReachTheTrackers) {
     auto rgb = driver->send_update_rgb(10, 20, 30, std::vector<int>{2, 5});
     ASSERT_TRUE(rgb);
     EXPECT_EQ(rgb->status, 0);
-    auto colour = state_of(*worker, 5).Rgb();
-    ASSERT_TRUE(colour);
-    EXPECT_EQ(colour->Z(), 30);
-    EXPECT_NE(state_of(*worker, 6).Rgb()->Z(), 30);
+    EXPECT_EQ(rgb_of(*worker, 5), (std::array<int, 3>{10, 20, 30}));
+    EXPECT_NE(rgb_of(*worker, 6)[2], 30);
 
     ASSERT_EQ(driver->send_update_rf_power(5)->status, 0);
     ASSERT_EQ(driver->send_update_mag_reject(33)->status, 0);
@@ -109,7 +120,7 @@ TEST_F(DriverOnSim, BatchUnderThirtyPercentLossSucceedsOrNamesTheFailedNodes) {
     ASSERT_TRUE(r);
     std::vector<int> unchanged;
     for (int n : kAll)
-        if (state_of(*worker, n).Rgb()->Z() != 3) unchanged.push_back(n);
+        if (rgb_of(*worker, n)[2] != 3) unchanged.push_back(n);
     EXPECT_THAT(r->failed_nodes, UnorderedElementsAreArray(unchanged));
     EXPECT_EQ(r->status == 0, unchanged.empty());
     // Two attempts of at most 50 passes, each pass one paced frame per message left.
@@ -135,7 +146,7 @@ TEST_F(DriverOnSim, TwoSendersAtOnceEachGetTheirOwnAcknowledgements) {
     EXPECT_THAT((*a)->failed_nodes, IsEmpty());
     EXPECT_EQ((*b)->status, 0);
     EXPECT_THAT((*b)->failed_nodes, IsEmpty());
-    EXPECT_EQ(state_of(*worker, 3).Rgb()->X(), 7);
+    EXPECT_EQ(rgb_of(*worker, 3)[0], 7);
     EXPECT_EQ(state_of(*worker, 12).PowerLevel(), 2);
 }
 
@@ -188,9 +199,7 @@ TEST_F(DriverOnSim, ChannelChangeBothStages) {
     EXPECT_EQ(r->first, 0) << r->second;
     EXPECT_THAT(**worker->get_host_freq(), ElementsAre(27, 30, 76, 27));
     EXPECT_EQ(alive(*worker).size(), 15u);
-    const auto f = state_of(*worker, 9).Freq();
-    ASSERT_TRUE(f);
-    EXPECT_EQ(f->X0(), 27);
+    EXPECT_EQ(channel0_of(*worker, 9), 27);
 }
 
 TEST_F(DriverOnSim, TrackerThatMissesStageOneKeepsTheReceiverBehind) {

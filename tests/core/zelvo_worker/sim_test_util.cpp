@@ -83,12 +83,10 @@ void SimWorkerTest::SetUp() {
 void SimWorkerTest::TearDown() { worker.reset(); }
 
 void SimWorkerTest::step(double seconds) {
-    const auto before = sim.zelvo_sim_frame_count();
     const double target_time = sim.zelvo_sim_now() + seconds;
     ASSERT_EQ(sim.zelvo_sim_step_clock(seconds), ZELVO_SIM_OK);
     // Frame k is due at (k + 1) / 60 s.
     const auto expected = static_cast<std::int64_t>(target_time * 60.0 + 1e-9);
-    (void)before;
     wait_for([&] { return sim.zelvo_sim_frame_count() >= expected; });
 }
 

@@ -67,5 +67,19 @@ TEST(EngineLoader, ChoosesTheNamedEngine) {
     if (!saved.isEmpty()) qputenv("TARVIX_ENGINE", saved);
 }
 
+// An engine whose creation fails: no worker, and no destroy call.
+TEST(ZelvoWorkerCreate, EngineCreationFailureIsAnError) {
+    static int destroyed = 0;
+    auto api = std::make_shared<EngineApi>();
+    api->init_zelvo_worker = [](void*, void*, zelvo_bytes_callback, zelvo_event_callback, zelvo_bytes_callback,
+                                zelvo_code_callback) -> zelvo_handle { return nullptr; };
+    api->destroy_zelvo_worker = [](zelvo_handle) -> std::int32_t { return ++destroyed; };
+    auto worker = ZelvoWorker::create(api);
+    ASSERT_FALSE(worker);
+    EXPECT_EQ(worker.error().kind, ErrorKind::engine);
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_FALSE(ZelvoWorker::create(nullptr));
+}
+
 }  // namespace
 }  // namespace tarvix

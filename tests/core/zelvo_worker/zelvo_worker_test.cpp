@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 #include <QWebSocket>
 
 #include <atomic>
@@ -56,6 +57,7 @@ protected:
 // ---- open, write, replies ----
 
 TEST_F(ZelvoWorkerTest, OpenReportsTheReceiverStatus) {
+    EXPECT_TRUE(simulated_engine_in_use());
     EXPECT_EQ(worker->open_port("COM9"), -3);
     EXPECT_EQ(worker->open_port("SIMCOM0"), 0);
     for (int status : {-1, -2, -3, 7}) {
@@ -211,6 +213,18 @@ TEST_F(ZelvoWorkerTest, ConsumerIsSwappedWhileFramesArrive) {
     worker->regist_rotation_update(nullptr);
 }
 
+TEST_F(ZelvoWorkerTest, DestroyedWhileFramesArrive) {
+    auto frames = std::make_shared<std::atomic<int>>(0);
+    worker->regist_rotation_update([frames](std::span<const std::uint8_t>) { ++*frames; });
+    sim.zelvo_sim_set_clock_manual(0);
+    sim.zelvo_sim_set_clock_scale(50.0);
+    ASSERT_TRUE(wait_for([&] { return frames->load() > 10; }));
+    worker.reset();  // the engine goes first; no frame reaches a freed consumer
+    const int seen = frames->load();
+    SimWorkerTest::sleep_ms(20);
+    EXPECT_EQ(frames->load(), seen);
+}
+
 // ---- state, slow-update, Euler ----
 
 TEST_F(ZelvoWorkerTest, StateOfAnAliveTracker) {
@@ -350,6 +364,48 @@ TEST_F(ZelvoWorkerTest, HistoriesHaveTheirShapes) {
     }
 }
 
+TEST_F(ZelvoWorkerTest, HistoryThatCannotBeShapedFails) {
+    open_receiver();
+    const std::vector<std::uint8_t> ten_floats(40, 0);
+    sim.zelvo_sim_set_next_hist_answer(ten_floats.data(), ten_floats.size());
+    EXPECT_FALSE(worker->get_hist(1, HistType::Acc, 10)) << "10 floats are no rows of 3";
+    const std::vector<std::uint8_t> ragged(39, 0);
+    sim.zelvo_sim_set_next_hist_answer(ragged.data(), ragged.size());
+    EXPECT_FALSE(worker->get_hist(1, HistType::Mag));
+    const std::vector<std::uint8_t> sixty_four(64, 0);
+    sim.zelvo_sim_set_next_hist_answer(sixty_four.data(), sixty_four.size());
+    EXPECT_EQ(worker->get_hist(1, HistType::Quat)->rows(), 4U);
+    sim.zelvo_sim_set_next_hist_answer(sixty_four.data(), 36);
+    EXPECT_EQ(worker->get_hist(1, HistType::Mag)->rows(), 3U);
+    sim.zelvo_sim_set_next_hist_answer(sixty_four.data(), 0);
+    const auto empty = worker->get_hist(1, HistType::Quat);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->rows(), 0U);
+    EXPECT_EQ(empty->row_len(), 4);
+}
+
+TEST_F(ZelvoWorkerTest, SerialFailureLeavesTheWorkerUsable) {
+    open_receiver();
+    sim.zelvo_sim_fail_serial();
+    step(0.1);
+    EXPECT_TRUE(worker->get_alive_nodes());
+    EXPECT_EQ(worker->write(frame_with(1, 1)), 36);
+}
+
+TEST(SimulatedEngine, SameSeedSameTrackers) {
+    const auto& sim = sim_control();
+    const auto chip_of = [](std::uint64_t seed) {
+        sim_control().zelvo_sim_set_seed(seed);
+        auto worker = ZelvoWorker::create().value();
+        EXPECT_EQ(worker->open(), 0);
+        return worker->get_chip_id(6).value().value();
+    };
+    const auto a = chip_of(11);
+    EXPECT_EQ(chip_of(11), a);
+    EXPECT_NE(chip_of(12), a);
+    sim.zelvo_sim_set_seed(0x5EED);
+}
+
 // ---- settings ----
 
 TEST_F(ZelvoWorkerTest, UpdateSettingSendsScalarsFirstThenTheArrays) {
@@ -466,6 +522,23 @@ TEST_F(ZelvoWorkerTest, SwitchesAndOutputs) {
     EXPECT_EQ(worker->open_vmc(39539), 1);
     worker->open_euler_update(4);
     EXPECT_EQ(std::get<std::int64_t>(last_call("zelvo_open_euler_update").at(0)), 4);
+}
+
+TEST_F(ZelvoWorkerTest, VmcStreamsToTheLocalPortUntilSwitchedOff) {
+    QUdpSocket listener;
+    ASSERT_TRUE(listener.bind(QHostAddress::LocalHost, 0));
+    EXPECT_EQ(worker->open_vmc(listener.localPort()), 1);
+    step(0.1);
+    ASSERT_TRUE(wait_for([&] { return listener.hasPendingDatagrams(); }));
+    QByteArray datagram(static_cast<qsizetype>(listener.pendingDatagramSize()), '\0');
+    listener.readDatagram(datagram.data(), datagram.size());
+    EXPECT_TRUE(datagram.startsWith("/VMC/Ext/Root/Pos"));
+    worker->set_switch(ControlSwitch::SWITCH_VMC, false);
+    step(0.05);
+    while (listener.hasPendingDatagrams()) listener.readDatagram(datagram.data(), datagram.size());
+    step(0.1);
+    SimWorkerTest::sleep_ms(20);
+    EXPECT_FALSE(listener.hasPendingDatagrams());
 }
 
 // ---- websocket ----

@@ -1,0 +1,27 @@
+// Writes seed records for zelvo_fb_fuzz into the folder given.
+#include <fstream>
+#include <string>
+
+#include "formats/zelvo_fb/zelvo_fb_test_util.h"
+
+namespace {
+void write(const std::string& path, const zelvo_fb::RecordBuffer& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) return 2;
+    const std::string dir = argv[1];
+    using namespace zelvo_fb;
+    write(dir + "/state.bin", *testing::full_state(3, 2));
+    Builder slow;
+    SlowUpdateMsgStart(slow);
+    SlowUpdateMsgAddData(slow, CreateSlowUpdateMsgData(slow, 3.9f, 98, -50, -60, 0, 0, 1, 0, 0, 0, 1, 0, 0, 1, 1, 1));
+    write(dir + "/slow.bin", slow.Finish(SlowUpdateMsgEnd(slow)).value());
+    Builder euler;
+    EulerMsgStart(euler);
+    EulerMsgAddData(euler, CreateEuler(euler, 1, 2, 3));
+    write(dir + "/euler.bin", euler.Finish(EulerMsgEnd(euler)).value());
+    return 0;
+}
