@@ -184,6 +184,9 @@ struct SimHooks {
 SimHooks& sim_hooks();
 
 std::unique_ptr<RadioLink> make_default_radio_link();
+// The receiver's reply to a frame with `msg_id`, shaped by world.reply (mode
+// and delay): the default link's answer, for other links to reuse. Lock held.
+void send_receiver_reply(SimEngine& engine, World& world, std::uint32_t msg_id);
 std::unique_ptr<PoseSource> make_standing_body();
 
 // Simulated clock: runs with the wall clock times a scale, or moves only by steps.

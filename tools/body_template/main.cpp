@@ -4,7 +4,8 @@
 //
 // A hand-made body of our own, about 1.79 m from the soles to the crown,
 // standing in a T pose: y up, +x the wearer's left, +z forward, the pelvis
-// joint at the origin, soles at y = -0.945 and crown at y = 0.845. The joint
+// joint at the origin, soles about 7.5 cm below the ankles (y = -0.95, where
+// the body model's foot tables put them) and the crown at about y = 0.84. The joint
 // positions follow ordinary adult proportions; the vertex table holds only the
 // rows the body model reads, each placed on the skin next to its segment
 // (trackers on the outside of thighs, shins and arms, on the lower back, the

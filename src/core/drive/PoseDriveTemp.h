@@ -126,11 +126,11 @@ struct BodyModelTemplate {
     double ui_to_actual_foot_ratio = 0.755885;
 };
 
-// The body model in the engine's boundary form: float64 blocks, row-major,
-// and 32-bit integer tables.
+// The body model as the engine worker's update_setting takes it: row-major
+// values, each array handed over as one float64 block.
 struct EngineBodyModel {
-    std::vector<std::int32_t> pos_indices;   // 15 x 2 (start, end)
-    std::vector<std::int32_t> parents_15;    // 15
+    std::vector<double> pos_indices;         // 15 x 2 (start, end)
+    std::vector<double> parents_15;          // 15
     std::vector<double> bind_map;            // 24 x 3 joint positions
     std::vector<double> bind_map_15;         // 48 x 3: per place its joint, then its surface points
     std::vector<double> rotation_vector;     // 23 x 3

@@ -5,8 +5,8 @@
 #include <QString>
 #include <QVariantList>
 
-#include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -419,77 +419,119 @@ namespace {
 
 constexpr int max_json_depth = 64;
 
-Result<QVariant> to_variant(const rapidjson::Value& value, int depth) {
-    if (depth > max_json_depth) return fail(ErrorKind::limit_exceeded, "debug parameters nest deeper than {}", max_json_depth);
-    switch (value.GetType()) {
-    case rapidjson::kNullType: return QVariant();
-    case rapidjson::kFalseType: return QVariant(false);
-    case rapidjson::kTrueType: return QVariant(true);
-    case rapidjson::kStringType:
-        return QVariant(QString::fromUtf8(value.GetString(), static_cast<qsizetype>(value.GetStringLength())));
-    case rapidjson::kNumberType:
-        if (value.IsInt64()) return QVariant(static_cast<qlonglong>(value.GetInt64()));
-        if (value.IsUint64()) return QVariant(static_cast<qulonglong>(value.GetUint64()));
-        return QVariant(value.GetDouble());
-    case rapidjson::kArrayType: {
-        QVariantList list;
-        for (const auto& item : value.GetArray()) {
-            TARVIX_TRY(QVariant v, to_variant(item, depth + 1));
-            list.push_back(std::move(v));
-        }
-        return QVariant(list);
+// Builds QVariant values from the reader's events. Strings are decoded in
+// place and containers are kept here, so the reader needs no stack of its own.
+class VariantBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, VariantBuilder> {
+public:
+    bool Null() { return put(QVariant()); }
+    bool Bool(bool b) { return put(QVariant(b)); }
+    bool Int(int i) { return put(QVariant(static_cast<qlonglong>(i))); }
+    bool Uint(unsigned u) { return put(QVariant(static_cast<qlonglong>(u))); }
+    bool Int64(std::int64_t i) { return put(QVariant(static_cast<qlonglong>(i))); }
+    bool Uint64(std::uint64_t u) { return put(QVariant(static_cast<qulonglong>(u))); }
+    bool Double(double d) { return put(QVariant(d)); }
+    bool String(const char* str, rapidjson::SizeType length, bool) {
+        return put(QVariant(QString::fromUtf8(str, static_cast<qsizetype>(length))));
     }
-    case rapidjson::kObjectType: {
-        QVariantMap map;
-        for (const auto& member : value.GetObject()) {
-            TARVIX_TRY(QVariant v, to_variant(member.value, depth + 1));
-            map.insert(QString::fromUtf8(member.name.GetString(), static_cast<qsizetype>(member.name.GetStringLength())),
-                       std::move(v));
-        }
-        return QVariant(map);
+    bool StartObject() { return open(Frame{{}, {}, {}, true}); }
+    bool Key(const char* str, rapidjson::SizeType length, bool) {
+        frames_.back().key = QString::fromUtf8(str, static_cast<qsizetype>(length));
+        return true;
     }
-    }
-    return fail(ErrorKind::internal, "unknown JSON value kind");
-}
+    bool EndObject(rapidjson::SizeType) { return close(); }
+    bool StartArray() { return open(Frame{{}, {}, {}, false}); }
+    bool EndArray(rapidjson::SizeType) { return close(); }
 
-// The last member of that name, as a dictionary keeps it.
-const rapidjson::Value* last_member(const rapidjson::Value& object, const char* name) {
-    const rapidjson::Value* found = nullptr;
-    for (const auto& member : object.GetObject())
-        if (std::strcmp(member.name.GetString(), name) == 0) found = &member.value;
-    return found;
-}
+    bool too_deep = false;
+    QVariant root;
+
+private:
+    struct Frame {
+        QVariantMap map;
+        QVariantList list;
+        QString key;
+        bool is_map;
+    };
+    bool open(Frame frame) {
+        if (frames_.size() >= static_cast<std::size_t>(max_json_depth)) {
+            too_deep = true;
+            return false;
+        }
+        frames_.push_back(std::move(frame));
+        return true;
+    }
+    bool close() {
+        Frame& f = frames_.back();
+        QVariant done = f.is_map ? QVariant(std::move(f.map)) : QVariant(std::move(f.list));
+        frames_.pop_back();
+        return put(std::move(done));
+    }
+    bool put(QVariant v) {
+        if (frames_.empty()) {
+            root = std::move(v);
+            return true;
+        }
+        Frame& f = frames_.back();
+        if (f.is_map) f.map.insert(f.key, std::move(v));
+        else f.list.push_back(std::move(v));
+        return true;
+    }
+    std::vector<Frame> frames_;
+};
 
 }  // namespace
 
 Result<QVariantMap> read_debug_param_values_from_json(const std::string& file_path) {
     std::ifstream file(file_path, std::ios::binary);
     if (!file) return fail(ErrorKind::not_found, "cannot open the debug parameters").at_path(file_path);
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (file.bad()) return fail(ErrorKind::io, "cannot read the debug parameters").at_path(file_path);
+    auto values = parse_debug_param_values(std::move(text));
+    if (!values) {
+        Error e = std::move(values).error();
+        return std::move(e).at_path(file_path + e.path);  // "file[3]" for an element
+    }
+    return values;
+}
 
-    rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNanAndInfFlag | rapidjson::kParseValidateEncodingFlag>(
-        text.data(), text.size());
-    if (doc.HasParseError())
-        return fail(ErrorKind::malformed, "debug parameters are not JSON: {}", rapidjson::GetParseError_En(doc.GetParseError()))
-            .at_offset(doc.GetErrorOffset())
-            .at_path(file_path);
+Result<QVariantMap> parse_debug_param_values(std::string text) {
+    if (text.find('\0') != std::string::npos) return fail(ErrorKind::malformed, "debug parameters hold a NUL byte");
+    // The reader checks a multi-byte UTF-8 sequence by taking its continuation
+    // bytes without looking for the end; NUL padding ends a cut-off sequence
+    // inside the buffer, as an invalid one.
+    text.append(4, '\0');
 
+    VariantBuilder builder;
+    rapidjson::GenericInsituStringStream<rapidjson::UTF8<>> stream(text.data());
+    rapidjson::Reader reader;
+    const rapidjson::ParseResult parsed =
+        reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseNanAndInfFlag | rapidjson::kParseValidateEncodingFlag>(
+            stream, builder);
+    if (builder.too_deep)
+        return fail(ErrorKind::limit_exceeded, "debug parameters nest deeper than {}", max_json_depth);
+    if (!parsed)
+        return fail(ErrorKind::malformed, "debug parameters are not JSON: {}", rapidjson::GetParseError_En(parsed.Code()))
+            .at_offset(parsed.Offset());
+
+    const QVariant& top = builder.root;
     QVariantMap out;
-    if ((doc.IsObject() && doc.ObjectEmpty()) || (doc.IsString() && doc.GetStringLength() == 0)) return out;
-    if (!doc.IsArray()) return fail(ErrorKind::malformed, "debug parameters are not a list of name and value").at_path(file_path);
-    for (rapidjson::SizeType i = 0; i < doc.Size(); ++i) {
-        const rapidjson::Value& item = doc[i];
+    if ((top.typeId() == QMetaType::QVariantMap && top.toMap().isEmpty()) ||
+        (top.typeId() == QMetaType::QString && top.toString().isEmpty()))
+        return out;
+    if (top.typeId() != QMetaType::QVariantList)
+        return fail(ErrorKind::malformed, "debug parameters are not a list of name and value");
+    const QVariantList items = top.toList();
+    for (qsizetype i = 0; i < items.size(); ++i) {
         const std::string where = fmt::format("[{}]", i);
-        if (!item.IsObject()) return fail(ErrorKind::malformed, "debug parameter is not an object").at_path(where);
-        const rapidjson::Value* name = last_member(item, "name");
-        const rapidjson::Value* value = last_member(item, "value");
-        if (name == nullptr) return fail(ErrorKind::not_found, "'name'").at_path(where);
-        if (value == nullptr) return fail(ErrorKind::not_found, "'value'").at_path(where);
-        if (!name->IsString()) return fail(ErrorKind::unsupported, "debug parameter name is not a text").at_path(where);
-        TARVIX_TRY(QVariant v, to_variant(*value, 1));
-        out.insert(QString::fromUtf8(name->GetString(), static_cast<qsizetype>(name->GetStringLength())), std::move(v));
+        if (items[i].typeId() != QMetaType::QVariantMap)
+            return fail(ErrorKind::malformed, "debug parameter is not an object").at_path(where);
+        const QVariantMap item = items[i].toMap();
+        if (!item.contains(QStringLiteral("name"))) return fail(ErrorKind::not_found, "'name'").at_path(where);
+        if (!item.contains(QStringLiteral("value"))) return fail(ErrorKind::not_found, "'value'").at_path(where);
+        const QVariant name = item.value(QStringLiteral("name"));
+        if (name.typeId() != QMetaType::QString)
+            return fail(ErrorKind::unsupported, "debug parameter name is not a text").at_path(where);
+        out.insert(name.toString(), item.value(QStringLiteral("value")));
     }
     return out;
 }

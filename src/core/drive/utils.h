@@ -117,6 +117,8 @@ Result<std::vector<double>> angle_difference(std::span<const double> target, std
 // names replace earlier ones). Values as QVariant: numbers, texts, booleans,
 // null (an invalid QVariant), lists, maps. Fails with the reason.
 Result<QVariantMap> read_debug_param_values_from_json(const std::string& file_path);
+// The same from the file's text.
+Result<QVariantMap> parse_debug_param_values(std::string text);
 
 // A row-major float64 matrix.
 struct Matrix {

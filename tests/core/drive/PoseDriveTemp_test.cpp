@@ -186,6 +186,7 @@ TEST(PoseDriverMeasurements, DefaultMeasurementsGiveThePinnedBody) {
     // The left thigh bone seen through the shared place entries.
     EXPECT_DOUBLE_EQ(dist(b->rotation_vector_15[2], {0, 0, 0}), dist(P(4), P(1)));
     EXPECT_DOUBLE_EQ(b->hip_height, calculate_hip_height(*b));
+    EXPECT_NEAR(b->hip_height, 0.968, 1e-12);  // the root height above the soles
     EXPECT_NEAR(b->leg_angle, leg_default_angle(*b), 0.0);
 }
 

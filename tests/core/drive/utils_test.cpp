@@ -404,7 +404,7 @@ TEST_F(DebugParams, ReadsNamesAndValues) {
 TEST_F(DebugParams, Failures) {
     for (const QByteArray& bad : {QByteArray("[{\"name\": \"a\"}]"), QByteArray("[{\"value\": 1}]"), QByteArray("[3]"),
                                   QByteArray("{\"a\": 1}"), QByteArray("\"ab\""), QByteArray("7"), QByteArray("[{"),
-                                  QByteArray("[\"\xff\"]"), QByteArray(200, '[') + QByteArray(200, ']')})
+                                  QByteArray("[\"\xff\"]"), QByteArray("[\"\xe4\xb8"), QByteArray(200, '[') + QByteArray(200, ']')})
         EXPECT_FALSE(read_debug_param_values_from_json(write(bad))) << bad.toStdString();
     EXPECT_EQ(read_debug_param_values_from_json("/nonexistent/p.json").error().kind, ErrorKind::not_found);
 }

@@ -132,15 +132,32 @@ TEST_F(ZelvoWorkerTest, WrittenFrameIsAnsweredAndAcknowledged) {
     EXPECT_TRUE(worker->get_broadcast_ack_list()->empty());
 }
 
-TEST_F(ZelvoWorkerTest, BusyReceiverSaysSo) {
+TEST_F(ZelvoWorkerTest, ReceiverReplyFaults) {
     open_receiver();
-    sim.zelvo_sim_set_reply_mode(ZELVO_SIM_REPLY_BUSY, 0.0);
-    worker->write(frame_with(1, 0x0007));
-    step(0.01);
-    const auto reply = next_reply();
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->ack_msg_id, 7);
-    EXPECT_EQ(reply->tx_busy, 1);
+    struct Case {
+        int mode;
+        std::vector<int> ids;  // ack ids of the replies, in order
+        int busy;
+    };
+    const Case cases[] = {{ZELVO_SIM_REPLY_NORMAL, {7}, 0},
+                          {ZELVO_SIM_REPLY_BUSY, {7}, 1},
+                          {ZELVO_SIM_REPLY_WRONG_ID, {6}, 0},
+                          {ZELVO_SIM_REPLY_DUPLICATE, {7, 7}, 0},
+                          {ZELVO_SIM_REPLY_MISSING, {}, 0}};
+    for (const Case& c : cases) {
+        sim.zelvo_sim_set_reply_mode(c.mode, 0.05);
+        worker->write(frame_with(1, 0x8007));
+        EXPECT_FALSE(worker->get_usb_msg().value()) << "the reply comes after its delay";
+        step(0.1);
+        for (int id : c.ids) {
+            const auto reply = next_reply();
+            ASSERT_TRUE(reply) << "mode " << c.mode;
+            EXPECT_EQ(reply->ack_msg_id, id) << "mode " << c.mode;
+            EXPECT_EQ(reply->tx_busy, c.busy) << "mode " << c.mode;
+        }
+        step(0.1);
+        EXPECT_FALSE(worker->get_usb_msg().value()) << "mode " << c.mode;
+    }
 }
 
 TEST_F(ZelvoWorkerTest, ChangeColorWritesTheLedFrame) {
@@ -199,17 +216,24 @@ TEST_F(ZelvoWorkerTest, FramesReachTheConsumerAtTheSimulatedRate) {
 TEST_F(ZelvoWorkerTest, ConsumerIsSwappedWhileFramesArrive) {
     std::atomic<int> first{0};
     std::atomic<int> second{0};
-    sim.zelvo_sim_set_clock_manual(0);
-    sim.zelvo_sim_set_clock_scale(20.0);  // 1200 frames a wall second
+    worker->regist_rotation_update([&](std::span<const std::uint8_t>) { ++first; });
+    std::atomic<bool> done{false};
     std::thread swapper([&] {
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; !done; ++i) {
             if (i % 2) worker->regist_rotation_update([&](std::span<const std::uint8_t>) { ++first; });
             else worker->regist_rotation_update([&](std::span<const std::uint8_t>) { ++second; });
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
     });
+    const auto start = sim.zelvo_sim_frame_count();
+    for (int k = 0; k < 20; ++k) step(0.1);
+    done = true;
     swapper.join();
-    EXPECT_TRUE(wait_for([&] { return first.load() > 0 && second.load() > 0; }));
+    // Every frame reached exactly one of the consumers.
+    EXPECT_EQ(sim.zelvo_sim_frame_count() - start, 120);
+    EXPECT_TRUE(wait_for([&] { return first.load() + second.load() == 120; }));
+    EXPECT_GT(first.load(), 0);
+    EXPECT_GT(second.load(), 0);
     worker->regist_rotation_update(nullptr);
 }
 
@@ -539,6 +563,21 @@ TEST_F(ZelvoWorkerTest, VmcStreamsToTheLocalPortUntilSwitchedOff) {
     step(0.1);
     SimWorkerTest::sleep_ms(20);
     EXPECT_FALSE(listener.hasPendingDatagrams());
+}
+
+TEST_F(ZelvoWorkerTest, PassThroughSettersSendTheirValues) {
+    EXPECT_EQ(worker->set_mirror_params(0, 0.35, 0), 1);
+    const auto mirror = last_call("zelvo_set_mirror_params");
+    EXPECT_EQ(std::get<double>(mirror.at(0)), 0.0);
+    EXPECT_EQ(std::get<double>(mirror.at(1)), 0.35);
+    EXPECT_EQ(std::get<double>(mirror.at(2)), 0.0);
+    worker->change_vmc_scale(1.25);
+    EXPECT_EQ(std::get<double>(last_call("zelvo_change_vmc_scale").at(0)), 1.25);
+    worker->set_vr_ground_height(0.12);
+    EXPECT_EQ(std::get<double>(last_call("zelvo_set_vr_ground_height").at(0)), 0.12);
+    const auto sits = call_count("zelvo_sit_calibrate");
+    worker->sit_calibrate();
+    EXPECT_EQ(call_count("zelvo_sit_calibrate"), sits + 1);
 }
 
 // ---- websocket ----
