@@ -144,9 +144,11 @@ std::vector<float> build_history(const World& world, PoseSource& pose, int node,
         switch (hist_type) {
         case 3: {
             Quat row = q;
-            // Never flipped to the other hemisphere between rows.
+            // Never flipped to the other hemisphere between rows; the first row
+            // keeps the pose source's sign, so that reads at different times
+            // continue one another (the solve's rotation vectors keep the sign).
             const double dot = row[0] * previous[0] + row[1] * previous[1] + row[2] * previous[2] + row[3] * previous[3];
-            if (r > 0 ? dot < 0 : row[0] < 0)
+            if (r > 0 && dot < 0)
                 for (double& c : row) c = -c;
             previous = row;
             for (double c : row) out.push_back(static_cast<float>(c));

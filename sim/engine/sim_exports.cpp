@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "formats/zelvo_fb/builders.h"
@@ -42,6 +43,20 @@ auto with_current(Fn&& fn) -> decltype(fn(std::declval<SimEngine&>())) {
 }
 
 SimEngine& engine(zelvo_handle h) { return *reinterpret_cast<SimEngine*>(h); }
+
+}  // namespace
+
+namespace zelvo_sim {
+// The world of the instance the control API acts on, under its lock (wearer.cpp).
+int32_t with_current_world(const std::function<int32_t(const World&)>& fn) {
+    return with_current([&](SimEngine& e) {
+        std::lock_guard guard(e.lock);
+        return fn(e.world);
+    });
+}
+}  // namespace zelvo_sim
+
+namespace {
 
 class ArgRecord {
 public:

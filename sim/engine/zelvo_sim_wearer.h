@@ -1,0 +1,50 @@
+/* Control API of the simulated wearer (wearer.cpp), beside zelvo_sim.h.
+ *
+ * The wearer is a kinematic body whose trackers sit on its segments with
+ * hidden mounting rotations M and heading offsets g: a tracker reads
+ * q = H(g) · B(pose) · M, with B the segment's rotation in the pose, in the
+ * frame z up, the wearer facing -x, +y its right. In nine-axis fusion g is
+ * one common heading plus a per-tracker error of at most 0.2 degrees; in
+ * six-axis fusion every tracker has a heading of its own. Each function acts
+ * on the wearer of the engine instance created last and returns
+ * ZELVO_SIM_NO_ENGINE when none exists; any thread may call them.
+ */
+#ifndef TARVIX_ZELVO_SIM_WEARER_H
+#define TARVIX_ZELVO_SIM_WEARER_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Poses (zelvo_sim_wearer_set_pose). */
+enum {
+    ZELVO_SIM_POSE_STAND = 0, /* arms hanging, slight sway */
+    ZELVO_SIM_POSE_A = 1,     /* arms down, slightly forward and out */
+    ZELVO_SIM_POSE_T = 2,     /* arms out sideways */
+    ZELVO_SIM_POSE_S = 3,     /* arms forward, thighs forward, shanks back, torso pitched forward */
+    ZELVO_SIM_POSE_B = 4,     /* the A pose with the torso bent forward */
+    ZELVO_SIM_POSE_COUNT = 5
+};
+
+#define ZELVO_SIM_WEARER_FUNCTIONS(X)                                                                         \
+    /* Takes `pose` from simulated time `at_s` on (0.5 s blend from the pose before). */                      \
+    X(int32_t, zelvo_sim_wearer_set_pose, (int32_t pose, double at_s))                                        \
+    /* Sets the common nine-axis heading offset, radians (default: from the seed). */                        \
+    X(int32_t, zelvo_sim_wearer_set_heading, (double radians))                                                \
+    /* Asymmetric left thigh in the S pose: sideways splay (toward the left) and extra forward swing, rad. */ \
+    X(int32_t, zelvo_sim_wearer_set_leg_asymmetry, (double splay, double forward))                            \
+    /* Moves a tracker's segment by `amplitude` rad at 2 Hz from `from_s` to `to_s` (a fidget). */            \
+    X(int32_t, zelvo_sim_wearer_set_fidget, (int32_t node, double from_s, double to_s, double amplitude))    \
+    /* Truth of tracker `node`: mounting (w, x, y, z) and the heading offset in its current fusion mode. */  \
+    X(int32_t, zelvo_sim_wearer_truth, (int32_t node, double* mounting4, double* heading))                    \
+    /* The segment rotation B (w, x, y, z) of slot `node` in `pose`, without sway. */                         \
+    X(int32_t, zelvo_sim_wearer_segment, (int32_t node, int32_t pose, double* quat4))
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
