@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <atomic>
 #include <thread>
 
 #include "core/drive/fake_radio_test_util.h"
@@ -138,12 +139,17 @@ TEST(MessageIds, CounterWrapsAfter32768) {
 
 TEST(FrameLock, SecondSenderFailsWhenTheFirstHoldsTheLockTooLong) {
     FakeDriver f;
-    f.radio->on_write = [](const Packet&, int index) {
-        if (index == 0) std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    std::atomic<bool> first_is_writing{false};
+    f.radio->on_write = [&](const Packet&, int index) {
+        if (index == 0) {
+            first_is_writing = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        }
         return FakeRadio::Reply{};
     };
     std::thread first([&] { (void)f.driver->send_one_frame(*shutdown_with_id(1)); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The second sender starts only once the first holds the lock.
+    while (!first_is_writing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     auto second = f.driver->send_one_frame(*shutdown_with_id(2));
     first.join();
     ASSERT_FALSE(second);
