@@ -78,6 +78,9 @@ void SimWorkerTest::SetUp() {
     ASSERT_TRUE(created) << created.error().describe();
     worker = std::move(*created);
     ASSERT_EQ(sim.zelvo_sim_set_clock_manual(1), ZELVO_SIM_OK);
+    // Under load the engine thread may still owe frames that were due when the
+    // clock stopped; every test starts once they are made.
+    step(0.0);
 }
 
 void SimWorkerTest::TearDown() { worker.reset(); }

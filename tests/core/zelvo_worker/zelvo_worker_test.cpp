@@ -642,6 +642,7 @@ TEST_F(ZelvoWorkerTest, WebsocketClientSkeletonReachesTheQuery) {
 TEST_F(ZelvoWorkerTest, RecordExportAndPlayBack) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    step(0.0);  // frames already due are made before the recording starts
     worker->set_switch(ControlSwitch::RECORD_FBX, true);
     step(1.0);
     worker->set_switch(ControlSwitch::RECORD_FBX, false);
