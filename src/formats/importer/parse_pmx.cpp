@@ -4,7 +4,9 @@
 #include <string_view>
 
 #include "formats/importer/foot_contact.h"
-#include "formats/importer/pmx/pmx_log.h"
+#include "formats/importer/common/logging.h"
+
+#include <fmt/format.h>
 
 namespace tarvix::importer {
 namespace {
@@ -184,10 +186,13 @@ Result<SkeletonRecord> extract_pmx_skeleton(const pmx::Model& model, const PmxFo
     TARVIX_TRY(auto left_rows, search(left.idx, left.pos, left.norm, left_ankle, height));
     TARVIX_TRY(auto right_rows, search(right.idx, right.pos, right.norm, right_ankle, height));
     if (left_rows && right_rows) {
-        pmx::log(pmx::LogLevel::info, "follow position axis is: x left; y up; z backward(指向身体正前方）");
-        pmx::log(pmx::LogLevel::info, "found left foot vertex {}, pos is:{}", row_list(*left_rows, true), row_list(*left_rows, false));
-        pmx::log(pmx::LogLevel::info, "found right foot vertex {}, pos is:{}", row_list(*right_rows, true),
-                 row_list(*right_rows, false));
+        // The lines belong to the avatar readers' log, under the GLB reader's
+        // logger that the PMX road shares.
+        const Logger& log = parse_glb_data_logger();
+        log.info("follow position axis is: x left; y up; z backward(指向身体正前方）");
+        log.info(fmt::format("found left foot vertex {}, pos is:{}", row_list(*left_rows, true), row_list(*left_rows, false)));
+        log.info(fmt::format("found right foot vertex {}, pos is:{}", row_list(*right_rows, true),
+                             row_list(*right_rows, false)));
         // The rows already carry the record's axes (z negated), so only the
         // scale is applied: negating z again would mirror the contact points
         // front to back against the joints.

@@ -11,6 +11,7 @@
 // state; two exports are independent.
 #pragma once
 
+#include "formats/importer/pmx/pmx.h"
 #include "formats/importer/vmd.h"
 #include "formats/result.h"
 
@@ -22,8 +23,8 @@
 
 namespace tarvix::vmd_export {
 
-// Metres per MMD length unit (the PMX model scale).
-inline constexpr double mmd_scale = 0.08;
+// Metres per MMD length unit: the PMX unit's scale, which VMD shares.
+using pmx::mmd_scale;
 
 inline constexpr std::size_t pose_joint_count = 22;
 

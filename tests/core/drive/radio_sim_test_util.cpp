@@ -1,7 +1,5 @@
 #include "core/drive/radio_sim_test_util.h"
 
-#include <QLibrary>
-
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -12,11 +10,7 @@ const RadioControl& radio_control() {
     static const RadioControl control = [] {
         (void)sim_control();  // sets TARVIX_ENGINE first
         RadioControl c;
-        QLibrary library(QString::fromUtf8(kSimEnginePath));
-        if (!library.load()) ADD_FAILURE() << "cannot load " << kSimEnginePath;
-#define RADIO_CONTROL_RESOLVE(result, name, params)                          \
-    c.name = reinterpret_cast<decltype(c.name)>(library.resolve(#name));    \
-    if (!c.name) ADD_FAILURE() << "the simulated engine lacks " #name;
+#define RADIO_CONTROL_RESOLVE(result, name, params) c.name = reinterpret_cast<decltype(c.name)>(sim_function(#name));
         ZELVO_SIM_RADIO_FUNCTIONS(RADIO_CONTROL_RESOLVE)
 #undef RADIO_CONTROL_RESOLVE
         return c;

@@ -8,15 +8,23 @@
 
 namespace tarvix::testing {
 
+QFunctionPointer sim_function(const char* name) {
+    // Loaded once and kept: the engine under test is the same library.
+    static QLibrary* const library = [] {
+        auto* l = new QLibrary(QString::fromUtf8(kSimEnginePath));
+        if (!l->load()) ADD_FAILURE() << "cannot load " << kSimEnginePath << ": " << l->errorString().toStdString();
+        return l;
+    }();
+    const QFunctionPointer f = library->resolve(name);
+    if (!f) ADD_FAILURE() << "the simulated engine lacks " << name;
+    return f;
+}
+
 const SimControl& sim_control() {
     static const SimControl control = [] {
         qputenv("TARVIX_ENGINE", kSimEnginePath);
         SimControl c;
-        QLibrary library(QString::fromUtf8(kSimEnginePath));
-        if (!library.load()) ADD_FAILURE() << "cannot load " << kSimEnginePath << ": " << library.errorString().toStdString();
-#define SIM_CONTROL_RESOLVE(result, name, params)                                        \
-    c.name = reinterpret_cast<decltype(c.name)>(library.resolve(#name));                \
-    if (!c.name) ADD_FAILURE() << "the simulated engine lacks " #name;
+#define SIM_CONTROL_RESOLVE(result, name, params) c.name = reinterpret_cast<decltype(c.name)>(sim_function(#name));
         ZELVO_SIM_FUNCTIONS(SIM_CONTROL_RESOLVE)
 #undef SIM_CONTROL_RESOLVE
         return c;

@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include <QFunctionPointer>
+
 #include <gtest/gtest.h>
 
 #include "../sim/engine/zelvo_sim.h"
@@ -26,6 +28,11 @@ struct SimControl {
 
 // Sets TARVIX_ENGINE (once) and resolves the control API; fails the test when it cannot.
 const SimControl& sim_control();
+
+// The function `name` of the simulated engine's library, or null and a test
+// failure when the library or the function is missing. Call sim_control()
+// first, so the program's own engine load sees TARVIX_ENGINE.
+QFunctionPointer sim_function(const char* name);
 
 // One item of an argument record: an integer, a float or a byte block.
 using CallArg = std::variant<std::int64_t, double, std::vector<std::uint8_t>>;

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "formats/importer/pmx/pmx_test_util.h"
 #include "humanoid.h"
+#include "formats/importer/importer_test_util.h"
 
 namespace tarvix::importer {
 namespace {
@@ -222,8 +225,17 @@ TEST(ParsePmx, FootVerticesFromEveryListedBone) {
     const std::int64_t neither = add({bone("頭"), -1, -1, -1}, {1, 0, 0, 0});
 
     Recorder rec;
+    std::optional<testing::LogCapture> log(std::in_place, "drive.importer.parse_glb_data");
     auto out = extract_pmx_skeleton(m, rec.search());
     ASSERT_TRUE(out) << out.error().describe();
+    // The found rows are reported in the avatar readers' log, as the search
+    // gave them (before scaling).
+    const std::string indices = "[-1, -1, -1, -1, -1, -1]";
+    const std::string rows = "[[0.1, 0.2, 0.3], [0.1, 0.2, 0.3], [0.1, 0.2, 0.3], [0.1, 0.2, 0.3], [0.1, 0.2, 0.3], [0.1, 0.2, 0.3]]";
+    EXPECT_EQ(log->lines(), (std::vector<std::string>{
+                                "[Info]follow position axis is: x left; y up; z backward(指向身体正前方）",
+                                "[Info]found left foot vertex " + indices + ", pos is:" + rows,
+                                "[Info]found right foot vertex " + indices + ", pos is:" + rows}));
     ASSERT_EQ(rec.indices.size(), 2U);
     auto has = [](const std::vector<std::int64_t>& v, std::int64_t i) { return std::find(v.begin(), v.end(), i) != v.end(); };
     EXPECT_TRUE(has(rec.indices[0], zero_weight));
@@ -243,9 +255,11 @@ TEST(ParsePmx, FootVerticesFromEveryListedBone) {
     EXPECT_DOUBLE_EQ(p[2], 0.3 * pmx::mmd_scale);
 
     rec.answer = false;
+    log.emplace("drive.importer.parse_glb_data");
     auto none = extract_pmx_skeleton(m, rec.search());
     ASSERT_TRUE(none);
     EXPECT_FALSE(none->contains("foot_vertex_left"));
+    EXPECT_TRUE(log->lines().empty());
 }
 
 TEST(ParsePmx, ReaderFailuresPassThrough) {

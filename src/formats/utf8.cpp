@@ -1,0 +1,69 @@
+#include "formats/utf8.h"
+
+namespace tarvix::utf8 {
+
+void append(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+Sequence next(std::span<const std::uint8_t> bytes, std::size_t at) {
+    const std::uint8_t b0 = bytes[at];
+    if (b0 < 0x80) return {1, b0, true};
+    int need = 0;
+    char32_t cp = 0;
+    // The second byte's range narrows where the lead byte alone would allow
+    // overlong forms, surrogates or values past U+10FFFF.
+    std::uint8_t lo = 0x80, hi = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        need = 1;
+        cp = b0 & 0x1F;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        need = 2;
+        cp = b0 & 0x0F;
+        if (b0 == 0xE0) lo = 0xA0;
+        if (b0 == 0xED) hi = 0x9F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        need = 3;
+        cp = b0 & 0x07;
+        if (b0 == 0xF0) lo = 0x90;
+        if (b0 == 0xF4) hi = 0x8F;
+    } else {
+        return {1, replacement_character, false};
+    }
+    std::size_t n = 1;
+    for (int k = 0; k < need; ++k) {
+        if (at + n >= bytes.size()) return {n, replacement_character, false};
+        const std::uint8_t b = bytes[at + n];
+        if (b < lo || b > hi) return {n, replacement_character, false};
+        lo = 0x80;
+        hi = 0xBF;
+        cp = (cp << 6) | (b & 0x3F);
+        ++n;
+    }
+    return {n, cp, true};
+}
+
+bool is_valid(std::span<const std::uint8_t> bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        const Sequence s = next(bytes, i);
+        if (!s.valid) return false;
+        i += s.length;
+    }
+    return true;
+}
+
+}  // namespace tarvix::utf8
