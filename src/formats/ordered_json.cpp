@@ -35,6 +35,46 @@ void append_utf8(std::string& out, std::uint32_t cp) {
     }
 }
 
+// Whether a well-formed number literal that lies beyond the range of a double
+// is larger than one in magnitude (it overflows) rather than smaller (it
+// underflows). The exponent alone does not tell: "1000e-310" is within range,
+// and a run of digits ahead of a negative exponent can still overflow.
+bool beyond_one(std::string_view literal) {
+    const std::size_t e = literal.find_first_of("eE");
+    const std::string_view mantissa = literal.substr(0, e);
+    // Decimal position of the leading non-zero digit: digits before the point
+    // count up from it, zeros after the point count down.
+    std::int64_t lead = 0;
+    bool seen_point = false, seen_digit = false;
+    for (const char c : mantissa) {
+        if (c == '.') {
+            seen_point = true;
+        } else if (c >= '0' && c <= '9') {
+            if (!seen_digit && c == '0') {
+                if (seen_point) --lead;
+                continue;
+            }
+            if (!seen_digit) {
+                seen_digit = true;
+                if (seen_point) --lead;
+            } else if (!seen_point) {
+                ++lead;
+            }
+            if (seen_point) break;
+        }
+    }
+    std::int64_t exponent = 0;
+    if (e != std::string_view::npos) {
+        std::string_view digits = literal.substr(e + 1);
+        const bool negative = !digits.empty() && digits[0] == '-';
+        if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.remove_prefix(1);
+        // Beyond a million the exponent alone decides; mantissas are shorter.
+        for (const char c : digits) exponent = std::min<std::int64_t>(exponent * 10 + (c - '0'), 1'000'000'000);
+        if (negative) exponent = -exponent;
+    }
+    return lead + exponent >= 0;
+}
+
 class Parser {
 public:
     explicit Parser(std::string_view text) : s_(text) {}
@@ -208,12 +248,10 @@ private:
             integer = false;
             if (digits() == 0) return error("expected digits after '.'");
         }
-        bool negative_exponent = false;
         if (at_ < s_.size() && (s_[at_] == 'e' || s_[at_] == 'E')) {
             integer = false;
             ++at_;
-            negative_exponent = take("-");
-            if (!negative_exponent) take("+");
+            if (!take("-")) take("+");
             if (digits() == 0) return error("expected exponent digits");
         }
         const std::string_view literal = s_.substr(start, at_ - start);
@@ -227,7 +265,7 @@ private:
         const auto [end, ec] = std::from_chars(literal.data(), literal.data() + literal.size(), v.real);
         if (ec == std::errc::result_out_of_range) {
             // As Python's float(): overflow is infinite, underflow is zero.
-            const double magnitude = negative_exponent ? 0.0 : std::numeric_limits<double>::infinity();
+            const double magnitude = beyond_one(literal) ? std::numeric_limits<double>::infinity() : 0.0;
             v.real = literal[0] == '-' ? -magnitude : magnitude;
         } else if (ec != std::errc() || end != literal.data() + literal.size()) {
             return error("bad number");

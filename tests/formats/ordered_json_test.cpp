@@ -28,6 +28,9 @@ TEST(OrderedJson, WritesBackAsPythonDoes) {
         {"overflow_is_infinite", "1e400", "Infinity"},
         {"negative_overflow", "-1e400", "-Infinity"},
         {"underflow_is_zero", "1e-400", "0.0"},
+        {"digits_ahead_of_a_negative_exponent_overflow", "1" + std::string(400, '0') + "e-10", "Infinity"},
+        {"zeros_after_the_point_underflow", "-0." + std::string(400, '0') + "1e50", "-0.0"},
+        {"subnormal", "1e-310", "1e-310"},
         {"shortest_round_trip", "0.1", "0.1"},
         {"small_exponent", "-2.0E-5", "-2e-05"},
     };
