@@ -297,15 +297,22 @@ void write_string(std::string& out, std::string_view s) {
             ++i;
             continue;
         }
-        // Decode one UTF-8 sequence; a byte that starts none is written as U+FFFD.
-        std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-        if (len == 0 || i + len > s.size()) {
+        // Decode one UTF-8 sequence; a byte that starts none is written as
+        // U+FFFD, and the bytes after it are read afresh. (A surrogate's
+        // three-byte form is a sequence here: lone surrogate escapes read so.)
+        const std::size_t len = c >= 0xF8 ? 0 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+        std::uint32_t cp = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+        bool whole = len != 0 && i + len <= s.size();
+        for (std::size_t k = 1; whole && k < len; ++k) {
+            const auto b = static_cast<unsigned char>(s[i + k]);
+            whole = (b & 0xC0) == 0x80;
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        if (!whole || (len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))) {
             out += "\\ufffd";
             ++i;
             continue;
         }
-        std::uint32_t cp = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
-        for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
         i += len;
         if (cp >= 0x10000) {
             cp -= 0x10000;

@@ -41,6 +41,31 @@ TEST(OrderedJson, WritesBackAsPythonDoes) {
     }
 }
 
+// Bytes that are not UTF-8 (Python would not read the file at all) write as
+// U+FFFD one byte at a time, and never take the characters after them along.
+TEST(OrderedJson, WritesBytesThatAreNotUtf8AsReplacements) {
+    const struct {
+        const char* name;
+        std::string input;
+        std::string output;
+    } cases[] = {
+        {"lead_byte_before_ascii", "\"a\xC3" "A\"", "\"a\\ufffdA\""},
+        {"byte_that_leads_nothing", "\"\xFF?\"", "\"\\ufffd?\""},
+        {"cut_at_the_end", "\"\xE7\x8E\"", "\"\\ufffd\\ufffd\""},
+        {"overlong", "\"\xC0\xAF\"", "\"\\ufffd\\ufffd\""},
+        {"beyond_u10ffff", "\"\xF4\x90\x80\x80\"", "\"\\ufffd\\ufffd\\ufffd\\ufffd\""},
+    };
+    for (const auto& c : cases) {
+        auto value = parse(c.input);
+        ASSERT_TRUE(value) << c.name << ": " << value.error().describe();
+        const std::string written = dump_indented(*value);
+        EXPECT_EQ(written, c.output) << c.name;
+        auto again = parse(written);
+        ASSERT_TRUE(again) << c.name;
+        EXPECT_EQ(dump_indented(*again), written) << c.name;
+    }
+}
+
 TEST(OrderedJson, RefusesWhatPythonRefuses) {
     const struct {
         const char* name;
