@@ -7,7 +7,8 @@
 namespace tarvix::json {
 namespace {
 
-// Expected texts are what Python's json.dumps(json.loads(input), indent=4) gives.
+// Expected texts are what Python's json.dumps(json.loads(input), indent=4)
+// gives; what is written reads back and writes the same text again.
 TEST(OrderedJson, WritesBackAsPythonDoes) {
     const struct {
         const char* name;
@@ -33,22 +34,8 @@ TEST(OrderedJson, WritesBackAsPythonDoes) {
         {"subnormal", "1e-310", "1e-310"},
         {"shortest_round_trip", "0.1", "0.1"},
         {"small_exponent", "-2.0E-5", "-2e-05"},
-    };
-    for (const auto& c : cases) {
-        auto value = parse(c.input);
-        ASSERT_TRUE(value) << c.name << ": " << value.error().describe();
-        EXPECT_EQ(dump_indented(*value), c.output) << c.name;
-    }
-}
-
-// Bytes that are not UTF-8 (Python would not read the file at all) write as
-// U+FFFD one byte at a time, and never take the characters after them along.
-TEST(OrderedJson, WritesBytesThatAreNotUtf8AsReplacements) {
-    const struct {
-        const char* name;
-        std::string input;
-        std::string output;
-    } cases[] = {
+        // Bytes that are not UTF-8 (Python would not read the file at all)
+        // write as U+FFFD one byte at a time, never taking the next along.
         {"lead_byte_before_ascii", "\"a\xC3" "A\"", "\"a\\ufffdA\""},
         {"byte_that_leads_nothing", "\"\xFF?\"", "\"\\ufffd?\""},
         {"cut_at_the_end", "\"\xE7\x8E\"", "\"\\ufffd\\ufffd\""},
