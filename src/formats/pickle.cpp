@@ -250,6 +250,10 @@ constexpr std::size_t max_total_cost = std::size_t{96} << 20;
 // in one map would take hours. It admits one map of about 1400 keys; the
 // settings map holds a little over a hundred.
 constexpr std::size_t max_key_comparisons = std::size_t{1} << 20;
+// Marks and tuples cost one byte and hold no value, so the cost bound does
+// not see them. Our own pickles stack at most 64 levels of a mark and a batch
+// of 1000 entries (2000 items), about 128k items.
+constexpr std::size_t max_stack = std::size_t{1} << 18;
 
 struct Item {
     enum class Tag { value, mark, class_ref, empty_tuple } tag = Tag::value;
@@ -284,6 +288,7 @@ public:
     Result<ConfigValue> run() {
         while (true) {
             op_at_ = pos_;
+            if (stack_.size() > max_stack) return Error(ErrorKind::limit_exceeded, "the data stacks too many items", op_at_);
             TARVIX_TRY(const std::uint8_t op, byte());
             if (op == STOP) {
                 if (stack_.empty()) return damaged("STOP with an empty stack");

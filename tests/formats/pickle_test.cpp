@@ -232,6 +232,9 @@ TEST(Pickle, RejectsDamagedData) {
     }
     wide_map.push_back(0x75);
     wide_map.push_back(0x2E);
+    Bytes marks = hex("80 04");  // one byte a slot: 10 MB of them took 1.8 GB
+    marks.insert(marks.end(), (std::size_t{1} << 18) + 2, 0x28);
+    marks.push_back(0x2E);
 
     const std::vector<Broken> cases = {
         {"empty", {}, ErrorKind::truncated},
@@ -260,6 +263,7 @@ TEST(Pickle, RejectsDamagedData) {
         {"excessive nesting", deep, ErrorKind::limit_exceeded},
         {"self-nesting memo", memo_bomb, ErrorKind::limit_exceeded},
         {"too many map keys", wide_map, ErrorKind::limit_exceeded},
+        {"a run of marks", marks, ErrorKind::limit_exceeded},
     };
     for (const Broken& c : cases) {
         SCOPED_TRACE(c.name);
