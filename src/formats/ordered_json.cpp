@@ -19,6 +19,46 @@ Value* Value::find(std::string_view key) {
 
 namespace {
 
+// Whether a well-formed number literal that lies beyond the range of a double
+// is larger than one in magnitude (it overflows) rather than smaller (it
+// underflows). The exponent alone does not tell: "1000e-310" is within range,
+// and a run of digits ahead of a negative exponent can still overflow.
+bool beyond_one(std::string_view literal) {
+    const std::size_t e = literal.find_first_of("eE");
+    const std::string_view mantissa = literal.substr(0, e);
+    // Decimal position of the leading non-zero digit: digits before the point
+    // count up from it, zeros after the point count down.
+    std::int64_t lead = 0;
+    bool seen_point = false, seen_digit = false;
+    for (const char c : mantissa) {
+        if (c == '.') {
+            seen_point = true;
+        } else if (c >= '0' && c <= '9') {
+            if (!seen_digit && c == '0') {
+                if (seen_point) --lead;
+                continue;
+            }
+            if (!seen_digit) {
+                seen_digit = true;
+                if (seen_point) --lead;
+            } else if (!seen_point) {
+                ++lead;
+            }
+            if (seen_point) break;
+        }
+    }
+    std::int64_t exponent = 0;
+    if (e != std::string_view::npos) {
+        std::string_view digits = literal.substr(e + 1);
+        const bool negative = !digits.empty() && digits[0] == '-';
+        if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.remove_prefix(1);
+        // Beyond a million the exponent alone decides; mantissas are shorter.
+        for (const char c : digits) exponent = std::min<std::int64_t>(exponent * 10 + (c - '0'), 1'000'000'000);
+        if (negative) exponent = -exponent;
+    }
+    return lead + exponent >= 0;
+}
+
 class Parser {
 public:
     explicit Parser(std::string_view text) : s_(text) {}
@@ -192,12 +232,10 @@ private:
             integer = false;
             if (digits() == 0) return error("expected digits after '.'");
         }
-        bool negative_exponent = false;
         if (at_ < s_.size() && (s_[at_] == 'e' || s_[at_] == 'E')) {
             integer = false;
             ++at_;
-            negative_exponent = take("-");
-            if (!negative_exponent) take("+");
+            if (!take("-")) take("+");
             if (digits() == 0) return error("expected exponent digits");
         }
         const std::string_view literal = s_.substr(start, at_ - start);
@@ -211,7 +249,7 @@ private:
         const auto [end, ec] = std::from_chars(literal.data(), literal.data() + literal.size(), v.real);
         if (ec == std::errc::result_out_of_range) {
             // As Python's float(): overflow is infinite, underflow is zero.
-            const double magnitude = negative_exponent ? 0.0 : std::numeric_limits<double>::infinity();
+            const double magnitude = beyond_one(literal) ? std::numeric_limits<double>::infinity() : 0.0;
             v.real = literal[0] == '-' ? -magnitude : magnitude;
         } else if (ec != std::errc() || end != literal.data() + literal.size()) {
             return error("bad number");
@@ -243,15 +281,22 @@ void write_string(std::string& out, std::string_view s) {
             ++i;
             continue;
         }
-        // Decode one UTF-8 sequence; a byte that starts none is written as U+FFFD.
-        std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-        if (len == 0 || i + len > s.size()) {
+        // Decode one UTF-8 sequence; a byte that starts none is written as
+        // U+FFFD, and the bytes after it are read afresh. (A surrogate's
+        // three-byte form is a sequence here: lone surrogate escapes read so.)
+        const std::size_t len = c >= 0xF8 ? 0 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+        std::uint32_t cp = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+        bool whole = len != 0 && i + len <= s.size();
+        for (std::size_t k = 1; whole && k < len; ++k) {
+            const auto b = static_cast<unsigned char>(s[i + k]);
+            whole = (b & 0xC0) == 0x80;
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        if (!whole || (len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))) {
             out += "\\ufffd";
             ++i;
             continue;
         }
-        std::uint32_t cp = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
-        for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
         i += len;
         if (cp >= 0x10000) {
             cp -= 0x10000;

@@ -245,6 +245,15 @@ bool valid_utf8(const std::uint8_t* p, std::size_t n) {
 // Rough memory a value takes, to bound what copies from the memo may build.
 constexpr std::size_t node_cost = 64;
 constexpr std::size_t max_total_cost = std::size_t{96} << 20;
+// A map finds an equal key by a walk over its keys, so filling maps costs the
+// sum of their sizes at each insert: bounded, or a few hundred thousand keys
+// in one map would take hours. It admits one map of about 1400 keys; the
+// settings map holds a little over a hundred.
+constexpr std::size_t max_key_comparisons = std::size_t{1} << 20;
+// Marks and tuples cost one byte and hold no value, so the cost bound does
+// not see them. Our own pickles stack at most 64 levels of a mark and a batch
+// of 1000 entries (2000 items), about 128k items.
+constexpr std::size_t max_stack = std::size_t{1} << 18;
 
 struct Item {
     enum class Tag { value, mark, class_ref, empty_tuple } tag = Tag::value;
@@ -279,6 +288,7 @@ public:
     Result<ConfigValue> run() {
         while (true) {
             op_at_ = pos_;
+            if (stack_.size() > max_stack) return Error(ErrorKind::limit_exceeded, "the data stacks too many items", op_at_);
             TARVIX_TRY(const std::uint8_t op, byte());
             if (op == STOP) {
                 if (stack_.empty()) return damaged("STOP with an empty stack");
@@ -343,6 +353,9 @@ private:
 
     Result<void> add_entry(Item& map, Item key, Item value) {
         if (key.value.is_list() || key.value.is_map() || key.value.is_skeleton()) return damaged("a map key that is not a text or a number");
+        key_comparisons_ += map.value.map().size();
+        if (key_comparisons_ > max_key_comparisons)
+            return Error(ErrorKind::limit_exceeded, "the data's maps hold too many keys", op_at_);
         TARVIX_TRY_VOID(grow(map, key));
         TARVIX_TRY_VOID(grow(map, value));
         map.value.map().set(std::move(key.value), std::move(value.value));
@@ -586,6 +599,7 @@ private:
     std::vector<Item> stack_;
     std::vector<Item> memo_;
     std::size_t total_cost_ = 0;
+    std::size_t key_comparisons_ = 0;
 };
 
 }  // namespace

@@ -7,7 +7,8 @@
 namespace tarvix::json {
 namespace {
 
-// Expected texts are what Python's json.dumps(json.loads(input), indent=4) gives.
+// Expected texts are what Python's json.dumps(json.loads(input), indent=4)
+// gives; what is written reads back and writes the same text again.
 TEST(OrderedJson, WritesBackAsPythonDoes) {
     const struct {
         const char* name;
@@ -28,13 +29,27 @@ TEST(OrderedJson, WritesBackAsPythonDoes) {
         {"overflow_is_infinite", "1e400", "Infinity"},
         {"negative_overflow", "-1e400", "-Infinity"},
         {"underflow_is_zero", "1e-400", "0.0"},
+        {"digits_ahead_of_a_negative_exponent_overflow", "1" + std::string(400, '0') + "e-10", "Infinity"},
+        {"zeros_after_the_point_underflow", "-0." + std::string(400, '0') + "1e50", "-0.0"},
+        {"subnormal", "1e-310", "1e-310"},
         {"shortest_round_trip", "0.1", "0.1"},
         {"small_exponent", "-2.0E-5", "-2e-05"},
+        // Bytes that are not UTF-8 (Python would not read the file at all)
+        // write as U+FFFD one byte at a time, never taking the next along.
+        {"lead_byte_before_ascii", "\"a\xC3" "A\"", "\"a\\ufffdA\""},
+        {"byte_that_leads_nothing", "\"\xFF?\"", "\"\\ufffd?\""},
+        {"cut_at_the_end", "\"\xE7\x8E\"", "\"\\ufffd\\ufffd\""},
+        {"overlong", "\"\xC0\xAF\"", "\"\\ufffd\\ufffd\""},
+        {"beyond_u10ffff", "\"\xF4\x90\x80\x80\"", "\"\\ufffd\\ufffd\\ufffd\\ufffd\""},
     };
     for (const auto& c : cases) {
         auto value = parse(c.input);
         ASSERT_TRUE(value) << c.name << ": " << value.error().describe();
-        EXPECT_EQ(dump_indented(*value), c.output) << c.name;
+        const std::string written = dump_indented(*value);
+        EXPECT_EQ(written, c.output) << c.name;
+        auto again = parse(written);
+        ASSERT_TRUE(again) << c.name;
+        EXPECT_EQ(dump_indented(*again), written) << c.name;
     }
 }
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "formats/base64.h"
 
 namespace tarvix {
@@ -182,6 +184,17 @@ TEST(Pickle, LongListsGoInBatchesOfAThousand) {
     EXPECT_EQ(pickle::read(b).value(), ConfigValue(l));
 }
 
+TEST(Pickle, ReadsAMapOfAThousandKeys) {
+    // Ten times the settings map, well inside the bound on key comparisons.
+    ConfigMap m;
+    for (int i = 0; i < 1000; ++i) m.set(fmt::format("key{}", i), i);
+    const ConfigValue back = pickle::read(pickle::write(m).value()).value();
+    ASSERT_TRUE(back.is_map());
+    ASSERT_EQ(back.map().size(), 1000u);
+    EXPECT_EQ(back.map().key_at(999), ConfigValue("key999"));
+    EXPECT_EQ(back.map().value_at(999), ConfigValue(999));
+}
+
 TEST(Pickle, ReadsWhatItDoesNotWrite) {
     // memo references, duplicate keys (the later wins), bytes after STOP, a LONG1 beyond 64 bits
     const ConfigValue v = pickle::read(hex("80 04 7D 94 28 8C 01 6B 94 4B 01 68 01 4B 02 75 2E FF FF")).value();
@@ -210,6 +223,18 @@ TEST(Pickle, RejectsDamagedData) {
         for (std::uint8_t b : hex("61 94")) memo_bomb.push_back(b);
     }
     memo_bomb.push_back(0x2E);
+    Bytes wide_map = hex("80 04 7D 28");  // 2000 distinct keys: every insert walks the keys before it
+    for (int i = 0; i < 2000; ++i) {
+        wide_map.push_back(0x4D);
+        wide_map.push_back(static_cast<std::uint8_t>(i));
+        wide_map.push_back(static_cast<std::uint8_t>(i >> 8));
+        wide_map.push_back(0x4E);
+    }
+    wide_map.push_back(0x75);
+    wide_map.push_back(0x2E);
+    Bytes marks = hex("80 04");  // one byte a slot: 10 MB of them took 1.8 GB
+    marks.insert(marks.end(), (std::size_t{1} << 18) + 2, 0x28);
+    marks.push_back(0x2E);
 
     const std::vector<Broken> cases = {
         {"empty", {}, ErrorKind::truncated},
@@ -237,6 +262,8 @@ TEST(Pickle, RejectsDamagedData) {
         {"STOP on a mark", hex("80 04 28 2E"), ErrorKind::malformed},
         {"excessive nesting", deep, ErrorKind::limit_exceeded},
         {"self-nesting memo", memo_bomb, ErrorKind::limit_exceeded},
+        {"too many map keys", wide_map, ErrorKind::limit_exceeded},
+        {"a run of marks", marks, ErrorKind::limit_exceeded},
     };
     for (const Broken& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,8 +1,11 @@
 // Fuzz target: a PMX model loaded from arbitrary bytes, its skeleton
-// extracted and the model written back.
+// extracted and the model written back; what is written must load again and
+// write the same bytes.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "formats/importer/parse_pmx.h"
 #include "formats/importer/pmx/pmx.h"
@@ -15,7 +18,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto model = tarvix::pmx::load_bytes({data, size}, "/fuzz/model.pmx");
     if (!model) return 0;
     (void)tarvix::importer::extract_pmx_skeleton(*model);
-    auto fs = tarvix::pmx::FileWriteStream::to_memory("/fuzz/out.pmx", std::make_shared<tarvix::pmx::Header>(*model));
-    (void)model->save(fs);
+    // Written as pmx::save writes a file: the header with the index widths the
+    // model needs, then the model; the additional UVs are kept.
+    auto write = [](const tarvix::pmx::Model& m, int additional_uvs) {
+        auto header = std::make_shared<tarvix::pmx::Header>(m);
+        header->additional_uvs = additional_uvs;
+        auto fs = tarvix::pmx::FileWriteStream::to_memory("/fuzz/out.pmx", header);
+        const bool written = header->save(fs) && m.save(fs);
+        return written ? std::optional(fs.bytes()) : std::nullopt;
+    };
+    const int uvs = model->header ? model->header->additional_uvs : 0;
+    const auto bytes = write(*model, uvs);
+    if (!bytes) return 0;
+    auto again = tarvix::pmx::load_bytes(*bytes, "/fuzz/out.pmx");
+    if (!again) std::abort();
+    const auto bytes_again = write(*again, uvs);
+    if (!bytes_again || *bytes_again != *bytes) std::abort();
     return 0;
 }

@@ -1,4 +1,7 @@
-// Reads arbitrary bytes as a VMD motion file; whatever loads must save again.
+// Reads arbitrary bytes as a VMD motion file; whatever loads must save again,
+// and what is saved must load again and keep every key. (Names that are not
+// Shift_JIS save as '?', so two of them can merge into one bone and reorder
+// the keys: the bytes need not repeat, their length must.)
 #include "formats/importer/vmd.h"
 
 #include <cstdlib>
@@ -15,5 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every loaded key is complete and every loaded real has a binary32 form.
     tarvix::vmd::MemoryOutStream out;
     if (!file.save(out)) std::abort();
+    tarvix::vmd::MemoryInStream saved(out.bytes);
+    tarvix::vmd::File again;
+    if (!again.load(saved)) std::abort();
+    tarvix::vmd::MemoryOutStream out_again;
+    if (!again.save(out_again) || out_again.bytes.size() != out.bytes.size()) std::abort();
     return 0;
 }
