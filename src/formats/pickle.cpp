@@ -1,5 +1,7 @@
 #include "formats/pickle.h"
 
+#include "formats/utf8.h"
+
 #include <bit>
 #include <cstring>
 #include <string_view>
@@ -216,32 +218,6 @@ private:
 
 // ---- reader ----------------------------------------------------------------
 
-bool valid_utf8(const std::uint8_t* p, std::size_t n) {
-    std::size_t i = 0;
-    while (i < n) {
-        const std::uint8_t c = p[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t len = 0;
-        std::uint32_t cp = 0;
-        if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
-        else return false;
-        if (n - i < len) return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000)) return false;
-        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += len;
-    }
-    return true;
-}
-
 // Rough memory a value takes, to bound what copies from the memo may build.
 constexpr std::size_t node_cost = 64;
 constexpr std::size_t max_total_cost = std::size_t{96} << 20;
@@ -365,7 +341,7 @@ private:
     Result<void> text(std::uint64_t n) {
         TARVIX_TRY_VOID(need(n));
         const std::uint8_t* p = data_.data() + pos_;
-        if (!valid_utf8(p, static_cast<std::size_t>(n))) return damaged("a text that is not valid UTF-8");
+        if (!utf8::is_valid({p, static_cast<std::size_t>(n)})) return damaged("a text that is not valid UTF-8");
         pos_ += static_cast<std::size_t>(n);
         return push(std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n)), 0,
                     node_cost + static_cast<std::size_t>(n));

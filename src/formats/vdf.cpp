@@ -1,5 +1,7 @@
 #include "formats/vdf.h"
 
+#include "formats/utf8.h"
+
 #include <iconv.h>
 
 #include <cerrno>
@@ -157,33 +159,6 @@ void fold_duplicates(VdfNode& block) {
         if (child.is_block) fold_duplicates(child);
 }
 
-// Length of the UTF-8 sequence at `at`, or 0 when it is not well formed.
-std::size_t utf8_sequence(std::string_view s, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char b0 = byte(at);
-    if (b0 < 0x80) return 1;
-    std::size_t len = 0;
-    unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        len = 2;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        len = 3;
-        if (b0 == 0xE0) lo = 0xA0;       // overlong
-        if (b0 == 0xED) hi = 0x9F;       // surrogates
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        len = 4;
-        if (b0 == 0xF0) lo = 0x90;       // overlong
-        if (b0 == 0xF4) hi = 0x8F;       // above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (at + len > s.size()) return 0;
-    if (byte(at + 1) < lo || byte(at + 1) > hi) return 0;
-    for (std::size_t i = 2; i < len; ++i)
-        if ((byte(at + i) & 0xC0) != 0x80) return 0;
-    return len;
-}
-
 }  // namespace
 
 Result<VdfNode> parse(std::string_view text) {
@@ -193,12 +168,7 @@ Result<VdfNode> parse(std::string_view text) {
 }
 
 bool is_valid_utf8(std::string_view bytes) noexcept {
-    for (std::size_t at = 0; at < bytes.size();) {
-        const std::size_t len = utf8_sequence(bytes, at);
-        if (len == 0) return false;
-        at += len;
-    }
-    return true;
+    return utf8::is_valid({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }
 
 Result<std::string> decode_utf8_or_gbk(std::string_view bytes) {
