@@ -261,7 +261,7 @@ private:
     std::size_t at_ = 0;
 };
 
-void write_string(std::string& out, std::string_view s) {
+void write_string(std::string& out, std::string_view s, bool ensure_ascii) {
     out += '"';
     for (std::size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
@@ -275,7 +275,7 @@ void write_string(std::string& out, std::string_view s) {
                 case '\b': out += "\\b"; break;
                 case '\f': out += "\\f"; break;
                 default:
-                    if (c < 0x20 || c == 0x7F) out += fmt::format("\\u{:04x}", c);
+                    if (c < 0x20 || (c == 0x7F && ensure_ascii)) out += fmt::format("\\u{:04x}", c);
                     else out += static_cast<char>(c);
             }
             ++i;
@@ -293,8 +293,13 @@ void write_string(std::string& out, std::string_view s) {
             cp = (cp << 6) | (b & 0x3F);
         }
         if (!whole || (len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))) {
-            out += "\\ufffd";
+            out += ensure_ascii ? "\\ufffd" : "\xEF\xBF\xBD";
             ++i;
+            continue;
+        }
+        if (!ensure_ascii) {
+            out.append(s.substr(i, len));
+            i += len;
             continue;
         }
         i += len;
@@ -317,17 +322,17 @@ std::string python_float(double d) {
     return s;
 }
 
-void write(std::string& out, const Value& v, std::size_t level) {
+void write(std::string& out, const Value& v, std::size_t level, const DumpOptions& options) {
     const auto newline = [&](std::size_t depth) {
         out += '\n';
-        out.append(depth * 4, ' ');
+        out.append(depth * static_cast<std::size_t>(options.indent), ' ');
     };
     switch (v.kind) {
         case Value::Kind::null: out += "null"; return;
         case Value::Kind::boolean: out += v.boolean ? "true" : "false"; return;
         case Value::Kind::integer: out += v.text; return;
         case Value::Kind::real: out += python_float(v.real); return;
-        case Value::Kind::string: write_string(out, v.text); return;
+        case Value::Kind::string: write_string(out, v.text, options.ensure_ascii); return;
         case Value::Kind::array:
             if (v.items.empty()) {
                 out += "[]";
@@ -337,7 +342,7 @@ void write(std::string& out, const Value& v, std::size_t level) {
             for (std::size_t i = 0; i < v.items.size(); ++i) {
                 if (i > 0) out += ',';
                 newline(level + 1);
-                write(out, v.items[i], level + 1);
+                write(out, v.items[i], level + 1, options);
             }
             newline(level);
             out += ']';
@@ -351,9 +356,9 @@ void write(std::string& out, const Value& v, std::size_t level) {
             for (std::size_t i = 0; i < v.items.size(); ++i) {
                 if (i > 0) out += ',';
                 newline(level + 1);
-                write_string(out, v.keys[i]);
+                write_string(out, v.keys[i], options.ensure_ascii);
                 out += ": ";
-                write(out, v.items[i], level + 1);
+                write(out, v.items[i], level + 1, options);
             }
             newline(level);
             out += '}';
@@ -365,9 +370,9 @@ void write(std::string& out, const Value& v, std::size_t level) {
 
 Result<Value> parse(std::string_view text) { return Parser(text).run(); }
 
-std::string dump_indented(const Value& value) {
+std::string dump_indented(const Value& value, DumpOptions options) {
     std::string out;
-    write(out, value, 0);
+    write(out, value, 0, options);
     return out;
 }
 

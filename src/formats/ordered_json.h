@@ -43,6 +43,13 @@ struct Value {
 // byte offset where reading stopped.
 Result<Value> parse(std::string_view text);
 
-std::string dump_indented(const Value& value);
+struct DumpOptions {
+    int indent = 4;
+    // false: non-ASCII characters are written as themselves (json.dumps'
+    // ensure_ascii=False); control characters are still escaped.
+    bool ensure_ascii = true;
+};
+
+std::string dump_indented(const Value& value, DumpOptions options = {});
 
 }  // namespace tarvix::json

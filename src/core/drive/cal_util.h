@@ -182,4 +182,32 @@ void correct_arm_tpose(const SlotQuats& global_ucs_i, const SolveInput& in, Slot
 Result<void> change_tpose_ucs_legs(const std::optional<SlotQuats>& origin_t_pose_ucs, SlotQuats& tpose_ucs_i,
                                    int up_leg_distance_angle, int down_leg_distance_angle);
 
+// --- Magnetometer calibration ---
+
+// An ellipsoid fitted to raw magnetometer samples: its centre (the hard-iron
+// offset), the symmetric matrix that maps it onto a sphere of radius
+// min(radii) (the soft-iron correction), its radii along the principal axes
+// `evecs` (columns, in the order of `radii`) and the quadric's coefficients
+// v[0]x² + v[1]y² + v[2]z² + 2v[3]xy + 2v[4]xz + 2v[5]yz + 2v[6]x + 2v[7]y +
+// 2v[8]z = 1. All in the samples' units, double precision.
+struct EllipsoidFit {
+    Vec3 center{};
+    Mat3 comp{};
+    Vec3 radii{};
+    Mat3 evecs{};
+    std::array<double, 9> v{};
+};
+// Algebraic least-squares fit (solved by QR in double precision). Fails with
+// invalid_argument for a width other than 3 and with malformed when the
+// samples do not fix the nine coefficients (fewer than nine, or on a plane).
+// A quadric that is no ellipsoid gives NaN radii, as the fit's maths do.
+Result<EllipsoidFit> ellipsoid_fit(const Hist& origin_mat);
+// Whether a fit can serve as a tracker's calibration: every number finite,
+// every radius positive and the longest at most `max_ratio` times the shortest.
+bool ellipsoid_fit_usable(const EllipsoidFit& fit, double max_ratio = 3.0);
+// Each sample minus `offset`, multiplied by `transform_pos`, except that an
+// axis whose difference is negative takes its column from `transform_neg`.
+std::vector<Vec3f> calculate_transformed_value(std::span<const Vec3f> origin_value, const Mat3& transform_pos,
+                                               const Mat3& transform_neg, const Vec3& offset);
+
 }  // namespace tarvix::cal
