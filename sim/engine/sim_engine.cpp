@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "sim_outputs.h"
+#include "sim_presence.h"
 #include "sim_world.h"
 
 namespace zelvo_sim {
@@ -73,9 +74,11 @@ SimEngine::SimEngine(const Callbacks& callbacks, std::uint64_t seed) : callbacks
     websocket_ = std::make_unique<WebSocketOutput>();
     vmc_ = std::make_unique<VmcOutput>();
     thread_ = std::thread([this] { run(); });
+    write_presence(sim_port());
 }
 
 SimEngine::~SimEngine() {
+    remove_presence(sim_port());
     stop_ = true;
     wake();
     if (thread_.joinable()) thread_.join();

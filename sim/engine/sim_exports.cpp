@@ -13,6 +13,7 @@
 
 #include "formats/zelvo_fb/builders.h"
 #include "sim_outputs.h"
+#include "sim_presence.h"
 #include "sim_world.h"
 #include "zelvo_sim.h"
 
@@ -111,11 +112,6 @@ int32_t give_list(const std::vector<T>& values, T* out, std::size_t cap) {
 
 bool valid_node(int node) { return node >= 0 && node < kTrackerCount; }
 
-std::string sim_port() {
-    const char* port = std::getenv("TARVIX_SIM_PORT");
-    return port && *port ? port : "SIMCOM0";
-}
-
 std::string utf16le_path(const std::uint8_t* data, std::size_t size) {
     std::u16string text(size / 2, u'\0');
     for (std::size_t k = 0; k < text.size(); ++k)
@@ -125,6 +121,8 @@ std::string utf16le_path(const std::uint8_t* data, std::size_t size) {
 
 int32_t open_receiver(SimEngine& e) {
     std::lock_guard guard(e.lock);
+    // Unplugged: the port is gone, as "no suitable port".
+    if (!e.world.receiver.plugged) return -3;
     if (e.world.receiver.forced_open_status != 0) return e.world.receiver.forced_open_status;
     e.world.receiver.open = true;
     return 0;
@@ -708,6 +706,30 @@ ZELVO_SIM_EXPORT int32_t zelvo_sim_set_open_result(int32_t status) {
     return with_current([&](SimEngine& e) {
         std::lock_guard guard(e.lock);
         e.world.receiver.forced_open_status = status;
+        return int32_t{ZELVO_SIM_OK};
+    });
+}
+
+ZELVO_SIM_EXPORT int32_t zelvo_sim_unplug_receiver(void) {
+    return with_current([](SimEngine& e) {
+        {
+            std::lock_guard guard(e.lock);
+            e.world.receiver.plugged = false;
+            e.world.receiver.open = false;
+        }
+        remove_presence(sim_port());
+        e.schedule_serial_failure();
+        return int32_t{ZELVO_SIM_OK};
+    });
+}
+
+ZELVO_SIM_EXPORT int32_t zelvo_sim_replug_receiver(void) {
+    return with_current([](SimEngine& e) {
+        {
+            std::lock_guard guard(e.lock);
+            e.world.receiver.plugged = true;
+        }
+        write_presence(sim_port());
         return int32_t{ZELVO_SIM_OK};
     });
 }

@@ -94,6 +94,7 @@ struct SimReceiver {
     std::vector<std::int32_t> freq_answer;  // when set, the raw channel answer (any length)
     std::int64_t version = 10203;
     bool open = false;
+    bool plugged = true;  // false: unplugged, the port is gone and nothing answers
     std::int32_t forced_open_status = 0;
 };
 

@@ -69,6 +69,10 @@ enum {
     X(int32_t, zelvo_sim_set_open_result, (int32_t status))                                                  \
     /* The serial link fails: the engine calls its serial-failure callback. */                                \
     X(int32_t, zelvo_sim_fail_serial, (void))                                                                \
+    /* Unplugs the receiver: the serial-failure callback, the port leaves the host's list (the presence      \
+     * file of sim_presence.h), the receiver is closed and cannot be opened; replug brings the port back. */ \
+    X(int32_t, zelvo_sim_unplug_receiver, (void))                                                            \
+    X(int32_t, zelvo_sim_replug_receiver, (void))                                                            \
     X(int32_t, zelvo_sim_set_host_freq, (const int32_t* values, size_t count))                               \
     X(int32_t, zelvo_sim_set_reply_mode, (int32_t mode, double delay_s))                                     \
     /* Delivers raw bytes as a receiver reply through the reply callback. */                                  \
