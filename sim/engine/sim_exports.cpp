@@ -12,6 +12,7 @@
 #include <string>
 
 #include "formats/zelvo_fb/builders.h"
+#include "sim_control.h"
 #include "sim_outputs.h"
 #include "sim_presence.h"
 #include "sim_world.h"
@@ -169,6 +170,7 @@ ZELVO_SIM_EXPORT zelvo_handle init_zelvo_worker(void* ctx, void* reserved, zelvo
     auto* e = new SimEngine(Callbacks{ctx, usb_callback, on_serial_exception, frame_callback, chest_double_click_callback},
                             g_seed);
     g_current = e;
+    start_control_server_once();
     return reinterpret_cast<zelvo_handle>(e);
 }
 
@@ -732,6 +734,10 @@ ZELVO_SIM_EXPORT int32_t zelvo_sim_replug_receiver(void) {
         write_presence(sim_port());
         return int32_t{ZELVO_SIM_OK};
     });
+}
+
+ZELVO_SIM_EXPORT int32_t zelvo_sim_control_listen(const char* path) {
+    return start_control_server(path) ? ZELVO_SIM_OK : ZELVO_SIM_BAD_ARGUMENT;
 }
 
 ZELVO_SIM_EXPORT int32_t zelvo_sim_fail_serial(void) {

@@ -100,7 +100,9 @@ enum {
     /* Frames recorded since RECORD_FBX was switched on. */                                                   \
     X(int64_t, zelvo_sim_recorded_frames, (void))                                                            \
     /* The next zelvo_get_hist answers these raw bytes instead of a history (once). */                        \
-    X(int32_t, zelvo_sim_set_next_hist_answer, (const uint8_t* data, size_t size))
+    X(int32_t, zelvo_sim_set_next_hist_answer, (const uint8_t* data, size_t size))                           \
+    /* Serves the line-command channel (sim_control.cpp) at `path`, as TARVIX_SIM_CONTROL does. */            \
+    X(int32_t, zelvo_sim_control_listen, (const char* path))
 
 #define ZELVO_SIM_DECLARE_FUNCTION(result, name, params) result name params;
 ZELVO_SIM_FUNCTIONS(ZELVO_SIM_DECLARE_FUNCTION)
