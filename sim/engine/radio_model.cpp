@@ -357,7 +357,7 @@ private:
             return true;
         }
         if (cmd == 4) {
-            t.freq_offset = p[16];
+            t.freq_trim = p[16];
             return true;
         }
         return false;

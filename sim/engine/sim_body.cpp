@@ -54,7 +54,7 @@ void init_trackers(World& world, std::uint64_t seed) {
         t.rssi_host_rx_this = -50.0 - 10.0 * std::abs(unit(random));
         t.rssi_rx_from_host = -50.0 - 10.0 * std::abs(unit(random));
         t.quality = 97.0 + 3.0 * std::abs(unit(random));
-        t.freq_offset = std::round(unit(random) * 20.0);
+        t.freq_error = std::round(unit(random) * 20.0 * 10.0) / 10.0;
         t.sync_diff = std::abs(unit(random)) * 0.5;
         t.battery_capacity_h = 7.0 + std::abs(unit(random)) * 2.0;
         t.power_on_s = -std::abs(unit(random)) * 1800.0;  // switched on up to half an hour before

@@ -185,6 +185,11 @@ const std::map<std::string, Handler>& commands() {
              const int32_t r = zelvo_sim_wearer_truth(static_cast<int32_t>(a.integer(0)), v, v + 4);
              return r == ZELVO_SIM_OK ? reals(v, 5) : status(r);
          }},
+        {"set_freq_error",
+         [](const Args& a) { return status(zelvo_sim_set_freq_error(static_cast<int32_t>(a.integer(0)), a.real(1))); }},
+        {"get_freq_trim", [](const Args& a) { return value(zelvo_sim_get_freq_trim(static_cast<int32_t>(a.integer(0)))); }},
+        {"set_record_age",
+         [](const Args& a) { return status(zelvo_sim_set_record_age(static_cast<int32_t>(a.integer(0)), a.real(1))); }},
         {"radio_set_loss", [](const Args& a) { return status(zelvo_sim_radio_set_loss(a.real(0))); }},
         {"radio_set_fault",
          [](const Args& a) {

@@ -292,7 +292,7 @@ ZELVO_SIM_EXPORT int64_t zelvo_get_host_bin_version(zelvo_handle h) {
 }
 
 ZELVO_SIM_EXPORT int32_t zelvo_get_nodes_freq_offset(zelvo_handle h, double* out, size_t cap) {
-    return per_node<double>(engine(h), "zelvo_get_nodes_freq_offset", out, cap, [](const SimTracker& t, double) { return t.freq_offset; });
+    return per_node<double>(engine(h), "zelvo_get_nodes_freq_offset", out, cap, [](const SimTracker& t, double) { return t.freq_reading(); });
 }
 
 ZELVO_SIM_EXPORT int32_t zelvo_get_nodes_sync_diff(zelvo_handle h, double* out, size_t cap) {
@@ -323,7 +323,8 @@ ZELVO_SIM_EXPORT int32_t zelvo_get_hmd_position_and_angle(zelvo_handle h, double
     return list_answer<double>(engine(h), "zelvo_get_hmd_position_and_angle", out, cap, [](const World& w) {
         const auto& q = w.hmd_q;
         const double yaw = std::atan2(2 * (q[0] * q[3] + q[1] * q[2]), 1 - 2 * (q[2] * q[2] + q[3] * q[3]));
-        return std::vector<double>{w.hmd_pos[0], w.hmd_pos[1], w.hmd_pos[2], yaw * 180.0 / M_PI};
+        // The headset position in centimetres here; the pose call answers metres.
+        return std::vector<double>{w.hmd_pos[0] * 100.0, w.hmd_pos[1] * 100.0, w.hmd_pos[2] * 100.0, yaw * 180.0 / M_PI};
     });
 }
 
@@ -738,6 +739,32 @@ ZELVO_SIM_EXPORT int32_t zelvo_sim_replug_receiver(void) {
 
 ZELVO_SIM_EXPORT int32_t zelvo_sim_control_listen(const char* path) {
     return start_control_server(path) ? ZELVO_SIM_OK : ZELVO_SIM_BAD_ARGUMENT;
+}
+
+ZELVO_SIM_EXPORT int32_t zelvo_sim_set_freq_error(int32_t node, double error) {
+    return with_current([&](SimEngine& e) {
+        if (!valid_node(node)) return int32_t{ZELVO_SIM_BAD_ARGUMENT};
+        std::lock_guard guard(e.lock);
+        e.world.trackers[static_cast<std::size_t>(node)].freq_error = error;
+        return int32_t{ZELVO_SIM_OK};
+    });
+}
+
+ZELVO_SIM_EXPORT int32_t zelvo_sim_get_freq_trim(int32_t node) {
+    return with_current([&](SimEngine& e) {
+        if (!valid_node(node)) return int32_t{ZELVO_SIM_BAD_ARGUMENT};
+        std::lock_guard guard(e.lock);
+        return int32_t{e.world.trackers[static_cast<std::size_t>(node)].freq_trim};
+    });
+}
+
+ZELVO_SIM_EXPORT int32_t zelvo_sim_set_record_age(int32_t node, double seconds) {
+    return with_current([&](SimEngine& e) {
+        if (!valid_node(node)) return int32_t{ZELVO_SIM_BAD_ARGUMENT};
+        std::lock_guard guard(e.lock);
+        e.world.trackers[static_cast<std::size_t>(node)].record_age_s = seconds;
+        return int32_t{ZELVO_SIM_OK};
+    });
 }
 
 ZELVO_SIM_EXPORT int32_t zelvo_sim_fail_serial(void) {

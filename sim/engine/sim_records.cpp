@@ -1,4 +1,5 @@
 // A tracker's records as the engine returns them, written with the schema's builders.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -107,7 +108,7 @@ std::vector<std::uint8_t> build_slow_update_record(const World& world, PoseSourc
         b, CreateSlowUpdateMsgData(b, f(battery_voltage(t, now_s)), f(t.quality), f(t.rssi_host_rx_this),
                                    f(t.rssi_rx_from_host), f(acc[0]), f(acc[1]), f(acc[2]), f(gyro[0]), f(gyro[1]),
                                    f(gyro[2]), f(mag[0]), f(mag[1]), f(mag[2]), f(norm), t.calibration[63],
-                                   wall_clock_ns()));
+                                   wall_clock_ns() - static_cast<std::uint64_t>(std::max(0.0, t.record_age_s) * 1e9)));
     return finish(b, SlowUpdateMsgEnd(b));
 }
 

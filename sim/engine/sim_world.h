@@ -80,7 +80,13 @@ struct SimTracker {
     std::int8_t hardware_check = 0;
     bool flash_error = false;
     double power_on_s = 0.0;  // simulated time it was switched on
-    double freq_offset = 0.0;
+    // The radio's frequency error (hidden) and its trim: the tracker reads
+    // freq_error + (freq_trim - 96), so trimming toward the error converges.
+    double freq_error = 0.0;
+    int freq_trim = 96;
+    double freq_reading() const { return freq_error + (freq_trim - 96); }
+    // How old the slow-update record claims to be (its time stamp lags the wall clock).
+    double record_age_s = 0.0;
     double sync_diff = 0.0;
     double battery_capacity_h = 0.0;  // simulated hours from full to empty
     std::uint32_t frame_counter = 0;

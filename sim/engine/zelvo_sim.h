@@ -102,7 +102,12 @@ enum {
     /* The next zelvo_get_hist answers these raw bytes instead of a history (once). */                        \
     X(int32_t, zelvo_sim_set_next_hist_answer, (const uint8_t* data, size_t size))                           \
     /* Serves the line-command channel (sim_control.cpp) at `path`, as TARVIX_SIM_CONTROL does. */            \
-    X(int32_t, zelvo_sim_control_listen, (const char* path))
+    X(int32_t, zelvo_sim_control_listen, (const char* path))                                                 \
+    /* A tracker's hidden frequency error (its reading with the default trim 96) and its trim now. */        \
+    X(int32_t, zelvo_sim_set_freq_error, (int32_t node, double error))                                       \
+    X(int32_t, zelvo_sim_get_freq_trim, (int32_t node))                                                      \
+    /* How old a tracker's slow-update record claims to be, seconds (0: fresh). */                           \
+    X(int32_t, zelvo_sim_set_record_age, (int32_t node, double seconds))
 
 #define ZELVO_SIM_DECLARE_FUNCTION(result, name, params) result name params;
 ZELVO_SIM_FUNCTIONS(ZELVO_SIM_DECLARE_FUNCTION)
