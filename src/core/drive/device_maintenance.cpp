@@ -173,6 +173,36 @@ int shown_strength(int anti_magnet_strength) {
                       kStrengthMax - kStrengthOffset);
 }
 
+int detect_channel(const std::optional<std::vector<int>>& host_freq) {
+    if (!host_freq || host_freq->size() < 3) return -1;
+    const auto& f = *host_freq;
+    if (f[0] == 0 && f[1] == 40 && f[2] == 80) return 0;
+    if (f[0] == 27 && f[1] == 30 && f[2] == 76) return 1;
+    return 10;
+}
+
+std::vector<int> channel_freq_set(int channel) {
+    return channel == 1 ? std::vector<int>{27, 30, 76, 27} : std::vector<int>{0, 40, 80, 0};
+}
+
+ChannelButtons channel_buttons(int channel_code) {
+    switch (channel_code) {
+        case -1: return {false, false};
+        case 0: return {false, true};
+        case 1: return {true, false};
+        default: return {true, true};
+    }
+}
+
+std::array<int, 3> led_min_brightness(std::array<int, 3> rgb) {
+    if (rgb[0] + rgb[1] + rgb[2] < 10) rgb[1] += 10;
+    return rgb;
+}
+
+QString led_swatch_style(const std::array<int, 3>& rgb) {
+    return QStringLiteral("background:rgb(%1, %2, %3);border-radius:3px;").arg(rgb[0]).arg(rgb[1]).arg(rgb[2]);
+}
+
 std::string device_snapshot_json(double update_ts, const std::vector<SnapshotDevice>& devices) {
     json::Value root;
     root.kind = json::Value::Kind::object;

@@ -84,6 +84,27 @@ AdoptedSettings adopt_tracker_settings(bool use_legacy_ahrs, int mag_strict_valu
 // The strength as the control shows it: s − 27, bounded to 1..12.
 int shown_strength(int anti_magnet_strength);
 
+// --- Radio channel ---
+
+// The receiver's channel from its frequency set: -1 no valid set (none), 0
+// for 0, 40, 80 first, 1 for 27, 30, 76 first, 10 for any other set.
+int detect_channel(const std::optional<std::vector<int>>& host_freq);
+// The frequency sets the change sends for channel 0 and channel 1.
+std::vector<int> channel_freq_set(int channel);
+struct ChannelButtons {
+    bool reset_enabled;    // pushButton_12: back to channel 0
+    bool channel1_enabled; // pushButton_14: to channel 1
+    friend bool operator==(const ChannelButtons&, const ChannelButtons&) = default;
+};
+ChannelButtons channel_buttons(int channel_code);
+
+// --- LED colour ---
+
+// The colour with its minimum brightness: a sum below 10 raises green by 10.
+std::array<int, 3> led_min_brightness(std::array<int, 3> rgb);
+// The swatch's style sheet: "background:rgb(r, g, b);border-radius:3px;".
+QString led_swatch_style(const std::array<int, 3>& rgb);
+
 // --- Device snapshot ---
 
 struct SnapshotDevice {

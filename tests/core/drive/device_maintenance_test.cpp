@@ -164,6 +164,36 @@ TEST(AdoptTrackerSettings, BoundsToTheControls) {
     EXPECT_EQ(shown_strength(30), 3);
 }
 
+TEST(RadioChannel, DetectionAndButtons) {
+    struct Case {
+        std::optional<std::vector<int>> freq;
+        int code;
+        ChannelButtons buttons;
+    };
+    const Case cases[] = {
+        {std::vector<int>{0, 40, 80, 7}, 0, {false, true}},
+        {std::vector<int>{27, 30, 76, 1}, 1, {true, false}},
+        {std::vector<int>{0, 40, 81, 0}, 10, {true, true}},
+        {std::vector<int>{1, 2, 3, 4}, 10, {true, true}},
+        {std::nullopt, -1, {false, false}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(detect_channel(c.freq), c.code);
+        EXPECT_EQ(channel_buttons(c.code), c.buttons) << c.code;
+    }
+    EXPECT_EQ(channel_freq_set(0), (std::vector<int>{0, 40, 80, 0}));
+    EXPECT_EQ(channel_freq_set(1), (std::vector<int>{27, 30, 76, 27}));
+}
+
+TEST(LedColour, MinimumBrightnessAndSwatch) {
+    using C = std::array<int, 3>;
+    EXPECT_EQ(led_min_brightness({0, 0, 0}), (C{0, 10, 0}));
+    EXPECT_EQ(led_min_brightness({3, 3, 3}), (C{3, 13, 3}));
+    EXPECT_EQ(led_min_brightness({9, 0, 0}), (C{9, 10, 0}));
+    EXPECT_EQ(led_min_brightness({5, 0, 5}), (C{5, 0, 5}));
+    EXPECT_EQ(led_swatch_style({0, 40, 0}), "background:rgb(0, 40, 0);border-radius:3px;");
+}
+
 TEST(DeviceSnapshot, WritesTheLayoutByteForByte) {
     EXPECT_EQ(device_snapshot_json(1765000000.25, {}), "{\n  \"update_ts\": 1765000000.25,\n  \"devices\": []\n}");
     SnapshotDevice d;
