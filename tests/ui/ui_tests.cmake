@@ -2,3 +2,8 @@
 if(TARGET tarvix_ui_tests)
   target_link_libraries(tarvix_ui_tests PRIVATE tarvix_style_rules)
 endif()
+# The staleness check of the .ts catalogues runs lupdate over the catalogue marks.
+if(TARGET tarvix_ui_tests AND TARGET tarvix_i18n_marks)
+  add_dependencies(tarvix_ui_tests tarvix_i18n_marks)
+  target_link_libraries(tarvix_ui_tests PRIVATE tarvix_ts_fold)
+endif()
