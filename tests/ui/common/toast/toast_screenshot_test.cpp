@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cstdlib>
 #include <memory>
 
 #include "ui/common/toast/toast.h"
@@ -48,7 +49,22 @@ protected:
         EXPECT_EQ(image.pixelColor(image.width() - 6, image.height() / 2), background) << name.toStdString();
         EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() - 2), accent) << name.toStdString();
         EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0) << name.toStdString();
+        EXPECT_TRUE(has_colour_near(image, QRect(12, image.height() / 2 - 12, 18, 24), accent))
+            << "the icon, in its own colours: " << name.toStdString();
         return image;
+    }
+    static bool has_colour_near(const QImage& image, const QRect& area, const QColor& colour) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor p = image.pixelColor(x, y);
+                if (std::abs(p.red() - colour.red()) + std::abs(p.green() - colour.green()) +
+                        std::abs(p.blue() - colour.blue()) <
+                    40) {
+                    return true;
+                }
+            }
+        }
+        return false;
     }
 
     SteppedToastClock clock;

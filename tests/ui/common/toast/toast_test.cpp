@@ -13,7 +13,10 @@
 #include <QScreen>
 #include <QUrl>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <set>
 
 #include "ui/common/toast/toast_test_util.h"
 
@@ -200,6 +203,51 @@ TEST_F(ToastTest, SettersAreIgnoredOnceOnScreenButNotWhileWaiting) {
     EXPECT_EQ(Peer::title_label(*waiting)->text(), "second, changed");
     EXPECT_EQ(Peer::text_label(*waiting)->text(), "new text");
     EXPECT_EQ(waiting->getDurationBarColor(), QColor(0xBA, 0x26, 0x26));
+}
+
+// The colour most of a picture's opaque pixels have.
+QColor main_colour(const QPixmap& pixmap) {
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qAlpha(p) == 255) ++counts[p];
+        }
+    }
+    if (counts.empty()) return {};
+    return QColor::fromRgba(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                                return a.second < b.second;
+                            })->first);
+}
+
+TEST_F(ToastTest, TheSixPicturesComeFromTheBundleAndAreShared) {
+    struct Case {
+        ToastIcon icon;
+        int size;
+        QColor colour;
+    };
+    const Case cases[] = {
+        {ToastIcon::SUCCESS, 196, QColor(0x3E, 0x91, 0x41)}, {ToastIcon::WARNING, 196, QColor(0xE8, 0xB8, 0x49)},
+        {ToastIcon::ERROR, 196, QColor(0xBA, 0x26, 0x26)},   {ToastIcon::INFORMATION, 196, QColor(0x00, 0x7F, 0xFF)},
+        {ToastIcon::CLOSE, 134, QColor(0xD0, 0xD0, 0xD0)},   {ToastIcon::CLOSE_DARK, 134, QColor(0x60, 0x60, 0x60)},
+    };
+    Toast a(parent.get());
+    Toast b(parent.get());
+    std::set<qint64> keys;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.icon));
+        a.setIcon(c.icon);
+        b.setCloseButtonIcon(c.icon);
+        const QPixmap picture = a.getIcon();
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.size(), QSize(c.size, c.size));
+        EXPECT_EQ(main_colour(picture), c.colour);
+        EXPECT_EQ(picture.toImage().pixelColor(0, 0).alpha(), 0) << "a transparent background";
+        EXPECT_EQ(b.getCloseButtonIcon().cacheKey(), picture.cacheKey()) << "one pixmap for every toast";
+        keys.insert(picture.cacheKey());
+    }
+    EXPECT_EQ(keys.size(), std::size(cases));
 }
 
 TEST_F(ToastTest, IconsAreLookedUpOrStoredAsGiven) {
