@@ -63,7 +63,9 @@ std::unique_ptr<ToastTimer> SteppedToastClock::create_timer(bool single_shot, st
 }
 
 void SteppedToastClock::deliver_posted_events() {
-    QCoreApplication::sendPostedEvents();
+    // Window-system events too (moves, exposes): left queued, they would
+    // pile up over a long run.
+    QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
