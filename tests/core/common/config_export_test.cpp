@@ -95,8 +95,12 @@ TEST_F(ExportImport, EveryErrorHasItsText) {
         else EXPECT_EQ(r.error().kind, ErrorKind::unsupported);
         EXPECT_EQ(target.ws_port.value(), ConfigValue(5555));  // nothing changed
     }
-    const std::string folder = import(source, dir.path()).error().message;
-    EXPECT_FALSE(folder.empty());
+    // A folder is no settings file: refused, nothing changed.
+    ASSERT_TRUE(source.set(source.ws_port, 5555));
+    const auto folder = import(source, dir.path());
+    ASSERT_FALSE(folder.has_value());
+    EXPECT_FALSE(folder.error().message.empty());
+    EXPECT_EQ(source.ws_port.value(), ConfigValue(5555));
 }
 
 TEST_F(ExportImport, RestoringTheDefaultsAppliesTheFactoryMap) {

@@ -134,12 +134,14 @@ TEST_F(SettingsFile, EntriesApplyCorrectedAndOneByOne) {
 TEST_F(SettingsFile, NodeListsFromFilesKeepValidNodeIdsOnly) {
     Config encoder;
     ASSERT_TRUE(encoder.set(encoder.vr_output_nodes, ConfigValue::List{0, 15, "x", 3, -1, true, 14}));
-    ASSERT_TRUE(encoder.set(encoder.node_replace_config, ConfigMap{{1, 2}, {"a", 3}, {4, 99}, {5, 6}}));
+    // Keys are tracker ids 0..14; a value may also be a shoulder spot, 15 or 16.
+    ASSERT_TRUE(encoder.set(encoder.node_replace_config,
+                            ConfigMap{{1, 2}, {"a", 3}, {4, 99}, {13, 15}, {14, 16}, {15, 3}, {12, 17}, {11, 7}, {5, -1}}));
     ASSERT_TRUE(encoder.set(encoder.six_axis_output_nodes, "not a list"));
     write_raw(path(), TarvConfig::rotate(encoder.get_config().value()));
     auto c = loaded(path());
     EXPECT_EQ(c->vr_output_nodes.value(), (ConfigValue(ConfigValue::List{0, 3, 14})));
-    EXPECT_EQ(c->node_replace_config.value(), (ConfigValue(ConfigMap{{1, 2}, {5, 6}})));
+    EXPECT_EQ(c->node_replace_config.value(), (ConfigValue(ConfigMap{{1, 2}, {13, 15}, {14, 16}, {11, 7}})));
     EXPECT_EQ(c->six_axis_output_nodes.value(), c->six_axis_output_nodes.defaultValue());
 }
 
@@ -251,6 +253,23 @@ TEST_F(SettingsThread, OtherGroupsAreOnlySaved) {
     ticks(6);
     EXPECT_EQ(call_count(), 0u);
     EXPECT_EQ(saved("ws_port"), ConfigValue(8123));
+}
+
+TEST_F(SettingsThread, EqualValuesAreMarkedByTheirRules) {
+    // A save after the settle shows the mark: the file comes back once removed.
+    const QString file = dir.filePath("config.data");
+    ASSERT_TRUE(config.set(config.six_axis_output_nodes, ConfigValue::List{}));
+    ticks(6);
+    ASSERT_TRUE(QFile::remove(file));
+
+    ASSERT_TRUE(config.set(config.ws_port, config.ws_port.value()));
+    ASSERT_TRUE(config.set(config.vr_output_nodes, config.vr_output_nodes.value()));  // an equal non-empty list
+    ticks(6);
+    EXPECT_FALSE(QFile::exists(file));
+
+    ASSERT_TRUE(config.set(config.six_axis_output_nodes, ConfigValue::List{}));  // an equal empty list
+    ticks(6);
+    EXPECT_TRUE(QFile::exists(file));
 }
 
 TEST_F(SettingsThread, UnsavedChangesReachNeitherCallbackNorFile) {

@@ -207,12 +207,12 @@ TEST_F(SetTest, ListsCompareWhole) {
     ASSERT_TRUE(c.reset_setting(QString("vr")));
     EXPECT_EQ(c.vr_output_nodes.value(), start);
 
-    ASSERT_TRUE(c.set(c.six_axis_output_nodes, ConfigValue::List{}));
-    const int before = changed.count();
     ChangeLog six(c.six_axis_output_nodes);
+    ASSERT_TRUE(c.set(c.six_axis_output_nodes, ConfigValue::List{}));
+    EXPECT_EQ(c.six_axis_output_nodes.value(), ConfigValue(ConfigValue::List{}));
+    EXPECT_EQ(six.count(), 1);
     ASSERT_TRUE(c.set(c.six_axis_output_nodes, ConfigValue::List{}));  // an empty list over an empty one is stored
-    EXPECT_EQ(before, changed.count());
-    EXPECT_EQ(six.count(), 0);  // but equal, so not announced
+    EXPECT_EQ(six.count(), 1);  // but equal, so not announced; the mark: SettingsThread.EqualValuesAreMarkedByTheirRules
 }
 
 TEST_F(SetTest, StructuredMapsAreAlwaysStoredAndAnnounced) {
