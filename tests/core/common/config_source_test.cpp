@@ -13,6 +13,7 @@
 #include "core/common/default_config.h"
 #include "core/common/save_file.h"
 #include "core/common/settings_clock_test_util.h"
+#include "formats/base64.h"
 #include "formats/pickle.h"
 
 namespace tarvix {
@@ -96,14 +97,18 @@ TEST_F(SettingsFile, DamagedFilesChangeNothing) {
 
 TEST_F(SettingsFile, EntriesApplyCorrectedAndOneByOne) {
     BigInteger huge{{0, 0, 0, 0, 0, 0, 0, 0, 1}};
+    BigInteger negative_huge{{0, 0, 0, 0, 0, 0, 0, 0, 0xfe}};
+    const ConfigValue huge_in_a_map = base64::encode(pickle::write(ConfigMap{{"k", huge}}).value());
     write_settings(path(), ConfigMap{
         {"ws", ConfigMap{{"ws_port", 80}}},
         {"MainWindow", ConfigMap{{"Language", "xx_XX"}, {"mode", "vr"}, {"DpiScale", "1.25"}, {"unknown", 1}}},
-        {"pc", ConfigMap{{"export_format", "tarv_anim"}, {"vmc_port", huge}}},
+        {"pc", ConfigMap{{"export_format", "tarv_anim"}, {"vmc_port", huge}, {"pc_offset_head_off_x", negative_huge},
+                         {"pc_fix_position", huge}}},
         {"vr", ConfigMap{{"vr_ground_height", -500}}},
         {"capP_u", ConfigMap{{"up_leg_thresh", 200}}},
         {"capP_o", ConfigMap{{"arm_ik_center_max", 0.7}, {"shoulder_thresh", 40}}},
-        {"com", ConfigMap{{"use_ground_ik", false}, {"rgb_g", 7}}},
+        {"com", ConfigMap{{"use_ground_ik", false}, {"rgb_g", 7}, {"export_path", huge}}},
+        {"common", ConfigMap{{"shortcut_config", huge_in_a_map}}},
         {"sk", ConfigMap{{"skeleton_ratio", 0.05}, {"final_height", -3.0}}},
         {"nogroup", ConfigMap{{"x", 1}}},
         {"usk", ConfigMap{{"import_skeleton_info", "not base64 !"}}},
@@ -114,7 +119,12 @@ TEST_F(SettingsFile, EntriesApplyCorrectedAndOneByOne) {
     EXPECT_EQ(c->mode.value(), ConfigValue("PC"));
     EXPECT_EQ(c->dpiScale.value(), ConfigValue("Auto"));
     EXPECT_EQ(c->export_format.value(), ConfigValue("tarv_anim"));
-    EXPECT_EQ(c->vmc_port.value(), ConfigValue(39539));  // a 65-bit integer: only this entry keeps its default
+    // Integers beyond 64 bits: a range item clamps them, other items keep their values.
+    EXPECT_EQ(c->vmc_port.value(), ConfigValue(65535));
+    EXPECT_EQ(c->pc_offset_head_off_x.value(), ConfigValue(-100.0));
+    EXPECT_EQ(c->pc_fix_position.value(), ConfigValue(false));
+    EXPECT_EQ(c->export_path.value(), ConfigValue(""));
+    EXPECT_EQ(c->shortcut_config.value(), ConfigValue(ConfigMap{}));
     EXPECT_EQ(c->vr_ground_height.value(), ConfigValue(-300));
     EXPECT_EQ(c->up_leg_thresh.value(), ConfigValue(180));
     EXPECT_EQ(c->arm_ik_center_max.value(), ConfigValue(0.5));

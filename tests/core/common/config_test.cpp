@@ -111,6 +111,10 @@ TEST(Validators, CorrectAsDeclared) {
     EXPECT_EQ(thresh.correct(std::nan("")).value(), ConfigValue(15));
     EXPECT_EQ(RangeValidator(10, 5, 1).correct(7).value(), ConfigValue(5));
     EXPECT_FALSE(thresh.correct("20").has_value());
+    // Integers beyond 64 bits: the positive ones to max, the negative ones to min.
+    EXPECT_EQ(ports.correct(BigInteger{{0, 0, 0, 0, 0, 0, 0, 0, 1}}).value(), ConfigValue(65535));
+    EXPECT_EQ(ports.correct(BigInteger{{0, 0, 0, 0, 0, 0, 0, 0, 0xff}}).value(), ConfigValue(1000));
+    EXPECT_FALSE(ports.validate(BigInteger{{0, 0, 0, 0, 0, 0, 0, 0, 1}}).value());
 
     auto mode = OptionsValidator::create({"PC", "VR"}).value();
     EXPECT_EQ(mode->correct("VR").value(), ConfigValue("VR"));
@@ -219,6 +223,25 @@ TEST_F(SetTest, StructuredMapsAreAlwaysStoredAndAnnounced) {
     ChangeLog changed(c.shortcut_config);
     ASSERT_TRUE(c.set(c.shortcut_config, ConfigMap{}));
     EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(SetTest, StructuredValuesThatCannotBeSavedAreRefused) {
+    ASSERT_TRUE(c.set(c.shortcut_config, ConfigMap{{"ok", 1}}));
+    ConfigValue deep = ConfigValue::List{};
+    for (int i = 0; i < 70; ++i) deep = ConfigValue::List{deep};
+    const std::vector<std::pair<const char*, ConfigValue>> refused = {
+        {"an integer beyond 64 bits", ConfigMap{{"a", BigInteger{{0, 0, 0, 0, 0, 0, 0, 0, 1}}}}},
+        {"a list as a key", ConfigMap{{ConfigValue::List{1}, 1}}},
+        {"nested too deep", deep},
+    };
+    for (const auto& [name, value] : refused) {
+        SCOPED_TRACE(name);
+        ChangeLog changed(c.shortcut_config);
+        EXPECT_FALSE(c.set(c.shortcut_config, value).has_value());
+        EXPECT_EQ(changed.count(), 0);
+        EXPECT_EQ(c.shortcut_config.value(), ConfigValue(ConfigMap{{"ok", 1}}));
+    }
+    EXPECT_TRUE(c.get_config().has_value());  // so every later save still works
 }
 
 TEST_F(SetTest, ResetRestoresDefaults) {
