@@ -164,11 +164,25 @@ TEST_F(SettingsFile, InterruptedSaveLeavesTheOldFile) {
     // The new content is complete in the temporary file, and then the process dies.
     auto r = write_file_atomic(path(), TarvConfig::rotate(c.get_config().value()), [] { return false; });
     EXPECT_FALSE(r.has_value());
-    EXPECT_TRUE(QFile::exists(path() + ".tmp"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);  // the file and the crash's leftover
     EXPECT_EQ(loaded(path())->ws_port.value(), ConfigValue(8000));
-    ASSERT_TRUE(c.save());  // the next save replaces both
+    ASSERT_TRUE(c.save());  // the next save replaces the file
     EXPECT_EQ(loaded(path())->ws_port.value(), ConfigValue(9000));
-    EXPECT_FALSE(QFile::exists(path() + ".tmp"));
+}
+
+TEST_F(SettingsFile, TwoProgramsSavingAtOnceLeaveAWholeFile) {
+    Config first;
+    Config second;
+    first.load(path());
+    second.load(path());
+    ASSERT_TRUE(first.set(first.ws_port, 8001));
+    ASSERT_TRUE(second.set(second.ws_port, 8002));
+    // The second program saves while the first one's bytes wait for their rename.
+    auto r = write_file_atomic(path(), TarvConfig::rotate(first.get_config().value()),
+                               [&] { return second.save().has_value(); });
+    ASSERT_TRUE(r.has_value()) << r.error().describe();
+    EXPECT_EQ(loaded(path())->ws_port.value(), ConfigValue(8001));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"config.data"});
 }
 
 TEST(Rotation, LeavesShortDataAlone) {
