@@ -705,6 +705,9 @@ Result<OtpResult> ReadUtil::otp_update(ByteView bin_bytes, int bin_version, cons
                                        const std::function<void(int)>& progress_bar_callback,
                                        const std::function<bool()>& check_cancle, bool update_host) {
     if (bin_version < 0) return no_text();
+    // Either would end in a success that updated nothing.
+    if (bin_bytes.empty()) return fail(ErrorKind::invalid_argument, "the firmware image is empty");
+    if (!update_host && alive_nodes.empty()) return fail(ErrorKind::invalid_argument, "no tracker is alive to update");
     const std::size_t append_len = (kSegmentSize - bin_bytes.size() % kSegmentSize) % kSegmentSize;
     std::vector<std::uint8_t> final_bin_bytes(bin_bytes.begin(), bin_bytes.end());
     final_bin_bytes.insert(final_bin_bytes.end(), append_len, 0xFF);
