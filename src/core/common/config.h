@@ -41,7 +41,9 @@ ItemSpec option(ConfigValue default_value, ConfigValue::List options);
 ItemSpec plain(ConfigValue default_value);  // no validator: texts, final_height
 ItemSpec structured(ConfigValue default_value);
 // Checks of values read from settings files: node lists hold node ids 0..14,
-// the replacement map pairs of them; other entries are dropped with a log line.
+// the replacement map takes a node id 0..14 to the place it stands in for, a
+// node 0..14 or a shoulder 15 (left) or 16 (right); other entries are dropped
+// with a log line.
 Result<ConfigValue> node_list_check(const ConfigItem& item, ConfigValue value);
 Result<ConfigValue> node_map_check(const ConfigItem& item, ConfigValue value);
 }  // namespace catalogue

@@ -38,7 +38,8 @@ public:
 };
 
 // Numbers clamped into [min, max] (lower bound first; kinds are kept, no
-// snapping to step). A value that is not a number fails with invalid_argument.
+// snapping to step); an integer beyond 64 bits becomes max, or min when it is
+// negative. A value that is not a number fails with invalid_argument.
 class RangeValidator : public ConfigValidator {
 public:
     RangeValidator(ConfigValue min, ConfigValue max, double step = 0.1);
@@ -85,13 +86,19 @@ public:
     virtual ~ConfigSerializer() = default;
     virtual Result<ConfigValue> serialize(const ConfigValue& v) const { return v; }
     virtual Result<ConfigValue> deserialize(const ConfigValue& stored) const { return stored; }
+    // Whether a corrected value may be stored: one that saving would refuse
+    // is refused at once, so it cannot stop every later save.
+    virtual Result<void> check(const ConfigValue&) const { return ok(); }
 };
 
-// Stored form: the base64 text of the value's pickle.
+// Stored form: the base64 text of the value's pickle. A value the pickle
+// writer refuses, or one holding an integer beyond 64 bits (which no settings
+// file gives back), cannot be stored.
 class CommonSerializer : public ConfigSerializer {
 public:
     Result<ConfigValue> serialize(const ConfigValue& v) const override;
     Result<ConfigValue> deserialize(const ConfigValue& stored) const override;
+    Result<void> check(const ConfigValue& v) const override;
 };
 
 // ---- items -----------------------------------------------------------------
@@ -156,7 +163,8 @@ public:
 
     Result<ConfigValue> serialize() const;
     // Applies a stored form (settings file, import, factory defaults). A form
-    // holding an integer beyond 64 bits is refused: no setting takes one.
+    // holding an integer beyond 64 bits is refused, except a single one for a
+    // range, which clamps it.
     Result<void> deserializeFrom(const ConfigValue& stored);
 
     // Applied to a deserialised value before it is written, for settings whose
@@ -179,6 +187,8 @@ protected:
     QString value_repr() const;
 
 private:
+    Result<ConfigValue> corrected(const ConfigValue& v) const;
+
     QString group_;
     QString name_;
     QString show_name_;
