@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 
 namespace tarvix {
@@ -127,12 +128,14 @@ DDM::DDM(std::string origin_sec, int split_size, std::string origin_filename, st
 std::vector<std::string> DDM::get_seq_filenames() const {
     std::vector<std::string> labels;
     labels.reserve(static_cast<std::size_t>(std::max(split_size_, 0)));
-    const bool join = !output_dir_.empty() && output_dir_.back() != '/' && output_dir_.back() != '\\';
-    for (int i = 0; i < split_size_; ++i) {
-        const auto d = digest<32>(EVP_sha256(), output_file_prefix_ + "_" + std::to_string(i) + ".DATA");
-        labels.push_back(output_dir_ + (join ? "\\" : "") + hex(d.data(), d.size()).substr(10, 20));
-    }
+    for (int i = 0; i < split_size_; ++i) labels.push_back(get_seq_filename(static_cast<std::size_t>(i)));
     return labels;
+}
+
+std::string DDM::get_seq_filename(std::size_t index) const {
+    const bool join = !output_dir_.empty() && output_dir_.back() != '/' && output_dir_.back() != '\\';
+    const auto d = digest<32>(EVP_sha256(), output_file_prefix_ + "_" + std::to_string(index) + ".DATA");
+    return output_dir_ + (join ? "\\" : "") + hex(d.data(), d.size()).substr(10, 20);
 }
 
 std::vector<std::pair<std::size_t, std::size_t>> DDM::get_splits_by_seqname(
@@ -225,7 +228,8 @@ Result<Bytes> DDM::decode_file_split(ByteView data, const std::string& seq_file_
     return decrypt_aes256(sealed, password);
 }
 
-Result<DDM::Decoded> DDM::decode_file_from_bytes(ByteView raw, std::string_view password) {
+Result<DDM::Decoded> DDM::decode_file_from_bytes(ByteView raw, std::string_view password, std::size_t* pieces_tried) {
+    if (pieces_tried) *pieces_tried = 0;
     if (raw.size() < 8) return fail(ErrorKind::truncated, "firmware container shorter than its header").at_offset(0);
     Decoded out;
     out.bin_version = get_u32(raw, 0);
@@ -233,13 +237,16 @@ Result<DDM::Decoded> DDM::decode_file_from_bytes(ByteView raw, std::string_view 
     // The length table must be there in full before anything is sized by n.
     if (n > (raw.size() - 8) / 4)
         return fail(ErrorKind::truncated, "length table of {} pieces runs past the end", n).at_offset(8);
+    // The piece count is part of every piece's key as an int.
+    if (n > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+        return fail(ErrorKind::limit_exceeded, "{} pieces are more than a container may have", n).at_offset(4);
     DDM reader(std::string(password), static_cast<int>(n), "", "firmware", "data/data");
-    const std::vector<std::string> labels = reader.get_seq_filenames();
     std::size_t pos = 8 + 4 * static_cast<std::size_t>(n);
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t len = get_u32(raw, 8 + 4 * i);
         const std::size_t take = std::min(len, raw.size() - pos);  // a long length takes what is there
-        auto piece = reader.decode_file_split(raw.subspan(pos, take), labels[i]);
+        if (pieces_tried) ++*pieces_tried;
+        auto piece = reader.decode_file_split(raw.subspan(pos, take), reader.get_seq_filename(i));
         if (!piece) return std::move(piece).error().at_offset(pos);
         if (out.image.size() + piece->size() > kMaxImageBytes)
             return fail(ErrorKind::limit_exceeded, "firmware image larger than {} bytes", kMaxImageBytes).at_offset(pos);

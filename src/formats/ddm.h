@@ -49,11 +49,18 @@ public:
         std::uint32_t bin_version = 0;
     };
     // Reads a whole container written under `password`. Fails cleanly on
-    // anything else: a short header, a cut length table, a piece that does not
-    // decompress or decrypt, an empty piece, an oversized image.
-    static Result<Decoded> decode_file_from_bytes(ByteView raw_bytes, std::string_view password);
+    // anything else: a short header, a cut length table, a piece count above
+    // INT_MAX, a piece that does not decompress or decrypt, an empty piece, an
+    // oversized image. Each piece's label is made just before the piece is
+    // read, so the work done follows the pieces present, not the count the
+    // header claims; `pieces_tried`, when given, receives how many were
+    // started.
+    static Result<Decoded> decode_file_from_bytes(ByteView raw_bytes, std::string_view password,
+                                                  std::size_t* pieces_tried = nullptr);
 
     std::vector<std::string> get_seq_filenames() const;
+    // The label of piece `index` alone.
+    std::string get_seq_filename(std::size_t index) const;
     // Byte ranges [start, end) of each piece of an image of data_len bytes.
     std::vector<std::pair<std::size_t, std::size_t>> get_splits_by_seqname(
         const std::vector<std::string>& seq_file_names, std::size_t data_len) const;

@@ -61,7 +61,7 @@ bool beyond_one(std::string_view literal) {
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : s_(text) {}
+    Parser(std::string_view text, std::size_t max_depth) : s_(text), max_depth_(max_depth) {}
 
     Result<Value> run() {
         TARVIX_TRY(Value v, value(0));
@@ -88,8 +88,8 @@ private:
         Value v;
         const char c = s_[at_];
         if (c == '{' || c == '[') {
-            if (depth >= kMaxDepth)
-                return Error(ErrorKind::limit_exceeded, fmt::format("nested deeper than {}", kMaxDepth), at_);
+            if (depth >= max_depth_)
+                return Error(ErrorKind::limit_exceeded, fmt::format("nested deeper than {}", max_depth_), at_);
             return c == '{' ? object(depth) : array(depth);
         }
         if (c == '"') {
@@ -258,6 +258,7 @@ private:
     }
 
     std::string_view s_;
+    std::size_t max_depth_;
     std::size_t at_ = 0;
 };
 
@@ -368,7 +369,7 @@ void write(std::string& out, const Value& v, std::size_t level, const DumpOption
 
 }  // namespace
 
-Result<Value> parse(std::string_view text) { return Parser(text).run(); }
+Result<Value> parse(std::string_view text, std::size_t max_depth) { return Parser(text, max_depth).run(); }
 
 std::string dump_indented(const Value& value, DumpOptions options) {
     std::string out;

@@ -39,9 +39,9 @@ struct Value {
     Value* find(std::string_view key);
 };
 
-// Errors are ErrorKind::malformed (limit_exceeded for the depth) with the
-// byte offset where reading stopped.
-Result<Value> parse(std::string_view text);
+// Errors are ErrorKind::malformed (limit_exceeded for arrays and objects
+// nested deeper than `max_depth`) with the byte offset where reading stopped.
+Result<Value> parse(std::string_view text, std::size_t max_depth = kMaxDepth);
 
 struct DumpOptions {
     int indent = 4;

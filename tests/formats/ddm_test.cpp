@@ -9,6 +9,8 @@
 #include <numeric>
 #include <random>
 
+#include <sys/mman.h>
+
 namespace tarvix {
 namespace {
 
@@ -92,6 +94,47 @@ TEST(DDMContainer, HeaderEdgeCases) {
     auto longer = DDM::decode_file_from_bytes(c, kPassword);
     ASSERT_TRUE(longer);
     EXPECT_EQ(longer->image, image_of(100));
+}
+
+TEST(DDMContainer, WorkFollowsThePiecesPresentNotTheClaimedCount) {
+    // A million pieces claimed, a table of zero lengths and no piece bytes:
+    // the first piece is empty and ends the read before any other is started.
+    Bytes zeros(8 + 4 * 1'000'000, 0);
+    zeros[4] = 0x40;
+    zeros[5] = 0x42;
+    zeros[6] = 0x0F;  // 1,000,000
+    std::size_t tried = 99;
+    auto d = DDM::decode_file_from_bytes(zeros, kPassword, &tried);
+    ASSERT_FALSE(d);
+    EXPECT_EQ(d.error().kind, ErrorKind::truncated);
+    EXPECT_EQ(d.error().message, "empty piece");
+    EXPECT_EQ(tried, 1u);
+
+    // A container cut after its first piece: the second piece starts at the
+    // end and fails at once, the third is never started.
+    const Bytes c = container(image_of(3000), 3);
+    const std::size_t second_at = 8 + 4 * 3 + u32_at(c, 8);
+    tried = 0;
+    auto cut = DDM::decode_file_from_bytes(ByteView(c).first(second_at), kPassword, &tried);
+    ASSERT_FALSE(cut);
+    EXPECT_EQ(cut.error().message, "empty piece");
+    EXPECT_EQ(cut.error().offset, second_at);
+    EXPECT_EQ(tried, 2u);
+}
+
+TEST(DDMContainer, PieceCountAboveIntMaxIsRefused) {
+    // A length table of 2^31 entries is 8 GiB: mapped, not allocated; only
+    // the header page is ever touched.
+    const std::size_t n = std::size_t{1} << 31;
+    const std::size_t size = 8 + 4 * n;
+    void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) GTEST_SKIP() << "no room for an 8 GiB mapping";
+    auto* bytes = static_cast<std::uint8_t*>(p);
+    bytes[7] = 0x80;  // n = 2^31
+    auto d = DDM::decode_file_from_bytes(ByteView(bytes, size), kPassword);
+    ::munmap(p, size);
+    ASSERT_FALSE(d);
+    EXPECT_EQ(d.error().kind, ErrorKind::limit_exceeded) << d.error().describe();
 }
 
 TEST(DDMContainer, DecompressionIsCapped) {

@@ -26,13 +26,25 @@ void note(const std::string& line) { logger().debug(QString::fromStdString(line)
 
 std::string show(const fs::path& p) { return p.string(); }
 
-Result<std::string> read_bytes(const fs::path& path) {
+// The file's bytes, at most `limit` of them.
+Result<std::string> read_bytes(const fs::path& path, std::size_t limit = std::string().max_size()) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return fail(ErrorKind::io, "cannot open {}", show(path));
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    std::array<char, 65536> block{};
+    while (bytes.size() < limit && in) {
+        in.read(block.data(), static_cast<std::streamsize>(std::min(block.size(), limit - bytes.size())));
+        bytes.append(block.data(), static_cast<std::size_t>(in.gcount()));
+    }
     if (in.bad()) return fail(ErrorKind::io, "cannot read {}", show(path));
     return bytes;
 }
+
+// SteamVR's own paths file is two levels deep and a few kilobytes; a file far
+// beyond that is not rewritten (its indented form could be hundreds of times
+// its size).
+constexpr std::size_t kMaxPathsFileBytes = std::size_t{1} << 20;
+constexpr std::size_t kMaxPathsFileDepth = 16;
 
 bool is_folder(const fs::path& p) {
     std::error_code ec;
@@ -301,7 +313,7 @@ FolderResult replace_driver_directory(const fs::path& src, const fs::path& dst, 
 // ---- SteamVR's paths file ----
 
 Result<std::optional<std::string>> remove_driver_entry(std::string_view json_text) {
-    TARVIX_TRY(json::Value doc, json::parse(json_text));
+    TARVIX_TRY(json::Value doc, json::parse(json_text, kMaxPathsFileDepth));
     if (doc.kind != json::Value::Kind::object) return fail(ErrorKind::malformed, "openvrpaths.vrpath is not a JSON object");
     json::Value* drivers = doc.find("external_drivers");
     if (!drivers || drivers->kind == json::Value::Kind::null) return std::optional<std::string>();
@@ -323,9 +335,17 @@ Result<void> uninstall_openvr_in_path() {
         note("未找到steamvr配置文件，跳过此步骤操作");
         return ok();
     }
-    TARVIX_TRY(const std::string bytes, read_bytes(path));
+    TARVIX_TRY(const std::string bytes, read_bytes(path, kMaxPathsFileBytes + 1));
+    if (bytes.size() > kMaxPathsFileBytes) {
+        note(fmt::format("{} is larger than {} bytes; left untouched", show(path), kMaxPathsFileBytes));
+        return ok();
+    }
     TARVIX_TRY(const std::string text, vdf::decode_utf8_or_gbk(bytes));
     auto rewritten = remove_driver_entry(text);
+    if (!rewritten && rewritten.error().kind == ErrorKind::limit_exceeded) {
+        note(fmt::format("{} nests deeper than {} levels; left untouched", show(path), kMaxPathsFileDepth));
+        return ok();
+    }
     if (!rewritten) return std::move(rewritten).error().at_path(show(path));
     if (!*rewritten) return ok();
     note("found tarvix driver in ext drivers, uninstall now");

@@ -97,15 +97,17 @@ FolderResult replace_driver_directory(const fs::path& src, const fs::path& dst, 
 // Removes the last entry of "external_drivers" in
 // LOCALAPPDATA/openvr/openvrpaths.vrpath that names tarvix_driver (one per
 // call) and rewrites the file through a temporary file. A missing file or
-// entry does nothing; a read, decode or parse failure is an error; a failed
-// write is only logged.
+// entry does nothing; a file over 1 MiB or nested deeper than 16 levels is
+// left untouched with a log line; a read, decode or parse failure is an
+// error; a failed write is only logged.
 Result<void> uninstall_openvr_in_path();
 
 // The paths file's new text (UTF-8 JSON) without the last "external_drivers"
 // entry that contains "tarvix_driver", or no value when there is nothing to
 // remove (key missing or null, no such entry). Written as Python's json.dumps
 // with indent 4 writes it: keys in the order read, ", " and ": " separators,
-// non-ASCII as \u escapes with lower-case digits, no final newline.
+// non-ASCII as \u escapes with lower-case digits, no final newline. A text
+// nested deeper than 16 levels fails with ErrorKind::limit_exceeded.
 Result<std::optional<std::string>> remove_driver_entry(std::string_view json_text);
 
 }  // namespace tarvix

@@ -36,6 +36,21 @@ Result<const T*> verified_root(const SharedBuffer& buffer, std::size_t offset, c
     return flatbuffers::GetRoot<T>(start);
 }
 
+// The verifier of this FlatBuffers version checks a vector's length word for
+// 4-byte alignment only, so the elements of a struct vector whose struct needs
+// 8 may still start 4 bytes off; a view on them would read misaligned structs.
+Result<void> struct_vectors_aligned(const fb::State& state, std::size_t at, const char* type) {
+    if (const auto* frames = state.frame_data_list(); frames && frames->size() > 0) {
+        const auto address = reinterpret_cast<std::uintptr_t>(frames->Data());
+        if (address % alignof(fb::FrameData) != 0)
+            return tarvix::Error(ErrorKind::malformed,
+                                 fmt::format("{} record: frame_data_list elements are not on an {}-byte boundary",
+                                             type, alignof(fb::FrameData)),
+                                 at);
+    }
+    return tarvix::ok();
+}
+
 std::size_t position_in(const SharedBuffer& buffer, const void* table) {
     return static_cast<std::size_t>(static_cast<const std::uint8_t*>(table) - buffer->data());
 }
@@ -44,6 +59,7 @@ std::size_t position_in(const SharedBuffer& buffer, const void* table) {
 
 Result<State> State::GetRootAs(SharedBuffer buffer, std::size_t offset) {
     TARVIX_TRY(const fb::State* table, verified_root<fb::State>(buffer, offset, "State"));
+    TARVIX_TRY_VOID(struct_vectors_aligned(*table, offset, "State"));
     return State(std::move(buffer), table);
 }
 
@@ -90,6 +106,10 @@ std::size_t State::position() const { return position_in(buffer_, t_); }
 
 Result<States> States::GetRootAs(SharedBuffer buffer, std::size_t offset) {
     TARVIX_TRY(const fb::States* table, verified_root<fb::States>(buffer, offset, "States"));
+    if (const auto* list = table->data()) {
+        for (const fb::State* state : *list)
+            TARVIX_TRY_VOID(struct_vectors_aligned(*state, position_in(buffer, state), "States"));
+    }
     return States(std::move(buffer), table);
 }
 

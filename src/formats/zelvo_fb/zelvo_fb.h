@@ -2,8 +2,9 @@
 //
 // A record buffer is the bytes of one engine answer (FlatBuffers, root offset
 // first, no file identifier). `State::GetRootAs` and the other table entries
-// run the FlatBuffers verifier over the whole buffer before they make a view,
-// so every accessor afterwards reads inside the buffer. An empty, truncated or
+// run the FlatBuffers verifier over the whole buffer, and check that the
+// elements of every struct vector lie on their struct's alignment, before they
+// make a view, so every accessor afterwards reads inside the buffer. An empty, truncated or
 // corrupted buffer is an error, never undefined behaviour; an element index at
 // or past a vector's length is an error, never bytes from elsewhere.
 //

@@ -204,6 +204,38 @@ TEST_F(SteamFixture, UninstallRewritesTheFileUnderLocalAppData) {
     EXPECT_FALSE(uninstall_openvr_in_path()) << "a broken file is the caller's to report";
 }
 
+TEST_F(SteamFixture, UninstallLeavesOversizedAndDeepFilesUntouched) {
+    qputenv("LOCALAPPDATA", QByteArray::fromStdString(root.string()));
+    const fs::path file = root / "openvr" / "openvrpaths.vrpath";
+    // `levels` of nesting in all: the top object and levels - 1 arrays.
+    auto nested = [](int levels) {
+        return R"({"external_drivers": ["C:\\tarvix_driver"], "n": )" + std::string(levels - 1, '[') +
+               std::string(levels - 1, ']') + "}";
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        bool rewritten;
+    };
+    const std::vector<Case> cases = {
+        {"16 levels", nested(16), true},
+        {"17 levels", nested(17), false},
+        {"1 MiB", R"({"external_drivers": ["C:\\tarvix_driver"], "pad": ")" + std::string((1 << 20) - 60, 'a') + "\"}",
+         true},
+        {"over 1 MiB", R"({"external_drivers": ["C:\\tarvix_driver"], "pad": ")" + std::string(1 << 20, 'a') + "\"}",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(file, c.text);
+        ASSERT_TRUE(uninstall_openvr_in_path());
+        EXPECT_EQ(read_file(file) != c.text, c.rewritten);
+    }
+    auto deep = remove_driver_entry(nested(17));
+    ASSERT_FALSE(deep);
+    EXPECT_EQ(deep.error().kind, ErrorKind::limit_exceeded);
+}
+
 TEST_F(SteamFixture, DeletesOnlyRealFoldersInsideTheDriversFolder) {
     const fs::path drivers = steamvr_with_drivers();
     const fs::path installed = drivers / "tarvix_driver";

@@ -295,6 +295,59 @@ TEST(Views, DamagedBuffersAreRefused) {
     EXPECT_FALSE(EulerMsg::GetRootAs(share({})));
 }
 
+// A State of one zeroed frame, laid out by hand: the vector's length word at
+// `vector_at` (4-aligned, all the verifier asks), the elements right after it.
+RecordBuffer state_with_frame_vector_at(std::size_t table_at, std::size_t vector_at, std::size_t root_at = 0) {
+    RecordBuffer b(vector_at + 4 + FrameData::SizeOf(), 0);
+    auto put16 = [&](std::size_t at, std::uint16_t v) { std::memcpy(b.data() + at, &v, 2); };
+    auto put32 = [&](std::size_t at, std::uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
+    const std::size_t vtable_at = table_at - 28;  // 26 bytes: slots 0 to 10, then 2 bytes of padding
+    if (root_at == 0) put32(0, static_cast<std::uint32_t>(table_at));
+    put16(vtable_at, 26);
+    put16(vtable_at + 2, 8);
+    put16(vtable_at + 4 + 2 * 10, 4);  // frame_data_list, 4 bytes into the table
+    put32(table_at, static_cast<std::uint32_t>(table_at - vtable_at));
+    put32(table_at + 4, static_cast<std::uint32_t>(vector_at - (table_at + 4)));
+    put32(vector_at, 1);
+    return b;
+}
+
+TEST(Views, StructVectorsOffTheirAlignmentAreRefused) {
+    struct Case {
+        const char* name;
+        std::size_t vector_at;
+        bool accepted;
+    };
+    for (const Case& c : {Case{"elements on 8", 44, true}, Case{"elements on 4 mod 8", 40, false}}) {
+        SCOPED_TRACE(c.name);
+        const auto state = State::GetRootAs(share(state_with_frame_vector_at(32, c.vector_at)));
+        ASSERT_EQ(state.has_value(), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(state->FrameDataList(0).value()->Counter(), 0U);
+        } else {
+            EXPECT_EQ(state.error().kind, tarvix::ErrorKind::malformed) << state.error().describe();
+        }
+
+        // The same State inside a list of states: the list is refused whole.
+        RecordBuffer list = state_with_frame_vector_at(56, c.vector_at + 24, 24);
+        auto put32 = [&](std::size_t at, std::uint32_t v) { std::memcpy(list.data() + at, &v, 4); };
+        auto put16 = [&](std::size_t at, std::uint16_t v) { std::memcpy(list.data() + at, &v, 2); };
+        put32(0, 12);                 // root: the States table
+        put16(4, 6);                  // its vtable: one slot
+        put16(6, 8);
+        put16(8, 4);
+        put32(12, 8);                 // table -> vtable
+        put32(16, 4);                 // data -> the vector at 20
+        put32(20, 1);
+        put32(24, 56 - 24);           // element 0 -> the State table
+        const auto states = States::GetRootAs(share(list));
+        ASSERT_EQ(states.has_value(), c.accepted) << (states ? "" : states.error().describe());
+        if (!c.accepted) {
+            EXPECT_EQ(states.error().kind, tarvix::ErrorKind::malformed);
+        }
+    }
+}
+
 TEST(SlowUpdateMsg, ReadsBackWithTheStampAfterThePadding) {
     Builder b;
     SlowUpdateMsgStart(b);

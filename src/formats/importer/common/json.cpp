@@ -1,6 +1,10 @@
 #include "formats/importer/common/json.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <optional>
+#include <limits>
 #include <unordered_map>
 
 #include <rapidjson/error/en.h>
@@ -49,23 +53,164 @@ bool operator==(const Json& a, const Json& b) { return a.value_ == b.value_; }
 
 namespace {
 
+// A number token outside a double's range: its sign, and whether it is too
+// large (else too small, which reads as zero).
+struct OutOfRange {
+    bool negative = false;
+    bool too_large = false;
+};
+
+// The decimal exponent of the token's first significant digit decides: from
+// 10^0 up the value is too large, below it too small.
+OutOfRange classify_out_of_range(std::string_view token) {
+    OutOfRange out;
+    std::size_t i = 0;
+    if (i < token.size() && token[i] == '-') {
+        out.negative = true;
+        ++i;
+    }
+    std::int64_t integer_digits = 0, leading_zeros = 0;
+    bool seen_significant = false, in_fraction = false;
+    for (; i < token.size() && token[i] != 'e' && token[i] != 'E'; ++i) {
+        if (token[i] == '.') {
+            in_fraction = true;
+            continue;
+        }
+        if (!in_fraction) ++integer_digits;
+        if (!seen_significant) {
+            if (token[i] == '0') {
+                ++leading_zeros;
+            } else {
+                seen_significant = true;
+            }
+        }
+    }
+    std::int64_t exponent = 0;
+    if (i < token.size()) {
+        ++i;
+        bool negative_exponent = false;
+        if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative_exponent = token[i++] == '-';
+        for (; i < token.size(); ++i) exponent = std::min<std::int64_t>(exponent * 10 + (token[i] - '0'), 1'000'000'000);
+        if (negative_exponent) exponent = -exponent;
+    }
+    out.too_large = seen_significant && integer_digits - leading_zeros + exponent > 0;
+    return out;
+}
+
+// The value of a number token as Python's json reads it: an integer without
+// fraction or exponent (held as a real beyond the signed 64-bit range), else
+// a real, infinite beyond a double's range and zero below it.
+Json number_of(std::string_view token) {
+    const char* first = token.data();
+    const char* last = token.data() + token.size();
+    if (token.find_first_of(".eE") == std::string_view::npos) {
+        std::int64_t i = 0;
+        if (auto [p, ec] = std::from_chars(first, last, i); ec == std::errc() && p == last) return Json(i);
+    }
+    double d = 0.0;
+    const auto [p, ec] = std::from_chars(first, last, d);
+    if (ec == std::errc::result_out_of_range) {
+        const OutOfRange r = classify_out_of_range(token);
+        d = r.too_large ? std::numeric_limits<double>::infinity() : 0.0;
+        if (r.negative) d = -d;
+    }
+    return Json(d);
+}
+
+// A number token the reader refuses as too big: its length and its value.
+struct Replaced {
+    std::size_t length = 0;
+    double value = 0.0;
+};
+using ReplacedNumbers = std::unordered_map<std::size_t, Replaced>;  // by offset in the text
+
+// The number tokens outside strings whose value lies beyond a double's range.
+// They are replaced by a zero of the same length before a second reading, and
+// their value is taken from here.
+ReplacedNumbers overflowing_numbers(std::string_view text) {
+    ReplacedNumbers found;
+    const auto digit = [&](std::size_t k) { return k < text.size() && text[k] >= '0' && text[k] <= '9'; };
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') {
+                i += 2;
+                continue;
+            }
+            in_string = c != '"';
+            ++i;
+            continue;
+        }
+        if (c == '"') {
+            in_string = true;
+            ++i;
+            continue;
+        }
+        if (c != '-' && !digit(i)) {
+            ++i;
+            continue;
+        }
+        // -? (0 | [1-9][0-9]*) (. [0-9]+)? ([eE] [+-]? [0-9]+)?
+        std::size_t j = i + (c == '-' ? 1 : 0);
+        if (!digit(j)) {
+            i = j;
+            continue;
+        }
+        if (text[j] == '0') {
+            ++j;
+        } else {
+            while (digit(j)) ++j;
+        }
+        if (j < text.size() && text[j] == '.' && digit(j + 1)) {
+            j += 1;
+            while (digit(j)) ++j;
+        }
+        if (j < text.size() && (text[j] == 'e' || text[j] == 'E')) {
+            std::size_t k = j + 1;
+            if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
+            if (digit(k)) {
+                while (digit(k)) ++k;
+                j = k;
+            }
+        }
+        const std::string_view token = text.substr(i, j - i);
+        double d = 0.0;
+        if (std::from_chars(token.data(), token.data() + token.size(), d).ec == std::errc::result_out_of_range) {
+            const OutOfRange r = classify_out_of_range(token);
+            const double infinity = std::numeric_limits<double>::infinity();
+            if (r.too_large) found.emplace(i, Replaced{token.size(), r.negative ? -infinity : infinity});
+        }
+        i = j;
+    }
+    return found;
+}
+
 // Builds the tree with an explicit stack; the nesting limit keeps both the
 // stack and the later recursive walks (copy, compare, destroy) bounded.
+// Numbers come as their text (the reader's own conversion is neither correctly
+// rounded nor willing to give infinity) and are converted here.
 class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeBuilder> {
 public:
-    explicit TreeBuilder(std::size_t max_depth) : max_depth_(max_depth) {}
+    TreeBuilder(std::size_t max_depth, const char* text, const ReplacedNumbers& replaced)
+        : max_depth_(max_depth), text_(text), replaced_(replaced) {}
 
     bool Null() { return add(Json()); }
     bool Bool(bool b) { return add(Json(b)); }
-    bool Int(int i) { return add(Json(static_cast<std::int64_t>(i))); }
-    bool Uint(unsigned u) { return add(Json(static_cast<std::int64_t>(u))); }
-    bool Int64(std::int64_t i) { return add(Json(i)); }
-    // Integers beyond the signed 64-bit range are held as reals.
-    bool Uint64(std::uint64_t u) {
-        if (u > static_cast<std::uint64_t>(INT64_MAX)) return add(Json(static_cast<double>(u)));
-        return add(Json(static_cast<std::int64_t>(u)));
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
+        const std::string_view token(s, n);
+        const auto at = static_cast<std::size_t>(s - text_);
+        if (auto it = replaced_.find(at); it != replaced_.end()) return add(Json(it->second.value));
+        // The reader also takes "Inf", "-Inf" and "-NaN"; Python's rules only these three.
+        if (token.find_first_of("IN") != std::string_view::npos) {
+            if (token == "NaN") return add(Json(std::numeric_limits<double>::quiet_NaN()));
+            if (token == "Infinity") return add(Json(std::numeric_limits<double>::infinity()));
+            if (token == "-Infinity") return add(Json(-std::numeric_limits<double>::infinity()));
+            bad_literal_at = at;
+            return false;
+        }
+        return add(number_of(token));
     }
-    bool Double(double d) { return add(Json(d)); }
     bool String(const char* s, rapidjson::SizeType n, bool) { return add(Json(std::string(s, n))); }
     bool StartObject() { return open(Json::object()); }
     bool Key(const char* s, rapidjson::SizeType n, bool) {
@@ -77,6 +222,7 @@ public:
     bool EndArray(rapidjson::SizeType) { return close(); }
 
     bool too_deep = false;
+    std::optional<std::size_t> bad_literal_at;
     Json root;
 
 private:
@@ -135,6 +281,8 @@ private:
         std::string key;  // the key this container is stored under in its parent
     };
     std::size_t max_depth_;
+    const char* text_;
+    const ReplacedNumbers& replaced_;
     std::vector<Frame> stack_;
     std::string key_;
 };
@@ -194,22 +342,49 @@ Result<Json> parse_json(std::string_view text, const JsonParseOptions& options) 
     if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
         return Error(ErrorKind::malformed, "JSON text holds a NUL byte", nul);
     }
-    // Parsed in place over a copy: strings and keys then never pass through
-    // the reader's internal stack, and the handler's nesting limit bounds the
-    // reader's recursion.
-    std::string buffer(text);
-    TreeBuilder builder(options.max_depth);
-    rapidjson::Reader reader;
-    rapidjson::InsituStringStream stream(buffer.data());
-    constexpr unsigned kFlags =
-        rapidjson::kParseInsituFlag | rapidjson::kParseNanAndInfFlag | rapidjson::kParseValidateEncodingFlag;
-    const rapidjson::ParseResult ok = reader.Parse<kFlags>(stream, builder);
-    if (builder.too_deep) {
-        return Error(ErrorKind::limit_exceeded, fmt::format("JSON nesting deeper than {}", options.max_depth),
-                     ok.Offset());
+    auto parse_copy = [&](const ReplacedNumbers& replaced) -> Result<Json> {
+        // Parsed in place over a copy: strings and keys then never pass through
+        // the reader's internal stack, and the handler's nesting limit bounds
+        // the reader's recursion. The reader checks a multi-byte UTF-8 sequence
+        // by taking its continuation bytes without looking for the end; NUL
+        // padding ends a cut-off sequence inside the buffer, as an invalid one.
+        std::string buffer(text);
+        buffer.append(4, '\0');
+        for (const auto& [at, number] : replaced) {
+            const std::size_t digits = at + (buffer[at] == '-' ? 1 : 0);
+            buffer[digits] = '0';
+            std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(digits + 1),
+                      buffer.begin() + static_cast<std::ptrdiff_t>(at + number.length), ' ');
+        }
+        TreeBuilder builder(options.max_depth, buffer.data(), replaced);
+        rapidjson::Reader reader;
+        rapidjson::InsituStringStream stream(buffer.data());
+        constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNanAndInfFlag |
+                                    rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag;
+        const rapidjson::ParseResult ok = reader.Parse<kFlags>(stream, builder);
+        if (builder.too_deep) {
+            return Error(ErrorKind::limit_exceeded, fmt::format("JSON nesting deeper than {}", options.max_depth),
+                         ok.Offset());
+        }
+        if (builder.bad_literal_at) return Error(ErrorKind::malformed, "Invalid value.", *builder.bad_literal_at);
+        if (!ok) {
+            return Error(ok.Code() == rapidjson::kParseErrorNumberTooBig ? ErrorKind::out_of_range : ErrorKind::malformed,
+                         rapidjson::GetParseError_En(ok.Code()), ok.Offset());
+        }
+        return std::move(builder.root);
+    };
+    auto parsed = parse_copy({});
+    // Numbers beyond a double read as infinite, as Python reads them; the
+    // reader refuses them, so they are found and the text is read once more.
+    if (!parsed && parsed.error().kind == ErrorKind::out_of_range) {
+        if (const ReplacedNumbers replaced = overflowing_numbers(text); !replaced.empty()) parsed = parse_copy(replaced);
     }
-    if (!ok) return Error(ErrorKind::malformed, rapidjson::GetParseError_En(ok.Code()), ok.Offset());
-    return std::move(builder.root);
+    if (!parsed && parsed.error().kind == ErrorKind::out_of_range) {
+        Error e = std::move(parsed).error();
+        e.kind = ErrorKind::malformed;
+        return e;
+    }
+    return parsed;
 }
 
 void append_json_string(std::string& out, std::string_view s, bool escape_non_ascii) {

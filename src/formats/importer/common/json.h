@@ -107,8 +107,10 @@ struct JsonParseOptions {
     std::size_t max_depth = 128;  // nesting of arrays and objects
 };
 
-// Parses one JSON text (RFC 8259 plus the literals NaN, Infinity and
-// -Infinity). Fails with the parser's message and byte offset.
+// Parses one JSON text as Python's json module reads it: RFC 8259 plus the
+// literals NaN, Infinity and -Infinity (no other spelling), integers beyond the
+// signed 64-bit range held as reals, reals beyond a double's range infinite
+// and below it zero. Fails with the parser's message and byte offset.
 Result<Json> parse_json(std::string_view text, const JsonParseOptions& options = {});
 
 // JSON text of a value: compact, non-ASCII written as itself, reals in their

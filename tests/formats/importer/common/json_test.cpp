@@ -47,6 +47,63 @@ TEST(Json, RefusesBrokenAndTooDeepTexts) {
     EXPECT_TRUE(parse_json(std::string(100, '[') + std::string(100, ']')).has_value());
 }
 
+TEST(Json, NumbersReadAsPythonReadsThem) {
+    const double inf = INFINITY;
+    struct Case {
+        const char* text;
+        Json::Kind kind;
+        double value;
+    };
+    const std::vector<Case> cases = {
+        {"123", Json::Kind::integer, 123},
+        {"-0", Json::Kind::integer, 0},
+        {"1E5", Json::Kind::real, 1e5},
+        {"0.1", Json::Kind::real, 0.1},
+        {"9223372036854775808", Json::Kind::real, 9223372036854775808.0},
+        {"1e400", Json::Kind::real, inf},
+        {"-1E+999", Json::Kind::real, -inf},
+        {"0.00001e310", Json::Kind::real, 1e305},
+        {"1e-400", Json::Kind::real, 0.0},
+        {"-2e-324", Json::Kind::real, -0.0},
+        {"1000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "00000",
+         Json::Kind::real, inf},
+        {"Infinity", Json::Kind::real, inf},
+        {"-Infinity", Json::Kind::real, -inf},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto doc = parse_json(c.text);
+        ASSERT_TRUE(doc.has_value()) << doc.error().describe();
+        EXPECT_EQ(doc->kind(), c.kind);
+        EXPECT_EQ(*doc->as_number(), c.value);
+        EXPECT_EQ(std::signbit(*doc->as_number()), std::signbit(c.value));
+    }
+    // Inside a document, next to texts that look like numbers.
+    auto doc = parse_json(R"({"a": [1e400, "1e400", -1e999, 2], "b": 1e400})");
+    ASSERT_TRUE(doc.has_value()) << doc.error().describe();
+    EXPECT_EQ(to_json_text(*doc), R"({"a": [Infinity, "1e400", -Infinity, 2], "b": Infinity})");
+
+    for (const char* refused : {"Inf", "-Inf", "-NaN", "infinity", "nan", "[1e400, Inf]", "[1e400, 01]", "--1e400"}) {
+        SCOPED_TRACE(refused);
+        auto r = parse_json(refused);
+        ASSERT_FALSE(r.has_value());
+        EXPECT_EQ(r.error().kind, ErrorKind::malformed);
+    }
+}
+
+TEST(Json, TextCutInsideAUtf8SequenceIsRefusedWithinItsBuffer) {
+    // Long enough to live on the heap, where a read past it is seen.
+    for (const char* lead : {"\xF0", "\xF0\x9F", "\xE4", "\xC3"}) {
+        const std::string text = "[\"" + std::string(40, 'a') + lead;
+        auto r = parse_json(text);
+        ASSERT_FALSE(r.has_value());
+        EXPECT_EQ(r.error().kind, ErrorKind::malformed);
+    }
+}
+
 TEST(Json, TextFormRoundTrips) {
     const std::string text = R"({"a": [1, 2.5, -0.0, 1.0, NaN, Infinity], "é": "q\"\n", "t": true, "z": null})";
     auto doc = parse_json(text);
