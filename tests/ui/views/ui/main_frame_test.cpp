@@ -22,6 +22,8 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <map>
 #include <memory>
 
@@ -29,6 +31,10 @@
 #include "ui/common/theme.h"
 #include "ui/views/ui/main_frame_layouts_test_util.h"
 #include "ui/views/ui/ui_main_frame.h"
+
+// Failures show texts rather than bytes (found by argument lookup, so it
+// stays in the global namespace, local to this file).
+static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -736,8 +742,9 @@ TEST(MainFrameProperties, HeadToolButtonsAreEmptyAndMostAreSmallPointers) {
         EXPECT_TRUE(b->text().isEmpty());
         EXPECT_TRUE(b->styleSheet().isEmpty() || name == u"toolButton_12");
         EXPECT_EQ(b->testAttribute(Qt::WA_SetCursor), !pointer_free.contains(name));
-        if (!own_size.contains(name))
+        if (!own_size.contains(name)) {
             EXPECT_EQ(b->maximumSize(), unlimited.contains(name) ? QSize(16777215, 16777215) : QSize(23, 22));
+        }
     }
 }
 

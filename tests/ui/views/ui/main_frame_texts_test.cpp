@@ -10,7 +10,13 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "ui/views/ui/ui_main_frame.h"
+
+// Failures show texts rather than bytes (found by argument lookup, so it
+// stays in the global namespace, local to this file).
+static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 
