@@ -29,6 +29,12 @@ namespace tarvix::ui {
 QBorderFrame::QBorderFrame(QWidget* parent, int radius_, int padding_border_)
     : QFrame(parent), RoundedOutline(radius_, padding_border_) {}
 
+void QBorderFrame::set_radius(int new_radius) {
+    radius = new_radius;
+    gen_polygon_corners();
+    if (!mask().isEmpty()) setMask(QRegion(gen_polygon(width(), height())));
+}
+
 void QBorderFrame::resizeEvent(QResizeEvent* event) {
     const QSize size = event->size();
     setMask(QRegion(gen_polygon(size.width(), size.height())));

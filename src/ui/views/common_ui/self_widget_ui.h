@@ -44,9 +44,16 @@ namespace tarvix::ui {
 // from the style sheet.
 class QBorderFrame : public QFrame, public RoundedOutline {
     Q_OBJECT
+    // The corner radius as a property, so that a form can give a frame its
+    // own radius (uic makes the frame with its parent only).
+    Q_PROPERTY(int radius READ corner_radius WRITE set_radius)
 
 public:
     explicit QBorderFrame(QWidget* parent = nullptr, int radius = 20, int padding_border = 0);
+
+    int corner_radius() const { return radius; }
+    // Rebuilds the corners; an outline already set follows at once.
+    void set_radius(int new_radius);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

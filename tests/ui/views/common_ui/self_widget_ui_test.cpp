@@ -61,6 +61,19 @@ TEST(QBorderFrame, MaskFollowsEveryResize) {
     EXPECT_FALSE(frame.mask().contains(QPoint(39, 299)));
 }
 
+// Forms set the radius through the property after making the frame.
+TEST(QBorderFrame, RadiusPropertyRebuildsCornersAndOutline) {
+    QBorderFrame frame;
+    frame.resize(100, 60);
+    QResizeEvent resized(QSize(100, 60), QSize());
+    QApplication::sendEvent(&frame, &resized);
+    ASSERT_EQ(frame.mask(), QRegion(RoundedOutline(20).gen_polygon(100, 60)));
+    ASSERT_TRUE(frame.setProperty("radius", 8));
+    EXPECT_EQ(frame.radius, 8);
+    EXPECT_EQ(frame.property("radius").toInt(), 8);
+    EXPECT_EQ(frame.mask(), QRegion(RoundedOutline(8).gen_polygon(100, 60)));
+}
+
 // ---- wheel blocking --------------------------------------------------------
 
 TEST(WheelBlocking, WheelChangesNoValueAndReachesNoParent) {
