@@ -183,14 +183,16 @@ int run(int& argc, char** argv, const Options& options) {
         QWidget* window = main->window();
 
         if (window) {
-            current = Step::splash_finish;
-            splash->finish(window);
-            finished(current, context);
-
+            // Shown first: QSplashScreen::finish waits (up to a second) for
+            // the window to be exposed, so it closes as soon as the window is up.
             current = Step::show_window;
             window->show();
             window->raise();
             window->activateWindow();
+            finished(current, context);
+
+            current = Step::splash_finish;
+            splash->finish(window);
             finished(current, context);
 
             current = Step::event_loop;

@@ -9,7 +9,8 @@
 //   10 event compression       11 translator               12 radio command driver
 //   13 main window (the frame's own collection registered in 6)
 //   14 signal hub              15 controller (with its unit)
-//   16 splash finishes on the window  17 window shown, raised, activated  18 event loop
+//   17 window shown, raised, activated  16 splash finishes on the window (once
+//      the window is exposed, so 17 comes first)  18 event loop
 // Shut-down: the main window's close handler clears the run flag; after the
 // event loop the process waits for the settings thread (its last save
 // included) and returns 0.
