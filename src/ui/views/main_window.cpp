@@ -356,6 +356,15 @@ void MainWindow::reTranslateUi(bool init) {
 void MainWindow::setup_drop_down() {
     Ui_MainFrame& f = *main_frame;
     Config& s = cfg_;
+    if (trans != nullptr) {
+        trans->set_switch_notice([](QWidget* parent, const QString& title, const QString& text, int duration_ms) {
+            ToastRequest r;
+            r.title = title;
+            r.text = text;
+            r.duration = duration_ms;
+            present_toast(parent, r);
+        });
+    }
     new ComboBoxSet(s.language, f.ComboBox_2, QStringList{QStringLiteral("auto")} + UserTranslator::lang_name(), s);
     QObject::connect(&s.language, &ConfigItem::valueChanged, self_, [this](const ConfigValue& v) { change_lang(text_of(v)); });
 
