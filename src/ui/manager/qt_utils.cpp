@@ -15,6 +15,8 @@
 #include "core/common/config.h"
 #include "core/common/languages.h"
 #include "core/common/my_logger.h"
+#include "core/platform/global_hotkeys.h"
+#include "ui/common/msg_type.h"
 #include "ui/common/toast/toast.h"
 
 namespace tarvix::ui {
@@ -56,6 +58,12 @@ void present_toast(QWidget* parent, const ToastRequest& request) {
     toast->applyPreset(request.preset);
     Toast::setPosition(ToastPosition::TOP_MIDDLE);
     toast->show();
+}
+
+void report_hotkey_failure(MySignals& hub, const QStringList& keys, const QString& reason) {
+    const QString text = QCoreApplication::translate("log", "快捷键注册失败：") + platform::hotkey_text(keys);
+    logger().warning(text + QStringLiteral(" (") + reason + QStringLiteral(")"));
+    hub.show_toast(static_cast<int>(MsgType::Warn), QStringLiteral("shortcut"), text, {}, 5000);
 }
 
 MySignals::MySignals(QWidget* main_window, FormObjects main, QObject* parent)

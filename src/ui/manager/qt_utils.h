@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -117,5 +118,11 @@ private:
     std::function<void(const ToastRequest&)> present_;
     std::function<QString()> language_;
 };
+
+// A system-wide hot key that could not be registered (a key without a
+// keysym, a combination the window system refuses): a log line and a warning
+// toast "快捷键注册失败：" with the combination ("control + shift + A"); the
+// caller goes on with the other combinations. Any thread.
+void report_hotkey_failure(MySignals& hub, const QStringList& keys, const QString& reason);
 
 }  // namespace tarvix::ui

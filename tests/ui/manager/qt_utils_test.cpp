@@ -228,6 +228,17 @@ TEST(MySignals, ToastFromAWorkerReachesThePresenterOnTheGuiThread) {
     EXPECT_EQ(shown[0].help_address, documentation_base_url() + "zh_cn/QA/#vr_height");
 }
 
+TEST(MySignals, HotKeyFailureIsAWarningToastNamingTheCombination) {
+    Form f;
+    std::vector<ToastRequest> shown;
+    f.hub->set_language_source([] { return QString("zh_CN"); });
+    f.hub->set_toast_presenter([&](const ToastRequest& r) { shown.push_back(r); });
+    report_hotkey_failure(*f.hub, {"control", "shift", "Banana"}, "no key is named Banana");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].preset, ToastPreset::WARNING_DARK);
+    EXPECT_EQ(shown[0].text, QCoreApplication::translate("log", "快捷键注册失败：") + "control + shift + Banana");
+}
+
 TEST(MySignals, ToastIsShownOverTheMainWindow) {
     Form f;
     f.hub->set_language_source([] { return QString("en_US"); });
