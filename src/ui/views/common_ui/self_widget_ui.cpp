@@ -21,6 +21,7 @@
 #include "core/common/config.h"
 #include "core/common/my_logger.h"
 #include "core/platform/global_hotkeys.h"
+#include "ui/common/icon_font.h"
 #include "ui/manager/qt_utils.h"
 
 namespace tarvix::ui {
@@ -210,7 +211,10 @@ void QShortCutWidget::setup_shortcut(QToolButton* reset_btn, ConfigItem* setting
     shortcut_name = name;
     setting = setting_item;
     config_ = config != nullptr ? config : &tarvix::setting();
-    if (reset_btn != nullptr) connect(reset_btn, &QToolButton::clicked, this, &QShortCutWidget::reset_shortcut);
+    if (reset_btn != nullptr) {
+        reset_btn->setIcon(icon_font::icon("ri.arrow-go-back-fill", QColor("#aeaeae")));
+        connect(reset_btn, &QToolButton::clicked, this, &QShortCutWidget::reset_shortcut);
+    }
     reTranslateUi();
 }
 

@@ -414,6 +414,7 @@ TEST_F(ShortcutField, ResetRemovesTheEntry) {
     map.set("fbx_record", names({"alt", "R"}));
     bind(map);
     QSignalSpy writes(&config.shortcut_config, &ConfigItem::valueChanged);
+    EXPECT_FALSE(reset->icon().isNull());
     reset->click();
     EXPECT_EQ(field->text(), "点击设置快捷键");
     EXPECT_EQ(entry(), std::nullopt);
