@@ -21,6 +21,8 @@
 #include "core/common/config.h"
 #include "core/common/my_logger.h"
 #include "core/platform/global_hotkeys.h"
+#include "ui/common/icon_font.h"
+#include "ui/manager/qt_utils.h"
 
 namespace tarvix::ui {
 
@@ -168,8 +170,12 @@ QStringList list_of_texts(const ConfigValue& v) {
 }
 
 void warn_duplicate(QWidget* parent) {
-    Q_UNUSED(parent);
-    logger().warning(QStringLiteral("Tarvix:[shortcut] ") + QCoreApplication::translate("log", "检测到快捷键重复！"));
+    ToastRequest r;
+    r.preset = ToastPreset::WARNING_DARK;
+    r.title = QStringLiteral("Tarvix:[shortcut]");
+    r.text = QCoreApplication::translate("log", "检测到快捷键重复！");
+    r.duration = 3000;
+    present_toast(parent, r);
 }
 
 }  // namespace
@@ -205,7 +211,10 @@ void QShortCutWidget::setup_shortcut(QToolButton* reset_btn, ConfigItem* setting
     shortcut_name = name;
     setting = setting_item;
     config_ = config != nullptr ? config : &tarvix::setting();
-    if (reset_btn != nullptr) connect(reset_btn, &QToolButton::clicked, this, &QShortCutWidget::reset_shortcut);
+    if (reset_btn != nullptr) {
+        reset_btn->setIcon(icon_font::icon("ri.arrow-go-back-fill", QColor("#aeaeae")));
+        connect(reset_btn, &QToolButton::clicked, this, &QShortCutWidget::reset_shortcut);
+    }
     reTranslateUi();
 }
 
