@@ -90,73 +90,39 @@ QPixmap Toast::_p_get_icon_from_enum(ToastIcon enum_icon) {
 
 void Toast::setDuration(int duration) { _p_duration = duration; }
 
-void Toast::setShowDurationBar(bool on) {
-    if (!_p_used) _p_show_duration_bar = on;
-}
+void Toast::setShowDurationBar(bool on) { _p_set(_p_show_duration_bar, on); }
 
-void Toast::setTitle(const QString& title) {
-    if (!_p_used) _p_title = title;
-}
+void Toast::setTitle(const QString& title) { _p_set(_p_title, title); }
 
-void Toast::setText(const QString& text) {
-    if (!_p_used) _p_text = text;
-}
+void Toast::setText(const QString& text) { _p_set(_p_text, text); }
 
-void Toast::setIcon(ToastIcon icon) {
-    if (!_p_used) _p_icon = _p_get_icon_from_enum(icon);
-}
+void Toast::setIcon(ToastIcon icon) { _p_set(_p_icon, _p_get_icon_from_enum(icon)); }
 
-void Toast::setIcon(const QPixmap& icon) {
-    if (!_p_used) _p_icon = icon;
-}
+void Toast::setIcon(const QPixmap& icon) { _p_set(_p_icon, icon); }
 
-void Toast::setShowIcon(bool on) {
-    if (!_p_used) _p_show_icon = on;
-}
+void Toast::setShowIcon(bool on) { _p_set(_p_show_icon, on); }
 
-void Toast::setIconSize(const QSize& size) {
-    if (!_p_used) _p_icon_size = size;
-}
+void Toast::setIconSize(const QSize& size) { _p_set(_p_icon_size, size); }
 
-void Toast::setCloseButtonIcon(ToastIcon icon) {
-    if (!_p_used) _p_close_button_icon = _p_get_icon_from_enum(icon);
-}
+void Toast::setCloseButtonIcon(ToastIcon icon) { _p_set(_p_close_button_icon, _p_get_icon_from_enum(icon)); }
 
-void Toast::setCloseButtonIcon(const QPixmap& icon) {
-    if (!_p_used) _p_close_button_icon = icon;
-}
+void Toast::setCloseButtonIcon(const QPixmap& icon) { _p_set(_p_close_button_icon, icon); }
 
-void Toast::setCloseButtonSize(const QSize& size) {
-    if (!_p_used) _p_close_button_size = size;
-}
+void Toast::setCloseButtonSize(const QSize& size) { _p_set(_p_close_button_size, size); }
 
-void Toast::setBackgroundColor(const QColor& color) {
-    if (!_p_used) _p_background_color = color;
-}
+void Toast::setBackgroundColor(const QColor& color) { _p_set(_p_background_color, color); }
 
-void Toast::setTitleColor(const QColor& color) {
-    if (!_p_used) _p_title_color = color;
-}
+void Toast::setTitleColor(const QColor& color) { _p_set(_p_title_color, color); }
 
-void Toast::setTextColor(const QColor& color) {
-    if (!_p_used) _p_text_color = color;
-}
+void Toast::setTextColor(const QColor& color) { _p_set(_p_text_color, color); }
 
-void Toast::setIconColor(const QColor& color) {
-    if (!_p_used) _p_icon_color = color;
-}
+void Toast::setIconColor(const QColor& color) { _p_set(_p_icon_color, color); }
 
-void Toast::setIconSeparatorColor(const QColor& color) {
-    if (!_p_used) _p_icon_separator_color = color;
-}
+void Toast::setIconSeparatorColor(const QColor& color) { _p_set(_p_icon_separator_color, color); }
 
-void Toast::setCloseButtonIconColor(const QColor& color) {
-    if (!_p_used) _p_close_button_icon_color = color;
-}
+void Toast::setCloseButtonIconColor(const QColor& color) { _p_set(_p_close_button_icon_color, color); }
 
-void Toast::setDurationBarColor(const QColor& color) {
-    if (!_p_used) _p_duration_bar_color = color;
-}
+void Toast::setDurationBarColor(const QColor& color) { _p_set(_p_duration_bar_color, color); }
 
 void Toast::applyPreset(ToastPreset preset) {
     if (_p_used) return;

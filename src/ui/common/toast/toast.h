@@ -190,6 +190,12 @@ private:
     static void _p_update_currently_showing_position_y();
     static void _p_show_next_in_queue();
 
+    // Every setter but setDuration: a toast on screen keeps what it shows.
+    template <typename T, typename V>
+    void _p_set(T& field, const V& value) {
+        if (!_p_used) field = value;
+    }
+
     void _p_setup_ui();
     void _p_update_stylesheet();
     QPoint _p_calculate_position() const;

@@ -1,8 +1,6 @@
 // Pictures of toasts as they are drawn, kept under the build tree
 // (screenshots/toast/) to be looked at; each one is also checked where its
 // colours must be.
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -10,8 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "ui/common/toast/toast.h"
-#include "ui/common/toast/toast_test_util.h"
+#include "ui/common/toast/toast_fixture.h"
 
 namespace tarvix {
 namespace {
@@ -22,14 +19,8 @@ QString screenshot_path(const QString& name) {
     return folder + '/' + name + QStringLiteral(".png");
 }
 
-class ToastScreenshot : public ::testing::Test {
+class ToastScreenshot : public ToastFixture {
 protected:
-    ToastScreenshot() { parent->setGeometry(100, 100, 400, 300); }
-    ~ToastScreenshot() override {
-        parent.reset();
-        clock.advance(0);
-        Toast::setPosition(ToastPosition::BOTTOM_RIGHT);
-    }
 
     Toast* make(const QString& title, const QString& text, ToastPreset preset,
                 std::optional<QString> help_link = std::nullopt) {
@@ -66,9 +57,6 @@ protected:
         }
         return false;
     }
-
-    SteppedToastClock clock;
-    std::unique_ptr<QWidget> parent = std::make_unique<QWidget>();
 };
 
 TEST_F(ToastScreenshot, EachLevel) {

@@ -1,7 +1,5 @@
 #include "ui/common/toast/toast.h"
 
-#include <gtest/gtest.h>
-
 #include <QDesktopServices>
 #include <QEnterEvent>
 #include <QFontMetrics>
@@ -18,7 +16,7 @@
 #include <memory>
 #include <set>
 
-#include "ui/common/toast/toast_test_util.h"
+#include "ui/common/toast/toast_fixture.h"
 
 namespace tarvix {
 namespace {
@@ -38,17 +36,8 @@ public Q_SLOTS:
     void open(const QUrl& url) { urls << url; }
 };
 
-class ToastTest : public ::testing::Test {
+class ToastTest : public ToastFixture {
 protected:
-    ToastTest() { parent->setGeometry(100, 100, 400, 300); }
-    ~ToastTest() override {
-        parent.reset();
-        clock.advance(0);
-        Toast::setPosition(ToastPosition::BOTTOM_RIGHT);
-        Toast::setMaximumOnScreen(7);
-        Toast::setSpacing(10);
-        Toast::setOffset(20, 45);
-    }
     void SetUp() override { ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), screen_rect); }
 
     // A toast configured the way the program's callers do it.
@@ -92,9 +81,6 @@ protected:
         }
         return {};
     }
-
-    SteppedToastClock clock;  // outlives every toast below
-    std::unique_ptr<QWidget> parent = std::make_unique<QWidget>();
 };
 
 // --- Construction, properties and presets --------------------------------
