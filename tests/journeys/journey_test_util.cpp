@@ -1,0 +1,191 @@
+#include "journeys/journey_test_util.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QThread>
+
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace tarvix::journey {
+
+namespace {
+
+const QString kBin = QStringLiteral(TARVIX_BINARY_DIR "/bin");
+
+bool copy_tree(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + path.mid(from.size());
+        const QFileInfo info = it.fileInfo();
+        if (info.isDir()) {
+            QDir().mkpath(target);
+        } else if (!QFile::copy(path, target)) {
+            return false;
+        } else {
+            QFile::setPermissions(target, info.permissions());
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        QThread::msleep(100);
+    }
+    return done();
+}
+
+Outcome run_tool(const QString& display, const QString& program, const QStringList& args, int timeout_ms) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForFinished(timeout_ms)) {
+        p.kill();
+        p.waitForFinished();
+        return {{}, -1};
+    }
+    return {QString::fromUtf8(p.readAllStandardOutput()).trimmed(), p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1};
+}
+
+Desktop::Desktop() {
+    // A display number of our own: the first free one from a per-process start.
+    for (int attempt = 0; attempt < 50 && !ok_; ++attempt) {
+        const int n = 100 + (static_cast<int>(getpid()) + attempt * 7) % 800;
+        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) continue;
+        display_ = QStringLiteral(":%1").arg(n);
+        xvfb_.start(QStringLiteral("Xvfb"), {display_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
+        if (!xvfb_.waitForStarted(5000)) continue;
+        ok_ = wait_until([&] { return run_tool(display_, "xdpyinfo", {}, 3000).exit_code == 0; }, std::chrono::seconds(10));
+        if (!ok_) {
+            xvfb_.kill();
+            xvfb_.waitForFinished();
+        }
+    }
+    if (!ok_) return;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display_);
+    wm_.setProcessEnvironment(env);
+    wm_.start(QStringLiteral("openbox"), {});
+    ok_ = wm_.waitForStarted(5000) &&
+          wait_until([&] { return run_tool(display_, "wmctrl", {"-m"}, 3000).exit_code == 0; }, std::chrono::seconds(10));
+}
+
+Desktop::~Desktop() {
+    for (QProcess* p : {&wm_, &xvfb_}) {
+        p->terminate();
+        if (!p->waitForFinished(3000)) {
+            p->kill();
+            p->waitForFinished();
+        }
+    }
+}
+
+QString Desktop::screenshot(const QString& name) const {
+    const QString dir = QStringLiteral(TARVIX_BINARY_DIR "/artefacts/journeys");
+    QDir().mkpath(dir);
+    const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+    run_tool(display_, "import", {"-window", "root", path}, 20000);
+    return path;
+}
+
+QString fresh_working_folder(QTemporaryDir& under) {
+    const QString work = under.filePath("work");
+    const QString shipped = QStringLiteral(TARVIX_BINARY_DIR "/work/data");
+    if (!copy_tree(shipped, work + "/data")) return {};
+    // Only what ships: no settings, markers or logs of earlier runs.
+    for (const char* left : {"config.data", "__inited__", "0001.txt", "_cal_freq_offset_.txt", "__skip_freq_check__.txt",
+                             "current_device_info.json"})
+        QFile::remove(work + "/data/" + left);
+    return work;
+}
+
+ProgramRun::ProgramRun(const Desktop& desktop, QString work) : desktop_(desktop), work_(std::move(work)) {}
+
+ProgramRun::~ProgramRun() {
+    if (process_.state() != QProcess::NotRunning) kill_hard();
+}
+
+bool ProgramRun::start() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", desktop_.display());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("TARVIX_ENGINE", kBin + "/libzelvo_sim.so");
+    env.insert("TARVIX_SIM_CONTROL", runtime_.filePath("sim.sock"));
+    env.insert("XDG_RUNTIME_DIR", runtime_.path());
+    env.remove("TARVIX_SIM_PRESENCE_DIR");
+    for (auto it = extra_env_.constBegin(); it != extra_env_.constEnd(); ++it) env.insert(it.key(), it.value());
+    QFile::setPermissions(runtime_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    process_.setProcessEnvironment(env);
+    process_.setWorkingDirectory(work_);
+    // Its own streams go to files: an unread pipe would stall it once full.
+    process_.setStandardOutputFile(work_ + "/stdout.txt", QIODevice::Append);
+    process_.setStandardErrorFile(work_ + "/stderr.txt", QIODevice::Append);
+    // A process group of its own, so the preview it starts ends with it.
+    process_.setChildProcessModifier([] { ::setpgid(0, 0); });
+    process_.start(kBin + "/tarvix", {});
+    return process_.waitForStarted(10000);
+}
+
+QString ProgramRun::wait_for_window(std::chrono::seconds timeout) {
+    const QString pid = QString::number(process_.processId());
+    // The window's title begins with "Tarvix" (its translated caption follows);
+    // the preview's windows are another process's.
+    // It counts once the same window has stood for a second: a window whose
+    // flags change after it was first shown becomes a new X window.
+    QString seen;
+    int stable = 0;
+    wait_until(
+        [&] {
+            const Outcome found =
+                run_tool(desktop_.display(), "xdotool", {"search", "--onlyvisible", "--pid", pid, "--name", "^Tarvix"}, 3000);
+            const QString now = found.exit_code == 0 ? found.out.section('\n', -1) : QString();
+            stable = (!now.isEmpty() && now == seen) ? stable + 1 : 0;
+            seen = now;
+            return stable >= 10;
+        },
+        timeout);
+    window_ = stable >= 10 ? seen : QString();
+    return window_;
+}
+
+int ProgramRun::wait_for_exit(std::chrono::seconds timeout) {
+    if (!process_.waitForFinished(static_cast<int>(std::chrono::milliseconds(timeout).count()))) return -1;
+    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+}
+
+int ProgramRun::close_and_wait(std::chrono::seconds timeout) {
+    // Found again now: a window whose flags change after it was first shown
+    // is a new X window.
+    wait_for_window(std::chrono::seconds(5));
+    if (window_.isEmpty()) return -1;
+    run_tool(desktop_.display(), "wmctrl", {"-i", "-c", window_});
+    return wait_for_exit(timeout);
+}
+
+void ProgramRun::kill_hard() {
+    const qint64 pid = process_.processId();
+    if (pid > 0) ::kill(-static_cast<pid_t>(pid), SIGKILL);
+    process_.waitForFinished(5000);
+}
+
+Outcome ProgramRun::simctl(const QString& command) const {
+    return run_tool(desktop_.display(), kBin + "/simctl", QStringList{"--socket", runtime_.filePath("sim.sock")} + command.split(' '));
+}
+
+QString ProgramRun::log_text() const {
+    QFile f(work_ + "/log/tarvix.log");
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+}  // namespace tarvix::journey

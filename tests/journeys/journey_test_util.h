@@ -1,0 +1,85 @@
+// Journeys of the real program: the `tarvix` executable in its own X server
+// with a window manager, on the simulated engine, steered through the
+// simulator's control channel (simctl) and driven with XTEST input
+// (xdotool), as a user and the world around them would.
+//
+// Each test runs in a process of its own (CTest runs them one by one), with a
+// fresh X server, a private runtime folder and a working folder that holds
+// only the shipped data/.
+#pragma once
+
+#include <QHash>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace tarvix::journey {
+
+// An Xvfb server with openbox on a display of its own.
+class Desktop {
+public:
+    Desktop();
+    ~Desktop();
+    bool ok() const { return ok_; }
+    const QString& display() const { return display_; }
+    // Root-window screenshot into the build tree's journey artefacts.
+    QString screenshot(const QString& name) const;
+
+private:
+    QProcess xvfb_, wm_;
+    QString display_;
+    bool ok_ = false;
+};
+
+struct Outcome {
+    QString out;
+    int exit_code = -1;
+};
+
+// Runs a helper program (xdotool, wmctrl, simctl …) on `display`.
+Outcome run_tool(const QString& display, const QString& program, const QStringList& args, int timeout_ms = 15000);
+
+class ProgramRun {
+public:
+    // `work` is the working folder (see fresh_working_folder()).
+    ProgramRun(const Desktop& desktop, QString work);
+    ~ProgramRun();  // ends the whole process group, the preview included
+
+    // Variables set for the program on top of the test's own (before start()).
+    void set_env(const QString& name, const QString& value) { extra_env_.insert(name, value); }
+    bool start();
+    // The main window's X id, waiting up to `timeout`; 0 when it never came.
+    QString wait_for_window(std::chrono::seconds timeout = std::chrono::seconds(40));
+    // Closes the window as a user does (the window manager's close request)
+    // and waits for the process; its exit code, or -1 when it did not end.
+    int close_and_wait(std::chrono::seconds timeout = std::chrono::seconds(40));
+    int wait_for_exit(std::chrono::seconds timeout);
+    void kill_hard();
+    Outcome simctl(const QString& command) const;
+    QString log_text() const;
+    const QString& work() const { return work_; }
+    QString window() const { return window_; }
+
+private:
+    const Desktop& desktop_;
+    QString work_;
+    QTemporaryDir runtime_;
+    QProcess process_;
+    QString window_;
+    QHash<QString, QString> extra_env_;
+};
+
+// A working folder holding only the shipped data/ of the build's prepared one.
+QString fresh_working_folder(QTemporaryDir& under);
+
+// Polls `done` every 100 ms until it holds or `timeout` passes.
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+
+}  // namespace tarvix::journey
