@@ -738,6 +738,13 @@
     </message>
 </context>
 <context>
+    <name>code</name>
+    <message>
+        <source>Tarvix惯性动捕</source>
+        <translation>Tarvix Inertial Motion Capture</translation>
+    </message>
+</context>
+<context>
     <name>log</name>
     <message>
         <source>帮助</source>
@@ -818,6 +825,10 @@ SteamVR must be restarted to take effect!</translation>
     <message>
         <source>检测到快捷键重复！</source>
         <translation>Shortcut Key Conflict Detected!</translation>
+    </message>
+    <message>
+        <source>快捷键注册失败：</source>
+        <translation>Failed to register the shortcut: </translation>
     </message>
 </context>
 <context>

@@ -738,6 +738,13 @@
     </message>
 </context>
 <context>
+    <name>code</name>
+    <message>
+        <source>Tarvix惯性动捕</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>log</name>
     <message>
         <source>帮助</source>
@@ -813,6 +820,10 @@
     </message>
     <message>
         <source>检测到快捷键重复！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>快捷键注册失败：</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -738,6 +738,13 @@
     </message>
 </context>
 <context>
+    <name>code</name>
+    <message>
+        <source>Tarvix惯性动捕</source>
+        <translation>Tarvix惯性动捕</translation>
+    </message>
+</context>
+<context>
     <name>log</name>
     <message>
         <source>帮助</source>
@@ -818,6 +825,10 @@
     <message>
         <source>检测到快捷键重复！</source>
         <translation>检测到快捷键重复！</translation>
+    </message>
+    <message>
+        <source>快捷键注册失败：</source>
+        <translation>快捷键注册失败：</translation>
     </message>
 </context>
 <context>
