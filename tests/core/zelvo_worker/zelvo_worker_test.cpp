@@ -693,7 +693,8 @@ TEST_F(ZelvoWorkerTest, BroadcastRecordBecomesAMapOfNodeSets) {
     const std::uint32_t twice[] = {0x8005, 0x8005};
     const std::uint32_t later[] = {1, 2};
     sim.zelvo_sim_push_broadcast_ack(twice, 2, later, 2);
-    EXPECT_EQ(worker->get_broadcast_ack_list().value(), (std::map<std::uint32_t, std::set<int>>{{0x8005, {1}}}));
+    // A later entry for the same message adds its nodes: node 0's acknowledgement stays.
+    EXPECT_EQ(worker->get_broadcast_ack_list().value(), (std::map<std::uint32_t, std::set<int>>{{0x8005, {0, 1}}}));
     worker->clear_ack();
     sim.zelvo_sim_push_broadcast_ack(ids, 1, codes, 0);
     EXPECT_FALSE(worker->get_broadcast_ack_list());
