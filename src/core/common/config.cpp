@@ -270,7 +270,7 @@ std::vector<std::pair<QString, QString>> translation_marks() {
     std::set<std::pair<QString, QString>> seen;
     const Config catalogue;
     for (const auto& [attribute, item] : catalogue.items()) {
-        if (item->english_label().isEmpty()) continue;
+        if (item->show_name() == item->name()) continue;  // no panel label
         std::pair<QString, QString> mark{item->tr_c(), item->show_name()};
         if (seen.insert(mark).second) marks.push_back(std::move(mark));
     }

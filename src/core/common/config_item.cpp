@@ -107,7 +107,6 @@ ConfigItem::ConfigItem(const char* group, const char* name, ItemSpec spec)
                  spec.structured ? std::make_unique<CommonSerializer>() : std::make_unique<ConfigSerializer>(),
                  spec.restart_flag, spec.label) {
     load_check_ = std::move(spec.check);
-    label_en_ = std::move(spec.label_en);
     factory_ = std::move(spec.factory);
 }
 

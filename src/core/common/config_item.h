@@ -107,8 +107,10 @@ class ConfigItem;
 
 // How the catalogue declares one item (see config.h): its default, validator,
 // whether it is structured (CommonSerializer), the restart flag, the panel
-// label with its English text, the factory default where it differs from the
-// default, and a check for values read from settings files.
+// label (a Chinese source text, marked for translation in the item's group
+// context; its translations live in the .ts files), the factory default
+// where it differs from the default, and a check for values read from
+// settings files.
 struct ItemSpec {
     using LoadCheck = std::function<Result<ConfigValue>(const ConfigItem& item, ConfigValue value)>;
 
@@ -117,14 +119,12 @@ struct ItemSpec {
     bool structured = false;
     bool restart_flag = false;
     QString label;
-    QString label_en;
     std::optional<ConfigValue> factory;
     LoadCheck check;
 
     ItemSpec&& restart() && { restart_flag = true; return std::move(*this); }
-    ItemSpec&& labelled(const char* zh, const char* en) && {
-        label = QString::fromUtf8(zh);
-        label_en = QString::fromUtf8(en);
+    ItemSpec&& labelled(const char* source_text) && {
+        label = QString::fromUtf8(source_text);
         return std::move(*this);
     }
     ItemSpec&& factory_default(ConfigValue v) && { factory = std::move(v); return std::move(*this); }
@@ -172,8 +172,6 @@ public:
     using LoadCheck = ItemSpec::LoadCheck;
     void set_load_check(LoadCheck check) { load_check_ = std::move(check); }
 
-    // English text of the panel label (for the translation files), empty when none.
-    const QString& english_label() const { return label_en_; }
     // The factory default's value where it differs from defaultValue.
     const std::optional<ConfigValue>& factory_value() const { return factory_; }
 
@@ -198,7 +196,6 @@ private:
     bool restart_ = false;
     ConfigValue default_;
     LoadCheck load_check_;
-    QString label_en_;
     std::optional<ConfigValue> factory_;
     mutable std::mutex value_lock_;
     ConfigValue value_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QRegularExpression>
 
 #include <map>
 #include <set>
@@ -61,6 +63,30 @@ TEST(Catalogue, KindsAndValidators) {
     EXPECT_EQ(c.ws_port.show_name(), "ws_port");
     EXPECT_EQ(c.ws_port.key(), "ws.ws_port");
     EXPECT_EQ(translation_marks().size(), 48u);
+}
+
+// What lupdate finds: every QT_TRANSLATE_NOOP of the catalogue's sources.
+std::set<std::pair<QString, QString>> marks_in_the_sources() {
+    std::set<std::pair<QString, QString>> found;
+    const QRegularExpression mark(QStringLiteral(R"re(QT_TRANSLATE_NOOP\("([^"]*)", "([^"]*)"\))re"));
+    for (const char* file : {"/src/core/common/config.h", "/src/core/common/config.cpp"}) {
+        QFile f(QStringLiteral(TARVIX_SOURCE_DIR) + QString::fromLatin1(file));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file;
+        const QString text = QString::fromUtf8(f.readAll());
+        for (auto it = mark.globalMatch(text); it.hasNext();) {
+            const auto m = it.next();
+            found.emplace(m.captured(1), m.captured(2));
+        }
+    }
+    return found;
+}
+
+TEST(Catalogue, PanelLabelsAreMarkedForTheTranslationTools) {
+    const auto marks = translation_marks();
+    const std::set<std::pair<QString, QString>> unique(marks.begin(), marks.end());
+    EXPECT_EQ(unique.size(), 48u);
+    // In the context the panels look each label up in (its item's tr_c), and nothing more.
+    EXPECT_EQ(marks_in_the_sources(), unique);
 }
 
 TEST(Catalogue, FactoryMapDiffersInTwoSettingsOnly) {

@@ -407,35 +407,117 @@ TEST(Solve, EarlierVariantTurnsEachArmSideByItsSwing) {
     }
 }
 
-TEST(ArmCorrection, FinalCorrectionsMirrorEachOtherAndHandsNeedBoth) {
-    SolveInput in = identity_input({0, 7, 9, 10, 11, 12, 13});
-    // Left arm samples and their exact mirror images on the right.
-    const std::array<std::pair<int, int>, 2> pairs = {{{9, 10}, {11, 12}}};
+// Left arm samples, their exact mirror images on the right and mirrored
+// headings; the lower arms get samples of their own unless mirrored.
+struct ArmSamples {
+    SolveInput in;
+    SlotQuats heading;
+    SlotQuats plain;  // heading times T sample: t_pose_ucs before the correction
+};
+
+ArmSamples arm_samples(std::vector<int> alive, bool mirrored_lower_arms = true) {
+    ArmSamples a{identity_input(std::move(alive)), {}, {}};
+    SolveInput& in = a.in;
     const Quat m0 = rv_quat(0.1, 0.2, 0.3), m1 = rv_quat(-0.2, 0.1, 0.4);
-    for (const auto& [l, r] : pairs) {
+    for (const auto& [l, r] : std::array<std::pair<int, int>, 2>{{{9, 10}, {11, 12}}}) {
         in.apose[std::size_t(l)] = quat_product(rv_quat(0.05, 0, 0), m0);
         in.tpose[std::size_t(l)] = quat_product(rv_quat(-1.5, 0.1, 0), m0);
         in.spose[std::size_t(l)] = quat_product(rv_quat(0, -1.4, 0.1), m1);
         for (auto* pose : {&in.apose, &in.tpose, &in.spose})
             (*pose)[std::size_t(r)] = get_left_as_right(std::span(&(*pose)[std::size_t(l)], 1))[0];
     }
-    SlotQuats heading;
-    heading.fill(identity_quat);
-    heading[9] = heading[11] = heading_quat(0.2);
-    heading[10] = heading[12] = heading_quat(-0.2);
-    SlotQuats t;
-    for (std::size_t s = 0; s < 15; ++s) t[s] = quat_product(heading[s], in.tpose[s]);
-    const SlotQuats before = t;
-    correct_arm_tpose(heading, in, t);
-    // With mirrored samples the right arm needs no compensation, so each
-    // final entry is the correction times the plain product.
-    const Quat left = quat_product(t[9], quat_reciprocal(before[9]));
-    const Quat right = quat_product(t[10], quat_reciprocal(before[10]));
-    expect_quat_near(right, get_left_as_right(std::span(&left, 1))[0], 1e-9);
-    expect_quat_near(quat_product(t[12], quat_reciprocal(before[12])), right, 1e-9);
-    EXPECT_EQ(t[13], before[13]);  // one hand worn: neither changes
-    EXPECT_EQ(t[14], before[14]);
-    EXPECT_GT(std::abs(left[0]), 0.0);
+    if (!mirrored_lower_arms) {
+        in.tpose[12] = rv_quat(0.3, 1.2, -0.4);
+        in.spose[12] = rv_quat(-0.6, 0.2, 0.9);
+    }
+    in.tpose[13] = rv_quat(0.2, -0.3, 0.1);
+    in.tpose[14] = rv_quat(-0.1, 0.4, 0.2);
+    a.heading.fill(identity_quat);
+    a.heading[9] = a.heading[11] = a.heading[13] = heading_quat(0.2);
+    a.heading[10] = a.heading[12] = a.heading[14] = heading_quat(-0.2);
+    for (std::size_t s = 0; s < 15; ++s) a.plain[s] = quat_product(a.heading[s], in.tpose[s]);
+    return a;
+}
+
+void expect_same_rotation(const Quat& a, const Quat& b, double tol = 1e-9) {
+    const double d = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
+    EXPECT_NEAR(std::abs(d), 1.0, tol) << "(" << a[0] << ", " << a[1] << ", " << a[2] << ", " << a[3] << ") against ("
+                                       << b[0] << ", " << b[1] << ", " << b[2] << ", " << b[3] << ")";
+}
+
+Quat correction(const SlotQuats& corrected, const SlotQuats& plain, std::size_t s) {
+    return quat_product(corrected[s], quat_reciprocal(plain[s]));
+}
+
+TEST(ArmCorrection, MirroredArmsNeedNoRightCompensation) {
+    for (const bool both_hands : {true, false}) {
+        SCOPED_TRACE(both_hands ? "both hands" : "one hand");
+        ArmSamples a = arm_samples(both_hands ? std::vector<int>{0, 7, 9, 10, 11, 12, 13, 14}
+                                              : std::vector<int>{0, 7, 9, 10, 11, 12, 13});
+        SlotQuats t = a.plain;
+        correct_arm_tpose(a.heading, a.in, t);
+        // The right arm's motions already mirror the left's: its entries take
+        // only the final correction, the mirror image of the left one.
+        const Quat left = correction(t, a.plain, 9);
+        const Quat right = correction(t, a.plain, 10);
+        EXPECT_GT(1.0 - std::abs(left[0]), 1e-4) << "the example needs a correction";
+        expect_same_rotation(right, Quat{left[0], -left[1], left[2], -left[3]});
+        expect_same_rotation(correction(t, a.plain, 11), left);
+        expect_same_rotation(correction(t, a.plain, 12), right);
+        if (both_hands) {
+            expect_same_rotation(correction(t, a.plain, 13), left);
+            expect_same_rotation(correction(t, a.plain, 14), right);
+        } else {
+            EXPECT_EQ(t[13], a.plain[13]);
+            EXPECT_EQ(t[14], a.plain[14]);
+        }
+    }
+}
+
+TEST(ArmCorrection, WithoutElbowsTheUpperArmsSPoseDecides) {
+    // Lower arms not worn (their samples differ from each other's mirror):
+    // the correction is the shortest turn that lays the left upper arm's
+    // assumed S-pose direction (straight forward, -x), carried into the T
+    // pose, onto the wearer's left (-y). Worked out here from the samples alone.
+    ArmSamples a = arm_samples({0, 7, 9, 10}, /*mirrored_lower_arms=*/false);
+    const auto rotate = [](const Quat& q, const std::array<double, 3>& v) {
+        const Quat r = quat_product(quat_product(q, Quat{0, v[0], v[1], v[2]}), Quat{q[0], -q[1], -q[2], -q[3]});
+        return std::array<double, 3>{r[1], r[2], r[3]};
+    };
+    const Quat t9 = quat_product(a.heading[9], a.in.tpose[9]), s9 = quat_product(a.heading[9], a.in.spose[9]);
+    const std::array<double, 3> u = rotate(quat_product(t9, Quat{s9[0], -s9[1], -s9[2], -s9[3]}), {-1, 0, 0});
+    // Shortest arc from u onto (0, -1, 0): axis u x (0, -1, 0) = (u_z, 0, -u_x).
+    const double axis_len = std::hypot(u[2], u[0]), angle = std::atan2(axis_len, -u[1]);
+    const Quat expected{std::cos(angle / 2), std::sin(angle / 2) * u[2] / axis_len, 0,
+                        -std::sin(angle / 2) * u[0] / axis_len};
+    ASSERT_GT(angle, 0.05) << "the example needs a correction";
+
+    SlotQuats t = a.plain;
+    correct_arm_tpose(a.heading, a.in, t);
+    expect_same_rotation(correction(t, a.plain, 9), expected, 1e-9);
+    expect_same_rotation(correction(t, a.plain, 10), Quat{expected[0], -expected[1], expected[2], -expected[3]}, 1e-9);
+    // The lower arms' entries are written although they are not worn.
+    expect_same_rotation(correction(t, a.plain, 11), expected, 1e-9);
+    EXPECT_NE(t[12], a.plain[12]);
+    EXPECT_EQ(t[13], a.plain[13]);
+}
+
+TEST(ArmCorrection, RunsInTheSolveOnlyWithBothUpperArms) {
+    const auto corrected_arms = [](const std::vector<int>& alive) {
+        const ArmSamples a = arm_samples(alive);
+        const auto res = calculate_rucs_sensor_space_v2(a.in);
+        EXPECT_TRUE(res);
+        int changed = 0;
+        for (const std::size_t s : {9, 10, 11, 12}) {
+            const Quat plain = quat_product(res->global_ucs_i[s], a.in.tpose[s]);
+            const Quat d = quat_product(res->t_pose_ucs[s], quat_reciprocal(plain));
+            if (1.0 - std::abs(d[0]) > 1e-9) ++changed;
+        }
+        return changed;
+    };
+    EXPECT_EQ(corrected_arms({0, 7, 9, 10, 11, 12}), 4);
+    EXPECT_EQ(corrected_arms({0, 7, 9, 11, 12}), 0) << "no right upper arm";
+    EXPECT_EQ(corrected_arms({0, 7, 10, 11, 12}), 0) << "no left upper arm";
 }
 
 TEST(LegFrameAdjustment, SetsTheLegEntriesFromTheLastCalibration) {
