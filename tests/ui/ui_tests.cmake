@@ -7,9 +7,8 @@ endif()
 if(TARGET tarvix_ui_tests)
   target_link_libraries(tarvix_ui_tests PRIVATE tarvix_style_rules)
 endif()
-# The staleness check of the .ts catalogues runs lupdate over the catalogue marks.
-if(TARGET tarvix_ui_tests AND TARGET tarvix_i18n_marks)
-  add_dependencies(tarvix_ui_tests tarvix_i18n_marks)
+# The staleness check of the .ts catalogues reads them with the fold's reader.
+if(TARGET tarvix_ui_tests AND TARGET tarvix_ts_fold)
   target_link_libraries(tarvix_ui_tests PRIVATE tarvix_ts_fold)
 endif()
 # The start-up tests run the program's start-up in a process of its own.
