@@ -12,7 +12,8 @@ add_custom_command(OUTPUT ${_hp_diagram}
   COMMAND svg_render ${_hp_svg}/human_bg1.svg ${_hp_bundle}/human_bg1.png 590 1400
   COMMAND svg_render ${_hp_svg}/human_bg1.svg ${_hp_bundle}/human_bg1_gray.png 590 1400 "#ffffff=#b3b3b3"
   DEPENDS svg_render ${_hp_svg}/human_bg1.svg
-  COMMENT "Body diagram pictures")
+  COMMENT "Body diagram pictures"
+  VERBATIM)
 set_source_files_properties(${_hp_diagram} PROPERTIES GENERATED TRUE)
 qt_add_resources(tarvix_ui hardware_panel_images
   PREFIX "/tarvix/images"
@@ -30,11 +31,13 @@ add_custom_command(OUTPUT ${_hp_media}
   ${_hp_commands}
   DEPENDS svg_render ${_hp_svg}/human_bg_0.svg ${_hp_svg}/human_bg_1.svg ${_hp_svg}/human_bg_2.svg
           ${_hp_svg}/human_bg_3.svg
-  COMMENT "Calibration step pictures data/image/human_bg_*.png")
+  COMMENT "Calibration step pictures data/image/human_bg_*.png"
+  VERBATIM)
 
 find_program(TARVIX_FFMPEG ffmpeg REQUIRED)
 add_custom_command(OUTPUT ${_hp_work}/mag_calibrate.mp4
   COMMAND guide_video ${TARVIX_FFMPEG} ${_hp_work}/mag_calibrate.mp4
   DEPENDS guide_video
-  COMMENT "Magnetometer guide video data/image/mag_calibrate.mp4")
+  COMMENT "Magnetometer guide video data/image/mag_calibrate.mp4"
+  VERBATIM)
 add_custom_target(tarvix_guide_media ALL DEPENDS ${_hp_media} ${_hp_work}/mag_calibrate.mp4)

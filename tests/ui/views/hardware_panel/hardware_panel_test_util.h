@@ -156,7 +156,8 @@ struct PanelFixture {
     ViewPanel* view_panel = nullptr;
     std::unique_ptr<HardwarePanel> panel;
 
-    explicit PanelFixture(bool render_3d = false, std::function<void(Config&)> prepare = {}) {
+    // `real_preview`: the platform's process and window finder instead of the stand-ins.
+    explicit PanelFixture(bool render_3d = false, std::function<void(Config&)> prepare = {}, bool real_preview = false) {
         (void)config.set(config.global_render_3d, render_3d);
         if (prepare) prepare(config);
         view_panel = new ViewPanel(form.right_side, config, std::make_unique<FakePlayer>(&player_calls));
@@ -164,10 +165,12 @@ struct PanelFixture {
         HardwarePanelDeps deps;
         deps.config = &config;
         deps.now = [this] { return clock; };
-        auto p = std::make_unique<FakeProcess>(process);
-        fake_process = p.get();
-        deps.preview_process = std::move(p);
-        deps.finder = &finder;
+        if (!real_preview) {
+            auto p = std::make_unique<FakeProcess>(process);
+            fake_process = p.get();
+            deps.preview_process = std::move(p);
+            deps.finder = &finder;
+        }
         panel = std::make_unique<HardwarePanel>(form.form(), view_panel, nullptr, std::move(deps));
     }
     // Shows the window at a size, so that the diagram builds its scene.
