@@ -1,0 +1,13 @@
+# The form's texts as lupdate extracts them from the .ui, for the test that
+# compares them with the captions.
+if(TARGET tarvix_ui_tests AND DEFINED TARVIX_FORM_UI)
+  set(_form_texts ${CMAKE_BINARY_DIR}/generated/form/main_frame_texts.ts)
+  add_custom_command(OUTPUT ${_form_texts}
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${_form_texts}
+    COMMAND Qt6::lupdate -silent -no-obsolete ${TARVIX_FORM_UI} -ts ${_form_texts}
+    DEPENDS ${TARVIX_FORM_UI}
+    COMMENT "Texts of the main window form (lupdate)")
+  add_custom_target(tarvix_form_texts DEPENDS ${_form_texts})
+  add_dependencies(tarvix_form_texts tarvix_ui)
+  add_dependencies(tarvix_ui_tests tarvix_form_texts)
+endif()
