@@ -30,6 +30,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -83,34 +84,17 @@ constexpr char32_t lookup(std::string_view full_name, IconSet* set) {
     const SetTable* t = find_set(full_name.substr(0, dot));
     if (!t) return 0;
     const std::string_view name = full_name.substr(dot + 1);
-    std::size_t lo = 0;
-    std::size_t hi = t->name_count;
-    while (lo < hi) {
-        const std::size_t mid = (lo + hi) / 2;
-        if (t->names[mid].name < name) {
-            lo = mid + 1;
-        } else {
-            hi = mid;
-        }
-    }
-    if (lo == t->name_count || t->names[lo].name != name) return 0;
+    const generated::NamedGlyph* end = t->names + t->name_count;
+    const generated::NamedGlyph* it =
+        std::lower_bound(t->names, end, name, [](const generated::NamedGlyph& g, std::string_view n) { return g.name < n; });
+    if (it == end || it->name != name) return 0;
     *set = t->set;
-    return t->names[lo].code;
+    return it->code;
 }
 
 constexpr bool has_code(IconSet set, char32_t code) {
     const SetTable& t = table_of(set);
-    std::size_t lo = 0;
-    std::size_t hi = t.code_count;
-    while (lo < hi) {
-        const std::size_t mid = (lo + hi) / 2;
-        if (t.codes[mid] < code) {
-            lo = mid + 1;
-        } else {
-            hi = mid;
-        }
-    }
-    return lo < t.code_count && t.codes[lo] == code;
+    return std::binary_search(t.codes, t.codes + t.code_count, code);
 }
 
 // Deliberately not constexpr: reaching it in a compile-time check is the

@@ -96,26 +96,38 @@ if(DEFINED TARVIX_QM_FILES)
 endif()
 
 # -- the bundle ----------------------------------------------------------------
-file(STRINGS ${_res_src}/tarvix.qrc _qrc_lines REGEX "<file>")
-set(_bundle_files)
-foreach(_line IN LISTS _qrc_lines)
-  string(REGEX REPLACE ".*<file>(.*)</file>.*" "\\1" _path "${_line}")
-  set(_staged ${_stage}/${_path})
-  if(EXISTS ${_res_src}/${_path})
-    add_custom_command(OUTPUT ${_staged}
-      COMMAND ${CMAKE_COMMAND} -E copy ${_res_src}/${_path} ${_staged}
-      DEPENDS ${_res_src}/${_path})
-  elseif(NOT _staged IN_LIST _generated)
-    message(FATAL_ERROR "resources/tarvix.qrc lists ${_path}, which is neither under resources/ nor generated")
-  endif()
-  list(APPEND _bundle_files ${_staged})
-endforeach()
-set(_qrc_cpp ${_gen}/qrc_tarvix.cpp)
-add_custom_command(OUTPUT ${_qrc_cpp}
-  COMMAND ${CMAKE_COMMAND} -E copy ${_res_src}/tarvix.qrc ${_stage}/tarvix.qrc
-  COMMAND Qt6::rcc --name tarvix --format-version 3 -o ${_qrc_cpp} ${_stage}/tarvix.qrc
-  DEPENDS ${_res_src}/tarvix.qrc ${_bundle_files}
-  COMMENT "Resource bundle")
-target_sources(tarvix_ui PRIVATE ${_qrc_cpp} ${TARVIX_ICON_FONT_TABLES} ${TARVIX_FORM_STYLE_HEADER})
+# Other units add generated files to the bundle by writing them to
+# ${TARVIX_BUNDLE_STAGE}/<resource path> with a custom command of their own
+# fragment, appending that path to the global property TARVIX_BUNDLE_GENERATED
+# and listing the resource path in resources/tarvix.qrc. The bundle is put
+# together once every fragment of tarvix_ui has been read.
+set(TARVIX_BUNDLE_STAGE ${_stage})
+function(_tarvix_add_bundle)
+  get_property(_others GLOBAL PROPERTY TARVIX_BUNDLE_GENERATED)
+  set(_known ${_generated} ${_others})
+  file(STRINGS ${_res_src}/tarvix.qrc _qrc_lines REGEX "<file>")
+  set(_bundle_files)
+  foreach(_line IN LISTS _qrc_lines)
+    string(REGEX REPLACE ".*<file>(.*)</file>.*" "\\1" _path "${_line}")
+    set(_staged ${_stage}/${_path})
+    if(EXISTS ${_res_src}/${_path})
+      add_custom_command(OUTPUT ${_staged}
+        COMMAND ${CMAKE_COMMAND} -E copy ${_res_src}/${_path} ${_staged}
+        DEPENDS ${_res_src}/${_path})
+    elseif(NOT _staged IN_LIST _known)
+      message(FATAL_ERROR "resources/tarvix.qrc lists ${_path}, which is neither under resources/ nor generated")
+    endif()
+    list(APPEND _bundle_files ${_staged})
+  endforeach()
+  set(_qrc_cpp ${_gen}/qrc_tarvix.cpp)
+  add_custom_command(OUTPUT ${_qrc_cpp}
+    COMMAND ${CMAKE_COMMAND} -E copy ${_res_src}/tarvix.qrc ${_stage}/tarvix.qrc
+    COMMAND Qt6::rcc --name tarvix --format-version 3 -o ${_qrc_cpp} ${_stage}/tarvix.qrc
+    DEPENDS ${_res_src}/tarvix.qrc ${_bundle_files}
+    COMMENT "Resource bundle")
+  target_sources(tarvix_ui PRIVATE ${_qrc_cpp})
+endfunction()
+cmake_language(DEFER CALL _tarvix_add_bundle)
+target_sources(tarvix_ui PRIVATE ${TARVIX_ICON_FONT_TABLES} ${TARVIX_FORM_STYLE_HEADER})
 target_include_directories(tarvix_ui PUBLIC ${_gen})
 add_dependencies(tarvix_ui tarvix_splash_picture)
