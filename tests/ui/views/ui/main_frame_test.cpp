@@ -22,19 +22,14 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <map>
 #include <memory>
 
 #include "ui/common/rounded_outline.h"
 #include "ui/common/theme.h"
 #include "ui/views/ui/main_frame_layouts_test_util.h"
+#include "ui/qstring_printer_test_util.h"
 #include "ui/views/ui/ui_main_frame.h"
-
-// Failures show texts rather than bytes (found by argument lookup, so it
-// stays in the global namespace, local to this file).
-static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -42,7 +37,12 @@ struct Form {
     QWidget root;
     Ui_MainFrame ui;
 
-    Form() { ui.setupUi(&root); }
+    // Polished as when shown: the form's sheet already applies to most
+    // widgets once setupUi returns, so every test sees all of them styled.
+    Form() {
+        ui.setupUi(&root);
+        root.ensurePolished();
+    }
 
     QObject* find(const QString& name) {
         if (name == u"MainFrame") return &root;
@@ -77,7 +77,8 @@ QString alignment_code(Qt::Alignment a) {
 // One property of a form object as text; besides Qt's properties a few
 // views: a layout's "margins" and "stretch", the "itemAlignment" of the
 // layout item that holds a widget, "radius" of a rounded frame,
-// "viewportCursor" and "count" of item views and combo boxes.
+// "viewportCursor" and "count" of item views and combo boxes, and whether a
+// widget has a font of its own ("ownFont").
 QString describe(QObject* o, const QString& prop) {
     if (auto* l = qobject_cast<QBoxLayout*>(o)) {
         if (prop == u"margins") {
@@ -105,6 +106,7 @@ QString describe(QObject* o, const QString& prop) {
         auto* area = qobject_cast<QAbstractScrollArea*>(o);
         return area ? QMetaEnum::fromType<Qt::CursorShape>().valueToKey(area->viewport()->cursor().shape()) : "";
     }
+    if (prop == u"ownFont" && w) return w->testAttribute(Qt::WA_SetFont) ? "true" : "false";
     if (prop == u"count") {
         if (auto* combo = qobject_cast<QComboBox*>(o)) return QString::number(combo->count());
         if (auto* list = qobject_cast<QListWidget*>(o)) return QString::number(list->count());
@@ -552,7 +554,7 @@ constexpr Spot kSpots[] = {
     {"horizontalLayout_9", "margins", "0,0,0,2"},
     {"frame_13", "minimumSize", "22x0"},
     {"frame_16", "maximumSize", "22x16777215"},
-    {"toolButton_3", "maximumSize", "16777215x16777215"},
+    {"toolButton_3", "maximumSize", "23x16777215"},  // the sheet's cap; none of its own
     {"toolButton_5", "cursor", "PointingHandCursor"},
     {"verticalLayout_24", "stretch", "0,0,0,3"},
     {"label_6", "wordWrap", "true"},
@@ -727,8 +729,8 @@ TEST(MainFrameProperties, SwitchesFollowTheSwitchPattern) {
 TEST(MainFrameProperties, HeadToolButtonsAreEmptyAndMostAreSmallPointers) {
     Form form;
     // Head tool buttons of pages 0 and 1 are at most 23 x 22 with the
-    // pointing hand; page 2's reset buttons and page 3's buttons have no
-    // size limit of their own.
+    // pointing hand; page 2's and page 3's head buttons have no size limit
+    // of their own, so only the sheet's 23-pixel cap on tool buttons holds.
     const QSet<QString> unlimited = {"toolButton_3", "toolButton_4", "toolButton_2", "toolButton_5",
                                      "toolButton_9", "toolButton_7"};
     const QSet<QString> pointer_free = {"toolButton_3", "toolButton_4", "toolButton_6", "toolButton_23",
@@ -743,7 +745,7 @@ TEST(MainFrameProperties, HeadToolButtonsAreEmptyAndMostAreSmallPointers) {
         EXPECT_TRUE(b->styleSheet().isEmpty() || name == u"toolButton_12");
         EXPECT_EQ(b->testAttribute(Qt::WA_SetCursor), !pointer_free.contains(name));
         if (!own_size.contains(name)) {
-            EXPECT_EQ(b->maximumSize(), unlimited.contains(name) ? QSize(16777215, 16777215) : QSize(23, 22));
+            EXPECT_EQ(b->maximumSize(), unlimited.contains(name) ? QSize(23, 16777215) : QSize(23, 22));
         }
     }
 }
@@ -791,12 +793,24 @@ TEST(MainFrameProperties, StyleRolesAreCarriedByTheirWidgets) {
 TEST(MainFrameProperties, OneSharedFontOnTheGivenWidgets) {
     Form form;
     int with_font = 0;
-    for (QWidget* w : form.root.findChildren<QWidget*>()) {
-        if (!w->testAttribute(Qt::WA_SetFont)) continue;
+    for (QObject* o : form_objects(form.root)) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || !w->testAttribute(Qt::WA_SetFont)) continue;
         ++with_font;
-        EXPECT_EQ(w->font().families(), QStringList{QStringLiteral("Segoe UI")}) << w->objectName().toStdString();
+        // The sheet's family list, which also begins with the form's family,
+        // stands in front once the widget is polished.
+        EXPECT_EQ(w->font().families().value(0), QStringLiteral("Segoe UI")) << w->objectName().toStdString();
     }
     EXPECT_EQ(with_font, 124);
+    const std::pair<const char*, bool> spots[] = {
+        {"frame_3", true},      {"hardware_list", true}, {"label", false},     {"pushButton", true},
+        {"label_74", true},     {"label_20", true},      {"label_102", false}, {"radio_PC", false},
+        {"label_138", false},   {"lineEdit_9", true},    {"label_6", false},   {"label_63", true},
+        {"label_13", false},    {"pushButton_8", true},  {"pushButton_7", false}, {"lineEdit_4", true},
+        {"lineEdit", true},     {"label_59", false},     {"connect_status_icon_2", true},
+    };
+    for (const auto& [name, own] : spots)
+        EXPECT_EQ(describe(form.find(name), "ownFont"), own ? "true" : "false") << name;
 }
 
 TEST(MainFrameStyle, RootCarriesTheFormSheetAndPanelsTheirScrollSheets) {

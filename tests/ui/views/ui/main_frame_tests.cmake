@@ -8,6 +8,6 @@ if(TARGET tarvix_ui_tests AND DEFINED TARVIX_FORM_UI)
     DEPENDS ${TARVIX_FORM_UI}
     COMMENT "Texts of the main window form (lupdate)")
   add_custom_target(tarvix_form_texts DEPENDS ${_form_texts})
-  add_dependencies(tarvix_form_texts tarvix_ui)
+  add_dependencies(tarvix_form_texts tarvix_main_frame_ui)
   add_dependencies(tarvix_ui_tests tarvix_form_texts)
 endif()

@@ -10,13 +10,12 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
-#include <ostream>
+#include <memory>
+#include <string>
 
+#include "ui/common/resource.h"
+#include "ui/qstring_printer_test_util.h"
 #include "ui/views/ui/ui_main_frame.h"
-
-// Failures show texts rather than bytes (found by argument lookup, so it
-// stays in the global namespace, local to this file).
-static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -250,15 +249,33 @@ void expect_texts(QWidget& root, bool english) {
 
 const QString kPending = QStringLiteral(TARVIX_SOURCE_DIR "/resources/i18n/pending/ui-form.tsv");
 
+// The bundle's English catalogue once the form's texts are folded into it;
+// until then a translator over the pending lines.
+std::unique_ptr<QTranslator> english_translator(std::string* source) {
+    tarvix::init_resources();
+    auto catalogue = std::make_unique<QTranslator>();
+    if (catalogue->load(QStringLiteral(":/tarvix/i18n/qm_files/en_US.qm")) &&
+        !catalogue->translate("MainFrame", "名称").isEmpty()) {
+        *source = "the English catalogue";
+        return catalogue;
+    }
+    auto pending = std::make_unique<TsvTranslator>();
+    if (!pending->load_tsv(kPending)) return nullptr;
+    *source = "the pending lines";
+    return pending;
+}
+
 TEST(MainFrameTexts, CaptionsFollowTheLanguageAndFormTextsStay) {
     QWidget root;
     Ui_MainFrame ui;
     ui.setupUi(&root);
     expect_texts(root, false);
 
-    TsvTranslator english;
-    ASSERT_TRUE(english.load_tsv(kPending));
-    QCoreApplication::installTranslator(&english);
+    std::string source;
+    const std::unique_ptr<QTranslator> english = english_translator(&source);
+    ASSERT_NE(english, nullptr) << "neither the catalogue nor the pending lines hold the form's English";
+    SCOPED_TRACE("English from " + source);
+    QCoreApplication::installTranslator(english.get());
     ui.retranslateUi(&root);
     expect_texts(root, true);
     ui.retranslateUi(&root);  // a second pass changes nothing
@@ -267,7 +284,7 @@ TEST(MainFrameTexts, CaptionsFollowTheLanguageAndFormTextsStay) {
     EXPECT_TRUE(ui.label_113->toolTip().isEmpty());
     EXPECT_TRUE(ui.label_51->toolTip().isEmpty());
 
-    QCoreApplication::removeTranslator(&english);
+    QCoreApplication::removeTranslator(english.get());
     ui.retranslateUi(&root);
     expect_texts(root, false);
 }
@@ -286,7 +303,7 @@ TEST(MainFrameTexts, ShapedTextsShowAsTheyStand) {
 }
 
 // The entries lupdate takes from the form are exactly the captions, all in
-// context "MainFrame"; the pending catalogue lines carry each once.
+// context "MainFrame".
 TEST(MainFrameTexts, CatalogueEntriesAreExactlyTheCaptions) {
     QSet<QString> captions;
     for (const Caption& c : kCaptions)
@@ -309,9 +326,16 @@ TEST(MainFrameTexts, CatalogueEntriesAreExactlyTheCaptions) {
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     EXPECT_EQ(extracted, captions);
 
-    TsvTranslator pending;
-    ASSERT_TRUE(pending.load_tsv(kPending));
-    EXPECT_EQ(pending.size(), captions.size());
+    // Until they are folded into the catalogues, the pending lines list each
+    // caption once.
+    if (QFile::exists(kPending)) {
+        TsvTranslator pending;
+        ASSERT_TRUE(pending.load_tsv(kPending));
+        EXPECT_EQ(pending.size(), captions.size());
+        for (const QString& caption : captions)
+            EXPECT_FALSE(pending.translate("MainFrame", caption.toUtf8().constData(), nullptr, -1).isEmpty())
+                << caption.toStdString();
+    }
 }
 
 }  // namespace
