@@ -9,9 +9,9 @@
 // system for its lifetime). process_exists may be called from any thread.
 #pragma once
 
-#include <QString>
-
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace tarvix::platform {
 
@@ -21,15 +21,15 @@ using NativeWindow = std::uintptr_t;
 class WindowFinder {
 public:
     virtual ~WindowFinder() = default;
-    // The top-level window titled exactly `title` that process `pid` owns, or 0.
-    virtual NativeWindow find_window(const QString& title, std::int64_t pid) const = 0;
+    // The top-level window titled exactly `title` (UTF-8) that process `pid` owns, or 0.
+    virtual NativeWindow find_window(std::string_view title, std::int64_t pid) const = 0;
 };
 
 // The finder for the GUI platform in use (QGuiApplication::platformName()):
 // "xcb" searches the X server's windows; a platform without native windows
 // (offscreen, minimal) gets a finder that finds nothing. On Windows the name
 // is not read.
-const WindowFinder& window_finder(const QString& gui_platform);
+const WindowFinder& window_finder(std::string_view gui_platform);
 
 // Whether a process with this id exists (a process-existence check, not a
 // test that it is our child).

@@ -20,7 +20,7 @@ namespace {
 
 class NoWindows final : public WindowFinder {
 public:
-    NativeWindow find_window(const QString&, std::int64_t) const override { return 0; }
+    NativeWindow find_window(std::string_view, std::int64_t) const override { return 0; }
 };
 
 template <typename T>
@@ -47,9 +47,9 @@ public:
     XcbWindows(const XcbWindows&) = delete;
     XcbWindows& operator=(const XcbWindows&) = delete;
 
-    NativeWindow find_window(const QString& title, std::int64_t pid) const override {
+    NativeWindow find_window(std::string_view title, std::int64_t pid) const override {
         if (root_ == XCB_WINDOW_NONE || pid <= 0) return 0;
-        return search(root_, title.toUtf8().toStdString(), static_cast<std::uint32_t>(pid), 0);
+        return search(root_, std::string(title), static_cast<std::uint32_t>(pid), 0);
     }
 
 private:
@@ -118,9 +118,9 @@ private:
 
 }  // namespace
 
-const WindowFinder& window_finder(const QString& gui_platform) {
+const WindowFinder& window_finder(std::string_view gui_platform) {
     static const NoWindows none;
-    if (gui_platform != QLatin1String("xcb")) return none;
+    if (gui_platform != "xcb") return none;
     static const XcbWindows x11;
     return x11;
 }

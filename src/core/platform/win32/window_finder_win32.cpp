@@ -4,7 +4,9 @@
 
 #include <windows.h>
 
+#include <iterator>
 #include <string>
+#include <string_view>
 
 namespace tarvix::platform {
 
@@ -15,6 +17,13 @@ struct Search {
     DWORD pid = 0;
     HWND found = nullptr;
 };
+
+std::wstring wide(std::string_view utf8) {
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+    return out;
+}
 
 BOOL CALLBACK visit(HWND hwnd, LPARAM param) {
     auto* search = reinterpret_cast<Search*>(param);
@@ -30,9 +39,9 @@ BOOL CALLBACK visit(HWND hwnd, LPARAM param) {
 
 class Win32Windows final : public WindowFinder {
 public:
-    NativeWindow find_window(const QString& title, std::int64_t pid) const override {
+    NativeWindow find_window(std::string_view title, std::int64_t pid) const override {
         Search search;
-        search.title = title.toStdWString();
+        search.title = wide(title);
         search.pid = static_cast<DWORD>(pid);
         EnumWindows(visit, reinterpret_cast<LPARAM>(&search));
         return reinterpret_cast<NativeWindow>(search.found);
@@ -41,7 +50,7 @@ public:
 
 }  // namespace
 
-const WindowFinder& window_finder(const QString&) {
+const WindowFinder& window_finder(std::string_view) {
     static const Win32Windows finder;
     return finder;
 }

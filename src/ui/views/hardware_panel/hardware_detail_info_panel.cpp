@@ -19,7 +19,6 @@ const QString kCard = QStringLiteral("setting_frame");
 
 QFrame* gap() { return new QFrame; }
 
-QString tr_main(const char* text) { return QCoreApplication::translate("MainFrame", text); }
 }  // namespace
 
 std::pair<QBoxLayout*, QFrame*> HardwareDetailInfoPanel::gen_Box(QWidget* p, bool h_box, const QString& acc_name,
@@ -160,15 +159,15 @@ void HardwareDetailInfoPanel::update_value(int node_id, bool alive, double batte
 }
 
 void HardwareDetailInfoPanel::reTranslateUi() {
-    l_shutdown->setText(tr_main("关机"));
-    l_node_name->setText(tr_main("节点名称"));
-    l_battery->setText(tr_main("电池电量"));
-    l_signal->setText(tr_main("通信质量"));
-    l_sig_tracker->setText(tr_main("接受信号"));
-    l_sig_usb->setText(tr_main("被动信号"));
-    l_magnet->setText(tr_main("相对磁场"));
-    l_acc->setText(tr_main("加速度"));
-    l_gyro->setText(tr_main("陀螺仪"));
+    l_shutdown->setText(QCoreApplication::translate("MainFrame", "关机"));
+    l_node_name->setText(QCoreApplication::translate("MainFrame", "节点名称"));
+    l_battery->setText(QCoreApplication::translate("MainFrame", "电池电量"));
+    l_signal->setText(QCoreApplication::translate("MainFrame", "通信质量"));
+    l_sig_tracker->setText(QCoreApplication::translate("MainFrame", "接受信号"));
+    l_sig_usb->setText(QCoreApplication::translate("MainFrame", "被动信号"));
+    l_magnet->setText(QCoreApplication::translate("MainFrame", "相对磁场"));
+    l_acc->setText(QCoreApplication::translate("MainFrame", "加速度"));
+    l_gyro->setText(QCoreApplication::translate("MainFrame", "陀螺仪"));
     int widest = 0;
     for (QLabel* caption : ensure_same_w)
         widest = std::max(widest, caption->fontMetrics().boundingRect(caption->text()).width());

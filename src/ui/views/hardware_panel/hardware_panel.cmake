@@ -3,33 +3,36 @@
 # the resource bundle (:/tarvix/images/), the calibration step pictures and
 # the magnetometer guide video into the working folder's data/image/.
 set(_hp_svg ${CMAKE_SOURCE_DIR}/resources/hardware_panel)
-set(_hp_bundle ${CMAKE_BINARY_DIR}/generated/hardware_panel/images)
 set(_hp_work ${CMAKE_BINARY_DIR}/work/data/image)
-file(MAKE_DIRECTORY ${_hp_bundle} ${_hp_work})
+set(_hp_bundle ${TARVIX_BUNDLE_STAGE}/tarvix/images)
+file(MAKE_DIRECTORY ${_hp_work} ${_hp_bundle})
+
+# The gray figure is the white one with its line colour changed.
+set(_hp_gray_svg ${CMAKE_BINARY_DIR}/generated/hardware_panel/human_bg1_gray.svg)
+file(READ ${_hp_svg}/human_bg1.svg _hp_white)
+string(REPLACE "stroke=\"#ffffff\"" "stroke=\"#b3b3b3\"" _hp_gray "${_hp_white}")
+file(CONFIGURE OUTPUT ${_hp_gray_svg} CONTENT "${_hp_gray}" @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_hp_svg}/human_bg1.svg)
 
 set(_hp_diagram ${_hp_bundle}/human_bg1.png ${_hp_bundle}/human_bg1_gray.png)
 add_custom_command(OUTPUT ${_hp_diagram}
-  COMMAND svg_render ${_hp_svg}/human_bg1.svg ${_hp_bundle}/human_bg1.png 590 1400
-  COMMAND svg_render ${_hp_svg}/human_bg1.svg ${_hp_bundle}/human_bg1_gray.png 590 1400 "#ffffff=#b3b3b3"
-  DEPENDS svg_render ${_hp_svg}/human_bg1.svg
+  COMMAND tarvix_resource_tool png ${_hp_svg}/human_bg1.svg ${_hp_bundle}/human_bg1.png 590 1400
+  COMMAND tarvix_resource_tool png ${_hp_gray_svg} ${_hp_bundle}/human_bg1_gray.png 590 1400
+  DEPENDS tarvix_resource_tool ${_hp_svg}/human_bg1.svg ${_hp_gray_svg}
   COMMENT "Body diagram pictures"
   VERBATIM)
-set_source_files_properties(${_hp_diagram} PROPERTIES GENERATED TRUE)
-qt_add_resources(tarvix_ui hardware_panel_images
-  PREFIX "/tarvix/images"
-  BASE ${_hp_bundle}
-  FILES ${_hp_diagram})
+set_property(GLOBAL APPEND PROPERTY TARVIX_BUNDLE_GENERATED ${_hp_diagram})
 
 set(_hp_media)
 set(_hp_commands)
 foreach(_step 0 1 2 3)
   list(APPEND _hp_media ${_hp_work}/human_bg_${_step}.png)
   list(APPEND _hp_commands
-    COMMAND svg_render ${_hp_svg}/human_bg_${_step}.svg ${_hp_work}/human_bg_${_step}.png 600 600)
+    COMMAND tarvix_resource_tool png ${_hp_svg}/human_bg_${_step}.svg ${_hp_work}/human_bg_${_step}.png 600 600)
 endforeach()
 add_custom_command(OUTPUT ${_hp_media}
   ${_hp_commands}
-  DEPENDS svg_render ${_hp_svg}/human_bg_0.svg ${_hp_svg}/human_bg_1.svg ${_hp_svg}/human_bg_2.svg
+  DEPENDS tarvix_resource_tool ${_hp_svg}/human_bg_0.svg ${_hp_svg}/human_bg_1.svg ${_hp_svg}/human_bg_2.svg
           ${_hp_svg}/human_bg_3.svg
   COMMENT "Calibration step pictures data/image/human_bg_*.png"
   VERBATIM)

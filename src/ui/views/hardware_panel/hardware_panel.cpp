@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "core/common/config.h"
+#include "ui/views/ui/ui_main_frame.h"
 #include "ui/views/hardware_panel/custom_ellipse_item.h"
 #include "ui/views/hardware_panel/hardware_detail_info_panel.h"
 #include "ui/views/hardware_panel/info_frame.h"
@@ -53,6 +54,20 @@ const std::array<const char*, hv::slot_count>& HardwarePanel::slot_names() {
     };
     return names;
 }
+
+HardwarePanelForm HardwarePanelForm::of(Ui_MainFrame& ui) {
+    HardwarePanelForm f;
+    f.hardware_list = ui.hardware_list;
+    f.frame_2 = ui.frame_2;
+    f.verticalLayout_10 = ui.verticalLayout_10;
+    f.list_header = {ui.label, ui.label_2, ui.label_3, ui.label_4, ui.label_5};
+    f.frame_3 = ui.frame_3;
+    f.hardware_info_head = ui.hardware_info_head;
+    return f;
+}
+
+HardwarePanel::HardwarePanel(Ui_MainFrame& main_frame, ViewPanel* view_panel, QWidget* parent, HardwarePanelDeps deps)
+    : HardwarePanel(HardwarePanelForm::of(main_frame), view_panel, parent, std::move(deps)) {}
 
 HardwarePanel::HardwarePanel(const HardwarePanelForm& main_frame, ViewPanel* view_panel, QWidget* parent,
                              HardwarePanelDeps deps)

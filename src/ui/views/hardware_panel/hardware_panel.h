@@ -27,6 +27,7 @@ class QFrame;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class Ui_MainFrame;
 
 namespace tarvix {
 class Config;
@@ -50,6 +51,9 @@ struct HardwarePanelForm {
     std::array<QLabel*, 5> list_header{};  // label, label_2 ... label_5: the column headings
     QWidget* frame_3 = nullptr;
     QWidget* hardware_info_head = nullptr;
+
+    // The main window form's widgets of these names.
+    static HardwarePanelForm of(Ui_MainFrame& main_frame);
 };
 
 // What the panel uses besides the form; the defaults are the program's own.
@@ -69,6 +73,10 @@ public:
     static inline const QString preview_title = QStringLiteral("Tarvix3D_instance");
     static const QString default_preview_program;
 
+    // The main window's construction: the form must be set up, the view
+    // panel built (with its console and guide).
+    HardwarePanel(Ui_MainFrame& main_frame, ViewPanel* view_panel, QWidget* parent = nullptr,
+                  HardwarePanelDeps deps = {});
     HardwarePanel(const HardwarePanelForm& main_frame, ViewPanel* view_panel, QWidget* parent = nullptr,
                   HardwarePanelDeps deps = {});
     ~HardwarePanel() override;

@@ -47,7 +47,7 @@ ThirdPartyView::ThirdPartyView(QString path, QString title_name, QVBoxLayout* la
     : QWidget(parent),
       title_name_(std::move(title_name)),
       process_(process ? std::move(process) : make_preview_process()),
-      finder_(finder != nullptr ? *finder : platform::window_finder(QGuiApplication::platformName())) {
+      finder_(finder != nullptr ? *finder : platform::window_finder(QGuiApplication::platformName().toStdString())) {
     mdiArea = new QMdiArea(parent);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
     mdiArea->setBackground(QBrush(QColor(0, 0, 0, 0)));
@@ -109,7 +109,7 @@ void ThirdPartyView::try_find() {
         return;
     }
     ++tries_;
-    hwnd = finder_.find_window(title_name_, process_->processId());
+    hwnd = finder_.find_window(title_name_.toStdString(), process_->processId());
     if (hwnd != 0) {
         embed();
         Q_EMIT attach_finished(true);

@@ -87,9 +87,9 @@ public:
         return platform::NativeWindow{0};
     };
     mutable int lookups = 0;
-    platform::NativeWindow find_window(const QString& title, std::int64_t pid) const override {
+    platform::NativeWindow find_window(std::string_view title, std::int64_t pid) const override {
         ++lookups;
-        return answer(title, pid);
+        return answer(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())), pid);
     }
 };
 

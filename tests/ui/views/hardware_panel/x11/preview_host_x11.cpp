@@ -20,7 +20,7 @@
 namespace tarvix::ui {
 namespace {
 
-const QString title = QStringLiteral("Tarvix3D_instance");
+const std::string title = "Tarvix3D_instance";
 
 // Waits for the host's search after a start. The search's 0.8 s budget is
 // the program's; on a loaded machine the stand-in may need longer to show
@@ -42,17 +42,17 @@ protected:
 };
 
 TEST_F(PreviewHostX11, FinderMatchesTitleAndOwner) {
-    const platform::WindowFinder& finder = platform::window_finder(QGuiApplication::platformName());
+    const platform::WindowFinder& finder = platform::window_finder(QGuiApplication::platformName().toStdString());
     QWidget mine;
-    mine.setWindowTitle(title);
+    mine.setWindowTitle(QString::fromStdString(title));
     mine.show();
     QApplication::processEvents();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&mine));
     const auto own = static_cast<std::int64_t>(QCoreApplication::applicationPid());
     EXPECT_EQ(finder.find_window(title, own), static_cast<platform::NativeWindow>(mine.winId()));
-    EXPECT_EQ(finder.find_window(QStringLiteral("Tarvix3D"), own), 0u) << "the whole title must match";
+    EXPECT_EQ(finder.find_window("Tarvix3D", own), 0u) << "the whole title must match";
     EXPECT_EQ(finder.find_window(title, own + 100000), 0u) << "another process's window is not taken";
-    EXPECT_EQ(platform::window_finder(QStringLiteral("offscreen")).find_window(title, own), 0u);
+    EXPECT_EQ(platform::window_finder("offscreen").find_window(title, own), 0u);
     EXPECT_TRUE(platform::process_exists(own));
 }
 
@@ -62,7 +62,7 @@ TEST_F(PreviewHostX11, StandInIsStartedFoundAndEmbeddedNotADecoyWithTheSameTitle
     decoy.setWorkingDirectory(QStringLiteral("data/tarv3d"));
     decoy.start(QFileInfo(QStringLiteral("data/tarv3d/Tarvix3D")).absoluteFilePath(), {});
     ASSERT_TRUE(decoy.waitForStarted(10000));
-    const platform::WindowFinder& finder = platform::window_finder(QGuiApplication::platformName());
+    const platform::WindowFinder& finder = platform::window_finder(QGuiApplication::platformName().toStdString());
     ASSERT_TRUE(QTest::qWaitFor([&] { return finder.find_window(title, decoy.processId()) != 0; }, 15000));
 
     Config config;
@@ -71,7 +71,7 @@ TEST_F(PreviewHostX11, StandInIsStartedFoundAndEmbeddedNotADecoyWithTheSameTitle
     auto* layout = new QVBoxLayout(&window);
     window.resize(640, 480);
     window.show();
-    ThirdPartyView host(HardwarePanel::default_preview_program, title, layout, &window, config);
+    ThirdPartyView host(HardwarePanel::default_preview_program, QString::fromStdString(title), layout, &window, config);
     host.start();
     ASSERT_TRUE(embedded_after_start(host));
     EXPECT_NE(host.hwnd, finder.find_window(title, decoy.processId()));
