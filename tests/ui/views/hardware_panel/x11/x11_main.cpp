@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
+#include "ui/common/resource.h"
+
 int main(int argc, char** argv) {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty()) {
@@ -30,6 +32,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "xcb");
     QDir::setCurrent(QStringLiteral(TARVIX_BINARY_DIR "/work"));
 
+    tarvix::init_resources();
     int result = 0;
     {
         QApplication app(argc, argv);
