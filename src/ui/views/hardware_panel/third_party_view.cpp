@@ -111,23 +111,30 @@ void ThirdPartyView::try_find() {
     ++tries_;
     hwnd = finder_.find_window(title_name_.toStdString(), process_->processId());
     if (hwnd != 0) {
-        embed();
-        Q_EMIT attach_finished(true);
+        const bool embedded = embed();
+        Q_EMIT attach_finished(embedded);
         return;
     }
     search_timer_.start();
 }
 
-void ThirdPartyView::embed() {
+bool ThirdPartyView::embed() {
+    QWindow* found = QWindow::fromWinId(static_cast<WId>(hwnd));
+    if (found == nullptr) {
+        // The window system cannot wrap the window (it went away meanwhile).
+        logger().error(QStringLiteral("starting 3d view failed!!!!!!"));
+        return false;
+    }
     // The container of an earlier start goes with its foreign window.
     while (lay->count() > 0) {
         QLayoutItem* item = lay->takeAt(0);
         if (QWidget* old = item->widget()) old->deleteLater();
         delete item;
     }
-    window = QWindow::fromWinId(static_cast<WId>(hwnd));
+    window = found;
     windowcontainer = QWidget::createWindowContainer(window, parent_widget);
     lay->addWidget(windowcontainer);
+    return true;
 }
 
 }  // namespace tarvix::ui

@@ -93,7 +93,7 @@ public Q_SLOTS:
 
 private:
     void try_find();
-    void embed();
+    bool embed();
 
     QString program_;
     QString working_directory_;
