@@ -201,6 +201,65 @@ const QStringList& property_order() {
     return order;
 }
 
+// Attributes that set one property from their value as it stands (with the
+// enumeration's prefix for enum and set kinds).
+struct SimpleAttr {
+    const char* key;
+    const char* property;
+    const char* kind;  // string (untranslated), trstring, bool, number, enum, set
+    const char* prefix = "";
+    bool stdset = true;  // false: a property without a standard setter, set by name
+};
+
+constexpr SimpleAttr kSimpleAttrs[] = {
+    {"mousetrack", "mouseTracking", "bool"},
+    {"focus", "focusPolicy", "enum", "Qt::"},
+    {"tip", "toolTip", "string"},
+    {"trtip", "toolTip", "trstring"},
+    {"statustip", "statusTip", "string"},
+    {"whatsthis", "whatsThis", "string"},
+    {"role", "accessibleName", "string"},
+    {"desc", "accessibleDescription", "string"},
+    {"ldir", "layoutDirection", "enum", "Qt::"},
+    {"autofill", "autoFillBackground", "bool"},
+    {"title", "windowTitle", "string"},
+    {"shape", "frameShape", "enum", "QFrame::"},
+    {"shadow", "frameShadow", "enum", "QFrame::"},
+    {"lw", "lineWidth", "number"},
+    {"vbar", "verticalScrollBarPolicy", "enum", "Qt::ScrollBar"},
+    {"hbar", "horizontalScrollBarPolicy", "enum", "Qt::ScrollBar"},
+    {"edittriggers", "editTriggers", "set", "QAbstractItemView::"},
+    {"dropindicator", "showDropIndicator", "bool", "", false},
+    {"drag", "dragEnabled", "bool"},
+    {"dnd", "dragDropMode", "enum", "QAbstractItemView::"},
+    {"vscroll", "verticalScrollMode", "enum", "QAbstractItemView::"},
+    {"resizable", "widgetResizable", "bool"},
+    {"current", "currentIndex", "number"},
+    {"text", "text", "string"},
+    {"tr", "text", "trstring"},
+    {"ph", "placeholderText", "string"},
+    {"wrap", "wordWrap", "bool"},
+    {"indent", "indent", "number"},
+    {"extlinks", "openExternalLinks", "bool"},
+    {"checkable", "checkable", "bool"},
+    {"checked", "checked", "bool"},
+    {"enabled", "enabled", "bool"},
+    {"value", "value", "number"},
+    {"step", "singleStep", "number"},
+    {"page", "pageStep", "number"},
+    {"ticks", "tickPosition", "enum", "QSlider::"},
+    {"maxlen", "maxLength", "number"},
+    {"cursorpos", "cursorPosition", "number"},
+    // The promoted frame's own property.
+    {"radius", "radius", "number", "", false},
+};
+
+const SimpleAttr* simple_attr(const QString& key) {
+    for (const SimpleAttr& a : kSimpleAttrs)
+        if (key == QLatin1String(a.key)) return &a;
+    return nullptr;
+}
+
 QString alignment(const QString& code, int line) {
     if (code == u"C") return QStringLiteral("Qt::AlignCenter");
     if (code == u"R") return QStringLiteral("Qt::AlignRight|Qt::AlignTrailing|Qt::AlignVCenter");
@@ -288,7 +347,13 @@ private:
         };
         for (const Attr& a : node.attrs) {
             const QString& k = a.key;
-            if (k == u"geom") {
+            if (const SimpleAttr* simple = simple_attr(k)) {
+                const QString kind = QString::fromLatin1(simple->kind);
+                const QString value = kind == u"bool"     ? boolean(a)
+                                      : kind == u"number" ? number(a)
+                                                          : QString::fromLatin1(simple->prefix) + text(a);
+                p[QString::fromLatin1(simple->property)] = {kind, value, simple->stdset};
+            } else if (k == u"geom") {
                 const QStringList r = text(a).split(u',');
                 if (r.size() != 4) fail(line, QStringLiteral("geom is x,y,w,h"));
                 p["geometry"] = {"rect", r.join(u',')};
@@ -310,76 +375,14 @@ private:
             } else if (k == u"cursor") {
                 if (text(a) != u"hand") fail(line, QStringLiteral("only cursor=hand is known"));
                 p["cursor"] = {"cursor", "PointingHandCursor"};
-            } else if (k == u"mousetrack") {
-                p["mouseTracking"] = {"bool", boolean(a)};
-            } else if (k == u"focus") {
-                p["focusPolicy"] = {"enum", "Qt::" + text(a)};
-            } else if (k == u"tip") {
-                p["toolTip"] = {"string", text(a)};
-            } else if (k == u"trtip") {
-                p["toolTip"] = {"trstring", text(a)};
-            } else if (k == u"statustip") {
-                p["statusTip"] = {"string", text(a)};
-            } else if (k == u"whatsthis") {
-                p["whatsThis"] = {"string", text(a)};
-            } else if (k == u"role") {
-                p["accessibleName"] = {"string", text(a)};
-            } else if (k == u"desc") {
-                p["accessibleDescription"] = {"string", text(a)};
-            } else if (k == u"ldir") {
-                p["layoutDirection"] = {"enum", "Qt::" + text(a)};
-            } else if (k == u"autofill") {
-                p["autoFillBackground"] = {"bool", boolean(a)};
             } else if (k == u"ss") {
                 p["styleSheet"] = {"string", text(a) == u"@sheet" ? sheet_ : text(a)};
-            } else if (k == u"title") {
-                p["windowTitle"] = {"string", text(a)};
-            } else if (k == u"shape") {
-                p["frameShape"] = {"enum", "QFrame::" + text(a)};
-            } else if (k == u"shadow") {
-                p["frameShadow"] = {"enum", "QFrame::" + text(a)};
-            } else if (k == u"lw") {
-                p["lineWidth"] = {"number", number(a)};
-            } else if (k == u"vbar") {
-                p["verticalScrollBarPolicy"] = {"enum", "Qt::ScrollBar" + text(a)};
-            } else if (k == u"hbar") {
-                p["horizontalScrollBarPolicy"] = {"enum", "Qt::ScrollBar" + text(a)};
-            } else if (k == u"edittriggers") {
-                p["editTriggers"] = {"set", "QAbstractItemView::" + text(a)};
-            } else if (k == u"dropindicator") {
-                p["showDropIndicator"] = {"bool", boolean(a), false};
-            } else if (k == u"drag") {
-                p["dragEnabled"] = {"bool", boolean(a)};
-            } else if (k == u"dnd") {
-                p["dragDropMode"] = {"enum", "QAbstractItemView::" + text(a)};
-            } else if (k == u"vscroll") {
-                p["verticalScrollMode"] = {"enum", "QAbstractItemView::" + text(a)};
-            } else if (k == u"resizable") {
-                p["widgetResizable"] = {"bool", boolean(a)};
-            } else if (k == u"current") {
-                p["currentIndex"] = {"number", number(a)};
-            } else if (k == u"text") {
-                p["text"] = {"string", text(a)};
-            } else if (k == u"tr") {
-                p["text"] = {"trstring", text(a)};
-            } else if (k == u"ph") {
-                p["placeholderText"] = {"string", text(a)};
             } else if (k == u"align") {
                 p["alignment"] = {"set", alignment(text(a), line)};
-            } else if (k == u"wrap") {
-                p["wordWrap"] = {"bool", boolean(a)};
-            } else if (k == u"indent") {
-                p["indent"] = {"number", number(a)};
-            } else if (k == u"extlinks") {
-                p["openExternalLinks"] = {"bool", boolean(a)};
-            } else if (k == u"checkable") {
-                p["checkable"] = {"bool", boolean(a)};
-            } else if (k == u"checked") {
-                p["checked"] = {"bool", boolean(a)};
-            } else if (k == u"enabled") {
-                p["enabled"] = {"bool", boolean(a)};
             } else if (k == u"disabled") {
                 p["enabled"] = {"bool", "false"};
+            } else if (k == u"noframe") {
+                p["frame"] = {"bool", "false"};
             } else if (k == u"range") {
                 const QStringList r = text(a).split(QStringLiteral(".."));
                 bool ok1 = false;
@@ -388,26 +391,9 @@ private:
                     fail(line, QStringLiteral("range is a..b"));
                 p["minimum"] = {"number", r[0]};
                 p["maximum"] = {"number", r[1]};
-            } else if (k == u"value") {
-                p["value"] = {"number", number(a)};
-            } else if (k == u"step") {
-                p["singleStep"] = {"number", number(a)};
-            } else if (k == u"page") {
-                p["pageStep"] = {"number", number(a)};
             } else if (k == u"orient") {
                 if (text(a) != u"H") fail(line, QStringLiteral("only orient=H is known"));
                 p["orientation"] = {"enum", "Qt::Horizontal"};
-            } else if (k == u"ticks") {
-                p["tickPosition"] = {"enum", "QSlider::" + text(a)};
-            } else if (k == u"maxlen") {
-                p["maxLength"] = {"number", number(a)};
-            } else if (k == u"noframe") {
-                p["frame"] = {"bool", "false"};
-            } else if (k == u"cursorpos") {
-                p["cursorPosition"] = {"number", number(a)};
-            } else if (k == u"radius") {
-                // The promoted frame's own property; uic sets it by name.
-                p["radius"] = {"number", number(a), false};
             } else if (k == u"group") {
                 *group = text(a);
             } else {

@@ -80,6 +80,13 @@ std::optional<Glyph> Glyph::find(QStringView full_name) {
     return Glyph(set, code, Checked{});
 }
 
+std::optional<IconSet> icon_set(QStringView prefix) {
+    const QByteArray utf8 = prefix.toUtf8();
+    const detail::SetTable* t = detail::find_set(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    if (!t) return std::nullopt;
+    return t->set;
+}
+
 QString Glyph::text() const { return QString::fromUcs4(&code_, 1); }
 
 bool register_fonts() {

@@ -133,6 +133,9 @@ private:
     char32_t code_;
 };
 
+// The set of a prefix ("mdi", "fa5s", ...); none for an unknown prefix.
+std::optional<IconSet> icon_set(QStringView prefix);
+
 // Registers every icon font of the bundle with the application (once).
 // Returns false when a font could not be registered under its family.
 bool register_fonts();

@@ -15,6 +15,7 @@
 #include "core/common/config.h"
 #include "core/common/languages.h"
 #include "core/common/my_logger.h"
+#include "ui/common/toast/toast.h"
 
 namespace tarvix::ui {
 
@@ -32,10 +33,10 @@ ToastRequest toast_request(int level, const QString& title, const QString& msg, 
                            int duration, const QString& language, const QString& default_lang) {
     ToastRequest r;
     switch (level) {
-        case 1: r.preset = 5; break;
-        case 2: r.preset = 6; break;
-        case 3: r.preset = 7; break;
-        default: r.preset = 8; break;
+        case 1: r.preset = ToastPreset::SUCCESS_DARK; break;
+        case 2: r.preset = ToastPreset::WARNING_DARK; break;
+        case 3: r.preset = ToastPreset::ERROR_DARK; break;
+        default: r.preset = ToastPreset::INFORMATION_DARK; break;
     }
     if (!help_link.isEmpty()) {
         const QString lang = language == QLatin1String("auto") ? default_lang : language;
@@ -46,6 +47,15 @@ ToastRequest toast_request(int level, const QString& title, const QString& msg, 
     r.text = msg;
     r.duration = duration;
     return r;
+}
+
+void present_toast(QWidget* parent, const ToastRequest& request) {
+    auto* toast = new Toast(parent, request.duration, 10, request.help_address, request.help_text);
+    toast->setTitle(request.title);
+    toast->setText(request.text);
+    toast->applyPreset(request.preset);
+    Toast::setPosition(ToastPosition::TOP_MIDDLE);
+    toast->show();
 }
 
 MySignals::MySignals(QWidget* main_window, FormObjects main, QObject* parent)
@@ -161,7 +171,7 @@ void MySignals::_signal_show_msg(int msg_type, const QString& msg_title, const Q
         present_(request);
         return;
     }
-    fail(QStringLiteral("no toast facility for: %1 %2").arg(request.title, request.text));
+    present_toast(main_window_, request);
 }
 
 }  // namespace tarvix::ui

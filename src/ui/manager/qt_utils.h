@@ -22,6 +22,8 @@
 #include <functional>
 #include <optional>
 
+#include "ui/common/toast/toast_enums.h"
+
 namespace tarvix::ui {
 
 // The form's objects under their object names.
@@ -31,7 +33,7 @@ FormObjects collect_form_objects(QObject* root);
 
 // What a toast of the hub shows (computed from the signal's arguments).
 struct ToastRequest {
-    int preset = 8;  // ToastPreset: 5 success, 6 warning, 7 error, 8 information (all dark)
+    ToastPreset preset = ToastPreset::INFORMATION_DARK;
     QString title;   // "Tarvix:[" + title + "]"
     QString text;
     std::optional<QString> help_address;  // none: no help button
@@ -42,6 +44,8 @@ struct ToastRequest {
 // resolves to default_lang).
 ToastRequest toast_request(int level, const QString& title, const QString& msg, const QString& help_link,
                            int duration, const QString& language, const QString& default_lang);
+// Shows the request as a Toast over `parent` (which owns it), at the top middle.
+void present_toast(QWidget* parent, const ToastRequest& request);
 
 class MySignals : public QObject {
     Q_OBJECT

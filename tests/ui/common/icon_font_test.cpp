@@ -91,6 +91,9 @@ TEST(IconFontTest, NamesResolveAtRunTimeAsTheirPackagesName) {
         }
     }
     EXPECT_EQ(Glyph("mdi.refresh"), *Glyph::find(u"mdi.refresh"));
+    EXPECT_EQ(icon_set(u"mdi6"), IconSet::mdi6);
+    EXPECT_EQ(icon_set(u"fa5"), IconSet::fa5);
+    EXPECT_EQ(icon_set(u"fa5x"), std::nullopt);
     EXPECT_EQ(Glyph(IconSet::mdi, 0xF0625).text(), QString::fromUcs4(U"\U000F0625", 1));
     EXPECT_EQ(Glyph(IconSet::mdi, 0xF0625).text().size(), 2) << "a surrogate pair";
 }

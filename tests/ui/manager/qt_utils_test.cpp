@@ -18,6 +18,7 @@
 
 #include "core/common/languages.h"
 #include "core/common/my_logger.h"
+#include "ui/common/toast/toast.h"
 
 namespace tarvix::ui {
 namespace {
@@ -176,20 +177,20 @@ TEST(MySignals, ToastPresetsTitleAndHelpAddress) {
         int level;
         QString link;
         QString language;
-        int preset;
+        ToastPreset preset;
         std::optional<QString> folder;  // of the help address; nullopt: no address
     } cases[] = {
-        {"success, no link", 1, "", "zh_CN", 5, std::nullopt},
-        {"warning", 2, "", "zh_CN", 6, std::nullopt},
-        {"error", 3, "", "zh_CN", 7, std::nullopt},
-        {"info", 0, "", "zh_CN", 8, std::nullopt},
-        {"unknown level 4", 4, "", "zh_CN", 8, std::nullopt},
-        {"unknown level -1", -1, "", "zh_CN", 8, std::nullopt},
-        {"mainland Chinese folder", 3, "/QA/#vr_height", "zh_CN", 7, "zh_cn"},
-        {"Taiwan folder is the code", 0, "/QA/", "zh_TW", 8, "zh_TW"},
-        {"Japanese folder is the code", 0, "/QA/", "ja_JP", 8, "ja_JP"},
-        {"German reads English", 0, "/QA/", "de_DE", 8, "en_US"},
-        {"auto is the system language", 0, "/QA/", "auto", 8, "zh_TW"},
+        {"success, no link", 1, "", "zh_CN", ToastPreset::SUCCESS_DARK, std::nullopt},
+        {"warning", 2, "", "zh_CN", ToastPreset::WARNING_DARK, std::nullopt},
+        {"error", 3, "", "zh_CN", ToastPreset::ERROR_DARK, std::nullopt},
+        {"info", 0, "", "zh_CN", ToastPreset::INFORMATION_DARK, std::nullopt},
+        {"unknown level 4", 4, "", "zh_CN", ToastPreset::INFORMATION_DARK, std::nullopt},
+        {"unknown level -1", -1, "", "zh_CN", ToastPreset::INFORMATION_DARK, std::nullopt},
+        {"mainland Chinese folder", 3, "/QA/#vr_height", "zh_CN", ToastPreset::ERROR_DARK, "zh_cn"},
+        {"Taiwan folder is the code", 0, "/QA/", "zh_TW", ToastPreset::INFORMATION_DARK, "zh_TW"},
+        {"Japanese folder is the code", 0, "/QA/", "ja_JP", ToastPreset::INFORMATION_DARK, "ja_JP"},
+        {"German reads English", 0, "/QA/", "de_DE", ToastPreset::INFORMATION_DARK, "en_US"},
+        {"auto is the system language", 0, "/QA/", "auto", ToastPreset::INFORMATION_DARK, "zh_TW"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,10 +222,21 @@ TEST(MySignals, ToastFromAWorkerReachesThePresenterOnTheGuiThread) {
     QCoreApplication::sendPostedEvents();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown_on, std::this_thread::get_id());
-    EXPECT_EQ(shown[0].preset, 5);
+    EXPECT_EQ(shown[0].preset, ToastPreset::SUCCESS_DARK);
     EXPECT_EQ(shown[0].text, "校准成功");
     EXPECT_EQ(shown[0].duration, 3000);
     EXPECT_EQ(shown[0].help_address, documentation_base_url() + "zh_cn/QA/#vr_height");
+}
+
+TEST(MySignals, ToastIsShownOverTheMainWindow) {
+    Form f;
+    f.hub->set_language_source([] { return QString("en_US"); });
+    from_worker([&] { f.hub->show_toast(2, "export", "no file", {}, 2000); });
+    QCoreApplication::sendPostedEvents();
+    const auto toasts = f.root.findChildren<Toast*>();
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_EQ(toasts[0]->getTitle(), "Tarvix:[export]");
+    EXPECT_TRUE(f.failures.empty());
 }
 
 }  // namespace

@@ -7,11 +7,22 @@
 //   --set-language CODE  change the setting `language` after step 12
 //   --screenshot FILE    save the splash as shown, after step 5
 //   --no-redirect        keep the standard streams
+//   --titlebar system|frameless, --theme NAME
+//                        set use_system_titlebar / user_them before the main window
+//   --window-shot FILE   save the main window once it is shown (then it closes)
+//   --exit-at-expose     write "exposed" to the standard output at the main
+//                        window's first expose and close it then (start-up bench)
+// The main window closes itself once it is shown.
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
 #include <QSplashScreen>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
+#include <cstdio>
+#include <functional>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -43,6 +54,45 @@ private:
     bool seen_ = false;
 };
 
+// Reports the first expose of a window ("exposed" on the standard output)
+// and, once allowed, closes it.
+class ExposeWatcher : public QObject {
+public:
+    ExposeWatcher(QWidget* window, bool report) : QObject(window), window_(window), report_(report) {
+        window->windowHandle()->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Expose && !exposed_ && window_->windowHandle()->isExposed()) {
+            exposed_ = true;
+            if (report_) {
+                std::fputs("exposed\n", stdout);
+                std::fflush(stdout);
+            }
+            if (close_allowed_) close_soon();
+        }
+        return false;
+    }
+    // From the event loop on (a close before it would leave exec() running).
+    void allow_close(std::function<void()> before_close) {
+        before_close_ = std::move(before_close);
+        close_allowed_ = true;
+        if (exposed_ || !report_) close_soon();
+    }
+
+private:
+    void close_soon() {
+        QTimer::singleShot(0, window_, [this] {
+            if (before_close_) before_close_();
+            window_->close();
+        });
+    }
+    QWidget* window_;
+    bool report_;
+    bool exposed_ = false;
+    bool close_allowed_ = false;
+    std::function<void()> before_close_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,6 +100,10 @@ int main(int argc, char** argv) {
     QString fail_at;
     QString language;
     QString screenshot;
+    QString titlebar;
+    QString theme;
+    QString window_shot;
+    bool exit_at_expose = false;
     for (int i = 1; i < argc; ++i) {
         const auto next = [&] { return i + 1 < argc ? QString::fromLocal8Bit(argv[++i]) : QString(); };
         if (!std::strcmp(argv[i], "--record")) record_path = next();
@@ -57,8 +111,13 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--set-language")) language = next();
         else if (!std::strcmp(argv[i], "--screenshot")) screenshot = next();
         else if (!std::strcmp(argv[i], "--no-redirect")) options.redirect_streams = false;
+        else if (!std::strcmp(argv[i], "--titlebar")) titlebar = next();
+        else if (!std::strcmp(argv[i], "--theme")) theme = next();
+        else if (!std::strcmp(argv[i], "--window-shot")) window_shot = next();
+        else if (!std::strcmp(argv[i], "--exit-at-expose")) exit_at_expose = true;
     }
     PaintWatcher watcher;
+    ExposeWatcher* watcher_of_window = nullptr;
     options.after_step = [&](tarvix::startup::Step step, tarvix::startup::Context& context) {
         const QString name = tarvix::startup::step_name(step);
         record(QStringLiteral("step ") + name);
@@ -72,6 +131,24 @@ int main(int argc, char** argv) {
         }
         if (step == tarvix::startup::Step::radio_driver && !language.isEmpty()) {
             if (!tarvix::setting().set(tarvix::setting().language, language.toStdString())) throw std::runtime_error("language not set");
+        }
+        if (step == tarvix::startup::Step::radio_driver) {
+            auto& s = tarvix::setting();
+            if (!titlebar.isEmpty() && !s.set(s.use_system_titlebar, titlebar == QLatin1String("system"))) {
+                throw std::runtime_error("title bar not set");
+            }
+            if (!theme.isEmpty() && !s.set(s.user_them, theme.toStdString())) throw std::runtime_error("theme not set");
+        }
+        if (step == tarvix::startup::Step::show_window) {
+            QWidget* window = context.main_window;
+            record(QStringLiteral("window %1x%2 visible=%3").arg(window->width()).arg(window->height()).arg(window->isVisible()));
+            watcher_of_window = new ExposeWatcher(window, exit_at_expose);
+        }
+        if (step == tarvix::startup::Step::splash_finish) {
+            QWidget* window = context.main_window;
+            watcher_of_window->allow_close([window, window_shot] {
+                if (!window_shot.isEmpty()) window->grab().save(window_shot);
+            });
         }
         if (!fail_at.isEmpty() && name.startsWith(fail_at + QLatin1Char(' '))) {
             throw std::runtime_error("injected failure after " + name.toStdString());

@@ -21,6 +21,7 @@
 #include "core/common/config.h"
 #include "core/common/my_logger.h"
 #include "core/platform/global_hotkeys.h"
+#include "ui/manager/qt_utils.h"
 
 namespace tarvix::ui {
 
@@ -168,8 +169,12 @@ QStringList list_of_texts(const ConfigValue& v) {
 }
 
 void warn_duplicate(QWidget* parent) {
-    Q_UNUSED(parent);
-    logger().warning(QStringLiteral("Tarvix:[shortcut] ") + QCoreApplication::translate("log", "检测到快捷键重复！"));
+    ToastRequest r;
+    r.preset = ToastPreset::WARNING_DARK;
+    r.title = QStringLiteral("Tarvix:[shortcut]");
+    r.text = QCoreApplication::translate("log", "检测到快捷键重复！");
+    r.duration = 3000;
+    present_toast(parent, r);
 }
 
 }  // namespace

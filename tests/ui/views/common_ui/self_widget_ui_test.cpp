@@ -14,6 +14,7 @@
 
 #include "core/common/config.h"
 #include "core/platform/fake_global_hotkeys_test_util.h"
+#include "ui/common/toast/toast.h"
 
 namespace tarvix::ui {
 namespace {
@@ -348,6 +349,9 @@ TEST_F(ShortcutField, DuplicatesAreFoundByContainment) {
     release(Qt::Key_A);
     release(Qt::Key_Control);
     EXPECT_EQ(field->text(), "点击设置快捷键");
+    const auto toasts = field->findChildren<Toast*>();
+    ASSERT_EQ(toasts.size(), 1);  // one warning per check
+    EXPECT_EQ(toasts[0]->getTitle(), "Tarvix:[shortcut]");
     focus_out();
     EXPECT_EQ(field->text(), "Alt+P");
     EXPECT_EQ(entry(), repr({"alt", "P"}));

@@ -3,9 +3,7 @@
 // are exactly the captions.
 #include <QCoreApplication>
 #include <QFile>
-#include <QHash>
 #include <QSet>
-#include <QTranslator>
 #include <QWidget>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
@@ -15,6 +13,7 @@
 
 #include "ui/common/resource.h"
 #include "ui/qstring_printer_test_util.h"
+#include "ui/views/ui/tsv_translator_test_util.h"
 #include "ui/views/ui/ui_main_frame.h"
 
 namespace {
@@ -202,31 +201,6 @@ constexpr std::pair<const char*, const char*> kFormTexts[] = {
     {"label_93", "0"},       {"label_94", "°"},      {"label_88", "(CM)"},        {"label_152", ":"},
     {"label_48", "min"},     {"label_126", "--"},    {"label_59", "websocket"},   {"label_113", ":"},
     {"label_51", "Preview V04"}, {"lineEdit", "7690"}, {"SwitchButton_14", "OOOO"},
-};
-
-// A translator over the pending catalogue lines (context, source, English;
-// \t and \n written as escapes).
-class TsvTranslator : public QTranslator {
-public:
-    bool load_tsv(const QString& path) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) return false;
-        for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
-            QStringList parts = line.split(u'\t');
-            if (parts.size() != 3) return false;
-            for (QString& p : parts) p.replace(QStringLiteral("\\t"), QStringLiteral("\t")).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
-            entries_.insert(parts[0] + u'\x04' + parts[1], parts[2]);
-        }
-        return !entries_.isEmpty();
-    }
-    bool isEmpty() const override { return entries_.isEmpty(); }
-    QString translate(const char* context, const char* source, const char*, int) const override {
-        return entries_.value(QString::fromUtf8(context) + u'\x04' + QString::fromUtf8(source));
-    }
-    qsizetype size() const { return entries_.size(); }
-
-private:
-    QHash<QString, QString> entries_;
 };
 
 QString shown(QWidget& root, const Caption& c) {
