@@ -770,6 +770,13 @@
     </message>
 </context>
 <context>
+    <name>code</name>
+    <message>
+        <source>Tarvix惯性动捕</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>har</name>
     <message>
         <source>腰部</source>

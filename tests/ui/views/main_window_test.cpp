@@ -25,6 +25,7 @@
 #include "ui/common/frameless/title_bar.h"
 #include "ui/common/resource.h"
 #include "ui/common/theme.h"
+#include "ui/views/hardware_panel/view_panel.h"
 #include "ui/views/ui/ui_main_frame.h"
 
 namespace tarvix::ui {
@@ -49,6 +50,8 @@ protected:
     }
     MainWindow& make(bool system_titlebar = true) {
         EXPECT_TRUE(cfg.set(cfg.use_system_titlebar, system_titlebar));
+        // The window's tests do not start the 3D preview.
+        EXPECT_TRUE(cfg.set(cfg.global_render_3d, false));
         window = make_main_window(qApp, trans.get(), {.use_system_titlebar = system_titlebar, .config = &cfg});
         return *window;
     }
@@ -82,7 +85,9 @@ TEST_F(MainWindowTest, ConstructionWithTheSystemTitleBar) {
     EXPECT_EQ(w.split_left->handleWidth(), 4);
     EXPECT_TRUE(w.split_left->handle(1)->testAttribute(Qt::WA_Hover));
     EXPECT_EQ(w.split_left->parentWidget(), form().left_side);
-    EXPECT_EQ(w.split_right->widget(0), form().control_panel);
+    EXPECT_EQ(w.split_right->widget(0), static_cast<QWidget*>(w.view_panel));
+    EXPECT_EQ(w.split_right->widget(1), form().control_panel);
+    EXPECT_EQ(w.view_panel->parentWidget(), w.split_right);
     EXPECT_FALSE(w.split_right->opaqueResize());
     EXPECT_EQ(w.split_right->handleWidth(), 4);
 
@@ -335,12 +340,11 @@ TEST_F(MainWindowTest, ReTranslationSetsEveryTextAgain) {
     Ui_MainFrame& f = form();
     f.horizontalSlider_3->setValue(57);
     ASSERT_TRUE(cfg.set(cfg.import_skeleton_info, "model.vrm, 1.70 m"));
-    const QString connect_caption = f.pushButton->text();
     f.pushButton->setText("stale");
     w.window()->setWindowTitle("stale");
     ASSERT_TRUE(cfg.set(cfg.language, "en_US"));
     EXPECT_EQ(f.ComboBox_2->currentData().toString(), "en_US");
-    EXPECT_EQ(f.pushButton->text(), connect_caption);  // the form set its captions again
+    EXPECT_EQ(f.pushButton->text(), QCoreApplication::translate("MainFrame", "连接"));  // the form set its captions again
     EXPECT_EQ(w.window()->windowTitle(), QCoreApplication::translate("code", "Tarvix惯性动捕"));
     EXPECT_EQ(f.label_45->text(), "57");
     EXPECT_EQ(f.label_70->text(), "100");
