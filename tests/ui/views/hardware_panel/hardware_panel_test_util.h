@@ -21,9 +21,9 @@
 #include "ui/views/hardware_panel/third_party_view.h"
 #include "ui/views/hardware_panel/view_panel.h"
 
-namespace tarvix::ui::testing {
+namespace tarvix::testing {
 
-class FakePlayer : public GuideVideoPlayer {
+class FakePlayer : public ui::GuideVideoPlayer {
 public:
     explicit FakePlayer(QStringList* calls) : calls_(calls) {}
     void set_video_output(QVideoWidget*) override { calls_->append(QStringLiteral("output")); }
@@ -49,7 +49,7 @@ private:
 };
 
 // A process whose state the test sets; start() only counts.
-class FakeProcess : public PreviewProcess {
+class FakeProcess : public ui::PreviewProcess {
 public:
     struct Record {
         int starts = 0;
@@ -131,8 +131,8 @@ struct FakeForm {
         top->addWidget(right_side, 1);
     }
 
-    HardwarePanelForm form() const {
-        HardwarePanelForm f;
+    ui::HardwarePanelForm form() const {
+        ui::HardwarePanelForm f;
         f.hardware_list = hardware_list;
         f.frame_2 = frame_2;
         f.verticalLayout_10 = verticalLayout_10;
@@ -153,16 +153,16 @@ struct PanelFixture {
     FakeProcess* fake_process = nullptr;
     ScriptedFinder finder;
     double clock = 1000.0;
-    ViewPanel* view_panel = nullptr;
-    std::unique_ptr<HardwarePanel> panel;
+    ui::ViewPanel* view_panel = nullptr;
+    std::unique_ptr<ui::HardwarePanel> panel;
 
     // `real_preview`: the platform's process and window finder instead of the stand-ins.
     explicit PanelFixture(bool render_3d = false, std::function<void(Config&)> prepare = {}, bool real_preview = false) {
         (void)config.set(config.global_render_3d, render_3d);
         if (prepare) prepare(config);
-        view_panel = new ViewPanel(form.right_side, config, std::make_unique<FakePlayer>(&player_calls));
+        view_panel = new ui::ViewPanel(form.right_side, config, std::make_unique<FakePlayer>(&player_calls));
         form.right_side->layout()->addWidget(view_panel);
-        HardwarePanelDeps deps;
+        ui::HardwarePanelDeps deps;
         deps.config = &config;
         deps.now = [this] { return clock; };
         if (!real_preview) {
@@ -171,7 +171,7 @@ struct PanelFixture {
             deps.preview_process = std::move(p);
             deps.finder = &finder;
         }
-        panel = std::make_unique<HardwarePanel>(form.form(), view_panel, nullptr, std::move(deps));
+        panel = std::make_unique<ui::HardwarePanel>(form.form(), view_panel, nullptr, std::move(deps));
     }
     // Shows the window at a size, so that the diagram builds its scene.
     void show(QSize size = QSize(900, 800)) {
@@ -181,4 +181,4 @@ struct PanelFixture {
     }
 };
 
-}  // namespace tarvix::ui::testing
+}  // namespace tarvix::testing
