@@ -2,7 +2,6 @@
 // into the rows, the dots and the detail panel of a selected slot. "steady"
 // repeats the same readings (the common case: nothing restyles); "moving"
 // changes every reading each pass (texts and colours are set again).
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include "ui/views/hardware_panel/hardware_panel_test_util.h"
@@ -46,13 +45,3 @@ BENCHMARK(BM_RefreshSteady)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshMoving)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -88,14 +88,3 @@ void BM_ThousandToastsShownAndClosed(benchmark::State& state) {
 BENCHMARK(BM_ThousandToastsShownAndClosed)->Arg(300)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    tarvix::init_resources();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
