@@ -4,14 +4,12 @@
 // and gone. Reports how much the resident set grew over the run, its peak, and
 // how many toasts are still alive afterwards. Run it offscreen:
 //   build/release/bin/toast_memory_bench
-#include <QApplication>
 #include <QFile>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <memory>
 
-#include "ui/common/resource.h"
 #include "ui/common/toast/toast.h"
 #include "ui/common/toast/toast_test_util.h"
 
