@@ -4,14 +4,12 @@
 // and gone. Reports how much the resident set grew over the run, its peak, and
 // how many toasts are still alive afterwards. Run it offscreen:
 //   build/release/bin/toast_memory_bench
-#include <QApplication>
 #include <QFile>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <memory>
 
-#include "ui/common/resource.h"
 #include "ui/common/toast/toast.h"
 #include "ui/common/toast/toast_test_util.h"
 
@@ -88,14 +86,3 @@ void BM_ThousandToastsShownAndClosed(benchmark::State& state) {
 BENCHMARK(BM_ThousandToastsShownAndClosed)->Arg(300)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    tarvix::init_resources();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

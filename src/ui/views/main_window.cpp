@@ -24,6 +24,11 @@
 #include "ui/common/icon_font.h"
 #include "ui/common/options_combo_box.h"
 #include "ui/common/theme.h"
+#include "ui/views/hardware_panel/calibrate_info_frame.h"
+#include "ui/views/hardware_panel/hardware_panel.h"
+#include "ui/views/hardware_panel/skeleton_view.h"
+#include "ui/views/hardware_panel/third_party_view.h"
+#include "ui/views/hardware_panel/view_panel.h"
 #include "ui/views/ui/ui_main_frame.h"
 
 namespace tarvix::ui {
@@ -82,6 +87,7 @@ MainWindow::MainWindow(QMainWindow* self, QApplication* app_, UserTranslator* tr
       trans(trans_),
       self_(self),
       cfg_(options.config != nullptr ? *options.config : setting()),
+      guide_player_(options.guide_player),
       system_titlebar_(options.use_system_titlebar.value_or(true)) {}
 
 MainWindow::~MainWindow() = default;
@@ -99,8 +105,10 @@ void MainWindow::build() {
         main_frame->verticalLayout_58->setContentsMargins(-1, -1, -1, -1);
     }
     setup_splitters();
-    // The view panel, the hardware panel and the parameter panels join here
-    // with their units.
+    HardwarePanelDeps hardware;
+    hardware.config = &cfg_;
+    hardware_panel = std::make_unique<HardwarePanel>(*main_frame, view_panel, nullptr, std::move(hardware));
+    // The parameter panels join here with their unit.
     setup_menu();
     setup_first_panel();
     reTranslateUi(true);
@@ -135,8 +143,10 @@ void MainWindow::setup_splitters() {
     split_left->setHandleWidth(4);
 
     f.verticalLayout->removeWidget(f.control_panel);
+    view_panel = new ViewPanel(f.right_side, cfg_, guide_player_ ? guide_player_() : nullptr);
     split_right = new QSplitter(Qt::Vertical, f.right_side);
     f.verticalLayout->addWidget(split_right);
+    split_right->addWidget(view_panel);
     split_right->addWidget(f.control_panel);
     split_right->setOpaqueResize(false);
     split_right->setHandleWidth(4);
@@ -349,8 +359,8 @@ void MainWindow::reTranslateUi(bool init) {
             field->reTranslateUi();
         }
     }
-    // The hardware panel, the parameter panels and the node lists re-translate
-    // here once they exist.
+    hardware_panel->reTranslateUi();
+    // The parameter panels and the node lists re-translate here once they exist.
 }
 
 void MainWindow::setup_drop_down() {
@@ -389,7 +399,7 @@ void MainWindow::change_lang(const QString& v) {
 
 void MainWindow::changeTheme(const QString& theme_color) {
     logger().info(QStringLiteral("start load new qss"));
-    // The body diagram of the hardware panel takes the name here once it exists.
+    hardware_panel->skeleton_view()->change_them(theme_color);
     const theme::ColorMap colors = theme::extract_background_colors(theme::read_text(theme::table_path(theme_color)));
     if (colors.empty()) return;
     if (!origin_dark_qss) origin_dark_qss = theme::read_text(QString::fromLatin1(theme::base_sheet_path));
@@ -400,7 +410,7 @@ void MainWindow::changeTheme(const QString& theme_color) {
 
 void MainWindow::on_close(QCloseEvent* event) {
     app_status.app_running = false;
-    // The calibration guide's player stops here once the view panel exists.
+    view_panel->cali_info->close_player();
     platform::GlobalHotkeys& hotkeys = platform::global_hotkeys();
     hotkeys.clear_hotkeys();
     hotkeys.stop_checking();

@@ -22,6 +22,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -50,12 +51,17 @@ class RangeConfigItem;
 namespace tarvix::ui {
 
 class CustomTitleBar;
+class GuideVideoPlayer;
+class HardwarePanel;
+class ViewPanel;
 
 struct MainWindowOptions {
     // The base; unset: the setting use_system_titlebar as it stands now.
     std::optional<bool> use_system_titlebar;
     // The settings the window binds; null: the process-wide setting().
     Config* config = nullptr;
+    // The calibration guide's video player; unset: Qt Multimedia's.
+    std::function<std::unique_ptr<GuideVideoPlayer>()> guide_player = nullptr;
 };
 
 class MainWindow : public RetranslatableWindow {
@@ -92,6 +98,10 @@ public:
     int current_page_index = 0;
     // The frameless base's title bar; null with the system title bar.
     CustomTitleBar* titleBar = nullptr;
+    // The upper pane of the right column: 3D preview, log console, calibration guide.
+    ViewPanel* view_panel = nullptr;
+    // The tracker views of the left column and the preview host.
+    std::unique_ptr<HardwarePanel> hardware_panel;
 
 protected:
     MainWindow(QMainWindow* self, QApplication* app, UserTranslator* trans, const MainWindowOptions& options);
@@ -115,6 +125,7 @@ private:
 
     QMainWindow* self_;
     Config& cfg_;
+    std::function<std::unique_ptr<GuideVideoPlayer>()> guide_player_;
     bool system_titlebar_;
     std::atomic<bool> radio_vr_checked_{false};
 };

@@ -25,6 +25,13 @@
 #include "ui/common/frameless/title_bar.h"
 #include "ui/common/resource.h"
 #include "ui/common/theme.h"
+#include "ui/views/hardware_panel/calibrate_info_frame.h"
+#include "ui/views/hardware_panel/hardware_detail_info_panel.h"
+#include "ui/views/hardware_panel/hardware_panel.h"
+#include "ui/views/hardware_panel/hardware_panel_test_util.h"
+#include "ui/views/hardware_panel/my_list_item_widget.h"
+#include "ui/views/hardware_panel/skeleton_view.h"
+#include "ui/views/hardware_panel/view_panel.h"
 #include "ui/views/ui/ui_main_frame.h"
 
 namespace tarvix::ui {
@@ -49,7 +56,12 @@ protected:
     }
     MainWindow& make(bool system_titlebar = true) {
         EXPECT_TRUE(cfg.set(cfg.use_system_titlebar, system_titlebar));
-        window = make_main_window(qApp, trans.get(), {.use_system_titlebar = system_titlebar, .config = &cfg});
+        // The window's tests do not start the 3D preview.
+        EXPECT_TRUE(cfg.set(cfg.global_render_3d, false));
+        window = make_main_window(qApp, trans.get(),
+                                  {.use_system_titlebar = system_titlebar,
+                                   .config = &cfg,
+                                   .guide_player = [this] { return std::make_unique<testing::FakePlayer>(&player_calls); }});
         return *window;
     }
     Ui_MainFrame& form() { return *window->main_frame; }
@@ -60,6 +72,7 @@ protected:
     QString old_cwd;
     Config cfg;
     std::unique_ptr<UserTranslator> trans;
+    QStringList player_calls;
     std::unique_ptr<MainWindow> window;
 };
 
@@ -82,7 +95,9 @@ TEST_F(MainWindowTest, ConstructionWithTheSystemTitleBar) {
     EXPECT_EQ(w.split_left->handleWidth(), 4);
     EXPECT_TRUE(w.split_left->handle(1)->testAttribute(Qt::WA_Hover));
     EXPECT_EQ(w.split_left->parentWidget(), form().left_side);
-    EXPECT_EQ(w.split_right->widget(0), form().control_panel);
+    EXPECT_EQ(w.split_right->widget(0), static_cast<QWidget*>(w.view_panel));
+    EXPECT_EQ(w.split_right->widget(1), form().control_panel);
+    EXPECT_EQ(w.view_panel->parentWidget(), w.split_right);
     EXPECT_FALSE(w.split_right->opaqueResize());
     EXPECT_EQ(w.split_right->handleWidth(), 4);
 
@@ -335,7 +350,6 @@ TEST_F(MainWindowTest, ReTranslationSetsEveryTextAgain) {
     Ui_MainFrame& f = form();
     f.horizontalSlider_3->setValue(57);
     ASSERT_TRUE(cfg.set(cfg.import_skeleton_info, "model.vrm, 1.70 m"));
-    const QString connect_caption = f.pushButton->text();
     f.pushButton->setText("stale");
     w.window()->setWindowTitle("stale");
     ASSERT_TRUE(cfg.set(cfg.language, "en_US"));
@@ -363,12 +377,40 @@ TEST_F(MainWindowTest, ClosingIsTheShutDownSignal) {
     hotkeys.fake.start_checking();
     app_status.app_running = true;
     w.window()->show();
+    w.view_panel->cali_info->change_video_state(0);
+    player_calls.clear();
     EXPECT_TRUE(w.window()->close());
     EXPECT_FALSE(app_status.app_running.load());
+    EXPECT_EQ(player_calls, QStringList{"stop"}) << "the calibration guide's video stops";
     EXPECT_TRUE(hotkeys.fake.registered().empty());
     EXPECT_FALSE(hotkeys.fake.is_checking());
     EXPECT_TRUE(hotkeys.fake.shut_down());
     app_status.app_running = true;
+}
+
+TEST_F(MainWindowTest, HardwarePanelFillsTheFormAndFollowsThemeAndLanguage) {
+    MainWindow& w = make();
+    w.window()->show();
+    QApplication::processEvents();
+    HardwarePanel& panel = *w.hardware_panel;
+    EXPECT_EQ(form().hardware_list->count(), 15);
+    EXPECT_EQ(form().verticalLayout_10->indexOf(panel.detail_view()), 0);
+    EXPECT_EQ(form().verticalLayout_10->indexOf(panel.skeleton_view()), 1);
+    EXPECT_EQ(panel.view_panel(), w.view_panel);
+    EXPECT_EQ(w.view_panel->verticalLayout_8->count(), 1) << "the preview host's area";
+    ASSERT_TRUE(panel.skeleton_view()->init_paint());
+
+    ASSERT_TRUE(cfg.set(cfg.user_them, "light"));
+    EXPECT_EQ(panel.skeleton_view()->backgroundBrush().color(), QColor(252, 252, 252));
+    ASSERT_TRUE(cfg.set(cfg.user_them, "dark"));
+    EXPECT_EQ(panel.skeleton_view()->backgroundBrush().color(), QColor(43, 43, 43));
+
+    ASSERT_TRUE(cfg.set(cfg.language, "en_US"));
+    EXPECT_EQ(panel.node_views()[0]->name->text(), "Waist");
+    EXPECT_EQ(panel.detail_view()->l_gyro->text(), "Gyroscope");
+    EXPECT_EQ(panel.get_node_name(14), "Right Hand");
+    ASSERT_TRUE(cfg.set(cfg.language, "zh_CN"));
+    EXPECT_EQ(panel.node_views()[0]->name->text(), QString::fromUtf8("腰部"));
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+// Benchmark entry for widgets: a QApplication on the offscreen platform with
+// the resource bundle registered, as in the program.
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include "ui/common/resource.h"
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    tarvix::init_resources();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
