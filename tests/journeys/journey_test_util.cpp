@@ -139,17 +139,24 @@ bool ProgramRun::start() {
 
 QString ProgramRun::wait_for_window(std::chrono::seconds timeout) {
     const QString pid = QString::number(process_.processId());
-    // The window's title begins with "Tarvix" (its translated caption follows);
-    // the preview's windows are another process's.
-    // It counts once the same window has stood for a second: a window whose
-    // flags change after it was first shown becomes a new X window.
+    // The window manager's own list of managed windows ("id desktop pid host
+    // title"): the program's top-level window, not one of its inner native
+    // windows or the preview's. It counts once the same window has stood for a
+    // second: a window whose flags change after it was first shown is a new
+    // X window.
+    const auto current = [&] {
+        const Outcome listed = run_tool(desktop_.display(), "wmctrl", {"-l", "-p"}, 3000);
+        for (const QString& line : listed.out.split('\n')) {
+            const QStringList f = line.simplified().split(' ');
+            if (f.size() >= 5 && f[2] == pid && f[4].startsWith("Tarvix")) return f[0];
+        }
+        return QString();
+    };
     QString seen;
     int stable = 0;
     wait_until(
         [&] {
-            const Outcome found =
-                run_tool(desktop_.display(), "xdotool", {"search", "--onlyvisible", "--pid", pid, "--name", "^Tarvix"}, 3000);
-            const QString now = found.exit_code == 0 ? found.out.section('\n', -1) : QString();
+            const QString now = current();
             stable = (!now.isEmpty() && now == seen) ? stable + 1 : 0;
             seen = now;
             return stable >= 10;
