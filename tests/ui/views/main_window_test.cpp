@@ -355,7 +355,7 @@ TEST_F(MainWindowTest, ReTranslationSetsEveryTextAgain) {
     ASSERT_TRUE(cfg.set(cfg.language, "en_US"));
     EXPECT_EQ(f.ComboBox_2->currentData().toString(), "en_US");
     // The form set its captions again, in the new language.
-    EXPECT_EQ(f.pushButton->text(), QCoreApplication::translate("MainFrame", connect_caption.toUtf8().constData()));
+    EXPECT_EQ(f.pushButton->text(), QCoreApplication::translate("MainFrame", "连接"));
     EXPECT_NE(f.pushButton->text(), "stale");
     EXPECT_EQ(w.window()->windowTitle(), QCoreApplication::translate("code", "Tarvix惯性动捕"));
     EXPECT_EQ(f.label_45->text(), "57");
