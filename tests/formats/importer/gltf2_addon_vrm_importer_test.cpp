@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "avatar_gen/avatar_gen.h"
 #include "formats/importer/common/deep.h"
 #include "formats/importer/common/gltf.h"
@@ -205,6 +207,79 @@ TEST(VrmImport, FootSearchFailuresLeaveTheBonesStanding) {
     EXPECT_FALSE(one_foot->contains("foot_vertex_left"));
     EXPECT_FALSE(one_foot->contains("foot_vertex_right"));
     EXPECT_EQ(reports.size(), 1u);
+}
+
+TEST(VrmImport, NodesThatShareANameAreToldApartByIndex) {
+    // A stray root named like the hips, and one named like the left foot that
+    // takes the hips' joint slot, which the body's vertices follow.
+    AvatarOptions options;
+    options.filler_vertices = 400;
+    GeneratedAvatar geometry;
+    avatar_gen::AvatarParts parts = avatar_gen::make_humanoid_parts(options, &geometry);
+    Json& nodes = *parts.json.find("nodes");
+    const auto stray_foot = static_cast<std::int64_t>(nodes.items().size());
+    nodes.items().push_back(testing::json_of(R"({"name": "Bip_leftFoot", "translation": [3, 3, 3]})"));
+    nodes.items().push_back(testing::json_of(R"({"name": "Bip_hips", "translation": [-5, 5, -5]})"));
+    Json& joints = *get(parts.json, {"skins", std::int64_t{0}, "joints"});
+    ASSERT_EQ(joints.items()[0].as_integer(), 1) << "slot 0 is the hips";
+    joints.items()[0] = stray_foot;
+
+    std::vector<Error> reports;
+    auto r = import_bytes(pack_glb(parts.json, parts.bin), &reports);
+    ASSERT_TRUE(r.has_value()) << r.error().describe();
+    EXPECT_TRUE(reports.empty());
+    expect_point(*r, "root", 0, record_frame(geometry.joints.at("hips")));
+    expect_foot_points(*r, "foot_vertex_left", geometry.left_foot);
+}
+
+TEST(VrmImport, ArmatureWithoutBuffersGivesItsJoints) {
+    avatar_gen::AvatarParts parts = avatar_gen::make_humanoid_parts({});
+    std::erase_if(parts.json.members(), [](const JsonMember& m) {
+        return m.key == "meshes" || m.key == "accessors" || m.key == "bufferViews" || m.key == "buffers" ||
+               m.key == "skins";
+    });
+    for (Json& node : parts.json.find("nodes")->items()) {
+        std::erase_if(node.members(), [](const JsonMember& m) { return m.key == "mesh" || m.key == "skin"; });
+    }
+    std::vector<Error> reports;
+    auto r = import_bytes(pack_glb(parts.json, {}), &reports);
+    ASSERT_TRUE(r.has_value()) << r.error().describe();
+    expect_point(*r, "root", 0, record_frame(avatar_gen::make_humanoid().joints.at("hips")));
+    EXPECT_FALSE(r->contains("foot_vertex_left"));
+    EXPECT_EQ(reports.size(), 1u) << "no vertex to find feet in";
+}
+
+TEST(VrmImport, ReadsTheFileItParsedOnceAndSurvivesItBeingCut) {
+    // Replaced after the parse: the import still reads the file it opened.
+    const GeneratedAvatar avatar = avatar_gen::make_humanoid({});
+    const auto path = write_temp_file("replaced.vrm", avatar.glb);
+    auto parsed = VrmParser(path, true, true, false).parse();
+    ASSERT_TRUE(parsed.has_value()) << parsed.error().describe();
+    const auto other = write_temp_file("other.vrm", std::vector<std::uint8_t>(100, 0));
+    std::filesystem::rename(other, path);
+    Gltf2AddonVrmImporter replaced(std::move(*parsed));
+    auto r = replaced.import_skeleton();
+    ASSERT_TRUE(r.has_value()) << r.error().describe();
+    EXPECT_TRUE(r->contains("foot_vertex_left"));
+
+    // Cut short by another program in the middle of the import (here: once
+    // the accessors are checked, before their bytes are read): a read error,
+    // never a signal.
+    avatar_gen::AvatarParts parts = avatar_gen::make_humanoid_parts({});
+    parts.json.find("accessors")->items().push_back(testing::json_of(
+        R"({"bufferView": 0, "componentType": 5126, "count": 1, "type": "MAT3"})"));
+    const auto cut_path = write_temp_file("cut.vrm", pack_glb(parts.json, parts.bin));
+    auto cut_parsed = VrmParser(cut_path, true, true, false).parse();
+    ASSERT_TRUE(cut_parsed.has_value()) << cut_parsed.error().describe();
+    NamedLogger& log = NamedLogger::get("drive.importer.parse_glb_data");
+    const int sink = log.add_sink([&](LogLevel, std::string_view line) {
+        if (line.find("MAT3") != std::string_view::npos) std::filesystem::resize_file(cut_path, 64);
+    });
+    Gltf2AddonVrmImporter cut(std::move(*cut_parsed));
+    auto failed = cut.import_skeleton();
+    log.remove_sink(sink);
+    ASSERT_FALSE(failed.has_value());
+    EXPECT_EQ(failed.error().kind, ErrorKind::io) << failed.error().describe();
 }
 
 TEST(VrmImport, HostileFilesFailWithTheirErrors) {
