@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "avatar_gen/avatar_gen.h"
 #include "formats/importer/common/deep.h"
@@ -117,6 +118,75 @@ TEST(VrmImport, GeneratedAvatarsGiveTheirJointsAndFootPoints) {
             ASSERT_TRUE(r->contains(key)) << key;
             EXPECT_GE(r->find(key)->points.size(), count) << key;
         }
+    }
+}
+
+// What the Khronos validator demands of the generated avatars, and the side
+// each generation puts the avatar's left on.
+TEST(GeneratedAvatars, AreValidGltfFacingTheirGenerationsWay) {
+    std::vector<std::pair<const char*, AvatarOptions>> cases(5);
+    cases[0].first = "plain";
+    cases[1].first = "strided";
+    cases[1].second.strided = true;
+    cases[2].first = "split feet, filler";
+    cases[2].second.split_feet = true;
+    cases[2].second.filler_vertices = 50;
+    cases[2].second.strided = true;
+    cases[3].first = "VRM 1.0";
+    cases[3].second.version = AvatarOptions::Version::vrm1;
+    cases[4].first = "VRM 1.0 strided";
+    cases[4].second.version = AvatarOptions::Version::vrm1;
+    cases[4].second.strided = true;
+    for (const auto& [name, options] : cases) {
+        SCOPED_TRACE(name);
+        GeneratedAvatar geometry;
+        const avatar_gen::AvatarParts parts = avatar_gen::make_humanoid_parts(options, &geometry);
+        auto decoded = decode_bin(parts.json, parts.bin);
+        ASSERT_TRUE(decoded.has_value()) << decoded.error().describe();
+        const Json& accessors = *parts.json.find("accessors");
+        const Json& views = *parts.json.find("bufferViews");
+        std::map<std::int64_t, int> vertex_accessors_per_view;
+        for (const Json& mesh : parts.json.find("meshes")->items()) {
+            for (const Json& primitive : mesh.find("primitives")->items()) {
+                for (const JsonMember& attribute : primitive.find("attributes")->members()) {
+                    const auto index = static_cast<std::size_t>(*attribute.value.as_integer());
+                    const Json& a = accessors.items()[index];
+                    ++vertex_accessors_per_view[*a.find("bufferView")->as_integer()];
+                    if (attribute.key != "POSITION") continue;
+                    const Json* min = a.find("min");
+                    const Json* max = a.find("max");
+                    ASSERT_TRUE(min && max) << "POSITION accessor " << index << " without bounds";
+                    auto v = decoded->values(index);
+                    ASSERT_TRUE(v.has_value());
+                    for (std::size_t k = 0; k < 3; ++k) {
+                        double lo = (*v)[k], hi = (*v)[k];
+                        for (std::size_t i = k; i < v->size(); i += 3) {
+                            lo = std::min(lo, (*v)[i]);
+                            hi = std::max(hi, (*v)[i]);
+                        }
+                        EXPECT_EQ(*min->items()[k].as_number(), lo) << "accessor " << index;
+                        EXPECT_EQ(*max->items()[k].as_number(), hi) << "accessor " << index;
+                    }
+                }
+            }
+        }
+        for (const auto& [view, users] : vertex_accessors_per_view) {
+            if (users < 2) continue;
+            const Json* stride = views.items()[static_cast<std::size_t>(view)].find("byteStride");
+            ASSERT_NE(stride, nullptr) << "view " << view << " serves " << users << " vertex accessors";
+            EXPECT_EQ(*stride->as_integer() % 4, 0);
+            EXPECT_GE(*stride->as_integer(), 4);
+            EXPECT_LE(*stride->as_integer(), 252);
+        }
+        // VRM 0.x faces -z with its left at -x; VRM 1.0 faces +z with its left at +x.
+        const double facing = options.version == AvatarOptions::Version::vrm1 ? 1.0 : -1.0;
+        const auto& j = geometry.joints;
+        EXPECT_GT(facing * j.at("leftFoot")[0], 0.0);
+        EXPECT_GT(facing * j.at("leftHand")[0], 0.0);
+        EXPECT_LT(facing * j.at("rightFoot")[0], 0.0) << "the right side opposite the left";
+        EXPECT_GT(facing * (j.at("leftToes")[2] - j.at("leftFoot")[2]), 0.0) << "the toes point the way it faces";
+        EXPECT_GT(facing * geometry.left_foot.min[0], 0.0);
+        EXPECT_LT(geometry.left_foot.min[2], geometry.left_foot.max[2]);
     }
 }
 
