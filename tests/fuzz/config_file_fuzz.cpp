@@ -5,33 +5,24 @@
 // file's form, so the readers get past their framing. After every load each
 // item holds a value its validator accepts.
 #include <QByteArray>
-#include <QFile>
 #include <QString>
-
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 
 #include "core/common/config_source.h"
+#include "fuzz_files.h"
 #include "settings_fuzz_util.h"
 
 namespace {
 
 const QString& scratch_file() {
-    static const QString path = [] {
-        const auto dir = std::filesystem::temp_directory_path() / ("config_file_fuzz_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        return QString::fromStdString((dir / "settings.data").string());
-    }();
+    static const QString path = QString::fromStdString(tarvix::fuzzing::scratch_path("config_file_fuzz", "settings.data"));
     return path;
 }
 
 void write(const QByteArray& bytes) {
-    QFile out(scratch_file());
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size()) std::abort();
+    tarvix::fuzzing::write_file(scratch_file().toStdString(), bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 }  // namespace

@@ -1,28 +1,20 @@
 // The firmware key file: any bytes as data/data/firmware_key. The keys are
 // never empty, hold no line break at their end or a newline anywhere, and are
 // no longer than the part of the file that is read.
-#include <QByteArray>
-#include <QFile>
 #include <QString>
-
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "core/drive/firmware_key.h"
+#include "fuzz_files.h"
 
 namespace {
 
 const QString& key_file() {
-    static const QString path = [] {
-        const auto dir = std::filesystem::temp_directory_path() / ("firmware_key_fuzz_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        return QString::fromStdString((dir / "firmware_key").string());
-    }();
+    static const QString path = QString::fromStdString(tarvix::fuzzing::scratch_path("firmware_key_fuzz", "firmware_key"));
     return path;
 }
 
@@ -33,11 +25,7 @@ void check(const std::string& key) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    {
-        QFile out(key_file());
-        const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size()) std::abort();
-    }
+    tarvix::fuzzing::write_file(key_file().toStdString(), data, size);
     const tarvix::FirmwareKeys keys = tarvix::firmware_keys(key_file());
     check(keys.base);
     check(keys.older);

@@ -5,29 +5,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include <unistd.h>
-
 #include "formats/importer/parse_pmx.h"
 #include "formats/importer/pmx/pmx.h"
 #include "formats/importer/pmx/pmx_log.h"
+#include "fuzz_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Damaged inputs are the rule here: keep their log lines off the output.
     static const bool quiet = (tarvix::pmx::set_log_sink([](tarvix::pmx::LogLevel, std::string_view) {}), true);
     (void)quiet;
-    static const std::string path = [] {
-        const auto dir = std::filesystem::temp_directory_path() / ("pmx_fuzz_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        return (dir / "model.pmx").string();
-    }();
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    static const std::string path = tarvix::fuzzing::scratch_path("pmx_fuzz", "model.pmx");
+    tarvix::fuzzing::write_file(path, data, size);
     auto model = tarvix::pmx::load_bytes({data, size}, path);
     auto from_file = tarvix::pmx::load(path);
     if (model.has_value() != from_file.has_value()) std::abort();

@@ -4,19 +4,16 @@
 // frame reader runs over it until it stops making progress. The same bytes,
 // as the pipe-port file, give a suffix that is "0" or safe in a pipe name.
 #include <QByteArray>
-#include <QFile>
 #include <QString>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 #include "core/drive/tarv3d_driver_pipe.h"
+#include "fuzz_files.h"
 
 namespace {
 
@@ -59,11 +56,7 @@ private:
 };
 
 const QString& port_file() {
-    static const QString path = [] {
-        const auto dir = std::filesystem::temp_directory_path() / ("tarv3d_pipe_fuzz_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        return QString::fromStdString((dir / "pipe_port").string());
-    }();
+    static const QString path = QString::fromStdString(tarvix::fuzzing::scratch_path("tarv3d_pipe_fuzz", "pipe_port"));
     return path;
 }
 
@@ -71,10 +64,7 @@ const QString& port_file() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    {
-        QFile out(port_file());
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size()) std::abort();
-    }
+    tarvix::fuzzing::write_file(port_file().toStdString(), data, size);
     const QString suffix = tarvix::read_pipe_suffix(port_file());
     if (suffix != QLatin1String("0")) {
         if (suffix.size() > tarvix::kMaxPipeSuffix) std::abort();
