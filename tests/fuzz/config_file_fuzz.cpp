@@ -3,7 +3,8 @@
 // (load_tarv_setting, with its size and digest checks). The input is written
 // as each file as it is, and also taken as a pickle and written in each
 // file's form, so the readers get past their framing. After every load each
-// item holds a value its validator accepts.
+// item holds a value its validator accepts. One settings object serves every
+// run (making one costs more than a run).
 #include <QByteArray>
 #include <QString>
 
@@ -29,14 +30,13 @@ void write(const QByteArray& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    static tarvix::Config& config = *new tarvix::Config;
     for (const QByteArray& settings_file : {bytes, tarvix::TarvConfig::rotate(bytes)}) {
-        tarvix::Config config;
         write(settings_file);
         config.load(scratch_file());
         tarvix::fuzzing::check_items(config);
     }
     for (const QByteArray& export_file : {bytes, tarvix::fuzzing::export_form(bytes)}) {
-        tarvix::Config config;
         write(export_file);
         (void)tarvix::load_tarv_setting(scratch_file(), nullptr, config);
         tarvix::fuzzing::check_items(config);

@@ -8,7 +8,7 @@ add_custom_command(OUTPUT ${_pmx_seed_files}
   COMMAND pmx_humanoid_gen ${_pmx_seeds}/humanoid_utf16.pmx
   COMMAND pmx_humanoid_gen ${_pmx_seeds}/humanoid_utf8_w4.pmx --utf8 --width 4 --uvs 1 --foot 2 2
   COMMAND pmx_humanoid_gen ${_pmx_seeds}/small_w2.pmx --bare --width 2 --foot 2 2
-  COMMAND pmx_humanoid_gen ${_pmx_seeds}/large_w4.pmx --width 4 --extra-vertices 2500
+  COMMAND pmx_humanoid_gen ${_pmx_seeds}/large_w4.pmx --width 4 --extra-vertices 700
   DEPENDS pmx_humanoid_gen
   COMMENT "PMX fuzz seeds")
 add_custom_target(pmx_fuzz_seeds ALL DEPENDS ${_pmx_seed_files})

@@ -1,4 +1,5 @@
-// The reader of exported settings files, applied to a fresh settings object.
+// The reader of exported settings files, applied to one settings object
+// (made once: making one costs more than a run).
 // The first byte chooses how the rest is read:
 //   odd   the rest is a pickle, wrapped as a well-formed file (digest,
 //         reversed body), so the fuzzer gets past the digest check;
@@ -16,12 +17,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    tarvix::Config config;
+    static tarvix::Config& config = *new tarvix::Config;
+    static const tarvix::Config& defaults = *new tarvix::Config;  // never loaded: the structured maps start alike
     if (size > 0 && (data[0] & 1) != 0) {
         bytes = tarvix::fuzzing::export_form(bytes.mid(1));
     } else if (size > 0 && data[0] == 0) {
         FuzzedDataProvider in(data + 1, size - 1);
-        const tarvix::ConfigValue map = tarvix::fuzzing::fuzzed_settings_map(config, in);
+        const tarvix::ConfigValue map = tarvix::fuzzing::fuzzed_settings_map(defaults, in);
         auto pickle = tarvix::pickle::write(map);
         if (!pickle) return 0;  // a value the writer refuses (an integer beyond 64 bits)
         bytes = tarvix::fuzzing::export_form(
