@@ -3,19 +3,16 @@
 // is written again, as a container and as one file per piece, and must read
 // back the same. The pieces the header's table cuts out are also laid down as
 // piece files and read by the file-per-piece reader.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "core/drive/firmware_key.h"
 
 #include "formats/ddm.h"
+#include "fuzz_files.h"
 
 namespace {
 
@@ -23,11 +20,7 @@ namespace {
 constexpr std::uint32_t kMaxRewrittenPieces = 8;
 
 const std::string& piece_folder() {
-    static const std::string dir = [] {
-        const auto d = std::filesystem::temp_directory_path() / ("ddm_fuzz_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d.string();
-    }();
+    static const std::string dir = tarvix::fuzzing::scratch_folder("ddm_fuzz");
     return dir;
 }
 
@@ -47,8 +40,7 @@ void read_as_piece_files(tarvix::ByteView bytes, const std::string& password) {
         const std::size_t take = std::min<std::size_t>(u32_at(bytes.data() + 8 + 4 * i), bytes.size() - pos);
         std::string path = files.get_seq_filename(i);
         std::replace(path.begin(), path.end(), '\\', '/');
-        std::ofstream(path, std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(bytes.data() + pos), static_cast<std::streamsize>(take));
+        tarvix::fuzzing::write_file(path, bytes.data() + pos, take);
         pos += take;
     }
     // The labels (and so the keys) name this folder, not "data/data": these

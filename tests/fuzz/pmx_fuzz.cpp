@@ -1,22 +1,32 @@
-// Fuzz target: a PMX model loaded from arbitrary bytes, its skeleton
-// extracted and the model written back; what is written must load again and
-// write the same bytes.
+// Fuzz target: a PMX model loaded from arbitrary bytes, both from memory and
+// from a file through the file stream's 64 KiB window (the program's path),
+// which must agree; its skeleton extracted and the model written back; what
+// is written must load again and write the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "formats/importer/parse_pmx.h"
 #include "formats/importer/pmx/pmx.h"
 #include "formats/importer/pmx/pmx_log.h"
+#include "fuzz_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Damaged inputs are the rule here: keep their log lines off the output.
     static const bool quiet = (tarvix::pmx::set_log_sink([](tarvix::pmx::LogLevel, std::string_view) {}), true);
     (void)quiet;
-    auto model = tarvix::pmx::load_bytes({data, size}, "/fuzz/model.pmx");
-    if (!model) return 0;
+    static const std::string path = tarvix::fuzzing::scratch_path("pmx_fuzz", "model.pmx");
+    tarvix::fuzzing::write_file(path, data, size);
+    auto model = tarvix::pmx::load_bytes({data, size}, path);
+    auto from_file = tarvix::pmx::load(path);
+    if (model.has_value() != from_file.has_value()) std::abort();
+    if (!model) {
+        if (model.error().kind != from_file.error().kind) std::abort();
+        return 0;
+    }
     (void)tarvix::importer::extract_pmx_skeleton(*model);
     // Written as pmx::save writes a file: the header with the index widths the
     // model needs, then the model; the additional UVs are kept.
@@ -29,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     const int uvs = model->header ? model->header->additional_uvs : 0;
     const auto bytes = write(*model, uvs);
+    if (bytes != write(*from_file, uvs)) std::abort();
     if (!bytes) return 0;
     auto again = tarvix::pmx::load_bytes(*bytes, "/fuzz/out.pmx");
     if (!again) std::abort();

@@ -1,5 +1,6 @@
 #include "avatar_gen.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <utility>
@@ -88,6 +89,23 @@ public:
         accessors.items().push_back(std::move(a));
         return static_cast<std::int64_t>(accessors.items().size() - 1);
     }
+    // POSITION accessors carry their bounds, as glTF requires.
+    std::int64_t add_position_accessor(std::int64_t view, std::int64_t offset, const std::vector<float>& xyz) {
+        const std::int64_t a = add_accessor(view, offset, importer::GL_FLOAT, xyz.size() / 3, "VEC3");
+        Json min = Json::array(), max = Json::array();
+        for (std::size_t k = 0; k < 3; ++k) {
+            float lo = xyz[k], hi = xyz[k];
+            for (std::size_t i = k; i < xyz.size(); i += 3) {
+                lo = std::min(lo, xyz[i]);
+                hi = std::max(hi, xyz[i]);
+            }
+            min.items().emplace_back(static_cast<double>(lo));
+            max.items().emplace_back(static_cast<double>(hi));
+        }
+        accessors.items()[static_cast<std::size_t>(a)].set("min", std::move(min));
+        accessors.items()[static_cast<std::size_t>(a)].set("max", std::move(max));
+        return a;
+    }
 
     // One primitive's attributes.
     Json add_primitive(const std::vector<Vertex>& vs, bool strided) {
@@ -108,18 +126,21 @@ public:
                 interleaved.insert(interleaved.end(), &nor[i * 3], &nor[i * 3] + 3);
             }
             const std::int64_t view = add_view(interleaved.data(), interleaved.size() * 4, 24);
-            p = add_accessor(view, 0, importer::GL_FLOAT, n, "VEC3");
+            p = add_position_accessor(view, 0, pos);
             nm = add_accessor(view, 12, importer::GL_FLOAT, n, "VEC3");
-            // Joints and weights share one view, each at its own offset.
-            std::vector<std::uint8_t> skin(joi.size() * 2 + 8 + wei.size() * 4, 0xEE);
-            std::memcpy(skin.data(), joi.data(), joi.size() * 2);
-            const std::size_t weights_at = joi.size() * 2 + 8;  // a gap the offsets skip
-            std::memcpy(skin.data() + weights_at, wei.data(), wei.size() * 4);
-            const std::int64_t skin_view = add_view(skin.data(), skin.size());
+            // Joints and weights interleaved in one view, with a gap between
+            // them that the offsets and the stride skip.
+            constexpr std::size_t kSkinStride = 28, kWeightsAt = 12;
+            std::vector<std::uint8_t> skin(n * kSkinStride, 0xEE);
+            for (std::size_t i = 0; i < n; ++i) {
+                std::memcpy(skin.data() + i * kSkinStride, &joi[i * 4], 8);
+                std::memcpy(skin.data() + i * kSkinStride + kWeightsAt, &wei[i * 4], 16);
+            }
+            const std::int64_t skin_view = add_view(skin.data(), skin.size(), kSkinStride);
             j = add_accessor(skin_view, 0, importer::GL_UNSIGNED_SHORT, n, "VEC4");
-            w = add_accessor(skin_view, static_cast<std::int64_t>(weights_at), importer::GL_FLOAT, n, "VEC4");
+            w = add_accessor(skin_view, kWeightsAt, importer::GL_FLOAT, n, "VEC4");
         } else {
-            p = add_accessor(add_view(pos.data(), pos.size() * 4), 0, importer::GL_FLOAT, n, "VEC3");
+            p = add_position_accessor(add_view(pos.data(), pos.size() * 4), 0, pos);
             nm = add_accessor(add_view(nor.data(), nor.size() * 4), 0, importer::GL_FLOAT, n, "VEC3");
             j = add_accessor(add_view(joi.data(), joi.size() * 2), 0, importer::GL_UNSIGNED_SHORT, n, "VEC4");
             w = add_accessor(add_view(wei.data(), wei.size() * 4), 0, importer::GL_FLOAT, n, "VEC4");
@@ -133,11 +154,16 @@ public:
 
 AvatarParts make_humanoid_parts(const AvatarOptions& options, GeneratedAvatar* geometry) {
     const double s = options.scale;
+    // A VRM 1.0 avatar faces +z, its left at +x: the VRM 0.x avatar turned
+    // half round the vertical axis.
+    const double turn = options.version == AvatarOptions::Version::vrm1 ? -1.0 : 1.0;
     std::vector<const Bone*> bones;
     for (const Bone& b : kBones) {
         if (!options.omit_bones.count(b.name)) bones.push_back(&b);
     }
-    auto global = [&](const Bone& b) { return Point3{b.position[0] * s, b.position[1] * s, b.position[2] * s}; };
+    auto global = [&](const Bone& b) {
+        return Point3{turn * b.position[0] * s, b.position[1] * s, turn * b.position[2] * s};
+    };
     auto find_bone = [&](const char* name) -> const Bone* {
         for (const Bone* b : bones) {
             if (std::strcmp(b->name, name) == 0) return b;
@@ -203,8 +229,9 @@ AvatarParts make_humanoid_parts(const AvatarOptions& options, GeneratedAvatar* g
     GeneratedAvatar geo;
     for (const char* side : {"left", "right"}) {
         const bool left = std::strcmp(side, "left") == 0;
-        const double fx = (left ? -0.09 : 0.09) * s;
-        const FootBox box{{fx - 0.045 * s, 0.0, -0.17 * s}, {fx + 0.045 * s, 0.06 * s, 0.08 * s}};
+        const double fx = turn * (left ? -0.09 : 0.09) * s;
+        const double toe_z = turn * -0.17 * s, heel_z = turn * 0.08 * s;
+        const FootBox box{{fx - 0.045 * s, 0.0, std::min(toe_z, heel_z)}, {fx + 0.045 * s, 0.06 * s, std::max(toe_z, heel_z)}};
         (left ? geo.left_foot : geo.right_foot) = box;
         const std::uint16_t foot = slot_of(left ? "leftFoot" : "rightFoot");
         const std::uint16_t toes = slot_of(left ? "leftToes" : "rightToes");
@@ -217,7 +244,8 @@ AvatarParts make_humanoid_parts(const AvatarOptions& options, GeneratedAvatar* g
                 for (int c = 0; c < g; ++c) {
                     Vertex v{};
                     const double x = box.min[0] + (box.max[0] - box.min[0]) * c / (g - 1);
-                    const double z = box.min[2] + (box.max[2] - box.min[2]) * r / (g - 1);
+                    // Row 0 at the toes.
+                    const double z = toe_z + (heel_z - toe_z) * r / (g - 1);
                     const double y = layer == 0 ? box.min[1] : box.max[1];
                     v.position[0] = static_cast<float>(x);
                     v.position[1] = static_cast<float>(y);
@@ -237,7 +265,7 @@ AvatarParts make_humanoid_parts(const AvatarOptions& options, GeneratedAvatar* g
             Vertex v{};
             v.position[0] = static_cast<float>(fx);
             v.position[1] = static_cast<float>(-0.01 * s);
-            v.position[2] = static_cast<float>(0.01 * s * k);
+            v.position[2] = static_cast<float>(turn * 0.01 * s * k);
             v.normal[1] = -1.0f;
             v.joints[0] = shin;
             v.weights[0] = 1.0f;
@@ -264,10 +292,10 @@ AvatarParts make_humanoid_parts(const AvatarOptions& options, GeneratedAvatar* g
         const std::uint16_t hips = slot_of("hips");
         for (std::uint32_t i = 0; i < options.filler_vertices; ++i) {
             Vertex& v = vs[i];
-            v.position[0] = static_cast<float>(0.15 * s * ((i % 97) / 97.0 - 0.5));
+            v.position[0] = static_cast<float>(turn * 0.15 * s * ((i % 97) / 97.0 - 0.5));
             v.position[1] = static_cast<float>(s * (0.9 + 0.5 * (i % 1009) / 1009.0));
-            v.position[2] = static_cast<float>(0.1 * s * ((i % 89) / 89.0 - 0.5));
-            v.normal[2] = -1.0f;
+            v.position[2] = static_cast<float>(turn * 0.1 * s * ((i % 89) / 89.0 - 0.5));
+            v.normal[2] = static_cast<float>(-turn);
             v.joints[0] = hips;
             v.weights[0] = 1.0f;
         }

@@ -2,9 +2,11 @@
 // the VRM humanoid bones, a skinned box under each foot (sole facing down,
 // weighted to the foot and toes joints) and optional filler vertices.
 //
-// Frame: glTF, y up, the avatar faces -z (VRM 0.x), so its left side lies at
-// -x; metres. The known geometry comes back beside the bytes so tests can
-// compare what the importer extracts.
+// Frame: glTF, y up, metres. A VRM 0.x avatar faces -z, so its left side lies
+// at -x; a VRM 1.0 avatar faces +z, its left at +x. The known geometry comes
+// back beside the bytes so tests can compare what the importer extracts. The
+// documents are valid glTF: POSITION accessors carry their bounds, a view
+// that several vertex accessors share has a byte stride.
 #pragma once
 
 #include <cstdint>

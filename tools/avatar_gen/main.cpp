@@ -1,20 +1,36 @@
 // Writes generated test avatars into a folder:
-//   tarvix_avatar_gen_tool <folder>
+//   tarvix_avatar_gen_tool <folder> [--fuzz-seeds]
 // humanoid_vrm0.vrm, humanoid_vrm0_strided.vrm, humanoid_two_skins.vrm,
-// humanoid_vrm1.vrm.
+// humanoid_vrm1.vrm. With --fuzz-seeds, small ones of each kind also in the
+// split form of vrm_fuzz (a 0 byte, the JSON text, a NUL byte, the binary
+// chunk), named *.split.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "avatar_gen/avatar_gen.h"
 
+namespace {
+
+bool write(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) std::fprintf(stderr, "cannot write %s\n", path.string().c_str());
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+    if (argc < 2 || argc > 3 || (argc == 3 && std::strcmp(argv[2], "--fuzz-seeds") != 0)) {
+        std::fprintf(stderr, "usage: %s <folder> [--fuzz-seeds]\n", argv[0]);
         return 2;
     }
     using tarvix::avatar_gen::AvatarOptions;
     const std::filesystem::path folder = argv[1];
+    const bool fuzz_seeds = argc == 3;
     std::filesystem::create_directories(folder);
     struct Item {
         const char* name;
@@ -26,15 +42,16 @@ int main(int argc, char** argv) {
     two_skins.second_skin_for_feet = true;
     AvatarOptions vrm1;
     vrm1.version = AvatarOptions::Version::vrm1;
-    for (const Item& item : {Item{"humanoid_vrm0.vrm", AvatarOptions{}}, Item{"humanoid_vrm0_strided.vrm", strided},
-                             Item{"humanoid_two_skins.vrm", two_skins}, Item{"humanoid_vrm1.vrm", vrm1}}) {
+    for (Item item : {Item{"humanoid_vrm0.vrm", AvatarOptions{}}, Item{"humanoid_vrm0_strided.vrm", strided},
+                      Item{"humanoid_two_skins.vrm", two_skins}, Item{"humanoid_vrm1.vrm", vrm1}}) {
         const auto avatar = tarvix::avatar_gen::make_humanoid(item.options);
-        std::ofstream out(folder / item.name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(avatar.glb.data()), static_cast<std::streamsize>(avatar.glb.size()));
-        if (!out) {
-            std::fprintf(stderr, "cannot write %s\n", (folder / item.name).string().c_str());
-            return 1;
-        }
+        if (!write(folder / item.name, std::string(avatar.glb.begin(), avatar.glb.end()))) return 1;
+        if (!fuzz_seeds) continue;
+        item.options.sole_grid = 3;
+        const auto parts = tarvix::avatar_gen::make_humanoid_parts(item.options);
+        const std::string split = std::string(1, '\0') + tarvix::importer::to_json_text(parts.json) + std::string(1, '\0') +
+                                  std::string(parts.bin.begin(), parts.bin.end());
+        if (!write(folder / (std::string(item.name) + ".split"), split)) return 1;
     }
     return 0;
 }

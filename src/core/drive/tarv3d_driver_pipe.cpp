@@ -86,6 +86,10 @@ Result<std::unique_ptr<NamedPipe>> NamedPipe::create(const QString& name, const 
     return std::unique_ptr<NamedPipe>(new NamedPipe(name, std::move(*server)));
 }
 
+std::unique_ptr<NamedPipe> NamedPipe::over(const QString& name, std::unique_ptr<platform::PipeServer> server) {
+    return std::unique_ptr<NamedPipe>(new NamedPipe(name, std::move(server)));
+}
+
 int NamedPipe::wait_limit() const {
     return timeout_ == INFINITE ? platform::kNoLimit : static_cast<int>(std::min<std::uint32_t>(timeout_, INT32_MAX));
 }
@@ -349,26 +353,40 @@ void Tarv3DPipe::_open_pipe() {
     note(QStringLiteral("detect tarvix_driver connected"));
 }
 
+Result<IncomingFrame> read_incoming_frame(NamedPipe& pipe) {
+    IncomingFrame out;
+    TARVIX_TRY(const platform::PipePeek peeked, pipe.peek(4));
+    if (peeked.available < 4 || peeked.head.size() < 4) return out;
+    out.length = qFromLittleEndian<std::uint32_t>(peeked.head.constData());
+    if (out.length > kMaxIncomingFrame) {
+        out.outcome = IncomingFrame::Outcome::too_long;
+        return out;
+    }
+    if (peeked.available < static_cast<qint64>(out.length)) return out;
+    TARVIX_TRY(const std::optional<QByteArray> payload, pipe.recv(out.length, 4));
+    if (!payload) {
+        out.outcome = IncomingFrame::Outcome::no_data;
+        return out;
+    }
+    out.received = payload->size();
+    out.outcome = out.received == static_cast<qsizetype>(out.length) - 4 ? IncomingFrame::Outcome::read
+                                                                          : IncomingFrame::Outcome::length_mismatch;
+    return out;
+}
+
 Result<bool> Tarv3DPipe::update_pipe() {
     if (state_.load() != PIPE_STATE::PIPE_OPEN) return false;
-    TARVIX_TRY(const platform::PipePeek peeked, pipe_->peek(4));
-    if (peeked.available < 4 || peeked.head.size() < 4) return false;
-    const auto length = qFromLittleEndian<std::uint32_t>(peeked.head.constData());
-    if (length > kMaxIncomingFrame) {
-        set_pip_error(QStringLiteral("pipe ovf"));
-        return false;
+    TARVIX_TRY(const IncomingFrame frame, read_incoming_frame(*pipe_));
+    switch (frame.outcome) {
+        case IncomingFrame::Outcome::incomplete: return false;
+        case IncomingFrame::Outcome::read: return true;
+        case IncomingFrame::Outcome::too_long: set_pip_error(QStringLiteral("pipe ovf")); return false;
+        case IncomingFrame::Outcome::no_data: set_pip_error(QStringLiteral("data is None")); return false;
+        case IncomingFrame::Outcome::length_mismatch:
+            set_pip_error(QStringLiteral("pipe recv data len is:%1, supposed is:%2").arg(frame.received).arg(frame.length));
+            return false;
     }
-    if (peeked.available < static_cast<qint64>(length)) return false;
-    TARVIX_TRY(const std::optional<QByteArray> payload, pipe_->recv(length, 4));
-    if (!payload) {
-        set_pip_error(QStringLiteral("data is None"));
-        return false;
-    }
-    if (payload->size() != static_cast<qsizetype>(length) - 4) {
-        set_pip_error(QStringLiteral("pipe recv data len is:%1, supposed is:%2").arg(payload->size()).arg(length));
-        return false;
-    }
-    return true;
+    return false;
 }
 
 Result<void> Tarv3DPipe::send_async_data() {

@@ -64,6 +64,27 @@ QString read_pipe_suffix(const QString& path);
 // `payload` with its frame length in front.
 QByteArray frame_message(QByteArrayView payload);
 
+// What one look at the bytes the preview sent found.
+struct IncomingFrame {
+    enum class Outcome {
+        incomplete,       // fewer bytes than a length, or than the frame, are waiting
+        read,             // one whole frame was read (and dropped)
+        too_long,         // its length is above kMaxIncomingFrame
+        no_data,          // the read gave nothing
+        length_mismatch,  // the read gave another number of bytes than the frame holds
+    };
+    Outcome outcome = Outcome::incomplete;
+    std::uint32_t length = 0;  // the frame's length field, once read
+    qsizetype received = 0;    // payload bytes the read gave
+};
+
+class NamedPipe;
+
+// Reads the next frame the preview sent when it is there whole: peeks at the
+// length, refuses one above kMaxIncomingFrame, then takes the frame in one
+// read. Fails with the pipe's own errors.
+Result<IncomingFrame> read_incoming_frame(NamedPipe& pipe);
+
 // One end of the pipe. Made by `create`, used and closed on one thread.
 // Failures come back as errors; no value and an empty byte string are
 // distinct results of `recv`.
@@ -72,6 +93,8 @@ public:
     // The server end of `name`. The waits of this end end early, cancelled,
     // once `*cancel` is true.
     static Result<std::unique_ptr<NamedPipe>> create(const QString& name, const std::atomic<bool>* cancel = nullptr);
+    // An end over a server made elsewhere (tests and fuzzing hand in their own).
+    static std::unique_ptr<NamedPipe> over(const QString& name, std::unique_ptr<platform::PipeServer> server);
     ~NamedPipe();
     NamedPipe(const NamedPipe&) = delete;
     NamedPipe& operator=(const NamedPipe&) = delete;

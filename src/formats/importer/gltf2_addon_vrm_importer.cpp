@@ -44,16 +44,13 @@ bool Gltf2AddonVrmImporter::is_temp_object_name(std::string_view name) const {
 }
 
 Result<ExtractionResult> Gltf2AddonVrmImporter::import_gltf2_with_indices() {
-    TARVIX_TRY(const FileBytes bytes, read_avatar_file(parse_result.filepath));
-    return import_gltf2_with_indices(bytes);
-}
-
-Result<ExtractionResult> Gltf2AddonVrmImporter::import_gltf2_with_indices(std::span<const std::uint8_t> bytes) {
-    TARVIX_TRY(GlbContent glb, parse_glb(bytes));
-    Json& json_dict = glb.json;
+    if (!parse_result.source) return Error(ErrorKind::invalid_argument, "the parse result holds no file");
+    // The pass reworks a document of its own; the parse result's stays as read.
+    Json json_dict = *parse_result.json_dict;
     prepare_names_images_textures(json_dict);
     TARVIX_TRY_VOID(prepare_carriers_and_repairs(json_dict));
-    TARVIX_TRY(const DecodedAccessors decoded_accessor, decode_bin(json_dict, glb.body));
+    TARVIX_TRY(const DecodedAccessors decoded_accessor,
+               decode_bin(json_dict, BinaryChunk{parse_result.source, parse_result.body_offset, parse_result.body_size}));
 
     ExtractionResult result;
     TARVIX_TRY(result.human_bone_info, get_human_bones(json_dict));
@@ -84,10 +81,8 @@ Result<ExtractionResult> Gltf2AddonVrmImporter::import_gltf2_with_indices(std::s
         const FootNodes right_nodes = in_range(foot_nodes[1]);
         std::vector<FootGroups> skin_groups;
         for (const SkinMap& node_vertex_group : skin_data) {
-            FootGroups groups;
-            TARVIX_TRY(groups.left, get_group_ids(left_nodes, nodes, node_vertex_group));
-            TARVIX_TRY(groups.right, get_group_ids(right_nodes, nodes, node_vertex_group));
-            skin_groups.push_back(std::move(groups));
+            skin_groups.push_back(FootGroups{get_group_ids(left_nodes, nodes, node_vertex_group),
+                                             get_group_ids(right_nodes, nodes, node_vertex_group)});
         }
         static const Json no_meshes = Json::array();
         const Json* meshes = json_dict.find("meshes");
@@ -105,18 +100,15 @@ Result<ExtractionResult> Gltf2AddonVrmImporter::import_gltf2_with_indices(std::s
         return ok();
     };
     if (auto searched = foot_search(); !searched) {
+        // A file that changed under the import is no avatar to report feet of.
+        if (searched.error().kind == ErrorKind::io) return std::move(searched).error();
         (failure_report ? failure_report : report_to_stderr)(searched.error());
     }
     return result;
 }
 
 Result<SkeletonRecord> Gltf2AddonVrmImporter::import_skeleton() {
-    TARVIX_TRY(const FileBytes bytes, read_avatar_file(parse_result.filepath));
-    return import_skeleton(bytes);
-}
-
-Result<SkeletonRecord> Gltf2AddonVrmImporter::import_skeleton(std::span<const std::uint8_t> file_bytes) {
-    TARVIX_TRY(ExtractionResult extracted, import_gltf2_with_indices(file_bytes));
+    TARVIX_TRY(ExtractionResult extracted, import_gltf2_with_indices());
     HumanBoneRecord& bones = extracted.human_bone_info;
     for (auto& [name, bone] : bones.entries()) {
         bone.head = swap_axis(bone.head);
@@ -217,7 +209,7 @@ Result<SkeletonRecord> import_vrm_skeleton_bytes(std::span<const std::uint8_t> f
     TARVIX_TRY(ParseResult parsed, parser.parse_bytes(file_bytes));
     Gltf2AddonVrmImporter importer(std::move(parsed));
     importer.failure_report = std::move(failure_report);
-    return importer.import_skeleton(file_bytes);
+    return importer.import_skeleton();
 }
 
 }  // namespace tarvix::importer

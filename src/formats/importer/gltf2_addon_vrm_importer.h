@@ -2,11 +2,13 @@
 // record: the humanoid joints in metres in the record frame and six contact
 // points under each foot.
 //
-// import_vrm re-reads the file named by the parse result, decodes the
-// accessors, reads the humanoid and the foot bones, gathers each foot's
-// vertices and searches their contact points. Failures before the foot search
-// end the import with their error; a failure inside the foot search is
-// reported (see `failure_report`) and leaves the record without foot points.
+// import_vrm reworks a copy of the parsed document, decodes the accessors
+// (reading them from the file the parse opened), reads the humanoid and the
+// foot bones, gathers each foot's vertices and searches their contact points.
+// Failures before the foot search end the import with their error, and so
+// does a file that can no longer be read; any other failure inside the foot
+// search is reported (see `failure_report`) and leaves the record without
+// foot points.
 // One importer serves one import on one thread.
 #pragma once
 
@@ -38,10 +40,10 @@ public:
     Result<std::optional<SkeletonRecord>> import_vrm() override;
     Result<SkeletonRecord> import_skeleton();
 
+    // Works on a copy of the parse result's document and reads the binary
+    // chunk's accessors from the parse result's source: the file is not read
+    // a second time.
     Result<ExtractionResult> import_gltf2_with_indices();
-    // The extraction over the file's bytes already in memory.
-    Result<ExtractionResult> import_gltf2_with_indices(std::span<const std::uint8_t> file_bytes);
-    Result<SkeletonRecord> import_skeleton(std::span<const std::uint8_t> file_bytes);
 
     // Node indices the VRM data names as bones, without repeats, in the order
     // VRM 0.x, VRM 1.0, spring bones; no range test.

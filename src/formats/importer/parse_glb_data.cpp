@@ -56,8 +56,18 @@ T load(const std::uint8_t* p) {
 }  // namespace
 
 Result<DecodedAccessors> decode_bin(const Json& json_dict, std::span<const std::uint8_t> binary) {
+    return decode_bin(json_dict, BinaryChunk{std::make_shared<MemorySource>(binary), 0, binary.size()});
+}
+
+Result<DecodedAccessors> decode_bin(const Json& json_dict, BinaryChunk binary) {
     DecodedAccessors out;
     out.binary_ = binary;
+    // The GLB's own buffer is buffer 0 when it has no "uri" (or the document
+    // lists no buffers at all); any other buffer, the carriers' data URIs
+    // included, has no bytes in the binary chunk.
+    const Json* buffers = json_dict.find("buffers");
+    const Json* first_buffer = buffers ? buffers->at(0) : nullptr;
+    const bool own_buffer_0 = !first_buffer || (first_buffer->is_object() && !first_buffer->find("uri"));
     static const Json no_views = Json::array();
     const Json* views_found = json_dict.find("bufferViews");
     const Json& views = views_found && views_found->is_array() ? *views_found : no_views;
@@ -96,9 +106,8 @@ Result<DecodedAccessors> decode_bin(const Json& json_dict, std::span<const std::
             out.layouts_.push_back(layout);
             continue;
         }
-        // Only buffer 0 is the GLB's binary chunk; a view of another buffer
-        // (an external or embedded data URI) has no bytes here to read.
-        if (const Json* buffer = view->find("buffer"); buffer && buffer->as_integer().value_or(0) != 0) {
+        const Json* buffer = view->find("buffer");
+        if (!own_buffer_0 || (buffer && buffer->as_integer() != std::optional<std::int64_t>(0))) {
             out.layouts_.push_back(layout);
             continue;
         }
@@ -135,10 +144,10 @@ Result<DecodedAccessors> decode_bin(const Json& json_dict, std::span<const std::
                                               element_bytes));
         }
         const std::uint64_t view_start = static_cast<std::uint64_t>(view_offset);
-        std::uint64_t view_end = binary.size();
+        std::uint64_t view_end = binary.size;
         if (const Json* length = view->find("byteLength"); length && length->is_integer() && *length->as_integer() >= 0) {
             const auto declared = static_cast<std::uint64_t>(*length->as_integer());
-            if (view_start <= binary.size() && declared <= binary.size() - view_start) view_end = view_start + declared;
+            if (view_start <= binary.size && declared <= binary.size - view_start) view_end = view_start + declared;
         }
         layout.offset = view_start + static_cast<std::uint64_t>(own_offset);
         const auto fits = [&] {
@@ -148,51 +157,45 @@ Result<DecodedAccessors> decode_bin(const Json& json_dict, std::span<const std::
             // (count - 1) * stride + element_bytes <= room, without overflow.
             return layout.count - 1 <= (room - element_bytes) / layout.stride;
         };
-        if (view_end > binary.size() || !fits()) {
+        if (view_end > binary.size || !fits()) {
             return accessor_error(i, ErrorKind::truncated,
                                   fmt::format("{} elements of {} bytes from byte {} run past the buffer view or the "
                                               "binary chunk of {} bytes",
-                                              layout.count, element_bytes, layout.offset, binary.size()));
+                                              layout.count, element_bytes, layout.offset, binary.size));
         }
         out.layouts_.push_back(layout);
     }
     return out;
 }
 
-template <typename T>
-void DecodedAccessors::read_into(std::size_t index, std::vector<T>& out) const {
+Result<std::span<const double>> DecodedAccessors::values(std::size_t index) const {
+    if (auto it = read_.find(index); it != read_.end()) return std::span<const double>(it->second);
     const AccessorLayout& a = layouts_[index];
-    out.clear();
-    if (!a.decoded || a.count == 0) return;
-    out.resize(static_cast<std::size_t>(a.count * a.components));
-    const std::uint8_t* base = binary_.data() + a.offset;
-    const std::uint32_t size = component_size(a.component_type);
-    T* dst = out.data();
-    for (std::uint64_t e = 0; e < a.count; ++e) {
-        const std::uint8_t* p = base + e * a.stride;
-        for (std::uint32_t c = 0; c < a.components; ++c, p += size) {
-            switch (a.component_type) {
-                case GL_UNSIGNED_BYTE: *dst++ = static_cast<T>(*p); break;
-                case GL_SHORT: *dst++ = static_cast<T>(load<std::int16_t>(p)); break;
-                case GL_UNSIGNED_SHORT: *dst++ = static_cast<T>(load<std::uint16_t>(p)); break;
-                case GL_INT: *dst++ = static_cast<T>(load<std::int32_t>(p)); break;
-                case GL_UNSIGNED_INT: *dst++ = static_cast<T>(load<std::uint32_t>(p)); break;
-                default: *dst++ = static_cast<T>(load<float>(p)); break;
+    std::vector<double> out;
+    if (a.decoded && a.count > 0) {
+        const std::uint32_t size = component_size(a.component_type);
+        // decode_bin has checked this extent against the chunk.
+        const std::uint64_t extent = (a.count - 1) * a.stride + std::uint64_t{size} * a.components;
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(extent));
+        TARVIX_TRY_VOID(binary_.source->read(binary_.offset + a.offset, bytes));
+        out.resize(static_cast<std::size_t>(a.count * a.components));
+        double* dst = out.data();
+        for (std::uint64_t e = 0; e < a.count; ++e) {
+            const std::uint8_t* p = bytes.data() + e * a.stride;
+            for (std::uint32_t c = 0; c < a.components; ++c, p += size) {
+                switch (a.component_type) {
+                    case GL_UNSIGNED_BYTE: *dst++ = *p; break;
+                    case GL_SHORT: *dst++ = load<std::int16_t>(p); break;
+                    case GL_UNSIGNED_SHORT: *dst++ = load<std::uint16_t>(p); break;
+                    case GL_INT: *dst++ = load<std::int32_t>(p); break;
+                    case GL_UNSIGNED_INT: *dst++ = load<std::uint32_t>(p); break;
+                    default: *dst++ = load<float>(p); break;
+                }
             }
         }
+        ++decodes_;
     }
-}
-
-std::vector<double> DecodedAccessors::values(std::size_t index) const {
-    std::vector<double> out;
-    read_into(index, out);
-    return out;
-}
-
-std::vector<float> DecodedAccessors::floats(std::size_t index) const {
-    std::vector<float> out;
-    read_into(index, out);
-    return out;
+    return std::span<const double>(read_.emplace(index, std::move(out)).first->second);
 }
 
 Result<std::vector<SkinMap>> parse_skin_data(const Json& skins, const Json& nodes) {
@@ -216,11 +219,7 @@ Result<std::vector<SkinMap>> parse_skin_data(const Json& skins, const Json& node
                     parse_glb_data_logger().error(fmt::format("node_id exist node len:{} node_len:{}", *j, node_len));
                     continue;
                 }
-                const Json* name = nodes.items()[static_cast<std::size_t>(*j)].find("name");
-                if (!name || !name->is_text()) {
-                    return Error(ErrorKind::not_found, "joint node has no name").at_path(fmt::format("nodes[{}]", *j));
-                }
-                map[name->text()].push_back(static_cast<std::int64_t>(slot));
+                map[*j].push_back(static_cast<std::int64_t>(slot));
             }
         }
         skin_data.push_back(std::move(map));
@@ -248,10 +247,10 @@ std::vector<std::int64_t> find_root_nodes_with_children(const Json& nodes_list) 
 }
 
 Result<GlobalPositions> get_global_positions(const Json& nodes_list) {
-    GlobalPositions positions;
     if (!nodes_list.is_array()) return Error(ErrorKind::malformed, "nodes is not a list");
     const auto& nodes = nodes_list.items();
     const std::size_t n = nodes.size();
+    GlobalPositions positions(n);
     // A node listed under two parents is walked once per parent; the budget
     // keeps shared subtrees from multiplying the walk without end.
     const std::uint64_t budget = std::max<std::uint64_t>(4096, std::uint64_t{16} * n);
@@ -281,9 +280,7 @@ Result<GlobalPositions> get_global_positions(const Json& nodes_list) {
                 position[k] = *v + parent[k];
             }
         }
-        const Json* name = node.find("name");
-        if (!name || !name->is_text()) return Error(ErrorKind::not_found, "node has no name").at_path(fmt::format("nodes[{}]", index));
-        positions[name->text()] = position;
+        positions[index] = position;
         on_path[index] = true;
         stack.push_back(Frame{index, position});
         return ok();
@@ -368,6 +365,7 @@ Result<HumanBoneRecord> get_human_bones(const Json& json_dict) {
         bone_nodes.insert(b.node);
     }
     for (auto& [bone, entry] : record.entries()) {
+        std::optional<std::int64_t> first_child;
         const Json* children = nodes->items()[static_cast<std::size_t>(entry.node)].find("children");
         if (children && children->is_array()) {
             for (const Json& c : children->items()) {
@@ -375,17 +373,19 @@ Result<HumanBoneRecord> get_human_bones(const Json& json_dict) {
                 if (!ci || *ci < 0 || static_cast<std::uint64_t>(*ci) >= node_len || !bone_nodes.count(*ci)) continue;
                 TARVIX_TRY(std::string child_name, node_name(*ci));
                 entry.child.push_back(std::move(child_name));
+                if (!first_child) first_child = *ci;
             }
         }
-        const auto head = positions.find(entry.name);
-        if (head == positions.end()) {
+        // By node index: another node of the same name is another place.
+        const std::optional<Point3>& head = positions[static_cast<std::size_t>(entry.node)];
+        if (!head) {
             return Error(ErrorKind::not_found, fmt::format("humanoid node {} is reached by no root", entry.name))
                 .at_path("extensions.VRM.humanoid." + bone);
         }
-        entry.head = head->second;
-        entry.tail = head->second;
-        if (!entry.child.empty()) {
-            if (auto t = positions.find(entry.child.front()); t != positions.end()) entry.tail = t->second;
+        entry.head = *head;
+        entry.tail = *head;
+        if (first_child) {
+            if (const std::optional<Point3>& t = positions[static_cast<std::size_t>(*first_child)]) entry.tail = *t;
         }
     }
     return record;
@@ -404,8 +404,8 @@ std::array<FootNodes, 2> get_foot_bones(const HumanBoneRecord& info) {
     return {left, right};
 }
 
-Result<std::unordered_set<std::int64_t>> get_group_ids(const FootNodes& foot_nodes, const Json& nodes,
-                                                       const SkinMap& node_vertex_group) {
+std::unordered_set<std::int64_t> get_group_ids(const FootNodes& foot_nodes, const Json& nodes,
+                                               const SkinMap& node_vertex_group) {
     std::unordered_set<std::int64_t> ids;
     const std::size_t n = nodes.is_array() ? nodes.items().size() : 0;
     for (std::int64_t index : foot_nodes) {
@@ -414,9 +414,7 @@ Result<std::unordered_set<std::int64_t>> get_group_ids(const FootNodes& foot_nod
             continue;
         }
         if (index < 0) continue;
-        const Json* name = nodes.items()[static_cast<std::size_t>(index)].find("name");
-        if (!name || !name->is_text()) return Error(ErrorKind::not_found, fmt::format("foot node {} has no name", index));
-        if (auto it = node_vertex_group.find(name->text()); it != node_vertex_group.end()) {
+        if (auto it = node_vertex_group.find(index); it != node_vertex_group.end()) {
             ids.insert(it->second.begin(), it->second.end());
         }
     }
@@ -453,6 +451,7 @@ Result<FootVertices> get_mesh_vertex(const Json& meshes, const DecodedAccessors&
     if (!meshes.is_array()) return out;
     std::set<std::tuple<std::int64_t, std::int64_t, std::int64_t>> visited_pos;  // weights, joints, skin
     std::int64_t first_vertex = 0;  // number of the current primitive's vertex 0
+    std::uint64_t slot_reads = 0;
 
     auto accessor_of = [&](const Json& attributes, std::string_view name) -> Result<std::size_t> {
         const Json* v = attributes.find(name);
@@ -500,10 +499,17 @@ Result<FootVertices> get_mesh_vertex(const Json& meshes, const DecodedAccessors&
                 decoded_accessor.layout(*normal_at).components < 3) {
                 return Error(ErrorKind::malformed, "vertex attributes have unfit element types").at_path(where);
             }
-            const std::vector<double> weights = decoded_accessor.values(*weights_at);
-            const std::vector<double> joints = decoded_accessor.values(*joints_at);
-            std::vector<float> positions;
-            std::vector<float> normals;
+            // The walk's cost is known before it starts: refuse it then.
+            if (n > (kMaxVertexSlotReads - slot_reads) / slots) {
+                return Error(ErrorKind::limit_exceeded,
+                             fmt::format("the skinned vertices need more than {} weight reads", kMaxVertexSlotReads))
+                    .at_path(where);
+            }
+            slot_reads += n * slots;
+            TARVIX_TRY(const std::span<const double> weights, decoded_accessor.values(*weights_at));
+            TARVIX_TRY(const std::span<const double> joints, decoded_accessor.values(*joints_at));
+            std::span<const double> positions;
+            std::span<const double> normals;
             const std::uint32_t pc = decoded_accessor.layout(*position_at).components;
             const std::uint32_t nc = decoded_accessor.layout(*normal_at).components;
 
@@ -521,14 +527,14 @@ Result<FootVertices> get_mesh_vertex(const Json& meshes, const DecodedAccessors&
                 }
                 if (!left && !right) continue;
                 if (positions.empty()) {
-                    positions = decoded_accessor.floats(*position_at);
-                    normals = decoded_accessor.floats(*normal_at);
+                    TARVIX_TRY(positions, decoded_accessor.values(*position_at));
+                    TARVIX_TRY(normals, decoded_accessor.values(*normal_at));
                 }
                 FootVertex v;
                 v.index = first_vertex + static_cast<std::int64_t>(i);
                 for (std::size_t k = 0; k < 3; ++k) {
-                    v.position[k] = positions[i * pc + k];
-                    v.normal[k] = normals[i * nc + k];
+                    v.position[k] = static_cast<float>(positions[i * pc + k]);
+                    v.normal[k] = static_cast<float>(normals[i * nc + k]);
                 }
                 if (left) out.left.push_back(v);
                 if (right) out.right.push_back(v);

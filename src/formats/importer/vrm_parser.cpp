@@ -1,18 +1,5 @@
 #include "formats/importer/vrm_parser.h"
 
-#include <fstream>
-#include <system_error>
-#include <utility>
-
-#if defined(__unix__) || defined(__APPLE__)
-#define TARVIX_HAVE_MMAP 1
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
-#else
-#define TARVIX_HAVE_MMAP 0
-#endif
-
 #include "formats/importer/common/deep.h"
 #include "formats/importer/common/gltf.h"
 #include "formats/importer/common/logging.h"
@@ -22,64 +9,6 @@ namespace tarvix::importer {
 const Json& empty_json_object() {
     static const Json empty = Json::object();
     return empty;
-}
-
-FileBytes::FileBytes(FileBytes&& other) noexcept { *this = std::move(other); }
-
-FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
-    if (this != &other) {
-        release();
-        mapped_ = std::exchange(other.mapped_, false);
-        mapped_span_ = std::exchange(other.mapped_span_, {});
-        copy_ = std::move(other.copy_);
-    }
-    return *this;
-}
-
-FileBytes::~FileBytes() { release(); }
-
-void FileBytes::release() {
-#if TARVIX_HAVE_MMAP
-    if (mapped_ && !mapped_span_.empty()) {
-        ::munmap(const_cast<std::uint8_t*>(mapped_span_.data()), mapped_span_.size());
-    }
-#endif
-    mapped_ = false;
-    mapped_span_ = {};
-}
-
-Result<FileBytes> read_avatar_file(const std::filesystem::path& path, std::uintmax_t limit) {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec) return Error(ErrorKind::not_found, fmt::format("cannot read {}: {}", path.string(), ec.message()));
-    if (size > limit) {
-        return Error(ErrorKind::limit_exceeded,
-                     fmt::format("{} is {} bytes, more than the {} bytes an avatar file may have", path.string(),
-                                 size, limit));
-    }
-    FileBytes out;
-#if TARVIX_HAVE_MMAP
-    if (size > 0) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) {
-            void* p = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
-            ::close(fd);
-            if (p != MAP_FAILED) {
-                out.mapped_ = true;
-                out.mapped_span_ = {static_cast<const std::uint8_t*>(p), static_cast<std::size_t>(size)};
-                return out;
-            }
-        }
-    }
-#endif
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Error(ErrorKind::io, fmt::format("cannot open {}", path.string()));
-    out.copy_.resize(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(out.copy_.data()), static_cast<std::streamsize>(size));
-    if (static_cast<std::uintmax_t>(in.gcount()) != size) {
-        return Error(ErrorKind::io, fmt::format("cannot read {}", path.string()));
-    }
-    return out;
 }
 
 ParseResult::ParseResult(std::filesystem::path path)
@@ -132,14 +61,21 @@ VrmParser::VrmParser(std::filesystem::path path, bool extract_textures, bool mak
       license_validation(validate_license) {}
 
 Result<ParseResult> VrmParser::parse() {
-    TARVIX_TRY(const FileBytes bytes, read_avatar_file(filepath));
-    return parse_bytes(bytes);
+    TARVIX_TRY(std::shared_ptr<FileSource> file, FileSource::open(filepath, kMaxAvatarFileBytes));
+    return parse_source(std::move(file));
 }
 
 Result<ParseResult> VrmParser::parse_bytes(std::span<const std::uint8_t> bytes) {
-    TARVIX_TRY(GlbContent glb, parse_glb(bytes));
+    return parse_source(std::make_shared<MemorySource>(std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
+}
+
+Result<ParseResult> VrmParser::parse_source(std::shared_ptr<const ByteSource> source) {
+    TARVIX_TRY(GlbChunks glb, parse_glb(*source));
     ParseResult result(filepath);
     result.json_dict = std::make_shared<const Json>(std::move(glb.json));
+    result.source = std::move(source);
+    result.body_offset = glb.body_offset;
+    result.body_size = glb.body_size;
     TARVIX_TRY_VOID(vrm_extension_read(result));
     material_read(result);
     return result;

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/importer/common/byte_source.h"
 #include "formats/importer/common/json.h"
 #include "formats/result.h"
 
@@ -21,33 +22,6 @@ namespace tarvix::importer {
 
 // Largest avatar file the readers accept; larger files fail before reading.
 inline constexpr std::uintmax_t kMaxAvatarFileBytes = std::uintmax_t{1} << 30;
-
-// The bytes of a whole avatar file. Where the system allows it the file is
-// mapped read-only rather than copied, so pages the readers never touch (most
-// of a texture-heavy avatar) are never loaded.
-class FileBytes {
-public:
-    FileBytes() = default;
-    FileBytes(FileBytes&& other) noexcept;
-    FileBytes& operator=(FileBytes&& other) noexcept;
-    FileBytes(const FileBytes&) = delete;
-    FileBytes& operator=(const FileBytes&) = delete;
-    ~FileBytes();
-
-    std::span<const std::uint8_t> bytes() const { return mapped_ ? mapped_span_ : std::span<const std::uint8_t>(copy_); }
-    operator std::span<const std::uint8_t>() const { return bytes(); }  // NOLINT
-
-    friend Result<FileBytes> read_avatar_file(const std::filesystem::path& path, std::uintmax_t limit);
-
-private:
-    void release();
-    bool mapped_ = false;
-    std::span<const std::uint8_t> mapped_span_;
-    std::vector<std::uint8_t> copy_;
-};
-
-// The whole file, refused when above `limit` bytes.
-Result<FileBytes> read_avatar_file(const std::filesystem::path& path, std::uintmax_t limit = kMaxAvatarFileBytes);
 
 struct Vrm0MaterialProperty {
     std::string name = "Undefined";
@@ -86,6 +60,12 @@ struct ParseResult {
     std::vector<Vrm0MaterialProperty> vrm0_material_properties;
     std::vector<std::vector<std::int64_t>> skins_joints_list;
     std::vector<std::int64_t> skins_root_node_list;
+    // The file's bytes as the parse found them, and where its BIN chunk lies
+    // there: the importer reads the accessors from this same source, so one
+    // import opens and reads the file once.
+    std::shared_ptr<const ByteSource> source;
+    std::uint64_t body_offset = 0;
+    std::uint64_t body_size = 0;
 };
 
 class VrmParser {
@@ -93,11 +73,12 @@ public:
     VrmParser(std::filesystem::path filepath, bool extract_textures_into_folder, bool make_new_texture_folder,
               bool license_validation);
 
-    // Reads and splits the file; fails on an unreadable file, a broken GLB
-    // container, or a VRM 0.x "humanBones" that is present but no array
-    // ("No human bones"). A missing hips bone is a warning only.
+    // Opens the file (refused above kMaxAvatarFileBytes) and reads its header
+    // and JSON chunk; fails on an unreadable file, a broken GLB container, or a
+    // VRM 0.x "humanBones" that is present but no array ("No human bones"). A
+    // missing hips bone is a warning only. The file stays open in the result.
     Result<ParseResult> parse();
-    // The same over a file's bytes already in memory.
+    // The same over a file's bytes already in memory (the result keeps a copy).
     Result<ParseResult> parse_bytes(std::span<const std::uint8_t> bytes);
 
     std::filesystem::path filepath;
@@ -106,6 +87,7 @@ public:
     bool license_validation;
 
 private:
+    Result<ParseResult> parse_source(std::shared_ptr<const ByteSource> source);
     Result<void> vrm_extension_read(ParseResult& parse_result);
     void vrm1_extension_read(ParseResult& parse_result, const Json& vrm1_dict);
     Result<void> vrm0_extension_read(ParseResult& parse_result, const Json& vrm0_dict);

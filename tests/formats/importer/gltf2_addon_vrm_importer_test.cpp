@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+
 #include "avatar_gen/avatar_gen.h"
 #include "formats/importer/common/deep.h"
 #include "formats/importer/common/gltf.h"
@@ -118,6 +121,75 @@ TEST(VrmImport, GeneratedAvatarsGiveTheirJointsAndFootPoints) {
     }
 }
 
+// What the Khronos validator demands of the generated avatars, and the side
+// each generation puts the avatar's left on.
+TEST(GeneratedAvatars, AreValidGltfFacingTheirGenerationsWay) {
+    std::vector<std::pair<const char*, AvatarOptions>> cases(5);
+    cases[0].first = "plain";
+    cases[1].first = "strided";
+    cases[1].second.strided = true;
+    cases[2].first = "split feet, filler";
+    cases[2].second.split_feet = true;
+    cases[2].second.filler_vertices = 50;
+    cases[2].second.strided = true;
+    cases[3].first = "VRM 1.0";
+    cases[3].second.version = AvatarOptions::Version::vrm1;
+    cases[4].first = "VRM 1.0 strided";
+    cases[4].second.version = AvatarOptions::Version::vrm1;
+    cases[4].second.strided = true;
+    for (const auto& [name, options] : cases) {
+        SCOPED_TRACE(name);
+        GeneratedAvatar geometry;
+        const avatar_gen::AvatarParts parts = avatar_gen::make_humanoid_parts(options, &geometry);
+        auto decoded = decode_bin(parts.json, parts.bin);
+        ASSERT_TRUE(decoded.has_value()) << decoded.error().describe();
+        const Json& accessors = *parts.json.find("accessors");
+        const Json& views = *parts.json.find("bufferViews");
+        std::map<std::int64_t, int> vertex_accessors_per_view;
+        for (const Json& mesh : parts.json.find("meshes")->items()) {
+            for (const Json& primitive : mesh.find("primitives")->items()) {
+                for (const JsonMember& attribute : primitive.find("attributes")->members()) {
+                    const auto index = static_cast<std::size_t>(*attribute.value.as_integer());
+                    const Json& a = accessors.items()[index];
+                    ++vertex_accessors_per_view[*a.find("bufferView")->as_integer()];
+                    if (attribute.key != "POSITION") continue;
+                    const Json* min = a.find("min");
+                    const Json* max = a.find("max");
+                    ASSERT_TRUE(min && max) << "POSITION accessor " << index << " without bounds";
+                    auto v = decoded->values(index);
+                    ASSERT_TRUE(v.has_value());
+                    for (std::size_t k = 0; k < 3; ++k) {
+                        double lo = (*v)[k], hi = (*v)[k];
+                        for (std::size_t i = k; i < v->size(); i += 3) {
+                            lo = std::min(lo, (*v)[i]);
+                            hi = std::max(hi, (*v)[i]);
+                        }
+                        EXPECT_EQ(*min->items()[k].as_number(), lo) << "accessor " << index;
+                        EXPECT_EQ(*max->items()[k].as_number(), hi) << "accessor " << index;
+                    }
+                }
+            }
+        }
+        for (const auto& [view, users] : vertex_accessors_per_view) {
+            if (users < 2) continue;
+            const Json* stride = views.items()[static_cast<std::size_t>(view)].find("byteStride");
+            ASSERT_NE(stride, nullptr) << "view " << view << " serves " << users << " vertex accessors";
+            EXPECT_EQ(*stride->as_integer() % 4, 0);
+            EXPECT_GE(*stride->as_integer(), 4);
+            EXPECT_LE(*stride->as_integer(), 252);
+        }
+        // VRM 0.x faces -z with its left at -x; VRM 1.0 faces +z with its left at +x.
+        const double facing = options.version == AvatarOptions::Version::vrm1 ? 1.0 : -1.0;
+        const auto& j = geometry.joints;
+        EXPECT_GT(facing * j.at("leftFoot")[0], 0.0);
+        EXPECT_GT(facing * j.at("leftHand")[0], 0.0);
+        EXPECT_LT(facing * j.at("rightFoot")[0], 0.0) << "the right side opposite the left";
+        EXPECT_GT(facing * (j.at("leftToes")[2] - j.at("leftFoot")[2]), 0.0) << "the toes point the way it faces";
+        EXPECT_GT(facing * geometry.left_foot.min[0], 0.0);
+        EXPECT_LT(geometry.left_foot.min[2], geometry.left_foot.max[2]);
+    }
+}
+
 TEST(VrmImport, MissingBonesAreFilledInOrNamed) {
     struct Case {
         std::set<std::string> omit;
@@ -205,6 +277,79 @@ TEST(VrmImport, FootSearchFailuresLeaveTheBonesStanding) {
     EXPECT_FALSE(one_foot->contains("foot_vertex_left"));
     EXPECT_FALSE(one_foot->contains("foot_vertex_right"));
     EXPECT_EQ(reports.size(), 1u);
+}
+
+TEST(VrmImport, NodesThatShareANameAreToldApartByIndex) {
+    // A stray root named like the hips, and one named like the left foot that
+    // takes the hips' joint slot, which the body's vertices follow.
+    AvatarOptions options;
+    options.filler_vertices = 400;
+    GeneratedAvatar geometry;
+    avatar_gen::AvatarParts parts = avatar_gen::make_humanoid_parts(options, &geometry);
+    Json& nodes = *parts.json.find("nodes");
+    const auto stray_foot = static_cast<std::int64_t>(nodes.items().size());
+    nodes.items().push_back(testing::json_of(R"({"name": "Bip_leftFoot", "translation": [3, 3, 3]})"));
+    nodes.items().push_back(testing::json_of(R"({"name": "Bip_hips", "translation": [-5, 5, -5]})"));
+    Json& joints = *get(parts.json, {"skins", std::int64_t{0}, "joints"});
+    ASSERT_EQ(joints.items()[0].as_integer(), 1) << "slot 0 is the hips";
+    joints.items()[0] = stray_foot;
+
+    std::vector<Error> reports;
+    auto r = import_bytes(pack_glb(parts.json, parts.bin), &reports);
+    ASSERT_TRUE(r.has_value()) << r.error().describe();
+    EXPECT_TRUE(reports.empty());
+    expect_point(*r, "root", 0, record_frame(geometry.joints.at("hips")));
+    expect_foot_points(*r, "foot_vertex_left", geometry.left_foot);
+}
+
+TEST(VrmImport, ArmatureWithoutBuffersGivesItsJoints) {
+    avatar_gen::AvatarParts parts = avatar_gen::make_humanoid_parts({});
+    std::erase_if(parts.json.members(), [](const JsonMember& m) {
+        return m.key == "meshes" || m.key == "accessors" || m.key == "bufferViews" || m.key == "buffers" ||
+               m.key == "skins";
+    });
+    for (Json& node : parts.json.find("nodes")->items()) {
+        std::erase_if(node.members(), [](const JsonMember& m) { return m.key == "mesh" || m.key == "skin"; });
+    }
+    std::vector<Error> reports;
+    auto r = import_bytes(pack_glb(parts.json, {}), &reports);
+    ASSERT_TRUE(r.has_value()) << r.error().describe();
+    expect_point(*r, "root", 0, record_frame(avatar_gen::make_humanoid().joints.at("hips")));
+    EXPECT_FALSE(r->contains("foot_vertex_left"));
+    EXPECT_EQ(reports.size(), 1u) << "no vertex to find feet in";
+}
+
+TEST(VrmImport, ReadsTheFileItParsedOnceAndSurvivesItBeingCut) {
+    // Replaced after the parse: the import still reads the file it opened.
+    const GeneratedAvatar avatar = avatar_gen::make_humanoid({});
+    const auto path = write_temp_file("replaced.vrm", avatar.glb);
+    auto parsed = VrmParser(path, true, true, false).parse();
+    ASSERT_TRUE(parsed.has_value()) << parsed.error().describe();
+    const auto other = write_temp_file("other.vrm", std::vector<std::uint8_t>(100, 0));
+    std::filesystem::rename(other, path);
+    Gltf2AddonVrmImporter replaced(std::move(*parsed));
+    auto r = replaced.import_skeleton();
+    ASSERT_TRUE(r.has_value()) << r.error().describe();
+    EXPECT_TRUE(r->contains("foot_vertex_left"));
+
+    // Cut short by another program in the middle of the import (here: once
+    // the accessors are checked, before their bytes are read): a read error,
+    // never a signal.
+    avatar_gen::AvatarParts parts = avatar_gen::make_humanoid_parts({});
+    parts.json.find("accessors")->items().push_back(testing::json_of(
+        R"({"bufferView": 0, "componentType": 5126, "count": 1, "type": "MAT3"})"));
+    const auto cut_path = write_temp_file("cut.vrm", pack_glb(parts.json, parts.bin));
+    auto cut_parsed = VrmParser(cut_path, true, true, false).parse();
+    ASSERT_TRUE(cut_parsed.has_value()) << cut_parsed.error().describe();
+    NamedLogger& log = NamedLogger::get("drive.importer.parse_glb_data");
+    const int sink = log.add_sink([&](LogLevel, std::string_view line) {
+        if (line.find("MAT3") != std::string_view::npos) std::filesystem::resize_file(cut_path, 64);
+    });
+    Gltf2AddonVrmImporter cut(std::move(*cut_parsed));
+    auto failed = cut.import_skeleton();
+    log.remove_sink(sink);
+    ASSERT_FALSE(failed.has_value());
+    EXPECT_EQ(failed.error().kind, ErrorKind::io) << failed.error().describe();
 }
 
 TEST(VrmImport, HostileFilesFailWithTheirErrors) {

@@ -19,6 +19,12 @@ std::vector<std::uint8_t> floats(std::initializer_list<float> values) {
     return out;
 }
 
+std::vector<double> values_of(const DecodedAccessors& decoded, std::size_t index) {
+    auto v = decoded.values(index);
+    EXPECT_TRUE(v.has_value()) << v.error().describe();
+    return v ? std::vector<double>(v->begin(), v->end()) : std::vector<double>{};
+}
+
 TEST(DecodeBin, HonoursViewOffsetsAccessorOffsetsAndStrides) {
     // Interleaved: (x, y, z, nx, ny, nz) per vertex, after 8 bytes of padding.
     std::vector<std::uint8_t> bin(8, 0xAA);
@@ -29,8 +35,8 @@ TEST(DecodeBin, HonoursViewOffsetsAccessorOffsetsAndStrides) {
                       {"bufferView": 0, "byteOffset": 12, "componentType": 5126, "count": 2, "type": "VEC3"}]})");
     auto decoded = decode_bin(d, bin);
     ASSERT_TRUE(decoded.has_value()) << decoded.error().describe();
-    EXPECT_EQ(decoded->floats(0), (std::vector<float>{1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(decoded->floats(1), (std::vector<float>{0, -1, 0, 0, 1, 0}));
+    EXPECT_EQ(values_of(*decoded, 0), (std::vector<double>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(values_of(*decoded, 1), (std::vector<double>{0, -1, 0, 0, 1, 0}));
 }
 
 TEST(DecodeBin, PassesOverUndecodableAccessorsWithTheirWarnings) {
@@ -48,7 +54,7 @@ TEST(DecodeBin, PassesOverUndecodableAccessorsWithTheirWarnings) {
     ASSERT_EQ(decoded->size(), 6u);
     EXPECT_EQ(decoded->length(0), 0u);
     EXPECT_EQ(decoded->length(1), 0u);
-    EXPECT_EQ(decoded->values(2), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(values_of(*decoded, 2), (std::vector<double>{1, 2, 3}));
     EXPECT_EQ(decoded->length(3), 0u) << "a view that is no object";
     EXPECT_EQ(decoded->length(4), 0u) << "no elements, so signed bytes pass";
     EXPECT_EQ(log.count("[Warning]accessors[0] doesn't have bufferView that is not implemented yet"), 1);
@@ -92,8 +98,9 @@ TEST(GlobalPositions, SumTranslationsAndRefuseCycles) {
         {"name": "b", "translation": [0, 1, 0], "children": [2]}, {"name": "c", "translation": [0, 0, 0.5]},
         {"name": "lonely"}])"));
     ASSERT_TRUE(p.has_value()) << p.error().describe();
-    EXPECT_EQ(p->at("c"), (Point3{1, 3, 3.5}));
-    EXPECT_EQ(p->at("lonely"), (Point3{0, 0, 0}));
+    ASSERT_EQ(p->size(), 4u);
+    EXPECT_EQ((*p)[2], (Point3{1, 3, 3.5}));
+    EXPECT_EQ((*p)[3], (Point3{0, 0, 0}));
 
     // 0 -> 1 -> 2 -> 1: a cycle below a root.
     auto cycle = get_global_positions(doc(R"([{"name": "r", "children": [1]}, {"name": "a", "children": [2]},
@@ -114,11 +121,21 @@ TEST(GlobalPositions, SumTranslationsAndRefuseCycles) {
     EXPECT_EQ(shared.error().kind, ErrorKind::limit_exceeded);
 
     EXPECT_FALSE(get_global_positions(doc(R"([{"name": "r", "children": [5]}])")).has_value());
-    EXPECT_FALSE(get_global_positions(doc(R"([{"translation": [1, 2, 3]}])")).has_value());
     EXPECT_FALSE(get_global_positions(doc(R"([{"name": "r", "translation": [1, 2]}])")).has_value());
+
+    // Positions belong to nodes, not names: two nodes of one name keep their
+    // own, and a node needs no name to have one.
+    auto same_name = get_global_positions(doc(R"([{"name": "hips", "translation": [0, 0.9, 0]},
+        {"name": "hips", "translation": [-5, 5, -5]}, {"translation": [1, 2, 3]}, {"name": "unreached", "children": [4]},
+        {"name": "x"}, {"name": "loop", "children": [6]}, {"name": "loop2", "children": [5]}])"));
+    ASSERT_TRUE(same_name.has_value()) << same_name.error().describe();
+    EXPECT_EQ((*same_name)[0], (Point3{0, 0.9, 0}));
+    EXPECT_EQ((*same_name)[1], (Point3{-5, 5, -5}));
+    EXPECT_EQ((*same_name)[2], (Point3{1, 2, 3}));
+    EXPECT_FALSE((*same_name)[5].has_value()) << "a loop no root reaches";
 }
 
-TEST(SkinData, GroupsJointSlotsByNodeName) {
+TEST(SkinData, GroupsJointSlotsByNodeIndex) {
     LogCapture log("drive.importer.parse_glb_data");
     std::string nodes = "[";
     for (int i = 0; i < 57; ++i) nodes += fmt::format(R"({}{{"name": "{}"}})", i ? ", " : "", i == 7 ? "B" : (i == 5 || i == 6 ? "A" : "x"));
@@ -126,11 +143,18 @@ TEST(SkinData, GroupsJointSlotsByNodeName) {
     auto skins = parse_skin_data(doc(R"([{"joints": [5, 7, 5, 57, 6]}, {}])"), doc(nodes));
     ASSERT_TRUE(skins.has_value()) << skins.error().describe();
     ASSERT_EQ(skins->size(), 2u);
-    EXPECT_EQ((*skins)[0].at("A"), (std::vector<std::int64_t>{0, 2, 4}));
-    EXPECT_EQ((*skins)[0].at("B"), (std::vector<std::int64_t>{1}));
+    EXPECT_EQ((*skins)[0].at(5), (std::vector<std::int64_t>{0, 2}));
+    EXPECT_EQ((*skins)[0].at(7), (std::vector<std::int64_t>{1}));
+    EXPECT_EQ((*skins)[0].at(6), (std::vector<std::int64_t>{4})) << "another node of the name A is another joint";
     EXPECT_TRUE((*skins)[1].empty());
     EXPECT_EQ(log.count("[Error]node_id exist node len:57 node_len:57"), 1);
-    EXPECT_FALSE(parse_skin_data(doc(R"([{"joints": [0]}])"), doc(R"([{}])")).has_value()) << "a joint without name";
+
+    // The foot group takes the slots of the foot node itself, not of its namesakes.
+    EXPECT_EQ(get_group_ids(FootNodes{6, -1}, doc(nodes), (*skins)[0]), (std::unordered_set<std::int64_t>{4}));
+    EXPECT_EQ(get_group_ids(FootNodes{5, 7}, doc(nodes), (*skins)[0]), (std::unordered_set<std::int64_t>{0, 1, 2}));
+    auto unnamed = parse_skin_data(doc(R"([{"joints": [0]}])"), doc(R"([{}])"));
+    ASSERT_TRUE(unnamed.has_value()) << "a joint needs no name";
+    EXPECT_EQ(unnamed->front().at(0), (std::vector<std::int64_t>{0}));
 }
 
 TEST(HumanBones, RecordHeadsTailsAndFootPairs) {
@@ -175,6 +199,86 @@ TEST(HumanBones, RecordHeadsTailsAndFootPairs) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(get_human_bones(doc(bad)).has_value());
     }
+}
+
+TEST(HumanBones, NodesOfTheSameNameKeepTheirOwnPositions) {
+    // A stray root named like the hips and one named like the leg, walked
+    // after the real ones.
+    const Json d = doc(R"({"nodes": [
+        {"name": "hips", "translation": [0, 0.9, 0], "children": [1]},
+        {"name": "leg", "translation": [0.1, -0.4, 0]},
+        {"name": "hips", "translation": [-5, 5, -5]},
+        {"name": "leg", "translation": [3, 3, 3]}],
+        "extensions": {"VRM": {"humanoid": {"humanBones": [{"bone": "hips", "node": 0}, {"bone": "leftUpperLeg", "node": 1}]}}}})");
+    auto bones = get_human_bones(d);
+    ASSERT_TRUE(bones.has_value()) << bones.error().describe();
+    EXPECT_EQ(bones->find("hips")->head, (Point3{0, 0.9, 0}));
+    EXPECT_EQ(bones->find("hips")->tail, (Point3{0.1, 0.5, 0}));
+    EXPECT_EQ(bones->find("leftUpperLeg")->head, (Point3{0.1, 0.5, 0}));
+}
+
+TEST(MeshVertex, EachAccessorIsReadOnceAndTheWalkHasABudget) {
+    // `w` weight accessors on one view and `j` joint accessors on another,
+    // all sharing their bytes, and one primitive for every pair: w * j walks
+    // over n vertices from a file of a few hundred kilobytes.
+    auto shared_pairs = [](int w, int j, std::uint64_t n) {
+        Json accessors = Json::array();
+        auto add = [&](std::int64_t view, std::int64_t type, const char* kind) {
+            Json a = Json::object();
+            a.set("bufferView", view);
+            a.set("componentType", type);
+            a.set("count", static_cast<std::int64_t>(n));
+            a.set("type", kind);
+            accessors.items().push_back(std::move(a));
+        };
+        for (int i = 0; i < w; ++i) add(0, 5126, "VEC4");
+        for (int i = 0; i < j; ++i) add(1, 5123, "VEC4");
+        add(2, 5126, "VEC3");
+        Json primitives = Json::array();
+        for (int a = 0; a < w; ++a) {
+            for (int b = 0; b < j; ++b) {
+                Json attributes = Json::object();
+                attributes.set("WEIGHTS_0", a);
+                attributes.set("JOINTS_0", w + b);
+                attributes.set("POSITION", w + j);
+                attributes.set("NORMAL", w + j);
+                Json p = Json::object();
+                p.set("attributes", std::move(attributes));
+                primitives.items().push_back(std::move(p));
+            }
+        }
+        Json mesh = Json::object();
+        mesh.set("primitives", std::move(primitives));
+        Json d = Json::object();
+        d.set("bufferViews", doc(fmt::format(R"([{{"byteOffset": 0}}, {{"byteOffset": {}}}, {{"byteOffset": {}}}])",
+                                              16 * n, 24 * n)));
+        d.set("accessors", std::move(accessors));
+        d.set("meshes", Json(Json::Array{std::move(mesh)}));
+        return d;
+    };
+    const FootGroups feet{{1}, {2}};
+
+    // Nine pairs over six accessors: six reads (no vertex reaches a foot, so
+    // positions and normals are never read).
+    const std::vector<std::uint8_t> small(36 * 16, 0);
+    const Json few = shared_pairs(3, 3, 16);
+    auto decoded = decode_bin(few, small);
+    ASSERT_TRUE(decoded.has_value()) << decoded.error().describe();
+    auto vertices = get_mesh_vertex(*few.find("meshes"), *decoded, {0}, {feet});
+    ASSERT_TRUE(vertices.has_value()) << vertices.error().describe();
+    EXPECT_EQ(decoded->decodes(), 6u);
+
+    // 48 * 48 pairs of 4096 vertices: past the budget, refused before the walk.
+    const std::uint64_t n = 4096;
+    const std::vector<std::uint8_t> big(36 * n, 0);
+    const Json many = shared_pairs(48, 48, n);
+    ASSERT_GT(48 * 48 * n * 4, kMaxVertexSlotReads);
+    auto decoded_many = decode_bin(many, big);
+    ASSERT_TRUE(decoded_many.has_value()) << decoded_many.error().describe();
+    auto refused = get_mesh_vertex(*many.find("meshes"), *decoded_many, {0}, {feet});
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().kind, ErrorKind::limit_exceeded) << refused.error().describe();
+    EXPECT_LE(decoded_many->decodes(), 96u);
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST(VrmParser, MaterialPropertiesTakeOnlyFitValues) {
 TEST(VrmParser, FailsOnMissingAndOversizedFiles) {
     EXPECT_EQ(VrmParser("/nonexistent/avatar.vrm", true, true, false).parse().error().kind, ErrorKind::not_found);
     const auto path = write_temp_file("big.vrm", std::vector<std::uint8_t>(64, 0));
-    auto r = read_avatar_file(path, 32);
+    auto r = FileSource::open(path, 32);
     ASSERT_FALSE(r.has_value());
     EXPECT_EQ(r.error().kind, ErrorKind::limit_exceeded);
     EXPECT_EQ(remove_unsafe_path_chars("a:b/c?.png"), "a_b_c_.png");

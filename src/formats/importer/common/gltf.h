@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/importer/common/byte_source.h"
 #include "formats/importer/common/json.h"
 #include "formats/result.h"
 
@@ -23,6 +24,14 @@ inline constexpr std::string_view RGBA_INPUT_NAMES[] = {"base_Color", "emissive_
 struct GlbContent {
     Json json;                             // the glTF document, always an object
     std::span<const std::uint8_t> body;    // the BIN chunk inside the caller's bytes; empty when none
+};
+
+// The same read from a source: the document, and where the BIN chunk's bytes
+// lie in the source (they are not read).
+struct GlbChunks {
+    Json json;
+    std::uint64_t body_offset = 0;
+    std::uint64_t body_size = 0;  // 0 when there is none
 };
 
 struct GlbOptions {
@@ -43,6 +52,9 @@ struct GlbOptions {
 // The BIN chunk is not copied: `body` points into `data`, which the caller
 // keeps alive while it uses `body`.
 Result<GlbContent> parse_glb(std::span<const std::uint8_t> data, const GlbOptions& options = {});
+// The same over a source, reading only the header, the chunk headers and the
+// JSON chunk (refused before it is read when above the size limit).
+Result<GlbChunks> parse_glb(const ByteSource& source, const GlbOptions& options = {});
 
 // Writes a GLB: JSON chunk padded with blanks, BIN chunk (always present)
 // padded with zero bytes to multiples of four.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <optional>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 
 #include <rapidjson/error/en.h>
