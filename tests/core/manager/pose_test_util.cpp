@@ -77,6 +77,8 @@ void PoseSimTest::SetUp() {
         if (step == 0) freeze_seen = sim.zelvo_sim_get_switch(static_cast<int>(ControlSwitch::SWITCH_PC_FREEZE_POSE));
         if (step >= 0 && step < 4) take(poses[static_cast<std::size_t>(step)]);
     };
+    // The wearer has stood in the room a while: every history is full.
+    step(3.0);
     QObject::connect(&logger(), &MyLogger::console_line, &log_context_, [this](const QString& line) {
         std::lock_guard g(log_lock_);
         log_lines_.push_back(line.toStdString());
