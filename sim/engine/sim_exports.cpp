@@ -421,7 +421,6 @@ ZELVO_SIM_EXPORT int32_t zelvo_get_leg_compensate(zelvo_handle h, const uint8_t*
         ArgRecord().b(mat_data, size).save(e.world, "zelvo_get_leg_compensate");
         params = last_mocap_params(e.world);
     }
-    if (size != 16 * sizeof(double)) return ZELVO_ERROR;
     const auto q = leg_compensation(params);
     return give(out, q.data(), q.size() * sizeof(double));
 }

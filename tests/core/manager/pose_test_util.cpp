@@ -53,6 +53,8 @@ double wrap(double a) { return std::remainder(a, 2 * std::numbers::pi); }
 double heading_of(const Quat& q) { return wrap(2 * std::atan2(q[3], q[0])); }
 
 void PoseSimTest::SetUp() {
+    // Every engine of the process draws from the seed set last: set ours.
+    ASSERT_EQ(sim.zelvo_sim_set_seed(seed), ZELVO_SIM_OK);
     RadioSimTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(work.isValid());

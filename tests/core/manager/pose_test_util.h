@@ -106,6 +106,7 @@ protected:
     std::vector<std::string> log_lines() const;
     bool logged(const QString& part) const;
 
+    std::uint64_t seed = 0x5EED;  // set before SetUp to draw another world
     const WearerControl& wearer = wearer_control();
     QTemporaryDir work;
     std::unique_ptr<Config> settings;
