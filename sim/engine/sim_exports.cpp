@@ -729,6 +729,15 @@ ZELVO_SIM_EXPORT int32_t zelvo_sim_set_link_quality(int32_t node, double percent
     });
 }
 
+ZELVO_SIM_EXPORT int32_t zelvo_sim_set_tracker_version(int32_t node, int64_t version) {
+    return with_current([&](SimEngine& e) {
+        if (!valid_node(node)) return int32_t{ZELVO_SIM_BAD_ARGUMENT};
+        std::lock_guard guard(e.lock);
+        e.world.trackers[static_cast<std::size_t>(node)].version = version;
+        return int32_t{ZELVO_SIM_OK};
+    });
+}
+
 ZELVO_SIM_EXPORT int32_t zelvo_sim_set_open_result(int32_t status) {
     return with_current([&](SimEngine& e) {
         std::lock_guard guard(e.lock);
