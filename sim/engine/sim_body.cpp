@@ -43,6 +43,17 @@ double noise(std::uint64_t seed, std::uint64_t a, std::uint64_t b, std::uint64_t
 
 // ---- trackers ----
 
+namespace {
+// The earth's field where the wearer stands: 45 uT, 60 degrees inclination,
+// north along +x.
+constexpr Vec3 kField{0.5, 0.0, -0.8660254037844386};
+constexpr double kFieldMicroTesla = 45.0;
+// The calibrated magnetometer history counts in units of 100 uT: a hundred
+// times its robust norm reads in uT (the refresh display), and MagScale, the
+// factor that brings it to 1, is 100 / 45 in the undisturbed field.
+constexpr double kMicroTeslaPerUnit = 100.0;
+}  // namespace
+
 void init_trackers(World& world, std::uint64_t seed) {
     std::mt19937_64 random(seed);
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
@@ -69,7 +80,7 @@ void init_trackers(World& world, std::uint64_t seed) {
         // Six identity matrices from index 9 on, nine floats each.
         for (int m = 0; m < 6; ++m)
             for (int d = 0; d < 3; ++d) c[static_cast<std::size_t>(9 + 9 * m + 4 * d)] = 1.0f;
-        c[63] = 1.0f;   // MagScale: the Mag history already has norm 1
+        c[63] = static_cast<float>(kMicroTeslaPerUnit / kFieldMicroTesla);  // MagScale
         c[67] = 1.0f;   // AlignQ W
     }
 }
@@ -119,9 +130,12 @@ public:
     }
 };
 
-// Earth field, unit length: 60 degrees inclination, north along +x.
-constexpr Vec3 kField{0.5, 0.0, -0.8660254037844386};
-constexpr double kFieldMicroTesla = 45.0;
+// The field a tracker sees, uT in the world frame: the earth's and any disturbance where it is worn.
+Vec3 field_at(const SimTracker& tracker) {
+    Vec3 b{};
+    for (std::size_t k = 0; k < 3; ++k) b[k] = kField[k] * kFieldMicroTesla + tracker.field_disturbance[k];
+    return b;
+}
 
 }  // namespace
 
@@ -205,16 +219,16 @@ std::vector<float> build_history(const World& world, PoseSource& pose, int node,
                 v[k] += 0.001 * n(k) + (hist_type == 6 ? tracker.gyro_bias[k] : 0.0);
             break;
         }
-        case 1: {  // calibrated field, norm near 1
-            v = quat_rotate_inverse(q, kField);
-            for (std::uint64_t k = 0; k < 3; ++k) v[k] += 0.003 * n(k);
+        case 1: {  // calibrated field, 100 uT units
+            v = quat_rotate_inverse(q, field_at(tracker));
+            for (std::uint64_t k = 0; k < 3; ++k) v[k] = (v[k] + 0.15 * n(k)) / kMicroTeslaPerUnit;
             break;
         }
         case 4: {  // raw field, uT: soft iron and hard iron applied
-            const Vec3 b = quat_rotate_inverse(q, kField);
+            const Vec3 b = quat_rotate_inverse(q, field_at(tracker));
             for (std::size_t i = 0; i < 3; ++i) {
                 double sum = tracker.mag_centre[i];
-                for (std::size_t j = 0; j < 3; ++j) sum += tracker.soft_iron[3 * i + j] * b[j] * kFieldMicroTesla;
+                for (std::size_t j = 0; j < 3; ++j) sum += tracker.soft_iron[3 * i + j] * b[j];
                 v[i] = sum + 0.1 * n(i);
             }
             break;

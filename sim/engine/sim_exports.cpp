@@ -805,6 +805,16 @@ ZELVO_SIM_EXPORT int32_t zelvo_sim_double_click(int32_t code) {
     });
 }
 
+ZELVO_SIM_EXPORT int32_t zelvo_sim_set_field_disturbance(int32_t node, double x_ut, double y_ut, double z_ut) {
+    return with_current([&](SimEngine& e) {
+        if (!valid_node(node) || !std::isfinite(x_ut) || !std::isfinite(y_ut) || !std::isfinite(z_ut))
+            return int32_t{ZELVO_SIM_BAD_ARGUMENT};
+        std::lock_guard guard(e.lock);
+        e.world.trackers[static_cast<std::size_t>(node)].field_disturbance = {x_ut, y_ut, z_ut};
+        return int32_t{ZELVO_SIM_OK};
+    });
+}
+
 ZELVO_SIM_EXPORT int32_t zelvo_sim_set_vr_status(int32_t pipe_on, int32_t connected, int32_t path_failed) {
     return with_current([&](SimEngine& e) {
         std::lock_guard guard(e.lock);

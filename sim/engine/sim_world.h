@@ -85,6 +85,7 @@ struct SimTracker {
     double battery_capacity_h = 0.0;  // simulated hours from full to empty
     std::uint32_t frame_counter = 0;
     Vec3 mag_centre{};                 // hard-iron offset of the raw magnetometer, uT
+    Vec3 field_disturbance{};          // uT in the world frame, added to the earth's field (control API)
     std::array<double, 9> soft_iron{}; // row by row
     Vec3 gyro_bias{};                  // rad/s
 };

@@ -76,6 +76,7 @@ struct Settings {
         double from, to, amplitude;
     };
     std::map<int, Fidget> fidgets;
+    double s_torso_pitch = kTorsoPitch;
     int headset_mode = ZELVO_SIM_HEADSET_FOLLOW;
     double eye_height = 1.66;
     std::optional<double> headset_heading;
@@ -256,6 +257,10 @@ public:
         settings_.headset_heading = g;
         settings_.headset_roll = roll;
     }
+    void set_s_torso_pitch(double pitch) {
+        std::lock_guard l(lock_);
+        settings_.s_torso_pitch = pitch;
+    }
 
 private:
     Quat segment_locked(int slot, int pose, double t) const {
@@ -278,8 +283,8 @@ private:
             return quat_mul(quat_axis_angle({0.0, 1.0, 0.0}, -kArmSwing / kLegSwing * swing), a_arm);
         }
         if (torso) {
-            return pose == ZELVO_SIM_POSE_S || pose == ZELVO_SIM_POSE_B ? quat_axis_angle({0.0, 1.0, 0.0}, kTorsoPitch)
-                                                                        : Quat{1.0, 0.0, 0.0, 0.0};
+            if (pose == ZELVO_SIM_POSE_S) return quat_axis_angle({0.0, 1.0, 0.0}, settings_.s_torso_pitch);
+            return pose == ZELVO_SIM_POSE_B ? quat_axis_angle({0.0, 1.0, 0.0}, kTorsoPitch) : Quat{1.0, 0.0, 0.0, 0.0};
         }
         if (upper_arm || lower_arm) {
             const Quat t_arm = arc(down, {0.0, y, 0.0});
@@ -378,6 +383,11 @@ ZELVO_SIM_WEARER_EXPORT int32_t zelvo_sim_wearer_set_leg_asymmetry(double splay,
 ZELVO_SIM_WEARER_EXPORT int32_t zelvo_sim_wearer_set_fidget(int32_t node, double from_s, double to_s, double amplitude) {
     if (node < 0 || node >= zelvo_sim::kTrackerCount) return ZELVO_SIM_BAD_ARGUMENT;
     return with_wearer([&](Wearer& w) { w.set_fidget(node, from_s, to_s, amplitude); return int32_t{ZELVO_SIM_OK}; });
+}
+
+ZELVO_SIM_WEARER_EXPORT int32_t zelvo_sim_wearer_set_s_torso_pitch(double radians) {
+    if (!std::isfinite(radians)) return ZELVO_SIM_BAD_ARGUMENT;
+    return with_wearer([&](Wearer& w) { w.set_s_torso_pitch(radians); return int32_t{ZELVO_SIM_OK}; });
 }
 
 ZELVO_SIM_WEARER_EXPORT int32_t zelvo_sim_wearer_truth(int32_t node, double* mounting4, double* heading) {

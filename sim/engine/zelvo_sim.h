@@ -84,6 +84,9 @@ enum {
       (const uint32_t* msg_ids, size_t id_count, const uint32_t* codes, size_t code_count))                  \
     /* The engine calls its double-click callback with `code`. */                                             \
     X(int32_t, zelvo_sim_double_click, (int32_t code))                                                       \
+    /* A field added to the earth's 45 uT where tracker `node` is worn (steel or a magnet near it): uT in   \
+     * the world frame (z up); its magnetometer histories read the sum. 0, 0, 0 takes it away. */            \
+    X(int32_t, zelvo_sim_set_field_disturbance, (int32_t node, double x_ut, double y_ut, double z_ut))      \
     X(int32_t, zelvo_sim_set_vr_status, (int32_t pipe_on, int32_t connected, int32_t path_failed))           \
     /* Headset position x, y, z (metres) and rotation w, x, y, z. */                                          \
     X(int32_t, zelvo_sim_set_hmd_pose, (const double* pos3, const double* quat4))                            \

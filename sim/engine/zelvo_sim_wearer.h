@@ -52,6 +52,8 @@ enum {
     X(int32_t, zelvo_sim_wearer_set_leg_asymmetry, (double splay, double forward))                            \
     /* Moves a tracker's segment by `amplitude` rad at 2 Hz from `from_s` to `to_s` (a fidget). */            \
     X(int32_t, zelvo_sim_wearer_set_fidget, (int32_t node, double from_s, double to_s, double amplitude))    \
+    /* The torso's turn about y in the S pose, rad (default -0.6: pitched forward; -0.3 a wearer who barely bends). */ \
+    X(int32_t, zelvo_sim_wearer_set_s_torso_pitch, (double radians))                                          \
     /* Truth of tracker `node`: mounting (w, x, y, z) and the heading offset in its current fusion mode. */  \
     X(int32_t, zelvo_sim_wearer_truth, (int32_t node, double* mounting4, double* heading))                    \
     /* The segment rotation B (w, x, y, z) of slot `node` in `pose`, without sway (the walk at its start). */   \

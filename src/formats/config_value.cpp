@@ -152,6 +152,11 @@ void ConfigMap::set(ConfigValue key, ConfigValue value) {
     values_.push_back(std::move(value));
 }
 
+void ConfigMap::append_new(ConfigValue key, ConfigValue value) {
+    keys_.push_back(std::move(key));
+    values_.push_back(std::move(value));
+}
+
 void ConfigMap::erase(const ConfigValue& key) {
     for (std::size_t i = 0; i < keys_.size(); ++i) {
         if (keys_[i] == key) {

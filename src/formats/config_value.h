@@ -94,6 +94,8 @@ public:
     ConfigValue* find(const std::string& text_key) { return find(std::string_view(text_key)); }
     // Replaces the value of an equal key in place (keeping the first key), or appends.
     void set(ConfigValue key, ConfigValue value);
+    // Appends without looking for an equal key: for a caller that knows there is none.
+    void append_new(ConfigValue key, ConfigValue value);
     void erase(const ConfigValue& key);
 
     friend bool operator==(const ConfigMap& a, const ConfigMap& b);

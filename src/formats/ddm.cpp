@@ -1,5 +1,7 @@
 #include "formats/ddm.h"
 
+#include "formats/atomic_file.h"
+
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <zstd.h>
@@ -286,16 +288,7 @@ Result<void> DDM::encode_file(std::optional<ByteView> raw_bytes) const {
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const auto [start, end] = ranges[i];
         TARVIX_TRY(Bytes piece, encode_file_split(raw_bytes->subspan(start, end - start), labels[i]));
-        const std::string path = label_path(labels[i]);
-        const std::string tmp = path + ".tmp";
-        {
-            std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
-            if (!out) return fail(ErrorKind::io, "cannot write {}", tmp);
-        }
-        std::error_code ec;
-        std::filesystem::rename(tmp, path, ec);
-        if (ec) return fail(ErrorKind::io, "cannot replace {}: {}", path, ec.message());
+        TARVIX_TRY_VOID(write_file_atomic(label_path(labels[i]), piece));
     }
     return ok();
 }

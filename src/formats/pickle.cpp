@@ -2,8 +2,12 @@
 
 #include "formats/utf8.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
+#include <map>
+#include <set>
 #include <string_view>
 
 namespace tarvix::pickle {
@@ -218,7 +222,8 @@ private:
 
 // ---- reader ----------------------------------------------------------------
 
-// Rough memory a value takes, to bound what copies from the memo may build.
+// Rough memory a value takes, to bound what the data may build, copies made
+// through memo references included.
 constexpr std::size_t node_cost = 64;
 constexpr std::size_t max_total_cost = std::size_t{96} << 20;
 // A map finds an equal key by a walk over its keys, so filling maps costs the
@@ -231,12 +236,36 @@ constexpr std::size_t max_key_comparisons = std::size_t{1} << 20;
 // of 1000 entries (2000 items), about 128k items.
 constexpr std::size_t max_stack = std::size_t{1} << 18;
 
+constexpr std::size_t no_node = std::numeric_limits<std::size_t>::max();
+
+// A value on the stack, in a container or in the memo: a plain value, or one
+// of the reader's containers. Containers stay in the reader while it runs, so
+// a memo reference shares the container itself and sees what is added to it
+// after the reference, as the writer's own objects did; the value is copied
+// out whole at STOP.
+struct Ref {
+    ConfigValue scalar;  // when node is no_node
+    std::size_t node = no_node;
+};
+
+struct Node {
+    enum class Kind { list, map, record } kind = Kind::list;
+    std::vector<Ref> items;         // list elements, or map values
+    std::vector<ConfigValue> keys;  // map keys, beside their values
+    SkeletonData record;
+    std::size_t slots = 0;  // how many container entries refer to it
+};
+
 struct Item {
     enum class Tag { value, mark, class_ref, empty_tuple } tag = Tag::value;
-    ConfigValue value;
-    int depth = 0;          // container levels inside value
-    std::size_t cost = 0;   // estimated bytes of value
+    Ref ref;
 };
+
+std::size_t scalar_cost(const ConfigValue& v) {
+    if (v.is_text()) return node_cost + v.text().size();
+    if (v.is_big_integer()) return node_cost + v.big_integer().bytes.size();
+    return node_cost;
+}
 
 const char* opcode_name(std::uint8_t op) {
     switch (op) {
@@ -269,7 +298,7 @@ public:
             if (op == STOP) {
                 if (stack_.empty()) return damaged("STOP with an empty stack");
                 if (stack_.back().tag != Item::Tag::value) return damaged("STOP without a value on top");
-                return std::move(stack_.back().value);
+                return copy_out(stack_.back().ref, true);
             }
             TARVIX_TRY_VOID(step(op));
         }
@@ -277,6 +306,9 @@ public:
 
 private:
     Error damaged(std::string message) const { return Error(ErrorKind::malformed, std::move(message), op_at_); }
+    Error too_deep() const {
+        return Error(ErrorKind::limit_exceeded, fmt::format("nesting deeper than {} levels", max_depth), op_at_);
+    }
 
     Result<void> need(std::uint64_t n) const {
         if (n > data_.size() - pos_) return Error(ErrorKind::truncated, "the data ends inside an operand", op_at_);
@@ -295,13 +327,22 @@ private:
         return static_cast<T>(v);
     }
 
-    Result<void> push(ConfigValue v, int depth, std::size_t cost) {
+    Result<void> charge(std::size_t cost) {
         total_cost_ += cost;
         if (total_cost_ > max_total_cost) return Error(ErrorKind::limit_exceeded, "the data builds too large a value", op_at_);
-        stack_.push_back(Item{Item::Tag::value, std::move(v), depth, cost});
         return ok();
     }
-    Result<void> push_scalar(ConfigValue v) { return push(std::move(v), 0, node_cost); }
+    Result<void> push_scalar(ConfigValue v) {
+        TARVIX_TRY_VOID(charge(scalar_cost(v)));
+        stack_.push_back(Item{Item::Tag::value, Ref{std::move(v), no_node}});
+        return ok();
+    }
+    Result<void> push_node(Node::Kind kind, std::size_t cost) {
+        TARVIX_TRY_VOID(charge(cost));
+        nodes_.push_back(Node{kind, {}, {}, {}, 0});
+        stack_.push_back(Item{Item::Tag::value, Ref{{}, nodes_.size() - 1}});
+        return ok();
+    }
 
     Result<Item> pop_value() {
         if (stack_.empty()) return damaged("pop from an empty stack");
@@ -309,6 +350,13 @@ private:
         Item it = std::move(stack_.back());
         stack_.pop_back();
         return it;
+    }
+
+    // The container of `kind` that the stack item at `at` refers to, or no_node.
+    std::size_t container_at(std::size_t at, Node::Kind kind) const {
+        const Item& it = stack_[at];
+        if (it.tag != Item::Tag::value || it.ref.node == no_node || nodes_[it.ref.node].kind != kind) return no_node;
+        return it.ref.node;
     }
 
     // Index of the topmost mark.
@@ -319,22 +367,28 @@ private:
         return damaged("no MARK on the stack");
     }
 
-    Result<void> grow(Item& container, const Item& child) {
-        const int depth = std::max(container.depth, child.depth + 1);
-        if (depth > max_depth) return Error(ErrorKind::limit_exceeded, fmt::format("nesting deeper than {} levels", max_depth), op_at_);
-        container.depth = depth;
-        container.cost += child.cost;
-        return ok();
+    void put_in(Node& container, Ref child) {
+        if (child.node != no_node) ++nodes_[child.node].slots;
+        container.items.push_back(std::move(child));
     }
 
-    Result<void> add_entry(Item& map, Item key, Item value) {
-        if (key.value.is_list() || key.value.is_map() || key.value.is_skeleton()) return damaged("a map key that is not a text or a number");
-        key_comparisons_ += map.value.map().size();
+    Result<void> add_entry(std::size_t map, Ref key, Ref value) {
+        if (key.node != no_node) return damaged("a map key that is not a text or a number");
+        Node& m = nodes_[map];
+        key_comparisons_ += m.keys.size();
         if (key_comparisons_ > max_key_comparisons)
             return Error(ErrorKind::limit_exceeded, "the data's maps hold too many keys", op_at_);
-        TARVIX_TRY_VOID(grow(map, key));
-        TARVIX_TRY_VOID(grow(map, value));
-        map.value.map().set(std::move(key.value), std::move(value.value));
+        for (std::size_t i = 0; i < m.keys.size(); ++i) {
+            if (m.keys[i] == key.scalar) {
+                // The later value wins; the first key stays.
+                if (m.items[i].node != no_node) --nodes_[m.items[i].node].slots;
+                if (value.node != no_node) ++nodes_[value.node].slots;
+                m.items[i] = std::move(value);
+                return ok();
+            }
+        }
+        m.keys.push_back(std::move(key.scalar));
+        put_in(m, std::move(value));
         return ok();
     }
 
@@ -343,8 +397,7 @@ private:
         const std::uint8_t* p = data_.data() + pos_;
         if (!utf8::is_valid({p, static_cast<std::size_t>(n)})) return damaged("a text that is not valid UTF-8");
         pos_ += static_cast<std::size_t>(n);
-        return push(std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n)), 0,
-                    node_cost + static_cast<std::size_t>(n));
+        return push_scalar(std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n)));
     }
 
     Result<void> long_int(std::uint64_t n) {
@@ -368,25 +421,120 @@ private:
             }
             return push_scalar(static_cast<std::int64_t>(v));
         }
-        const std::size_t cost = node_cost + bytes.size();
-        return push(BigInteger{std::move(bytes)}, 0, cost);
+        return push_scalar(BigInteger{std::move(bytes)});
     }
 
+    // A plain value in the memo or pushed from it is a copy; a container is shared.
     Result<void> memo_get(std::uint64_t index) {
         if (index >= memo_.size()) return damaged(fmt::format("memo index {} was never stored", index));
         const Item& m = memo_[static_cast<std::size_t>(index)];
-        total_cost_ += m.cost;
-        if (total_cost_ > max_total_cost) return Error(ErrorKind::limit_exceeded, "the data builds too large a value", op_at_);
+        if (m.tag == Item::Tag::value && m.ref.node == no_node) TARVIX_TRY_VOID(charge(scalar_cost(m.ref.scalar)));
         stack_.push_back(m);
         return ok();
     }
 
-    Result<void> build_record(Item state) {
-        if (stack_.empty() || stack_.back().tag != Item::Tag::value || !stack_.back().value.is_skeleton())
-            return damaged("BUILD on something other than the skeleton record");
-        if (!state.value.is_map()) return damaged("BUILD with a state that is not a map");
-        SkeletonData record = stack_.back().value.skeleton();
-        const ConfigMap& m = state.value.map();
+    // ---- copying a value out of the reader's containers
+
+    struct Built {
+        ConfigValue value;
+        std::size_t cost = 0;
+        int depth = 0;  // container levels
+    };
+    struct Copying {
+        std::set<std::size_t> open;           // containers being copied: one met again holds itself
+        std::map<std::size_t, Built> shared;  // containers with several entries referring to them, copied once
+    };
+
+    // At STOP the containers are needed no more, and what only one entry refers
+    // to is moved out rather than copied.
+    Result<ConfigValue> copy_out(const Ref& ref, bool last = false) {
+        Copying c;
+        TARVIX_TRY(Built b, copy(ref, 1, c, last));
+        return std::move(b.value);
+    }
+
+    // `level` is the nesting level `ref` stands at (1 for the whole value).
+    Result<Built> copy(const Ref& ref, int level, Copying& c, bool last) {
+        if (ref.node == no_node) {
+            const std::size_t cost = scalar_cost(ref.scalar);
+            TARVIX_TRY_VOID(charge(cost));
+            return Built{ref.scalar, cost, 0};
+        }
+        if (auto done = c.shared.find(ref.node); done != c.shared.end()) {
+            if (level - 1 + done->second.depth > max_depth) return too_deep();
+            TARVIX_TRY_VOID(charge(done->second.cost));
+            return done->second;
+        }
+        if (c.open.count(ref.node) != 0) return damaged("a list or map that holds itself");
+        Node& n = nodes_[ref.node];
+        const bool shared = n.slots > 1;
+        const bool take = last && !shared;
+        Built out;
+        out.depth = n.kind == Node::Kind::record ? 3 : 1;
+        if (level - 1 + out.depth > max_depth) return too_deep();
+        out.cost = n.kind == Node::Kind::record ? 4 * node_cost : node_cost;
+        TARVIX_TRY_VOID(charge(out.cost));
+        c.open.insert(ref.node);
+        auto element = [&](Ref& item) -> Result<Built> {
+            if (take && item.node == no_node) {
+                const std::size_t cost = scalar_cost(item.scalar);
+                TARVIX_TRY_VOID(charge(cost));
+                return Built{std::move(item.scalar), cost, 0};
+            }
+            return copy(item, level + 1, c, last);
+        };
+        switch (n.kind) {
+        case Node::Kind::record: out.value = n.record; break;
+        case Node::Kind::list: {
+            ConfigValue::List list;
+            list.reserve(n.items.size());
+            for (Ref& item : n.items) {
+                TARVIX_TRY(Built e, element(item));
+                out.depth = std::max(out.depth, e.depth + 1);
+                out.cost += e.cost;
+                list.push_back(std::move(e.value));
+            }
+            out.value = std::move(list);
+            break;
+        }
+        case Node::Kind::map: {
+            // Keys were made unique as the entries came in.
+            ConfigMap map;
+            for (std::size_t i = 0; i < n.keys.size(); ++i) {
+                const std::size_t key_cost = scalar_cost(n.keys[i]);
+                TARVIX_TRY_VOID(charge(key_cost));
+                TARVIX_TRY(Built e, element(n.items[i]));
+                out.depth = std::max(out.depth, e.depth + 1);
+                out.cost += key_cost + e.cost;
+                map.append_new(take ? std::move(n.keys[i]) : n.keys[i], std::move(e.value));
+            }
+            out.value = std::move(map);
+            break;
+        }
+        }
+        c.open.erase(ref.node);
+        if (shared) c.shared.emplace(ref.node, out);
+        return out;
+    }
+
+    // ---- the skeleton record
+
+    Result<void> build_record(const Item& state) {
+        const std::size_t target = stack_.empty() ? no_node : container_at(stack_.size() - 1, Node::Kind::record);
+        if (target == no_node) return damaged("BUILD on something other than the skeleton record");
+        if (state.ref.node == no_node || nodes_[state.ref.node].kind != Node::Kind::map)
+            return damaged("BUILD with a state that is not a map");
+        // The field names first: a state of other names is refused before anything is copied.
+        const Node& fields = nodes_[state.ref.node];
+        for (const ConfigValue& key : fields.keys) {
+            const std::string_view name = key.is_text() ? std::string_view(key.text()) : std::string_view();
+            if (name != "calculate_height" && name != "skeleton_positions" && name != "foot_vertex_positions" &&
+                name != "use_skeleton")
+                return damaged("BUILD state names a field the skeleton record does not have");
+        }
+        TARVIX_TRY(const ConfigValue copied, copy_out(state.ref));
+        SkeletonData record = nodes_[target].record;
+        const ConfigMap& m = copied.map();
         auto points = [&](const ConfigValue& v, std::vector<Point3>& out) -> Result<void> {
             if (!v.is_list()) return damaged("skeleton points that are not a list");
             out.clear();
@@ -403,9 +551,8 @@ private:
             return ok();
         };
         for (std::size_t i = 0; i < m.size(); ++i) {
-            const ConfigValue& key = m.key_at(i);
+            const std::string_view name = m.key_at(i).text();
             const ConfigValue& v = m.value_at(i);
-            const std::string_view name = key.is_text() ? std::string_view(key.text()) : std::string_view();
             if (name == "calculate_height") {
                 if (!v.is_int() && !v.is_real()) return damaged("calculate_height is not a number");
                 record.calculate_height = v.to_double();
@@ -413,17 +560,12 @@ private:
                 TARVIX_TRY_VOID(points(v, record.skeleton_positions));
             } else if (name == "foot_vertex_positions") {
                 TARVIX_TRY_VOID(points(v, record.foot_vertex_positions));
-            } else if (name == "use_skeleton") {
+            } else {
                 if (!v.is_bool()) return damaged("use_skeleton is not a boolean");
                 record.use_skeleton = v.as_bool();
-            } else {
-                return damaged("BUILD state names a field the skeleton record does not have");
             }
         }
-        Item& target = stack_.back();
-        target.value = std::move(record);
-        target.depth = 3;
-        target.cost += state.cost;
+        nodes_[target].record = std::move(record);
         return ok();
     }
 
@@ -441,9 +583,9 @@ private:
         }
         case MEMOIZE: {
             if (stack_.empty() || stack_.back().tag == Item::Tag::mark) return damaged("MEMOIZE without a value");
-            total_cost_ += stack_.back().cost;
-            if (total_cost_ > max_total_cost) return Error(ErrorKind::limit_exceeded, "the data builds too large a value", op_at_);
-            memo_.push_back(stack_.back());
+            const Item& top = stack_.back();
+            if (top.tag == Item::Tag::value && top.ref.node == no_node) TARVIX_TRY_VOID(charge(scalar_cost(top.ref.scalar)));
+            memo_.push_back(top);
             return ok();
         }
         case BINGET: {
@@ -454,47 +596,44 @@ private:
             TARVIX_TRY(const std::uint32_t i, le<std::uint32_t>());
             return memo_get(i);
         }
-        case MARK: stack_.push_back(Item{Item::Tag::mark, {}, 0, 0}); return ok();
-        case EMPTY_DICT: return push(ConfigMap{}, 1, node_cost);
-        case EMPTY_LIST: return push(ConfigValue::List{}, 1, node_cost);
+        case MARK: stack_.push_back(Item{Item::Tag::mark, {}}); return ok();
+        case EMPTY_DICT: return push_node(Node::Kind::map, node_cost);
+        case EMPTY_LIST: return push_node(Node::Kind::list, node_cost);
         case SETITEM: {
             TARVIX_TRY(Item value, pop_value());
             TARVIX_TRY(Item key, pop_value());
-            if (stack_.empty() || stack_.back().tag != Item::Tag::value || !stack_.back().value.is_map())
-                return damaged("SETITEM without a map below");
-            return add_entry(stack_.back(), std::move(key), std::move(value));
+            const std::size_t map = stack_.empty() ? no_node : container_at(stack_.size() - 1, Node::Kind::map);
+            if (map == no_node) return damaged("SETITEM without a map below");
+            return add_entry(map, std::move(key.ref), std::move(value.ref));
         }
         case SETITEMS: {
             TARVIX_TRY(const std::size_t mark, last_mark());
-            if (mark == 0 || stack_[mark - 1].tag != Item::Tag::value || !stack_[mark - 1].value.is_map())
-                return damaged("SETITEMS without a map below");
+            const std::size_t map = mark == 0 ? no_node : container_at(mark - 1, Node::Kind::map);
+            if (map == no_node) return damaged("SETITEMS without a map below");
             if ((stack_.size() - mark - 1) % 2 != 0) return damaged("SETITEMS with an odd number of values");
             for (std::size_t i = mark + 1; i < stack_.size(); ++i) {
                 if (stack_[i].tag != Item::Tag::value) return damaged("SETITEMS over something that is not a value");
             }
             for (std::size_t i = mark + 1; i < stack_.size(); i += 2)
-                TARVIX_TRY_VOID(add_entry(stack_[mark - 1], std::move(stack_[i]), std::move(stack_[i + 1])));
+                TARVIX_TRY_VOID(add_entry(map, std::move(stack_[i].ref), std::move(stack_[i + 1].ref)));
             stack_.resize(mark);
             return ok();
         }
         case APPEND: {
             TARVIX_TRY(Item value, pop_value());
-            if (stack_.empty() || stack_.back().tag != Item::Tag::value || !stack_.back().value.is_list())
-                return damaged("APPEND without a list below");
-            TARVIX_TRY_VOID(grow(stack_.back(), value));
-            stack_.back().value.list().push_back(std::move(value.value));
+            const std::size_t list = stack_.empty() ? no_node : container_at(stack_.size() - 1, Node::Kind::list);
+            if (list == no_node) return damaged("APPEND without a list below");
+            put_in(nodes_[list], std::move(value.ref));
             return ok();
         }
         case APPENDS: {
             TARVIX_TRY(const std::size_t mark, last_mark());
-            if (mark == 0 || stack_[mark - 1].tag != Item::Tag::value || !stack_[mark - 1].value.is_list())
-                return damaged("APPENDS without a list below");
-            Item& list = stack_[mark - 1];
+            const std::size_t list = mark == 0 ? no_node : container_at(mark - 1, Node::Kind::list);
+            if (list == no_node) return damaged("APPENDS without a list below");
             for (std::size_t i = mark + 1; i < stack_.size(); ++i) {
                 if (stack_[i].tag != Item::Tag::value) return damaged("APPENDS over something that is not a value");
-                TARVIX_TRY_VOID(grow(list, stack_[i]));
-                list.value.list().push_back(std::move(stack_[i].value));
             }
+            for (std::size_t i = mark + 1; i < stack_.size(); ++i) put_in(nodes_[list], std::move(stack_[i].ref));
             stack_.resize(mark);
             return ok();
         }
@@ -544,23 +683,29 @@ private:
         case STACK_GLOBAL: {
             TARVIX_TRY(Item name, pop_value());
             TARVIX_TRY(Item module, pop_value());
-            if (!module.value.is_text() || !name.value.is_text() || module.value.text() != record_module ||
-                name.value.text() != record_class)
+            const ConfigValue& m = module.ref.scalar;
+            const ConfigValue& n = name.ref.scalar;
+            if (module.ref.node != no_node || name.ref.node != no_node || !m.is_text() || !n.is_text() ||
+                m.text() != record_module || n.text() != record_class)
                 return Error(ErrorKind::unsupported, "a class reference to something other than the skeleton record", op_at_);
-            stack_.push_back(Item{Item::Tag::class_ref, {}, 0, node_cost});
+            TARVIX_TRY_VOID(charge(node_cost));
+            stack_.push_back(Item{Item::Tag::class_ref, {}});
             return ok();
         }
-        case EMPTY_TUPLE: stack_.push_back(Item{Item::Tag::empty_tuple, {}, 0, node_cost}); return ok();
+        case EMPTY_TUPLE:
+            TARVIX_TRY_VOID(charge(node_cost));
+            stack_.push_back(Item{Item::Tag::empty_tuple, {}});
+            return ok();
         case NEWOBJ: {
             if (stack_.size() < 2 || stack_.back().tag != Item::Tag::empty_tuple ||
                 stack_[stack_.size() - 2].tag != Item::Tag::class_ref)
                 return Error(ErrorKind::unsupported, "NEWOBJ other than the skeleton record without arguments", op_at_);
             stack_.resize(stack_.size() - 2);
-            return push(SkeletonData{}, 3, node_cost * 4);
+            return push_node(Node::Kind::record, node_cost * 4);
         }
         case BUILD: {
             TARVIX_TRY(Item state, pop_value());
-            return build_record(std::move(state));
+            return build_record(state);
         }
         default: break;
         }
@@ -574,6 +719,7 @@ private:
     std::size_t op_at_ = 0;
     std::vector<Item> stack_;
     std::vector<Item> memo_;
+    std::vector<Node> nodes_;
     std::size_t total_cost_ = 0;
     std::size_t key_comparisons_ = 0;
 };

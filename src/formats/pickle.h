@@ -8,7 +8,10 @@
 // of its four fields).
 //
 // read() accepts plain data and that one object form only: no opcode that
-// names or calls code is obeyed. Every length is checked against the bytes
+// names or calls code is obeyed. A memo reference to a list, map or record
+// yields it as completed (what is added to it after the reference included),
+// each reference as a copy of its own; a container that holds itself is
+// damaged. Every length is checked against the bytes
 // that remain, nesting is limited to max_depth levels, and the size of what
 // memo references may copy is bounded, so hostile data ends in an error
 // (ErrorKind malformed, truncated, unsupported or limit_exceeded, with the byte

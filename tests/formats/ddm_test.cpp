@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numeric>
 #include <random>
 
@@ -155,7 +158,14 @@ TEST(DDMOtherForms, OlderBlobAndPieceFiles) {
     const auto dir = std::filesystem::path(TARVIX_BINARY_DIR) / "test-tmp" / "ddm_pieces";
     std::filesystem::create_directories(dir);
     DDM files(kPassword, 3, "", "firmware", dir.string());
+    // Each piece goes through a temporary file of its own: another writer's stays as it is.
+    std::string first_piece = files.get_seq_filenames().front();
+    std::replace(first_piece.begin(), first_piece.end(), '\\', '/');
+    std::filesystem::remove(first_piece + ".tmp");
+    { std::ofstream(first_piece + ".tmp") << "another writer's"; }
     ASSERT_TRUE(files.encode_file(ByteView(data)));
+    std::ifstream other(first_piece + ".tmp");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(other), {}), "another writer's");
     auto back = files.decode_file_tobytes();
     ASSERT_TRUE(back) << back.error().describe();
     EXPECT_EQ(*back, data);

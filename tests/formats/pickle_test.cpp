@@ -205,6 +205,39 @@ TEST(Pickle, ReadsWhatItDoesNotWrite) {
     EXPECT_EQ(pickle::read(hex("80 04 8A 09 FF FF FF FF FF FF FF FF FF 2E")).value(), ConfigValue(-1));
 }
 
+TEST(Pickle, MemoReferencesYieldTheCompletedContainer) {
+    // s = [1, 2, 3]; [s, s] and m = {"a": 1}; {"x": m, "y": m}, as CPython writes them: the
+    // reference comes after the container's MEMOIZE and after its APPENDS or SETITEM.
+    const ConfigValue s = nodes({1, 2, 3});
+    EXPECT_EQ(pickle::read(hex("80 04 95 11 00 00 00 00 00 00 00 5D 94 28 5D 94 28 4B 01 4B 02 4B 03 65 68 01 65 2E")).value(),
+              (ConfigValue::List{s, s}));
+    const ConfigValue m = ConfigMap{{"a", 1}};
+    EXPECT_EQ(pickle::read(hex("80 04 95 18 00 00 00 00 00 00 00 7D 94 28 8C 01 78 94 7D 94 8C 01 61 94 4B 01 73 "
+                               "8C 01 79 94 68 02 75 2E"))
+                  .value(),
+              (ConfigMap{{"x", m}, {"y", m}}));
+    // References taken before the appends see them: [[l, l], l], where l gets its 7 last.
+    const ConfigValue l = nodes({7});
+    EXPECT_EQ(pickle::read(hex("80 04 5D 94 28 5D 94 28 5D 94 68 02 65 68 02 4B 07 61 65 2E")).value(),
+              (ConfigValue::List{ConfigValue::List{l, l}, l}));
+
+    // The record is memoized at NEWOBJ, before its BUILD; a reference yields it built.
+    SkeletonData record;
+    record.calculate_height = 1.5;
+    Bytes built = pickle::write(record).value();
+    ASSERT_EQ(built.back(), 0x2E);
+    built.pop_back();
+    // [record, record]: the record's memo index is 4 (the list, the two names and the class come first).
+    Bytes pair = hex("80 04 5D 94 28");
+    pair.insert(pair.end(), built.begin() + 2, built.end());
+    for (std::uint8_t b : hex("68 04 65 2E")) pair.push_back(b);
+    const ConfigValue both = pickle::read(pair).value();
+    ASSERT_TRUE(both.is_list());
+    ASSERT_EQ(both.list().size(), 2u);
+    ASSERT_TRUE(both.list()[1].is_skeleton());
+    EXPECT_EQ(both.list()[1].skeleton(), record);
+}
+
 struct Broken {
     const char* name;
     Bytes data;
@@ -262,6 +295,8 @@ TEST(Pickle, RejectsDamagedData) {
         {"STOP on a mark", hex("80 04 28 2E"), ErrorKind::malformed},
         {"excessive nesting", deep, ErrorKind::limit_exceeded},
         {"self-nesting memo", memo_bomb, ErrorKind::limit_exceeded},
+        {"a list that holds itself", hex("80 04 5D 94 68 00 61 2E"), ErrorKind::malformed},
+        {"a map that holds itself", hex("80 04 7D 94 4B 01 68 00 73 2E"), ErrorKind::malformed},
         {"too many map keys", wide_map, ErrorKind::limit_exceeded},
         {"a run of marks", marks, ErrorKind::limit_exceeded},
     };
@@ -285,6 +320,33 @@ TEST(Pickle, CopiesThroughTheMemoAreBounded) {
     data.push_back(0x65);
     data.push_back(0x2E);
     auto r = pickle::read(data);
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().kind, ErrorKind::limit_exceeded);
+
+    // The same text inside a list, and that list referenced 200 times.
+    Bytes shared = hex("80 04 5D 94 28 5D 94 58 00 00 10 00");
+    shared.insert(shared.end(), std::size_t{1} << 20, 'a');
+    for (std::uint8_t b : hex("94 61")) shared.push_back(b);
+    for (int i = 0; i < 200; ++i) {
+        shared.push_back(0x68);
+        shared.push_back(0x01);
+    }
+    for (std::uint8_t b : hex("65 2E")) shared.push_back(b);
+    r = pickle::read(shared);
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().kind, ErrorKind::limit_exceeded);
+
+    // Each list holds the one before twice: 2^60 copies of the first.
+    Bytes doubling = hex("80 04 5D 94 4B 00 61");
+    for (int i = 0; i < 60; ++i) {
+        for (std::uint8_t b : hex("5D 94 28 68")) doubling.push_back(b);
+        doubling.push_back(static_cast<std::uint8_t>(i));
+        doubling.push_back(0x68);
+        doubling.push_back(static_cast<std::uint8_t>(i));
+        doubling.push_back(0x65);
+    }
+    doubling.push_back(0x2E);
+    r = pickle::read(doubling);
     ASSERT_FALSE(r.has_value());
     EXPECT_EQ(r.error().kind, ErrorKind::limit_exceeded);
 }

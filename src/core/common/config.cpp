@@ -56,12 +56,15 @@ ItemSpec structured(ConfigValue default_value) {
 
 namespace {
 constexpr std::int64_t node_count = 15;
+// A replacement may also stand in for a shoulder: 15 left, 16 right.
+constexpr std::int64_t place_count = 17;
 
-bool is_node_id(const ConfigValue& v) { return v.is_int() && v.as_int() >= 0 && v.as_int() < node_count; }
+bool is_int_below(const ConfigValue& v, std::int64_t end) { return v.is_int() && v.as_int() >= 0 && v.as_int() < end; }
+bool is_node_id(const ConfigValue& v) { return is_int_below(v, node_count); }
 
-void log_dropped(const ConfigItem& item, const ConfigValue& entry) {
-    logger().warning(QStringLiteral("setting %1: dropped %2, not a node id 0..14")
-                         .arg(item.key(), QString::fromStdString(entry.repr())));
+void log_dropped(const ConfigItem& item, const ConfigValue& entry, const char* why) {
+    logger().warning(QStringLiteral("setting %1: dropped %2, %3")
+                         .arg(item.key(), QString::fromStdString(entry.repr()), QString::fromLatin1(why)));
 }
 }  // namespace
 
@@ -70,7 +73,7 @@ Result<ConfigValue> node_list_check(const ConfigItem& item, ConfigValue value) {
     ConfigValue::List kept;
     for (ConfigValue& v : value.list()) {
         if (is_node_id(v)) kept.push_back(std::move(v));
-        else log_dropped(item, v);
+        else log_dropped(item, v, "not a node id 0..14");
     }
     return ConfigValue(std::move(kept));
 }
@@ -80,10 +83,11 @@ Result<ConfigValue> node_map_check(const ConfigItem& item, ConfigValue value) {
     ConfigMap kept;
     const ConfigMap& m = value.map();
     for (std::size_t i = 0; i < m.size(); ++i) {
-        if (is_node_id(m.key_at(i)) && is_node_id(m.value_at(i))) {
+        if (is_node_id(m.key_at(i)) && is_int_below(m.value_at(i), place_count)) {
             kept.set(m.key_at(i), m.value_at(i));
         } else {
-            log_dropped(item, ConfigValue(ConfigMap{{m.key_at(i), m.value_at(i)}}));
+            log_dropped(item, ConfigValue(ConfigMap{{m.key_at(i), m.value_at(i)}}),
+                        "not a node id 0..14 replacing a place 0..16");
         }
     }
     return ConfigValue(std::move(kept));
@@ -266,7 +270,7 @@ std::vector<std::pair<QString, QString>> translation_marks() {
     std::set<std::pair<QString, QString>> seen;
     const Config catalogue;
     for (const auto& [attribute, item] : catalogue.items()) {
-        if (item->english_label().isEmpty()) continue;
+        if (item->show_name() == item->name()) continue;  // no panel label
         std::pair<QString, QString> mark{item->tr_c(), item->show_name()};
         if (seen.insert(mark).second) marks.push_back(std::move(mark));
     }

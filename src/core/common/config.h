@@ -3,7 +3,9 @@
 // Every setting of the program is one member of Config, named by its
 // attribute (setting().ws_port), declared once in TARVIX_CONFIG_ITEMS below
 // with its group, stored key, kind, default, limits, panel label and, where it
-// differs, its factory default. Read a value with get() (or item.value()),
+// differs, its factory default. A panel label is written marked for
+// translation in its group's context (QT_TRANSLATE_NOOP), so that lupdate
+// puts it into the .ts files. Read a value with get() (or item.value()),
 // change it only with set():
 //
 //   Config& s = setting();
@@ -41,7 +43,9 @@ ItemSpec option(ConfigValue default_value, ConfigValue::List options);
 ItemSpec plain(ConfigValue default_value);  // no validator: texts, final_height
 ItemSpec structured(ConfigValue default_value);
 // Checks of values read from settings files: node lists hold node ids 0..14,
-// the replacement map pairs of them; other entries are dropped with a log line.
+// the replacement map takes a node id 0..14 to the place it stands in for, a
+// node 0..14 or a shoulder 15 (left) or 16 (right); other entries are dropped
+// with a log line.
 Result<ConfigValue> node_list_check(const ConfigItem& item, ConfigValue value);
 Result<ConfigValue> node_map_check(const ConfigItem& item, ConfigValue value);
 }  // namespace catalogue
@@ -130,58 +134,58 @@ Result<ConfigValue> node_map_check(const ConfigItem& item, ConfigValue value);
     X(ConfigItem, switch_use_skeleton_data, "usk", "switch_use_skeleton_data", on_off(false)) \
     X(ConfigItem, switch_show_skeleton_pop, "usk", "switch_show_skeleton_pop", on_off(true)) \
     /* capP_u */ \
-    X(RangeConfigItem, up_leg_compensate_slide, "capP_u", "up_leg_compensate_slide", range(0, -35, 35, 1).labelled("侧偏补偿", "Side Tilt Compensation")) \
-    X(RangeConfigItem, up_leg_compensate_updown, "capP_u", "up_leg_compensate_updown", range(0, -15, 15, 1).labelled("高低补偿", "Height Compensation")) \
-    X(RangeConfigItem, up_leg_compensate_angle, "capP_u", "up_leg_compensate_angle", range(0, -15, 15, 1).labelled("旋转补偿", "Rotation Compensation")) \
-    X(RangeConfigItem, up_leg_thresh, "capP_u", "up_leg_thresh", range(25, 15, 180, 1).labelled("线性区间", "Linear Interval")) \
-    X(ConfigItem, up_leg_auto_calculate, "capP_u", "up_leg_auto_calculate", on_off(true).labelled("校准时自动计算", "Auto calculate during calibration")) \
-    X(ConfigItem, up_leg_use_compensate, "capP_u", "up_leg_use_compensate", on_off(true).labelled("应用补偿", "Apply Compensation")) \
-    X(RangeConfigItem, up_leg_distance_angle, "capP_u", "up_leg_distance_angle", range(0, -25, 25, 1).labelled("上腿默认夹角", "Upper Leg Default Angle")) \
+    X(RangeConfigItem, up_leg_compensate_slide, "capP_u", "up_leg_compensate_slide", range(0, -35, 35, 1).labelled(QT_TRANSLATE_NOOP("capP_u", "侧偏补偿"))) \
+    X(RangeConfigItem, up_leg_compensate_updown, "capP_u", "up_leg_compensate_updown", range(0, -15, 15, 1).labelled(QT_TRANSLATE_NOOP("capP_u", "高低补偿"))) \
+    X(RangeConfigItem, up_leg_compensate_angle, "capP_u", "up_leg_compensate_angle", range(0, -15, 15, 1).labelled(QT_TRANSLATE_NOOP("capP_u", "旋转补偿"))) \
+    X(RangeConfigItem, up_leg_thresh, "capP_u", "up_leg_thresh", range(25, 15, 180, 1).labelled(QT_TRANSLATE_NOOP("capP_u", "线性区间"))) \
+    X(ConfigItem, up_leg_auto_calculate, "capP_u", "up_leg_auto_calculate", on_off(true).labelled(QT_TRANSLATE_NOOP("capP_u", "校准时自动计算"))) \
+    X(ConfigItem, up_leg_use_compensate, "capP_u", "up_leg_use_compensate", on_off(true).labelled(QT_TRANSLATE_NOOP("capP_u", "应用补偿"))) \
+    X(RangeConfigItem, up_leg_distance_angle, "capP_u", "up_leg_distance_angle", range(0, -25, 25, 1).labelled(QT_TRANSLATE_NOOP("capP_u", "上腿默认夹角"))) \
     /* capP_d */ \
-    X(RangeConfigItem, down_leg_compensate_slide, "capP_d", "down_leg_compensate_slide", range(0, -35, 35, 1).labelled("侧偏补偿", "Side Tilt Compensation")) \
-    X(RangeConfigItem, down_leg_compensate_updown, "capP_d", "down_leg_compensate_updown", range(0, -15, 15, 1).labelled("高低补偿", "Height Compensation")) \
-    X(RangeConfigItem, down_leg_compensate_angle, "capP_d", "down_leg_compensate_angle", range(0, -15, 15, 1).labelled("旋转补偿", "Rotation Compensation")) \
-    X(RangeConfigItem, down_leg_thresh, "capP_d", "down_leg_thresh", range(25, 15, 180, 1).labelled("线性区间", "Linear Interval")) \
-    X(ConfigItem, down_leg_auto_calculate, "capP_d", "down_leg_auto_calculate", on_off(true).labelled("校准时自动计算", "Auto calculate during calibration")) \
-    X(ConfigItem, down_leg_use_compensate, "capP_d", "down_leg_use_compensate", on_off(true).labelled("应用补偿", "Apply Compensation")) \
-    X(RangeConfigItem, down_leg_distance_angle, "capP_d", "down_leg_distance_angle", range(0, -25, 25, 1).labelled("下腿默认夹角", "Lower Leg Default Angle")) \
+    X(RangeConfigItem, down_leg_compensate_slide, "capP_d", "down_leg_compensate_slide", range(0, -35, 35, 1).labelled(QT_TRANSLATE_NOOP("capP_d", "侧偏补偿"))) \
+    X(RangeConfigItem, down_leg_compensate_updown, "capP_d", "down_leg_compensate_updown", range(0, -15, 15, 1).labelled(QT_TRANSLATE_NOOP("capP_d", "高低补偿"))) \
+    X(RangeConfigItem, down_leg_compensate_angle, "capP_d", "down_leg_compensate_angle", range(0, -15, 15, 1).labelled(QT_TRANSLATE_NOOP("capP_d", "旋转补偿"))) \
+    X(RangeConfigItem, down_leg_thresh, "capP_d", "down_leg_thresh", range(25, 15, 180, 1).labelled(QT_TRANSLATE_NOOP("capP_d", "线性区间"))) \
+    X(ConfigItem, down_leg_auto_calculate, "capP_d", "down_leg_auto_calculate", on_off(true).labelled(QT_TRANSLATE_NOOP("capP_d", "校准时自动计算"))) \
+    X(ConfigItem, down_leg_use_compensate, "capP_d", "down_leg_use_compensate", on_off(true).labelled(QT_TRANSLATE_NOOP("capP_d", "应用补偿"))) \
+    X(RangeConfigItem, down_leg_distance_angle, "capP_d", "down_leg_distance_angle", range(0, -25, 25, 1).labelled(QT_TRANSLATE_NOOP("capP_d", "下腿默认夹角"))) \
     /* capP_o */ \
-    X(ConfigItem, ik_vertical, "capP_o", "ik_vertical", on_off(true).labelled("纵向 IK", "Vertical IK")) \
-    X(ConfigItem, ik_horizon, "capP_o", "ik_horizon", on_off(true).labelled("横向 IK", "Horizontal IK")) \
-    X(RangeConfigItem, ik_leg_min_angle, "capP_o", "ik_leg_min_angle", range(2.0, 0.3, 8.0, 0.1).labelled("腿部弯曲角度", "Leg Bend Angle")) \
-    X(RangeConfigItem, ik_weight, "capP_o", "ik_weight", range(1.0, 0.1, 5.0, 0.1).labelled("IK 权重", "IK Weight")) \
-    X(RangeConfigItem, hip_ratio_weight, "capP_o", "hip_ratio_weight", range(1.0, 0.5, 2.0, 0.1).labelled("腰部灵活性", "Waist Flex")) \
-    X(RangeConfigItem, shoulder_updown_link, "capP_o", "shoulder_updown_link1", range(20, 0, 45, 1).labelled("上下联动", "Up-Down Linkage")) \
-    X(RangeConfigItem, shoulder_front_link, "capP_o", "shoulder_front_link1", range(25, 0, 40, 1).labelled("前后联动", "Front-Back Linkage")) \
-    X(RangeConfigItem, shoulder_thresh, "capP_o", "shoulder_thresh1", range(66, 30, 120, 1).labelled("线性区间", "Linear Interval")) \
-    X(ConfigItem, use_shoulder_link, "capP_o", "use_shoulder_link1", on_off(true).labelled("肩部联动", "Shoulder Linkage")) \
-    X(RangeConfigItem, shoulder_front_sensitive, "capP_o", "shoulder_front_sensitive", range(2.0, 0.5, 3.5, 0.1).labelled("肩部前后敏感度", "Shoulder Front-Back Sensitivity")) \
-    X(RangeConfigItem, shoulder_updown_sensitive, "capP_o", "shoulder_updown_sensitive", range(1.5, 0.5, 3.5, 0.1).labelled("肩部上下敏感度", "Shoulder Up-Down Sensitivity")) \
-    X(ConfigItem, auto_root_chest_slant_calibrate, "capP_o", "auto_root_chest_slant_calibrate", on_off(false).labelled("胸腰斜歪约束", "Chest-Waist Tilt Constraint")) \
-    X(ConfigItem, auto_head_slant_calibrate, "capP_o", "auto_head_slant_calibrate", on_off(false).labelled("头部斜歪约束", "Head Tilt Constraint")) \
-    X(ConfigItem, use_human_constraint, "capP_o", "use_human_constraint", on_off(true).labelled("脚踝约束", "Ankle Constraint")) \
-    X(ConfigItem, auto_chest_rotate_v0, "capP_o", "auto_chest_rotate_v0", on_off(false).labelled("VR胸部纠偏", "VR Chest Fix")) \
-    X(ConfigItem, arm_ik_side, "capP_o", "arm_ik_side", on_off(false).labelled("A-Pose 约束", "A-Pose Constr")) \
-    X(ConfigItem, arm_ik_center, "capP_o", "arm_ik_center", on_off(false).labelled("合掌约束", "Palms Constr")) \
-    X(RangeConfigItem, arm_ik_side_max, "capP_o", "arm_ik_side_max", range(0.1, 0, 0.4, 0.01).labelled("A-Pose 约束幅度", "A-Pose Constr Amt")) \
-    X(RangeConfigItem, arm_ik_center_max, "capP_o", "arm_ik_center_max", range(0.2, 0, 0.5, 0.01).labelled("合掌约束幅度", "Palms Constr Amt")) \
+    X(ConfigItem, ik_vertical, "capP_o", "ik_vertical", on_off(true).labelled(QT_TRANSLATE_NOOP("capP_o", "纵向 IK"))) \
+    X(ConfigItem, ik_horizon, "capP_o", "ik_horizon", on_off(true).labelled(QT_TRANSLATE_NOOP("capP_o", "横向 IK"))) \
+    X(RangeConfigItem, ik_leg_min_angle, "capP_o", "ik_leg_min_angle", range(2.0, 0.3, 8.0, 0.1).labelled(QT_TRANSLATE_NOOP("capP_o", "腿部弯曲角度"))) \
+    X(RangeConfigItem, ik_weight, "capP_o", "ik_weight", range(1.0, 0.1, 5.0, 0.1).labelled(QT_TRANSLATE_NOOP("capP_o", "IK 权重"))) \
+    X(RangeConfigItem, hip_ratio_weight, "capP_o", "hip_ratio_weight", range(1.0, 0.5, 2.0, 0.1).labelled(QT_TRANSLATE_NOOP("capP_o", "腰部灵活性"))) \
+    X(RangeConfigItem, shoulder_updown_link, "capP_o", "shoulder_updown_link1", range(20, 0, 45, 1).labelled(QT_TRANSLATE_NOOP("capP_o", "上下联动"))) \
+    X(RangeConfigItem, shoulder_front_link, "capP_o", "shoulder_front_link1", range(25, 0, 40, 1).labelled(QT_TRANSLATE_NOOP("capP_o", "前后联动"))) \
+    X(RangeConfigItem, shoulder_thresh, "capP_o", "shoulder_thresh1", range(66, 30, 120, 1).labelled(QT_TRANSLATE_NOOP("capP_o", "线性区间"))) \
+    X(ConfigItem, use_shoulder_link, "capP_o", "use_shoulder_link1", on_off(true).labelled(QT_TRANSLATE_NOOP("capP_o", "肩部联动"))) \
+    X(RangeConfigItem, shoulder_front_sensitive, "capP_o", "shoulder_front_sensitive", range(2.0, 0.5, 3.5, 0.1).labelled(QT_TRANSLATE_NOOP("capP_o", "肩部前后敏感度"))) \
+    X(RangeConfigItem, shoulder_updown_sensitive, "capP_o", "shoulder_updown_sensitive", range(1.5, 0.5, 3.5, 0.1).labelled(QT_TRANSLATE_NOOP("capP_o", "肩部上下敏感度"))) \
+    X(ConfigItem, auto_root_chest_slant_calibrate, "capP_o", "auto_root_chest_slant_calibrate", on_off(false).labelled(QT_TRANSLATE_NOOP("capP_o", "胸腰斜歪约束"))) \
+    X(ConfigItem, auto_head_slant_calibrate, "capP_o", "auto_head_slant_calibrate", on_off(false).labelled(QT_TRANSLATE_NOOP("capP_o", "头部斜歪约束"))) \
+    X(ConfigItem, use_human_constraint, "capP_o", "use_human_constraint", on_off(true).labelled(QT_TRANSLATE_NOOP("capP_o", "脚踝约束"))) \
+    X(ConfigItem, auto_chest_rotate_v0, "capP_o", "auto_chest_rotate_v0", on_off(false).labelled(QT_TRANSLATE_NOOP("capP_o", "VR胸部纠偏"))) \
+    X(ConfigItem, arm_ik_side, "capP_o", "arm_ik_side", on_off(false).labelled(QT_TRANSLATE_NOOP("capP_o", "A-Pose 约束"))) \
+    X(ConfigItem, arm_ik_center, "capP_o", "arm_ik_center", on_off(false).labelled(QT_TRANSLATE_NOOP("capP_o", "合掌约束"))) \
+    X(RangeConfigItem, arm_ik_side_max, "capP_o", "arm_ik_side_max", range(0.1, 0, 0.4, 0.01).labelled(QT_TRANSLATE_NOOP("capP_o", "A-Pose 约束幅度"))) \
+    X(RangeConfigItem, arm_ik_center_max, "capP_o", "arm_ik_center_max", range(0.2, 0, 0.5, 0.01).labelled(QT_TRANSLATE_NOOP("capP_o", "合掌约束幅度"))) \
     /* sk (centimetres) */ \
     X(ConfigItem, final_height, "sk", "final_height", plain(175.7).factory_default(175.61925794700002)) \
-    X(RangeConfigItem, skeleton_ratio, "sk", "skeleton_ratio", range(1.0, 0.1, 10.0, 0.001).labelled("身高缩放比例", "Height Scale Ratio")) \
+    X(RangeConfigItem, skeleton_ratio, "sk", "skeleton_ratio", range(1.0, 0.1, 10.0, 0.001).labelled(QT_TRANSLATE_NOOP("sk", "身高缩放比例"))) \
     X(RangeConfigItem, skeleton_eye_to_height_ratio, "sk", "skeleton_eye_to_height_ratio", range(1.054770318, 0.1, 10.0, 0.001)) \
-    X(RangeConfigItem, skeleton_neck_and_head_len, "sk", "skeleton_neck_and_head_len", range(15.0, 1.0, 40.0, 0.1).labelled("头颈部高度", "Head-Neck Height")) \
-    X(RangeConfigItem, skeleton_vr_head_depth, "sk", "skeleton_vr_head_depth", range(13.0, 1.0, 30.0, 0.1).labelled("VR头显纵深", "VR HMD Depth")) \
-    X(RangeConfigItem, skeleton_shoulder_width, "sk", "skeleton_shoulder_width", range(28.0, 1.0, 60.0, 0.1).labelled("肩膀宽度", "Shoulder Width")) \
-    X(RangeConfigItem, skeleton_chest_len, "sk", "skeleton_chest_len", range(19.0, 1.0, 60.0, 0.1).labelled("胸骨长度", "Sternum Length")) \
-    X(RangeConfigItem, skeleton_spine_len, "sk", "skeleton_spine_len", range(22.5, 1.0, 65.0, 0.1).labelled("脊柱长度", "Spine Length")) \
-    X(RangeConfigItem, skeleton_hip_height, "sk", "skeleton_hip_height", range(11.0, 1.0, 20.0, 0.1).labelled("盆骨高度", "Pelvis Height")) \
-    X(RangeConfigItem, skeleton_hip_width, "sk", "skeleton_hip_width", range(20.1, 1.0, 40.0, 0.1).labelled("双腿间距", "Leg Distance")) \
-    X(RangeConfigItem, skeleton_upper_leg_len, "sk", "skeleton_upper_leg_len", range(45.0, 1.0, 80.0, 0.1).labelled("上腿长度", "Upper Leg Length")) \
-    X(RangeConfigItem, skeleton_lower_leg_len, "sk", "skeleton_lower_leg_len", range(45.0, 1.0, 80.0, 0.1).labelled("下腿长度", "Lower Leg Length")) \
-    X(RangeConfigItem, skeleton_ankle_len, "sk", "skeleton_ankle_len", range(9.0, 1.0, 25.0, 0.1).labelled("脚踝高度", "Ankle Height")) \
-    X(RangeConfigItem, skeleton_foot_len, "sk", "skeleton_foot_len", range(27.0, 1.0, 45.0, 0.1).labelled("脚长", "Foot Length")) \
-    X(RangeConfigItem, skeleton_upper_arm, "sk", "skeleton_upper_arm", range(24.1, 1.0, 50.0, 0.1).labelled("上臂长度", "Upper Arm Length")) \
-    X(RangeConfigItem, skeleton_lower_arm, "sk", "skeleton_lower_arm", range(24.0, 1.0, 50.0, 0.1).labelled("下臂长度", "Lower Arm Length"))
+    X(RangeConfigItem, skeleton_neck_and_head_len, "sk", "skeleton_neck_and_head_len", range(15.0, 1.0, 40.0, 0.1).labelled(QT_TRANSLATE_NOOP("sk", "头颈部高度"))) \
+    X(RangeConfigItem, skeleton_vr_head_depth, "sk", "skeleton_vr_head_depth", range(13.0, 1.0, 30.0, 0.1).labelled(QT_TRANSLATE_NOOP("sk", "VR头显纵深"))) \
+    X(RangeConfigItem, skeleton_shoulder_width, "sk", "skeleton_shoulder_width", range(28.0, 1.0, 60.0, 0.1).labelled(QT_TRANSLATE_NOOP("sk", "肩膀宽度"))) \
+    X(RangeConfigItem, skeleton_chest_len, "sk", "skeleton_chest_len", range(19.0, 1.0, 60.0, 0.1).labelled(QT_TRANSLATE_NOOP("sk", "胸骨长度"))) \
+    X(RangeConfigItem, skeleton_spine_len, "sk", "skeleton_spine_len", range(22.5, 1.0, 65.0, 0.1).labelled(QT_TRANSLATE_NOOP("sk", "脊柱长度"))) \
+    X(RangeConfigItem, skeleton_hip_height, "sk", "skeleton_hip_height", range(11.0, 1.0, 20.0, 0.1).labelled(QT_TRANSLATE_NOOP("sk", "盆骨高度"))) \
+    X(RangeConfigItem, skeleton_hip_width, "sk", "skeleton_hip_width", range(20.1, 1.0, 40.0, 0.1).labelled(QT_TRANSLATE_NOOP("sk", "双腿间距"))) \
+    X(RangeConfigItem, skeleton_upper_leg_len, "sk", "skeleton_upper_leg_len", range(45.0, 1.0, 80.0, 0.1).labelled(QT_TRANSLATE_NOOP("sk", "上腿长度"))) \
+    X(RangeConfigItem, skeleton_lower_leg_len, "sk", "skeleton_lower_leg_len", range(45.0, 1.0, 80.0, 0.1).labelled(QT_TRANSLATE_NOOP("sk", "下腿长度"))) \
+    X(RangeConfigItem, skeleton_ankle_len, "sk", "skeleton_ankle_len", range(9.0, 1.0, 25.0, 0.1).labelled(QT_TRANSLATE_NOOP("sk", "脚踝高度"))) \
+    X(RangeConfigItem, skeleton_foot_len, "sk", "skeleton_foot_len", range(27.0, 1.0, 45.0, 0.1).labelled(QT_TRANSLATE_NOOP("sk", "脚长"))) \
+    X(RangeConfigItem, skeleton_upper_arm, "sk", "skeleton_upper_arm", range(24.1, 1.0, 50.0, 0.1).labelled(QT_TRANSLATE_NOOP("sk", "上臂长度"))) \
+    X(RangeConfigItem, skeleton_lower_arm, "sk", "skeleton_lower_arm", range(24.0, 1.0, 50.0, 0.1).labelled(QT_TRANSLATE_NOOP("sk", "下臂长度")))
 // clang-format on
 
 inline constexpr const char* SOFT_VERSION = "Release V01";
@@ -257,7 +261,8 @@ Result<void> load_tarv_setting(const std::optional<QString>& path, const ConfigV
                                TarvConfig& target = setting());
 
 // The panel labels marked for translation: (context, source text) pairs, the
-// labels of the capture-parameter and skeleton groups and "胸|腰 跟随头显".
+// labels of the capture-parameter and skeleton groups and "胸|腰 跟随头显",
+// as the catalogue marks them.
 std::vector<std::pair<QString, QString>> translation_marks();
 
 }  // namespace tarvix

@@ -23,13 +23,20 @@ Error not_comparable(const ConfigValue& v) {
 }
 }  // namespace
 
+namespace {
+// An integer beyond 64 bits lies beyond every declared bound, on its sign's side.
+bool is_negative(const BigInteger& i) { return !i.bytes.empty() && (i.bytes.back() & 0x80) != 0; }
+}  // namespace
+
 Result<bool> RangeValidator::validate(const ConfigValue& v) const {
+    if (v.is_big_integer()) return false;
     if (!v.is_number()) return not_comparable(v);
     if (!(compare_numbers(min_, v) <= 0)) return false;
     return compare_numbers(v, max_) <= 0;
 }
 
 Result<ConfigValue> RangeValidator::correct(const ConfigValue& v) const {
+    if (v.is_big_integer()) return is_negative(v.big_integer()) ? min_ : max_;
     if (!v.is_number()) return not_comparable(v);
     // Lower bound first; NaN is not greater than min and so becomes min.
     const ConfigValue& t = compare_numbers(v, min_) > 0 ? v : min_;
@@ -58,6 +65,15 @@ Result<ConfigValue> OptionsValidator::correct(const ConfigValue& v) const {
 Result<ConfigValue> CommonSerializer::serialize(const ConfigValue& v) const {
     TARVIX_TRY(const std::vector<std::uint8_t> bytes, pickle::write(v));
     return ConfigValue(base64::encode(bytes));
+}
+
+Result<void> CommonSerializer::check(const ConfigValue& v) const {
+    // A value no settings file could take back would be lost at the next load.
+    if (v.holds_big_integer())
+        return fail(ErrorKind::out_of_range, "an integer beyond 64 bits is no value of any setting");
+    TARVIX_TRY(const std::vector<std::uint8_t> bytes, pickle::write(v));
+    (void)bytes;
+    return ok();
 }
 
 Result<ConfigValue> CommonSerializer::deserialize(const ConfigValue& stored) const {
@@ -91,7 +107,6 @@ ConfigItem::ConfigItem(const char* group, const char* name, ItemSpec spec)
                  spec.structured ? std::make_unique<CommonSerializer>() : std::make_unique<ConfigSerializer>(),
                  spec.restart_flag, spec.label) {
     load_check_ = std::move(spec.check);
-    label_en_ = std::move(spec.label_en);
     factory_ = std::move(spec.factory);
 }
 
@@ -102,8 +117,14 @@ ConfigValue ConfigItem::value() const {
     return value_;
 }
 
-Result<void> ConfigItem::write_value(const ConfigValue& v) {
+Result<ConfigValue> ConfigItem::corrected(const ConfigValue& v) const {
     TARVIX_TRY(ConfigValue c, validator_->correct(v));
+    TARVIX_TRY_VOID(serializer_->check(c));
+    return c;
+}
+
+Result<void> ConfigItem::write_value(const ConfigValue& v) {
+    TARVIX_TRY(ConfigValue c, corrected(v));
     ConfigValue old;
     {
         std::lock_guard lock(value_lock_);
@@ -114,7 +135,7 @@ Result<void> ConfigItem::write_value(const ConfigValue& v) {
 }
 
 Result<void> ConfigItem::set_value(const ConfigValue& v, bool trigger_signal) {
-    TARVIX_TRY(ConfigValue c, validator_->correct(v));
+    TARVIX_TRY(ConfigValue c, corrected(v));
     ConfigValue old;
     {
         std::lock_guard lock(value_lock_);
@@ -128,7 +149,9 @@ Result<ConfigValue> ConfigItem::serialize() const { return serializer_->serializ
 
 Result<void> ConfigItem::deserializeFrom(const ConfigValue& stored) {
     TARVIX_TRY(ConfigValue v, serializer_->deserialize(stored));
-    if (v.holds_big_integer())
+    // A range corrects an integer beyond 64 bits like any other number out of range.
+    const bool clamped = v.is_big_integer() && dynamic_cast<const RangeValidator*>(validator_.get()) != nullptr;
+    if (v.holds_big_integer() && !clamped)
         return fail(ErrorKind::out_of_range, "an integer beyond 64 bits is no value of any setting");
     if (load_check_) {
         TARVIX_TRY(v, load_check_(*this, std::move(v)));

@@ -38,7 +38,8 @@ public:
 };
 
 // Numbers clamped into [min, max] (lower bound first; kinds are kept, no
-// snapping to step). A value that is not a number fails with invalid_argument.
+// snapping to step); an integer beyond 64 bits becomes max, or min when it is
+// negative. A value that is not a number fails with invalid_argument.
 class RangeValidator : public ConfigValidator {
 public:
     RangeValidator(ConfigValue min, ConfigValue max, double step = 0.1);
@@ -85,13 +86,19 @@ public:
     virtual ~ConfigSerializer() = default;
     virtual Result<ConfigValue> serialize(const ConfigValue& v) const { return v; }
     virtual Result<ConfigValue> deserialize(const ConfigValue& stored) const { return stored; }
+    // Whether a corrected value may be stored: one that saving would refuse
+    // is refused at once, so it cannot stop every later save.
+    virtual Result<void> check(const ConfigValue&) const { return ok(); }
 };
 
-// Stored form: the base64 text of the value's pickle.
+// Stored form: the base64 text of the value's pickle. A value the pickle
+// writer refuses, or one holding an integer beyond 64 bits (which no settings
+// file gives back), cannot be stored.
 class CommonSerializer : public ConfigSerializer {
 public:
     Result<ConfigValue> serialize(const ConfigValue& v) const override;
     Result<ConfigValue> deserialize(const ConfigValue& stored) const override;
+    Result<void> check(const ConfigValue& v) const override;
 };
 
 // ---- items -----------------------------------------------------------------
@@ -100,8 +107,10 @@ class ConfigItem;
 
 // How the catalogue declares one item (see config.h): its default, validator,
 // whether it is structured (CommonSerializer), the restart flag, the panel
-// label with its English text, the factory default where it differs from the
-// default, and a check for values read from settings files.
+// label (a Chinese source text, marked for translation in the item's group
+// context; its translations live in the .ts files), the factory default
+// where it differs from the default, and a check for values read from
+// settings files.
 struct ItemSpec {
     using LoadCheck = std::function<Result<ConfigValue>(const ConfigItem& item, ConfigValue value)>;
 
@@ -110,14 +119,12 @@ struct ItemSpec {
     bool structured = false;
     bool restart_flag = false;
     QString label;
-    QString label_en;
     std::optional<ConfigValue> factory;
     LoadCheck check;
 
     ItemSpec&& restart() && { restart_flag = true; return std::move(*this); }
-    ItemSpec&& labelled(const char* zh, const char* en) && {
-        label = QString::fromUtf8(zh);
-        label_en = QString::fromUtf8(en);
+    ItemSpec&& labelled(const char* source_text) && {
+        label = QString::fromUtf8(source_text);
         return std::move(*this);
     }
     ItemSpec&& factory_default(ConfigValue v) && { factory = std::move(v); return std::move(*this); }
@@ -156,7 +163,8 @@ public:
 
     Result<ConfigValue> serialize() const;
     // Applies a stored form (settings file, import, factory defaults). A form
-    // holding an integer beyond 64 bits is refused: no setting takes one.
+    // holding an integer beyond 64 bits is refused, except a single one for a
+    // range, which clamps it.
     Result<void> deserializeFrom(const ConfigValue& stored);
 
     // Applied to a deserialised value before it is written, for settings whose
@@ -164,8 +172,6 @@ public:
     using LoadCheck = ItemSpec::LoadCheck;
     void set_load_check(LoadCheck check) { load_check_ = std::move(check); }
 
-    // English text of the panel label (for the translation files), empty when none.
-    const QString& english_label() const { return label_en_; }
     // The factory default's value where it differs from defaultValue.
     const std::optional<ConfigValue>& factory_value() const { return factory_; }
 
@@ -179,6 +185,8 @@ protected:
     QString value_repr() const;
 
 private:
+    Result<ConfigValue> corrected(const ConfigValue& v) const;
+
     QString group_;
     QString name_;
     QString show_name_;
@@ -188,7 +196,6 @@ private:
     bool restart_ = false;
     ConfigValue default_;
     LoadCheck load_check_;
-    QString label_en_;
     std::optional<ConfigValue> factory_;
     mutable std::mutex value_lock_;
     ConfigValue value_;

@@ -81,7 +81,8 @@ public:
     // equal, except for structured items, which are skipped only for an equal
     // non-empty list. `save` marks the change for the callback and the file;
     // `trigger_signal` lets the item announce it. Fails (nothing stored or
-    // marked) when the item's validator rejects the value.
+    // marked) when the item's validator rejects the value, or for a structured
+    // item, when saving could not write the value.
     Result<void> set(ConfigItem& item, const ConfigValue& value, bool save = true, bool trigger_signal = true);
 
     // {group: {name: stored form}} in the walk order of the attribute names

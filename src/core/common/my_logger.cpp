@@ -190,6 +190,12 @@ void MyLogger::exception(const QString& message, const QString& trace) {
     console("red", message, std::nullopt, false);
 }
 
+void print_trace(const QString& what, const QString& trace) {
+    const QByteArray text = (trace.isEmpty() ? what : what + '\n' + trace).toUtf8();
+    std::fprintf(stderr, "%s\n", text.constData());
+    std::fflush(stderr);
+}
+
 MyLogger& logger() {
     // Never destroyed: threads may log while the process ends.
     static MyLogger* instance = new MyLogger;

@@ -95,6 +95,12 @@ private:
 // The process-wide instance (never destroyed, so safe from any thread at any time).
 MyLogger& logger();
 
+// The trace of a failure that the program handles as routine (a radio frame
+// that failed, a preview that went away, a SteamVR file that could not be
+// written): to the standard error stream only (log/sys_err.log in a normal
+// run), never on the log console. Any thread.
+void print_trace(const QString& what, const QString& trace);
+
 // The web address of the documentation site, ending in "/".
 QString documentation_base_url();
 

@@ -1,12 +1,12 @@
 #include "core/drive/cal_analyse.h"
 
 #include <cmath>
-#include <fstream>
 #include <numbers>
 #include <system_error>
 
 #include "core/drive/cal_geometry.h"
 #include "core/drive/vec3_p.h"
+#include "formats/atomic_file.h"
 #include "formats/config_value.h"
 #include "formats/pickle.h"
 
@@ -37,21 +37,7 @@ Result<void> dump(const std::filesystem::path& path, const QuatTable& hist_frame
         rows.push_back(quat_list(std::span(hist_frames.values).subspan(r * hist_frames.cols, hist_frames.cols)));
     TARVIX_TRY(const std::vector<std::uint8_t> bytes,
                pickle::write(ConfigValue::List{ConfigValue(rows), quat_list(ucs_r_list), quat_list(tpose_ucs_i_list)}));
-    std::filesystem::path tmp = path;
-    tmp += ".tmp";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        f.close();
-        if (!f) return fail(ErrorKind::io, "cannot write {}", tmp.string());
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        std::filesystem::remove(tmp, ec);
-        return fail(ErrorKind::io, "cannot replace {}", path.string());
-    }
-    return ok();
+    return write_file_atomic(path, bytes);
 }
 
 Result<int> whole_degrees(double radians) {
@@ -80,8 +66,12 @@ std::pair<double, double> get_side_angle(const Quat& r, const Vec3& origin_vecto
 
 Result<LegAngles> analyse_a2s_pose(const QuatTable& hist_frames, std::span<const Quat> ucs_r_list,
                                    std::span<const Quat> tpose_ucs_i_list, bool dump_data,
-                                   const std::filesystem::path& work_dir) {
-    if (dump_data) TARVIX_TRY_VOID(dump(work_dir / "data" / "temp_hist_frames", hist_frames, ucs_r_list, tpose_ucs_i_list));
+                                   const std::filesystem::path& work_dir, std::optional<Error>* dump_error) {
+    if (dump_error) dump_error->reset();
+    if (dump_data) {
+        auto dumped = dump(work_dir / "data" / "temp_hist_frames", hist_frames, ucs_r_list, tpose_ucs_i_list);
+        if (!dumped && dump_error) *dump_error = std::move(dumped).error();
+    }
     const bool lower_only = hist_frames.cols == 2;
     if (!lower_only && hist_frames.cols < 4)
         return fail(ErrorKind::invalid_argument, "a leg history of {} columns", hist_frames.cols);

@@ -40,12 +40,15 @@ std::pair<double, double> get_side_angle(const Quat& r, const Vec3& origin_vecto
                                          const Quat& tpose_r);
 
 // Columns are slots 1, 2, 3, 4, or with exactly two columns slots 3, 4. The
-// lists hold at least slots 0..4. Fails when the dump cannot be written, when
-// an angle is not a number (empty history, a mean of q and −q cancelling), or
-// on too few columns or slots.
+// lists hold at least slots 0..4. Fails when an angle is not a number (empty
+// history, a mean of q and −q cancelling), or on too few columns or slots.
+// The dump (written first, when asked) is best-effort: when it cannot be
+// written the angles still come, and its error goes to `dump_error` (cleared
+// otherwise) when one is given.
 Result<LegAngles> analyse_a2s_pose(const QuatTable& hist_frames, std::span<const Quat> ucs_r_list,
                                    std::span<const Quat> tpose_ucs_i_list, bool dump_data = false,
-                                   const std::filesystem::path& work_dir = ".");
+                                   const std::filesystem::path& work_dir = ".",
+                                   std::optional<Error>* dump_error = nullptr);
 
 // The older analysis: per-row angles from the start of the motion on, in the
 // order left upper, left lower, right upper, right lower leg. The dump goes to

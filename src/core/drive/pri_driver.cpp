@@ -116,8 +116,8 @@ Result<int> ReadUtil::send_one_frame(const MsgSyncBase& data) {
 // Steps of one frame under the send lock; any failure becomes status 10.
 int ReadUtil::guarded_exchange(const MsgSyncBase& data, std::uint16_t expected) {
     auto exception = [&](const Error& e) {
-        logger().exception(QStringLiteral("send_one_frame failed"),
-                           QString::fromStdString(fmt::format("message id {}: {}", expected, e.describe())));
+        print_trace(QStringLiteral("send_one_frame failed"),
+                    QString::fromStdString(fmt::format("message id {}: {}", expected, e.describe())));
         return 10;
     };
     auto payload = data.encode();
@@ -155,7 +155,9 @@ int ReadUtil::guarded_exchange(const MsgSyncBase& data, std::uint16_t expected) 
     }
     auto r = link_->get_usb_msg();
     if (!r) return exception(r.error());
-    if (*r) last = *r;
+    // A reply queued behind the one in hand replaces it only when it echoes
+    // the id or the one in hand does not: the receiver's acceptance stands.
+    if (*r && (!last || (*r)->ack_msg_id == expected || last->ack_msg_id != expected)) last = *r;
     if (!last) return exception(Error(ErrorKind::malformed, "no receiver reply in hand"));
     if (last->ack_msg_id == expected) return last->tx_busy == 0 ? 0 : 2;
     print_line(fmt::format("send frame error!:({},)", expected));
@@ -712,6 +714,9 @@ Result<OtpResult> ReadUtil::otp_update(ByteView bin_bytes, int bin_version, cons
                                        const std::function<void(int)>& progress_bar_callback,
                                        const std::function<bool()>& check_cancle, bool update_host) {
     if (bin_version < 0) return no_text();
+    // Either would end in a success that updated nothing.
+    if (bin_bytes.empty()) return fail(ErrorKind::invalid_argument, "the firmware image is empty");
+    if (!update_host && alive_nodes.empty()) return fail(ErrorKind::invalid_argument, "no tracker is alive to update");
     const std::size_t append_len = (kSegmentSize - bin_bytes.size() % kSegmentSize) % kSegmentSize;
     std::vector<std::uint8_t> final_bin_bytes(bin_bytes.begin(), bin_bytes.end());
     final_bin_bytes.insert(final_bin_bytes.end(), append_len, 0xFF);

@@ -167,7 +167,8 @@ public:
     static Result<std::uint32_t> my_hash_sign(std::uint32_t start, ByteView data_bytes);
     // Progress gets the percentage of segments done after each segment; a
     // true cancel check stops the update between segments. Both run on the
-    // caller's thread. An image of more than 255 segments is refused before
+    // caller's thread. An image of more than 255 segments, an empty image
+    // and, for the trackers, an empty alive list are refused (errors) before
     // anything is sent.
     Result<OtpResult> otp_update(ByteView bin_bytes, int bin_version, const std::vector<int>& alive_nodes,
                                  const std::function<void(int)>& progress_bar_callback = {},

@@ -343,14 +343,14 @@ Result<void> uninstall_openvr_in_path() {
             note("write to file:" + show(path) + " failed!!! please use as administrator open！！！");
         } else {
             note("tarvix_driver config for steamvr write failed!!!!");
-            logger().exception(QStringLiteral("tarvix_driver config for steamvr write failed!!!!"), out.errorString());
+            print_trace(QStringLiteral("tarvix_driver config for steamvr write failed!!!!"), out.errorString());
         }
         return ok();
     }
     const std::string& json = **rewritten;
     if (out.write(json.data(), static_cast<qint64>(json.size())) != static_cast<qint64>(json.size()) || !out.commit()) {
         note("tarvix_driver config for steamvr write failed!!!!");
-        logger().exception(QStringLiteral("tarvix_driver config for steamvr write failed!!!!"), out.errorString());
+        print_trace(QStringLiteral("tarvix_driver config for steamvr write failed!!!!"), out.errorString());
     }
     return ok();
 }

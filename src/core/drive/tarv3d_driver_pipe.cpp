@@ -303,7 +303,7 @@ void Tarv3DPipe::run() {
         pass_start = std::chrono::steady_clock::now();
         auto done = step();
         if (!done && running_.load()) {
-            logger().exception(QStringLiteral("3D preview link"), text(done.error()));
+            print_trace(QStringLiteral("3D preview link"), text(done.error()));
             set_pip_error(QStringLiteral("pipe unknow error:") + text(done.error()));
             connected_ = false;
         }
@@ -321,10 +321,13 @@ Result<void> Tarv3DPipe::step() {
             _open_pipe();
             return ok();
         case PIPE_STATE::PIPE_OPEN: {
-            auto read = update_pipe();
-            auto sent = send_async_data();
-            if (!read) return std::move(read).error();
-            return sent;
+            // A failed peek or read (the preview has usually gone) ends the
+            // pass before anything is taken from the queue: a message sent
+            // now would be lost in a write that cannot succeed. What the read
+            // only marks (overflow, no data, a short frame) still lets the
+            // queue go out.
+            TARVIX_TRY_VOID(update_pipe());
+            return send_async_data();
         }
         case PIPE_STATE::PIPE_ERROR:
             return reset_pipe();

@@ -49,9 +49,13 @@ Result<std::optional<RadioNodeState>> ZelvoRadioLink::get_state(int node_id) {
     if (!state) return std::optional<RadioNodeState>{};
     RadioNodeState out;
     out.merge_status = state->state.MergeStatus();
-    const auto& c = state->calibration;
-    out.calibration = RadioNodeState::Calibration{{c.mag_offset[0], c.mag_offset[1], c.mag_offset[2]},
-                                                  static_cast<float>(c.mag_scale)};
+    // The worker fills an all-zero record when the table has no calibration
+    // struct; handing that on would have it sent over the tracker's own.
+    if (state->state.CalibrationData()) {
+        const auto& c = state->calibration;
+        out.calibration = RadioNodeState::Calibration{{c.mag_offset[0], c.mag_offset[1], c.mag_offset[2]},
+                                                      static_cast<float>(c.mag_scale)};
+    }
     return std::optional<RadioNodeState>(out);
 }
 

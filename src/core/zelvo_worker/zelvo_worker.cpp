@@ -505,7 +505,8 @@ Result<std::map<std::uint32_t, std::set<int>>> ZelvoWorker::get_broadcast_ack_li
         return fail(ErrorKind::engine, "zelvo_get_broadcast_ack_list: {} message ids but {} acknowledgement codes",
                     id_count, code_count);
     std::map<std::uint32_t, std::set<int>> acks;
-    for (std::size_t i = 0; i < code_count; ++i) acks[ids[i]] = get_nodes_by_code(codes[i]);
+    // Entries for the same message unite: each may carry other nodes' acknowledgements.
+    for (std::size_t i = 0; i < code_count; ++i) acks[ids[i]].merge(get_nodes_by_code(codes[i]));
     return acks;
 }
 

@@ -213,6 +213,7 @@ public:
     // ---- acknowledgements ----
     void clear_ack();
     Result<std::vector<std::uint32_t>> get_suc_ack_list();
+    // Message id to the nodes that acknowledged it; entries for one id unite.
     Result<std::map<std::uint32_t, std::set<int>>> get_broadcast_ack_list();
 
     const EngineApi& api() const { return *api_; }

@@ -1,9 +1,10 @@
 #include "formats/importer/vmd.h"
 
+#include "formats/atomic_file.h"
+
 #include "formats/importer/shift_jis.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cmath>
@@ -13,13 +14,6 @@
 #include <limits>
 #include <memory>
 #include <mutex>
-#include <random>
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace tarvix::vmd {
 
@@ -123,95 +117,16 @@ private:
     std::filesystem::path path_;
 };
 
-// A new file beside `target` that takes the target's place on commit(); it is
-// removed when the writer goes away uncommitted. Writes are gathered in a
-// buffer, since records arrive a few bytes at a time.
+// The VMD stream over an AtomicFile: the file takes the target's place on
+// commit() and is removed when the writer goes away uncommitted.
 class AtomicFileWriter final : public OutStream {
 public:
-    static Result<std::unique_ptr<AtomicFileWriter>> create(const std::filesystem::path& target) {
-        static std::atomic<unsigned> counter{0};
-        std::random_device random;
-        const std::filesystem::path folder = target.parent_path();
-        int last_error = EEXIST;
-        for (int attempt = 0; attempt < 16 && last_error == EEXIST; ++attempt) {
-            const std::string name = fmt::format(".{}.{:08x}{:04x}.tmp", target.filename().string(), random(),
-                                                 counter.fetch_add(1) & 0xFFFF);
-            const std::filesystem::path temp = folder / name;
-            if (std::FILE* file = open_file(temp, "wbx")) {
-                return std::unique_ptr<AtomicFileWriter>(new AtomicFileWriter(file, temp, target));
-            }
-            last_error = errno;
-        }
-        return os_error(last_error, "cannot create a file beside", target);
-    }
-
-    ~AtomicFileWriter() override {
-        if (file_) {
-            file_.reset();
-            std::error_code ignored;
-            std::filesystem::remove(temp_, ignored);
-        }
-    }
-
-    Result<void> write(std::span<const std::uint8_t> bytes) override {
-        if (buffer_.size() + bytes.size() > buffer_capacity) TARVIX_TRY_VOID(flush());
-        if (bytes.size() >= buffer_capacity) return put(bytes);
-        buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
-        return ok();
-    }
-
-    Result<void> commit() {
-        TARVIX_TRY_VOID(flush());
-        if (std::fflush(file_.get()) != 0) return os_error(errno, "cannot write", temp_);
-#ifdef _WIN32
-        if (_commit(_fileno(file_.get())) != 0) return os_error(errno, "cannot write", temp_);
-#else
-        // The data reaches the disk before the name does, so a crash leaves
-        // the old file or the new one, never a torn one.
-        if (fsync(fileno(file_.get())) != 0) return os_error(errno, "cannot write", temp_);
-#endif
-        if (std::fclose(file_.release()) != 0) {
-            const int error_number = errno;
-            std::error_code ignored;
-            std::filesystem::remove(temp_, ignored);
-            return os_error(error_number, "cannot write", temp_);
-        }
-        std::error_code error;
-        std::filesystem::rename(temp_, target_, error);
-        if (error) {
-            std::error_code ignored;
-            std::filesystem::remove(temp_, ignored);
-            return Error(ErrorKind::io, fmt::format("cannot replace {}: {}", target_.string(), error.message()))
-                .at_path(target_.string());
-        }
-        return ok();
-    }
+    explicit AtomicFileWriter(AtomicFile file) : file_(std::move(file)) {}
+    Result<void> write(std::span<const std::uint8_t> bytes) override { return file_.write(bytes); }
+    Result<void> commit() { return file_.commit(); }
 
 private:
-    static constexpr std::size_t buffer_capacity = std::size_t{1} << 20;
-
-    AtomicFileWriter(std::FILE* file, std::filesystem::path temp, std::filesystem::path target)
-        : file_(file), temp_(std::move(temp)), target_(std::move(target)) {
-        buffer_.reserve(buffer_capacity);
-    }
-
-    Result<void> flush() {
-        TARVIX_TRY_VOID(put(buffer_));
-        buffer_.clear();
-        return ok();
-    }
-
-    Result<void> put(std::span<const std::uint8_t> bytes) {
-        if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size()) {
-            return os_error(errno, "cannot write", temp_);
-        }
-        return ok();
-    }
-
-    FilePtr file_;
-    std::filesystem::path temp_;
-    std::filesystem::path target_;
-    std::vector<std::uint8_t> buffer_;
+    AtomicFile file_;
 };
 
 // ---------------------------------------------------------------- fields
@@ -715,9 +630,10 @@ Result<void> File::load(InStream& fin) {
 Result<void> File::save(const std::optional<std::filesystem::path>& path) const {
     const std::filesystem::path target = path ? *path : filepath.value_or(std::filesystem::path{});
     if (target.empty()) return Error(ErrorKind::invalid_argument, "no path to save the VMD file to");
-    TARVIX_TRY(auto writer, AtomicFileWriter::create(target));
-    TARVIX_TRY_VOID(save(*writer));
-    return writer->commit();
+    TARVIX_TRY(AtomicFile file, AtomicFile::create(target));
+    AtomicFileWriter writer(std::move(file));
+    TARVIX_TRY_VOID(save(writer));
+    return writer.commit();
 }
 
 namespace {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -53,6 +55,23 @@ TEST_F(ExportImport, RoundTripRestoresEverySetting) {
     EXPECT_EQ(target.ws_port.value(), ConfigValue(8200));
 }
 
+TEST_F(ExportImport, ExportWritesThroughALinkAndKeepsPermissions) {
+    QDir(dir.path()).mkdir("real");
+    const QString real = dir.filePath("real/s.tarv_setting");
+    ASSERT_TRUE(export_tarv_setting(real, source));
+    ASSERT_TRUE(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(QFile::link("real/s.tarv_setting", file("link.tarv_setting")));
+
+    ASSERT_TRUE(source.set(source.ws_port, 8300));
+    ASSERT_TRUE(export_tarv_setting(file("link.tarv_setting"), source));
+    EXPECT_TRUE(QFileInfo(file("link.tarv_setting")).isSymLink());
+    EXPECT_EQ(QFile::permissions(real), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    Config target;
+    ASSERT_TRUE(import(target, real));
+    EXPECT_EQ(target.ws_port.value(), ConfigValue(8300));
+    EXPECT_EQ(QDir(dir.filePath("real")).entryList(QDir::Files | QDir::Hidden), QStringList{"s.tarv_setting"});
+}
+
 TEST_F(ExportImport, EveryErrorHasItsText) {
     ASSERT_TRUE(export_tarv_setting(file(), source));
     const QByteArray good = read(file());
@@ -95,8 +114,12 @@ TEST_F(ExportImport, EveryErrorHasItsText) {
         else EXPECT_EQ(r.error().kind, ErrorKind::unsupported);
         EXPECT_EQ(target.ws_port.value(), ConfigValue(5555));  // nothing changed
     }
-    const std::string folder = import(source, dir.path()).error().message;
-    EXPECT_FALSE(folder.empty());
+    // A folder is no settings file: refused, nothing changed.
+    ASSERT_TRUE(source.set(source.ws_port, 5555));
+    const auto folder = import(source, dir.path());
+    ASSERT_FALSE(folder.has_value());
+    EXPECT_FALSE(folder.error().message.empty());
+    EXPECT_EQ(source.ws_port.value(), ConfigValue(5555));
 }
 
 TEST_F(ExportImport, RestoringTheDefaultsAppliesTheFactoryMap) {

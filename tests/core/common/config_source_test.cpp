@@ -13,6 +13,7 @@
 #include "core/common/default_config.h"
 #include "core/common/save_file.h"
 #include "core/common/settings_clock_test_util.h"
+#include "formats/base64.h"
 #include "formats/pickle.h"
 
 namespace tarvix {
@@ -96,14 +97,18 @@ TEST_F(SettingsFile, DamagedFilesChangeNothing) {
 
 TEST_F(SettingsFile, EntriesApplyCorrectedAndOneByOne) {
     BigInteger huge{{0, 0, 0, 0, 0, 0, 0, 0, 1}};
+    BigInteger negative_huge{{0, 0, 0, 0, 0, 0, 0, 0, 0xfe}};
+    const ConfigValue huge_in_a_map = base64::encode(pickle::write(ConfigMap{{"k", huge}}).value());
     write_settings(path(), ConfigMap{
         {"ws", ConfigMap{{"ws_port", 80}}},
         {"MainWindow", ConfigMap{{"Language", "xx_XX"}, {"mode", "vr"}, {"DpiScale", "1.25"}, {"unknown", 1}}},
-        {"pc", ConfigMap{{"export_format", "tarv_anim"}, {"vmc_port", huge}}},
+        {"pc", ConfigMap{{"export_format", "tarv_anim"}, {"vmc_port", huge}, {"pc_offset_head_off_x", negative_huge},
+                         {"pc_fix_position", huge}}},
         {"vr", ConfigMap{{"vr_ground_height", -500}}},
         {"capP_u", ConfigMap{{"up_leg_thresh", 200}}},
         {"capP_o", ConfigMap{{"arm_ik_center_max", 0.7}, {"shoulder_thresh", 40}}},
-        {"com", ConfigMap{{"use_ground_ik", false}, {"rgb_g", 7}}},
+        {"com", ConfigMap{{"use_ground_ik", false}, {"rgb_g", 7}, {"export_path", huge}}},
+        {"common", ConfigMap{{"shortcut_config", huge_in_a_map}}},
         {"sk", ConfigMap{{"skeleton_ratio", 0.05}, {"final_height", -3.0}}},
         {"nogroup", ConfigMap{{"x", 1}}},
         {"usk", ConfigMap{{"import_skeleton_info", "not base64 !"}}},
@@ -114,7 +119,12 @@ TEST_F(SettingsFile, EntriesApplyCorrectedAndOneByOne) {
     EXPECT_EQ(c->mode.value(), ConfigValue("PC"));
     EXPECT_EQ(c->dpiScale.value(), ConfigValue("Auto"));
     EXPECT_EQ(c->export_format.value(), ConfigValue("tarv_anim"));
-    EXPECT_EQ(c->vmc_port.value(), ConfigValue(39539));  // a 65-bit integer: only this entry keeps its default
+    // Integers beyond 64 bits: a range item clamps them, other items keep their values.
+    EXPECT_EQ(c->vmc_port.value(), ConfigValue(65535));
+    EXPECT_EQ(c->pc_offset_head_off_x.value(), ConfigValue(-100.0));
+    EXPECT_EQ(c->pc_fix_position.value(), ConfigValue(false));
+    EXPECT_EQ(c->export_path.value(), ConfigValue(""));
+    EXPECT_EQ(c->shortcut_config.value(), ConfigValue(ConfigMap{}));
     EXPECT_EQ(c->vr_ground_height.value(), ConfigValue(-300));
     EXPECT_EQ(c->up_leg_thresh.value(), ConfigValue(180));
     EXPECT_EQ(c->arm_ik_center_max.value(), ConfigValue(0.5));
@@ -134,12 +144,14 @@ TEST_F(SettingsFile, EntriesApplyCorrectedAndOneByOne) {
 TEST_F(SettingsFile, NodeListsFromFilesKeepValidNodeIdsOnly) {
     Config encoder;
     ASSERT_TRUE(encoder.set(encoder.vr_output_nodes, ConfigValue::List{0, 15, "x", 3, -1, true, 14}));
-    ASSERT_TRUE(encoder.set(encoder.node_replace_config, ConfigMap{{1, 2}, {"a", 3}, {4, 99}, {5, 6}}));
+    // Keys are tracker ids 0..14; a value may also be a shoulder spot, 15 or 16.
+    ASSERT_TRUE(encoder.set(encoder.node_replace_config,
+                            ConfigMap{{1, 2}, {"a", 3}, {4, 99}, {13, 15}, {14, 16}, {15, 3}, {12, 17}, {11, 7}, {5, -1}}));
     ASSERT_TRUE(encoder.set(encoder.six_axis_output_nodes, "not a list"));
     write_raw(path(), TarvConfig::rotate(encoder.get_config().value()));
     auto c = loaded(path());
     EXPECT_EQ(c->vr_output_nodes.value(), (ConfigValue(ConfigValue::List{0, 3, 14})));
-    EXPECT_EQ(c->node_replace_config.value(), (ConfigValue(ConfigMap{{1, 2}, {5, 6}})));
+    EXPECT_EQ(c->node_replace_config.value(), (ConfigValue(ConfigMap{{1, 2}, {13, 15}, {14, 16}, {11, 7}})));
     EXPECT_EQ(c->six_axis_output_nodes.value(), c->six_axis_output_nodes.defaultValue());
 }
 
@@ -152,11 +164,25 @@ TEST_F(SettingsFile, InterruptedSaveLeavesTheOldFile) {
     // The new content is complete in the temporary file, and then the process dies.
     auto r = write_file_atomic(path(), TarvConfig::rotate(c.get_config().value()), [] { return false; });
     EXPECT_FALSE(r.has_value());
-    EXPECT_TRUE(QFile::exists(path() + ".tmp"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);  // the file and the crash's leftover
     EXPECT_EQ(loaded(path())->ws_port.value(), ConfigValue(8000));
-    ASSERT_TRUE(c.save());  // the next save replaces both
+    ASSERT_TRUE(c.save());  // the next save replaces the file
     EXPECT_EQ(loaded(path())->ws_port.value(), ConfigValue(9000));
-    EXPECT_FALSE(QFile::exists(path() + ".tmp"));
+}
+
+TEST_F(SettingsFile, TwoProgramsSavingAtOnceLeaveAWholeFile) {
+    Config first;
+    Config second;
+    first.load(path());
+    second.load(path());
+    ASSERT_TRUE(first.set(first.ws_port, 8001));
+    ASSERT_TRUE(second.set(second.ws_port, 8002));
+    // The second program saves while the first one's bytes wait for their rename.
+    auto r = write_file_atomic(path(), TarvConfig::rotate(first.get_config().value()),
+                               [&] { return second.save().has_value(); });
+    ASSERT_TRUE(r.has_value()) << r.error().describe();
+    EXPECT_EQ(loaded(path())->ws_port.value(), ConfigValue(8001));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"config.data"});
 }
 
 TEST(Rotation, LeavesShortDataAlone) {
@@ -251,6 +277,23 @@ TEST_F(SettingsThread, OtherGroupsAreOnlySaved) {
     ticks(6);
     EXPECT_EQ(call_count(), 0u);
     EXPECT_EQ(saved("ws_port"), ConfigValue(8123));
+}
+
+TEST_F(SettingsThread, EqualValuesAreMarkedByTheirRules) {
+    // A save after the settle shows the mark: the file comes back once removed.
+    const QString file = dir.filePath("config.data");
+    ASSERT_TRUE(config.set(config.six_axis_output_nodes, ConfigValue::List{}));
+    ticks(6);
+    ASSERT_TRUE(QFile::remove(file));
+
+    ASSERT_TRUE(config.set(config.ws_port, config.ws_port.value()));
+    ASSERT_TRUE(config.set(config.vr_output_nodes, config.vr_output_nodes.value()));  // an equal non-empty list
+    ticks(6);
+    EXPECT_FALSE(QFile::exists(file));
+
+    ASSERT_TRUE(config.set(config.six_axis_output_nodes, ConfigValue::List{}));  // an equal empty list
+    ticks(6);
+    EXPECT_TRUE(QFile::exists(file));
 }
 
 TEST_F(SettingsThread, UnsavedChangesReachNeitherCallbackNorFile) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QRegularExpression>
 
 #include <map>
 #include <set>
@@ -63,6 +65,30 @@ TEST(Catalogue, KindsAndValidators) {
     EXPECT_EQ(translation_marks().size(), 48u);
 }
 
+// What lupdate finds: every QT_TRANSLATE_NOOP of the catalogue's sources.
+std::set<std::pair<QString, QString>> marks_in_the_sources() {
+    std::set<std::pair<QString, QString>> found;
+    const QRegularExpression mark(QStringLiteral(R"re(QT_TRANSLATE_NOOP\("([^"]*)", "([^"]*)"\))re"));
+    for (const char* file : {"/src/core/common/config.h", "/src/core/common/config.cpp"}) {
+        QFile f(QStringLiteral(TARVIX_SOURCE_DIR) + QString::fromLatin1(file));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file;
+        const QString text = QString::fromUtf8(f.readAll());
+        for (auto it = mark.globalMatch(text); it.hasNext();) {
+            const auto m = it.next();
+            found.emplace(m.captured(1), m.captured(2));
+        }
+    }
+    return found;
+}
+
+TEST(Catalogue, PanelLabelsAreMarkedForTheTranslationTools) {
+    const auto marks = translation_marks();
+    const std::set<std::pair<QString, QString>> unique(marks.begin(), marks.end());
+    EXPECT_EQ(unique.size(), 48u);
+    // In the context the panels look each label up in (its item's tr_c), and nothing more.
+    EXPECT_EQ(marks_in_the_sources(), unique);
+}
+
 TEST(Catalogue, FactoryMapDiffersInTwoSettingsOnly) {
     const Config c;
     const ConfigValue& factory = default_tarv_config();
@@ -111,6 +137,10 @@ TEST(Validators, CorrectAsDeclared) {
     EXPECT_EQ(thresh.correct(std::nan("")).value(), ConfigValue(15));
     EXPECT_EQ(RangeValidator(10, 5, 1).correct(7).value(), ConfigValue(5));
     EXPECT_FALSE(thresh.correct("20").has_value());
+    // Integers beyond 64 bits: the positive ones to max, the negative ones to min.
+    EXPECT_EQ(ports.correct(BigInteger{{0, 0, 0, 0, 0, 0, 0, 0, 1}}).value(), ConfigValue(65535));
+    EXPECT_EQ(ports.correct(BigInteger{{0, 0, 0, 0, 0, 0, 0, 0, 0xff}}).value(), ConfigValue(1000));
+    EXPECT_FALSE(ports.validate(BigInteger{{0, 0, 0, 0, 0, 0, 0, 0, 1}}).value());
 
     auto mode = OptionsValidator::create({"PC", "VR"}).value();
     EXPECT_EQ(mode->correct("VR").value(), ConfigValue("VR"));
@@ -207,18 +237,37 @@ TEST_F(SetTest, ListsCompareWhole) {
     ASSERT_TRUE(c.reset_setting(QString("vr")));
     EXPECT_EQ(c.vr_output_nodes.value(), start);
 
-    ASSERT_TRUE(c.set(c.six_axis_output_nodes, ConfigValue::List{}));
-    const int before = changed.count();
     ChangeLog six(c.six_axis_output_nodes);
+    ASSERT_TRUE(c.set(c.six_axis_output_nodes, ConfigValue::List{}));
+    EXPECT_EQ(c.six_axis_output_nodes.value(), ConfigValue(ConfigValue::List{}));
+    EXPECT_EQ(six.count(), 1);
     ASSERT_TRUE(c.set(c.six_axis_output_nodes, ConfigValue::List{}));  // an empty list over an empty one is stored
-    EXPECT_EQ(before, changed.count());
-    EXPECT_EQ(six.count(), 0);  // but equal, so not announced
+    EXPECT_EQ(six.count(), 1);  // but equal, so not announced; the mark: SettingsThread.EqualValuesAreMarkedByTheirRules
 }
 
 TEST_F(SetTest, StructuredMapsAreAlwaysStoredAndAnnounced) {
     ChangeLog changed(c.shortcut_config);
     ASSERT_TRUE(c.set(c.shortcut_config, ConfigMap{}));
     EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(SetTest, StructuredValuesThatCannotBeSavedAreRefused) {
+    ASSERT_TRUE(c.set(c.shortcut_config, ConfigMap{{"ok", 1}}));
+    ConfigValue deep = ConfigValue::List{};
+    for (int i = 0; i < 70; ++i) deep = ConfigValue::List{deep};
+    const std::vector<std::pair<const char*, ConfigValue>> refused = {
+        {"an integer beyond 64 bits", ConfigMap{{"a", BigInteger{{0, 0, 0, 0, 0, 0, 0, 0, 1}}}}},
+        {"a list as a key", ConfigMap{{ConfigValue::List{1}, 1}}},
+        {"nested too deep", deep},
+    };
+    for (const auto& [name, value] : refused) {
+        SCOPED_TRACE(name);
+        ChangeLog changed(c.shortcut_config);
+        EXPECT_FALSE(c.set(c.shortcut_config, value).has_value());
+        EXPECT_EQ(changed.count(), 0);
+        EXPECT_EQ(c.shortcut_config.value(), ConfigValue(ConfigMap{{"ok", 1}}));
+    }
+    EXPECT_TRUE(c.get_config().has_value());  // so every later save still works
 }
 
 TEST_F(SetTest, ResetRestoresDefaults) {

@@ -114,8 +114,28 @@ TEST_F(LegAnalysis, DumpIsWrittenFirstAndOnlyWhenAsked) {
     EXPECT_EQ(value->list()[0].list().size(), 2u);      // rows
     EXPECT_EQ(value->list()[0].list()[0].list().size(), 4u);  // columns
     EXPECT_EQ(value->list()[1].list().size(), 15u);
-    // Without a data folder the dump fails before anything is computed.
-    EXPECT_FALSE(analyse_a2s_pose(constant_table(60, example_cols), identities, identities, true, work() / "missing"));
+}
+
+TEST_F(LegAnalysis, AFailedDumpIsReportedApartFromTheAngles) {
+    // Without a data folder the dump fails; the angles do not depend on it.
+    std::optional<Error> dump_error;
+    const auto angles = analyse_a2s_pose(constant_table(60, example_cols), identities, identities, true,
+                                         work() / "missing", &dump_error);
+    ASSERT_TRUE(angles) << angles.error().describe();
+    EXPECT_EQ(*angles, (LegAngles{10, 0, 0, 10}));
+    ASSERT_TRUE(dump_error.has_value());
+    EXPECT_EQ(dump_error->kind, ErrorKind::not_found);
+    // Without a place for the report the analysis still succeeds.
+    EXPECT_TRUE(analyse_a2s_pose(constant_table(60, example_cols), identities, identities, true, work() / "missing"));
+
+    // A written dump reports nothing, and another writer's temporary file stays as it is.
+    const auto dump = work() / "data" / "temp_hist_frames";
+    std::ofstream(dump.string() + ".tmp") << "another writer's";
+    ASSERT_TRUE(analyse_a2s_pose(constant_table(2, example_cols), identities, identities, true, work(), &dump_error));
+    EXPECT_FALSE(dump_error.has_value());
+    EXPECT_TRUE(std::filesystem::exists(dump));
+    std::ifstream other(dump.string() + ".tmp");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(other), {}), "another writer's");
 }
 
 TEST_F(LegAnalysis, OlderVariantFindsTheMotionStart) {

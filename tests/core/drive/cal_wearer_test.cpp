@@ -157,7 +157,7 @@ TEST_P(CalibrationOnWearer, SixAxisFollowsTheSolveRules) {
     std::array<double, 15> own{};
     for (int s = 0; s < 15; ++s) own[std::size_t(s)] = -truth_heading(s);
     // Each single-segment vote lands within the grid step and the pose noise
-    // of its own truth; the field is homogeneous (unit-norm histories), so the
+    // of its own truth; the field is the same 45 uT at every tracker, so the
     // solve then shares one arm heading (the mean of the four), averages the
     // legs with it, and copies hands from the lower arms and feet from the
     // lower legs. The torso comes from the A-to-B bend, its own truth.
@@ -171,6 +171,97 @@ TEST_P(CalibrationOnWearer, SixAxisFollowsTheSolveRules) {
         EXPECT_LT(std::abs(wrap(res->global_ucs_r[std::size_t(s)] - expected[std::size_t(s)])), 1 * deg) << "slot " << s;
     // Where the heading is the slot's own, so is its T-pose reference.
     for (const int s : {0, 7, 8}) EXPECT_LT(quat_angle(res->t_pose_ucs[std::size_t(s)], truth_reference(s)), 2 * deg) << s;
+}
+
+// Field differences between the trackers decide which segments share a
+// heading. In six-axis fusion every tracker has a heading of its own, so a
+// shared one shows. The disturbances are extra field straight down, in uT
+// (the earth's field here is (22.5, 0, -38.97) uT).
+TEST_P(CalibrationOnWearer, SixAxisFieldDifferencesDecideTheSharedHeadings) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, double>> disturbed;
+        bool arms_shared;   // up to 5 units (500 uT) of spread over the upper body
+        bool upper_legs;    // averaged with the arms: within 10 % of the upper body's mean
+        bool lower_legs;
+    };
+    const std::vector<Case> cases = {
+        {"one field everywhere", {}, true, true, true},
+        // 55.7 uT at the thighs: 24 % above the upper body's 45 uT.
+        {"steel near the thighs", {{1, 12.0}, {2, 12.0}}, true, false, true},
+        {"steel near the shins", {{3, 12.0}, {4, 12.0}}, true, true, false},
+        // 839 uT at the waist: 6.6 units above the upper body's mean, which then
+        // lies far from every leg's field as well.
+        {"a magnet at the waist", {{0, 800.0}}, false, false, false},
+    };
+    ASSERT_TRUE(driver->change_ahrs_to_gyro_acc_only(alive));
+    step(0.5);
+    std::array<double, 15> own{};
+    for (int s = 0; s < 15; ++s) own[std::size_t(s)] = -truth_heading(s);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int n = 0; n < 15; ++n) ASSERT_EQ(sim.zelvo_sim_set_field_disturbance(n, 0.0, 0.0, 0.0), ZELVO_SIM_OK);
+        for (const auto& [node, down] : c.disturbed)
+            ASSERT_EQ(sim.zelvo_sim_set_field_disturbance(node, 0.0, 0.0, -down), ZELVO_SIM_OK);
+        const auto res = calculate_rucs_sensor_space_v2(capture(true, false));
+        ASSERT_TRUE(res) << res.error().describe();
+
+        std::array<double, 15> expected = own;
+        const double arms = get_r_avg(std::vector<double>{own[9], own[10], own[11], own[12]}, false);
+        if (c.arms_shared)
+            for (const int s : {9, 10, 11, 12}) expected[std::size_t(s)] = arms;
+        const auto with_arms = [&](int a, int b) {
+            return get_r_avg(std::vector<double>{expected[9], expected[10], expected[11], expected[12], own[std::size_t(a)],
+                                                 own[std::size_t(b)]},
+                             false);
+        };
+        if (c.upper_legs) expected[1] = expected[2] = with_arms(1, 2);
+        if (c.lower_legs) expected[3] = expected[4] = with_arms(3, 4);
+        expected[5] = expected[3];  // feet and hands from their neighbours
+        expected[6] = expected[4];
+        expected[13] = expected[11];
+        expected[14] = expected[12];
+        for (int s = 0; s < 15; ++s)
+            EXPECT_LT(std::abs(wrap(res->global_ucs_r[std::size_t(s)] - expected[std::size_t(s)])), 1 * deg)
+                << "slot " << s << ": " << res->global_ucs_r[std::size_t(s)] << " against " << expected[std::size_t(s)];
+    }
+}
+
+// A wearer who barely bends in the S pose (0.3 rad) gives the torso trackers
+// too little A-to-S motion to find their headings from. With one field over
+// the upper body they take the limbs' heading; with more than 12 % of spread
+// in it they take the heading their own T-pose orientation gives (its z axis
+// laid along -x), of the two opposite ones the one nearer the left upper arm.
+TEST_P(CalibrationOnWearer, ATorsoThatBarelyBendsTakesItsHeadingFromTheLimbsOrItsTPose) {
+    ASSERT_EQ(wearer.zelvo_sim_wearer_set_s_torso_pitch(-0.3), ZELVO_SIM_OK);
+    const auto res = calculate_rucs_sensor_space_v2(capture(false, true));
+    ASSERT_TRUE(res) << res.error().describe();
+    for (const int n : {0, 7, 8})
+        EXPECT_LT(std::abs(wrap(res->global_ucs_r[std::size_t(n)] + truth_heading(n))), 1 * deg) << "slot " << n;
+
+    // 55.7 uT at the chest: 19 % of the upper body's mean away from it.
+    ASSERT_EQ(sim.zelvo_sim_set_field_disturbance(7, 0.0, 0.0, -12.0), ZELVO_SIM_OK);
+    const auto disturbed = calculate_rucs_sensor_space_v2(capture(false, true));
+    ASSERT_TRUE(disturbed) << disturbed.error().describe();
+    const double arm = -truth_heading(9);
+    int checked = 0;
+    for (const int n : {0, 7, 8}) {
+        double m[4], g = 0, b[4];
+        ASSERT_EQ(wearer.zelvo_sim_wearer_truth(n, m, &g), ZELVO_SIM_OK);
+        ASSERT_EQ(wearer.zelvo_sim_wearer_segment(n, ZELVO_SIM_POSE_T, b), ZELVO_SIM_OK);
+        const Quat q = quat_product(quat_product({std::cos(g / 2), 0, 0, std::sin(g / 2)}, {b[0], b[1], b[2], b[3]}),
+                                    {m[0], m[1], m[2], m[3]});
+        // The sensor's z axis in the world, and the heading that turns its horizontal part onto -x.
+        const double zx = 2 * (q[1] * q[3] + q[0] * q[2]), zy = 2 * (q[2] * q[3] - q[0] * q[1]);
+        if (std::hypot(zx, zy) < 0.3) continue;  // nearly vertical: its heading is ill-conditioned
+        const double r0 = pi - std::atan2(zy, zx), r1 = r0 + pi;
+        if (std::abs(std::cos(r0 - arm)) < 0.2) continue;  // both about as near to the arm
+        const double expected = std::cos(r0 - arm) > std::cos(r1 - arm) ? r0 : r1;
+        EXPECT_LT(std::abs(wrap(disturbed->global_ucs_r[std::size_t(n)] - expected)), 2 * deg)
+            << "slot " << n << ": " << disturbed->global_ucs_r[std::size_t(n)] << " against " << wrap(expected);
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << "no torso tracker's mounting allowed the check";
 }
 
 TEST_P(CalibrationOnWearer, AsymmetricLegsAreMeasured) {

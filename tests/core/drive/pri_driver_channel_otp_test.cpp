@@ -170,15 +170,25 @@ TEST(FirmwareUpdate, SegmentsProgressAndConfirmation) {
 }
 
 TEST(FirmwareUpdate, EmptyImageCancelAndOversize) {
-    {
+    // Nothing to write, or nobody to write it to: an error, and nothing is sent
+    // (a success would read as an update that never happened).
+    for (const bool host : {false, true}) {
         Flashing w;
         int calls = 0;
-        auto r = w.f.driver->otp_update({}, 12, {0}, [&](int) { ++calls; });
-        ASSERT_TRUE(r);
-        EXPECT_TRUE(r->success);
+        auto r = w.f.driver->otp_update({}, 12, {0}, [&](int) { ++calls; }, {}, host);
+        ASSERT_FALSE(r) << host;
+        EXPECT_EQ(r.error().kind, ErrorKind::invalid_argument);
         EXPECT_EQ(calls, 0);
-        EXPECT_EQ(w.confirm_count, 0);
-        EXPECT_EQ(w.confirm_hash, 0u);
+        EXPECT_TRUE(w.f.radio->written.empty());
+    }
+    {
+        Flashing w;
+        auto r = w.f.driver->otp_update(std::vector<std::uint8_t>(1024, 1), 12, {});
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().kind, ErrorKind::invalid_argument);
+        EXPECT_TRUE(w.f.radio->written.empty());
+        // The receiver needs no alive tracker.
+        EXPECT_TRUE(w.f.driver->otp_update(std::vector<std::uint8_t>(1024, 1), 12, {}, {}, {}, true).value().success);
     }
     {
         Flashing w;
@@ -194,7 +204,7 @@ TEST(FirmwareUpdate, EmptyImageCancelAndOversize) {
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().kind, ErrorKind::limit_exceeded);
         EXPECT_TRUE(w.f.radio->written.empty()) << "refused before anything is sent";
-        EXPECT_TRUE(w.f.driver->otp_update(std::vector<std::uint8_t>(255 * 1024, 1), 12, {}));
+        EXPECT_TRUE(w.f.driver->otp_update(std::vector<std::uint8_t>(255 * 1024, 1), 12, {0}));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "core/common/console_spy_test_util.h"
 #include "core/drive/fake_radio_test_util.h"
 #include "core/drive/pri_driver.h"
 
@@ -86,7 +87,11 @@ TEST_F(FrameTest, MismatchHandling) {
         {"previous id twice then the right one", {{8, 0.001}, {8, 0.02}, {9, 0.15}}, 0, 0, true},
         {"unrelated id and nothing else", {{77, 0.001}}, 0, 10, false},
         {"two unrelated ids", {{77, 0.001}, {78, 0.02}}, 0, 3, false},
-        {"match with another reply queued behind", {{9, 0.001}, {40, 0.002}}, 0, 3, false},
+        // A later reply replaces the one in hand only when it echoes the id or the one in hand does not.
+        {"match with another reply queued behind", {{9, 0.001}, {40, 0.002}}, 0, 0, false},
+        {"match with another reply queued behind, busy", {{9, 0.001}, {40, 0.002}}, 1, 2, false},
+        {"previous id, the right one, another behind it", {{8, 0.001}, {9, 0.03}, {40, 0.031}}, 0, 0, false},
+        {"unrelated id, then the right one in the last read", {{77, 0.001}, {78, 0.02}, {9, 0.06}}, 0, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,7 +116,9 @@ TEST_F(FrameTest, MismatchHandling) {
 }
 
 TEST_F(FrameTest, BrokenReplyOrEncodeGivesStatusTen) {
+    ConsoleSpy console;
     EXPECT_EQ(send(9, [&] { radio.queue_raw(std::vector<std::uint8_t>(31, 0x0F)); }), 10);
+    EXPECT_TRUE(console.lines().isEmpty()) << "a routine radio fault is no error on the console";
     radio.on_write = nullptr;
     EXPECT_EQ(send(10), 0) << "the driver stays usable";
     MsgSyncBase bare(11);

@@ -1,5 +1,7 @@
 #include "core/drive/tarv3d_driver_pipe.h"
 
+#include "core/common/console_spy_test_util.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLocalServer>
@@ -368,6 +370,27 @@ TEST_F(LinkFixture, ReconnectedPreviewGetsTheLatestStateAgain) {
     EXPECT_EQ(second.read_frame(), hex("09000000" "050A000000"));
     link.send_engine_frame("after");
     EXPECT_EQ(second.read_frame(), hex("09000000") + "after") << "nothing else was waiting";
+}
+
+TEST_F(LinkFixture, AMessageQueuedAsThePreviewLeavesWaitsForTheNextOne) {
+    ConsoleSpy console;
+    Tarv3DPipe link(app_running, options());
+    {
+        Client first;
+        ASSERT_TRUE(first.connect_to(folder.address()));
+        ASSERT_TRUE(notes.wait_for("detect tarvix_driver connected"));
+        first.socket.disconnectFromServer();
+        if (first.socket.state() != QLocalSocket::UnconnectedState) {
+            ASSERT_TRUE(first.socket.waitForDisconnected(1000));
+        }
+        // Queued before the link has seen the preview go: the failed peek must not send it into the dead pipe.
+        link.send_engine_frame("kept");
+    }
+    ASSERT_TRUE(notes.wait_for("reset pipe done:7!!!"));
+    Client second;
+    ASSERT_TRUE(second.connect_to(folder.address()));
+    EXPECT_EQ(second.read_frame(), hex("08000000") + "kept");
+    EXPECT_TRUE(console.lines().isEmpty()) << "a preview that goes away is no error on the console";
 }
 
 TEST_F(LinkFixture, QueueStaysBoundedWithoutAPreview) {

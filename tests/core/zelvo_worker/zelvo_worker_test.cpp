@@ -293,7 +293,8 @@ TEST_F(ZelvoWorkerTest, StateOfAnAliveTracker) {
     EXPECT_EQ(state.MagStrictValue(), 33);
     EXPECT_EQ(state.FrameDataListLength(), 1U);
     EXPECT_GT(state.BatteryVoltage(), 3.3f);
-    EXPECT_FLOAT_EQ(static_cast<float>((*got)->calibration.mag_scale), 1.0f);
+    // The calibrated field counts in 100 uT: MagScale brings the earth's 45 uT to 1.
+    EXPECT_FLOAT_EQ(static_cast<float>((*got)->calibration.mag_scale), static_cast<float>(100.0 / 45.0));
     EXPECT_FLOAT_EQ((*got)->calibration.mag_trans_pos[1][1], 1.0f);
     EXPECT_EQ((*got)->calibration.align_q, (Quaternion{1.0, 0.0, 0.0, 0.0}));
 
@@ -323,11 +324,43 @@ TEST_F(ZelvoWorkerTest, SlowUpdateAndEuler) {
     EXPECT_GT((*msg)->node_quality, 90.0);
     const auto& a = (*msg)->acc_avg;
     EXPECT_NEAR(std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]), 1.0, 0.01);
-    EXPECT_FLOAT_EQ(static_cast<float>((*msg)->mag_scale), 1.0f);
+    EXPECT_FLOAT_EQ(static_cast<float>((*msg)->mag_scale), static_cast<float>(100.0 / 45.0));
+    EXPECT_NEAR(100.0 * (*msg)->mag_norm_avg, 45.0, 0.5) << "a hundred times the norm reads in uT";
+    const auto& m = (*msg)->mag_avg;
+    EXPECT_NEAR(std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]) * (*msg)->mag_scale, 1.0, 0.01);
     auto euler = worker->get_euler_msg(2);
     ASSERT_TRUE(euler && *euler);
     EXPECT_LT(std::abs((*euler)->roll), 180.0);
     EXPECT_FALSE(*worker->get_euler_msg(40));
+}
+
+TEST_F(ZelvoWorkerTest, MagnetometerReadsTheEarthFieldAndAnyDisturbance) {
+    open_receiver();
+    // A hundred times the mean norm of the calibrated history: the field in uT.
+    const auto field = [&](int node) {
+        const auto h = worker->get_hist(node, HistType::Mag, 60);
+        EXPECT_TRUE(h && h->rows() == 60);
+        if (!h) return 0.0;
+        double sum = 0;
+        for (std::size_t r = 0; r < h->rows(); ++r) {
+            const auto v = h->row(r);
+            sum += std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2]);
+        }
+        return 100.0 * sum / static_cast<double>(h->rows());
+    };
+    EXPECT_NEAR(field(2), 45.0, 0.3);
+    // 30 uT more straight down: |(22.5, 0, -38.97 - 30)| = 72.55 uT at tracker 2 only.
+    ASSERT_EQ(sim.zelvo_sim_set_field_disturbance(2, 0.0, 0.0, -30.0), ZELVO_SIM_OK);
+    EXPECT_NEAR(field(2), 72.55, 0.3);
+    EXPECT_NEAR(field(3), 45.0, 0.3);
+    auto slow = worker->get_slow_update_msg(2, 60);
+    ASSERT_TRUE(slow && *slow);
+    EXPECT_NEAR(100.0 * (*slow)->mag_norm_avg, 72.55, 0.3);
+    EXPECT_FLOAT_EQ(static_cast<float>((*slow)->mag_scale), static_cast<float>(100.0 / 45.0))
+        << "the tracker's calibration stays that of the undisturbed field";
+    ASSERT_EQ(sim.zelvo_sim_set_field_disturbance(2, 0.0, 0.0, 0.0), ZELVO_SIM_OK);
+    EXPECT_NEAR(field(2), 45.0, 0.3);
+    EXPECT_EQ(sim.zelvo_sim_set_field_disturbance(15, 1.0, 0.0, 0.0), ZELVO_SIM_BAD_ARGUMENT);
 }
 
 // ---- status ----
@@ -693,7 +726,8 @@ TEST_F(ZelvoWorkerTest, BroadcastRecordBecomesAMapOfNodeSets) {
     const std::uint32_t twice[] = {0x8005, 0x8005};
     const std::uint32_t later[] = {1, 2};
     sim.zelvo_sim_push_broadcast_ack(twice, 2, later, 2);
-    EXPECT_EQ(worker->get_broadcast_ack_list().value(), (std::map<std::uint32_t, std::set<int>>{{0x8005, {1}}}));
+    // A later entry for the same message adds its nodes: node 0's acknowledgement stays.
+    EXPECT_EQ(worker->get_broadcast_ack_list().value(), (std::map<std::uint32_t, std::set<int>>{{0x8005, {0, 1}}}));
     worker->clear_ack();
     sim.zelvo_sim_push_broadcast_ack(ids, 1, codes, 0);
     EXPECT_FALSE(worker->get_broadcast_ack_list());

@@ -673,6 +673,23 @@ TEST(VmdFile, SavesAndLoadsByPath) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
 }
 
+TEST(VmdFile, SavingThroughALinkKeepsTheLinkAndThePermissions) {
+    const auto folder = vmd_test::scratch_folder("through_link");
+    std::filesystem::create_directory(folder / "takes");
+    const auto real = folder / "takes" / "take.vmd";
+    vmd_test::write_bytes(real, ascii("an older take"));
+    std::filesystem::permissions(real, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::group_read);
+    std::filesystem::create_symlink(std::filesystem::path("takes") / "take.vmd", folder / "latest.vmd");
+
+    ASSERT_TRUE(full_document().save(folder / "latest.vmd"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "latest.vmd"));
+    EXPECT_EQ(vmd_test::read_bytes(real), save_to_bytes(full_document()).bytes);
+    EXPECT_EQ(std::filesystem::status(real).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "takes"), std::filesystem::directory_iterator()), 1);
+}
+
 TEST(VmdFile, FailuresLeaveFilesAndFieldsAlone) {
     const auto folder = vmd_test::scratch_folder("failures");
     const auto path = folder / "take.vmd";

@@ -36,6 +36,7 @@
 #include <variant>
 #include <vector>
 
+#include "formats/atomic_file.h"
 #include "formats/result.h"
 
 namespace tarvix::pmx {
@@ -208,8 +209,10 @@ private:
 };
 
 // The writing twin of FileReadStream. A file stream writes to a temporary file
-// beside `path`; `commit` renames it over `path`, and a stream dropped without
-// a commit removes it, so a failed save never leaves a half-written model.
+// beside `path` (an AtomicFile); `commit` renames it over `path` (over the
+// file a symbolic link names, keeping its permissions), and a stream dropped
+// without a commit removes it, so a failed save never leaves a half-written
+// model.
 // A memory stream collects the bytes for `bytes()`.
 class FileWriteStream : public FileStream {
 public:
@@ -251,8 +254,7 @@ private:
     Result<void> put(const void* data, std::size_t n);
     Result<void> writeIndex(std::int64_t index, int size, bool is_signed);
 
-    std::FILE* fout_ = nullptr;
-    std::string temp_path_;
+    std::optional<AtomicFile> file_;
     bool in_memory_ = false;
     std::vector<std::uint8_t> memory_;
 };

@@ -172,23 +172,9 @@ Result<std::string> FileReadStream::readStr() {
 // -------------------------------------------------------- FileWriteStream
 
 Result<FileWriteStream> FileWriteStream::open(const std::string& path, std::shared_ptr<Header> pmx_header) {
-    std::string temp = path + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) return open_failure(path, errno);
-    // mkstemp makes the file private; give it the target's mode, or the usual
-    // one for a new file.
-    struct stat existing {};
-    ::fchmod(fd, ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644);
-    std::FILE* f = ::fdopen(fd, "wb");
-    if (f == nullptr) {
-        int err = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return open_failure(path, err);
-    }
+    TARVIX_TRY(AtomicFile file, AtomicFile::create(path));
     FileWriteStream s(path, std::move(pmx_header));
-    s.fout_ = f;
-    s.temp_path_ = std::move(temp);
+    s.file_.emplace(std::move(file));
     return s;
 }
 
@@ -200,41 +186,28 @@ FileWriteStream FileWriteStream::to_memory(std::string path, std::shared_ptr<Hea
 
 FileWriteStream::FileWriteStream(FileWriteStream&& o) noexcept
     : FileStream(std::move(o.path_), std::move(o.header_)),
-      fout_(std::exchange(o.fout_, nullptr)),
-      temp_path_(std::move(o.temp_path_)),
+      file_(std::exchange(o.file_, std::nullopt)),
       in_memory_(o.in_memory_),
-      memory_(std::move(o.memory_)) {
-    o.temp_path_.clear();
-}
+      memory_(std::move(o.memory_)) {}
 
 FileWriteStream::~FileWriteStream() { close(); }
 
 void FileWriteStream::close() {
-    if (fout_ == nullptr) return;
+    if (!file_) return;
     log_close();
-    std::fclose(fout_);
-    fout_ = nullptr;
     // Not committed: the target stays as it was.
-    if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
-    temp_path_.clear();
+    file_.reset();
 }
 
 Result<void> FileWriteStream::commit() {
     if (in_memory_) return ok();
-    if (fout_ == nullptr) return Error(ErrorKind::io, "write to a closed file").at_path(path_);
-    bool good = std::fflush(fout_) == 0 && ::fsync(::fileno(fout_)) == 0;
-    int err = errno;
+    if (!file_) return Error(ErrorKind::io, "write to a closed file").at_path(path_);
     log_close();
-    good = (std::fclose(fout_) == 0) && good;
-    fout_ = nullptr;
-    if (good && std::rename(temp_path_.c_str(), path_.c_str()) == 0) {
-        temp_path_.clear();
-        return ok();
-    }
-    if (good) err = errno;
-    ::unlink(temp_path_.c_str());
-    temp_path_.clear();
-    return Error(ErrorKind::io, fmt::format("could not write '{}': {}", path_, std::strerror(err))).at_path(path_);
+    AtomicFile file = std::move(*file_);
+    file_.reset();
+    if (auto done = file.commit(); !done)
+        return Error(done.error().kind, fmt::format("could not write '{}': {}", path_, done.error().message)).at_path(path_);
+    return ok();
 }
 
 Result<void> FileWriteStream::put(const void* data, std::size_t n) {
@@ -243,10 +216,8 @@ Result<void> FileWriteStream::put(const void* data, std::size_t n) {
         memory_.insert(memory_.end(), p, p + n);
         return ok();
     }
-    if (fout_ == nullptr) return Error(ErrorKind::io, "write to a closed file").at_path(path_);
-    if (n > 0 && std::fwrite(data, 1, n, fout_) != n)
-        return Error(ErrorKind::io, fmt::format("could not write '{}': {}", path_, std::strerror(errno)));
-    return ok();
+    if (!file_) return Error(ErrorKind::io, "write to a closed file").at_path(path_);
+    return file_->write(std::span(static_cast<const std::uint8_t*>(data), n));
 }
 
 namespace {

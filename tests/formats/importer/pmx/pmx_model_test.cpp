@@ -165,6 +165,20 @@ TEST(PmxSave, FailureLeavesTheTargetUntouched) {
     EXPECT_FALSE(save(dir + "/no/such/dir/x.pmx", Model()).has_value());
 }
 
+TEST(PmxSave, SavingThroughALinkReplacesItsTarget) {
+    const std::string dir = test::scratch_dir("through_link");
+    std::filesystem::create_directory(dir + "/models");
+    test::write_file(dir + "/models/m.pmx", {'o', 'l', 'd'});
+    std::filesystem::permissions(dir + "/models/m.pmx", std::filesystem::perms::owner_read |
+                                                            std::filesystem::perms::owner_write);
+    std::filesystem::create_symlink("models/m.pmx", dir + "/current.pmx");
+    ASSERT_TRUE(save(dir + "/current.pmx", Model()).has_value());
+    EXPECT_TRUE(std::filesystem::is_symlink(dir + "/current.pmx"));
+    EXPECT_TRUE(load(dir + "/models/m.pmx").has_value());
+    EXPECT_EQ(std::filesystem::status(dir + "/models/m.pmx").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 TEST(PmxSave, RefusesVerticesWithMoreUvsThanDeclared) {
     const std::string dir = test::scratch_dir("uvs");
     Model m;

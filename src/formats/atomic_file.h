@@ -1,0 +1,71 @@
+// Replacing a file whole, as QSaveFile does, for the code below Qt.
+//
+// The bytes go to a temporary file of their own beside the target (a fresh
+// name for every write, so two programs saving one file at once never write
+// into each other's), reach the disk, and the temporary file is renamed over
+// the target: a reader, or a crash, finds the old file or the new one, never
+// a part of one. An existing file keeps its permissions. A symbolic link is
+// followed: the file it names is replaced and the link stays. A write dropped
+// before commit() removes its temporary file and leaves the target alone.
+//
+//   TARVIX_TRY(AtomicFile out, AtomicFile::create(path));
+//   TARVIX_TRY_VOID(out.write(bytes));
+//   TARVIX_TRY_VOID(out.commit());
+//
+// One writer per object; any thread.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "formats/result.h"
+
+namespace tarvix {
+
+class AtomicFile {
+public:
+    // The folder of the target must exist.
+    static Result<AtomicFile> create(const std::filesystem::path& target);
+
+    AtomicFile(AtomicFile&& other) noexcept;
+    AtomicFile& operator=(AtomicFile&& other) noexcept;
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+    ~AtomicFile();
+
+    // Writes are gathered in a buffer: records may come a few bytes at a time.
+    Result<void> write(std::span<const std::uint8_t> bytes);
+    // `before_rename` (tests only) runs once the temporary file is complete on
+    // the disk; returning false stops there and leaves the temporary file, as
+    // a crash at that moment would.
+    Result<void> commit(const std::function<bool()>& before_rename = {});
+
+    // The file that commit() replaces (a symbolic link's target).
+    const std::filesystem::path& target() const { return target_; }
+    const std::filesystem::path& temporary() const { return temp_; }
+
+private:
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+
+    AtomicFile(std::FILE* file, std::filesystem::path temp, std::filesystem::path target);
+    Result<void> flush();
+    void discard();
+
+    std::unique_ptr<std::FILE, Closer> file_;
+    std::filesystem::path temp_;
+    std::filesystem::path target_;
+    std::vector<std::uint8_t> buffer_;
+};
+
+// The whole of `bytes` as the new content of `target` (see AtomicFile).
+Result<void> write_file_atomic(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
+                               const std::function<bool()>& before_rename = {});
+
+}  // namespace tarvix
