@@ -49,8 +49,10 @@ namespace {
 constexpr Vec3 kField{0.5, 0.0, -0.8660254037844386};
 constexpr double kFieldMicroTesla = 45.0;
 // The calibrated magnetometer history counts in units of 100 uT: a hundred
-// times its robust norm reads in uT (the refresh display), and MagScale, the
-// factor that brings it to 1, is 100 / 45 in the undisturbed field.
+// times its robust norm reads in uT (the refresh display, and the steady
+// magnitude the VR heading calibration multiplies by MagScale), and
+// MagScale, the factor that brings that magnitude to 1, is 1 / 45 in the
+// undisturbed field.
 constexpr double kMicroTeslaPerUnit = 100.0;
 }  // namespace
 
@@ -80,7 +82,7 @@ void init_trackers(World& world, std::uint64_t seed) {
         // Six identity matrices from index 9 on, nine floats each.
         for (int m = 0; m < 6; ++m)
             for (int d = 0; d < 3; ++d) c[static_cast<std::size_t>(9 + 9 * m + 4 * d)] = 1.0f;
-        c[63] = static_cast<float>(kMicroTeslaPerUnit / kFieldMicroTesla);  // MagScale
+        c[63] = static_cast<float>(1.0 / kFieldMicroTesla);  // MagScale
         c[67] = 1.0f;   // AlignQ W
     }
 }

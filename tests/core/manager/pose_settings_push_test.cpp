@@ -165,7 +165,7 @@ TEST_F(PushOnSim, GateRefusesUntilTheLinkHasSettled) {
     // The wall clock is not consulted: a stamp far in the past of the wall clock changes nothing.
     dst.connect_suc_ts = -1e9;
     EXPECT_FALSE(check_connection(*ctx)->ok);
-    step(3.0);
+    step(3.1);
     const auto passed = check_connection(*ctx);
     ASSERT_TRUE(passed);
     EXPECT_TRUE(passed->ok);

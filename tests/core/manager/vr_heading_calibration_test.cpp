@@ -186,6 +186,23 @@ TEST_P(VrHeadingOnSim, TurnsTheTrackersOntoTheHeadsetsHeading) {
     }
 }
 
+TEST_P(VrHeadingOnSim, ResetsOnlyTrackersWhoseFieldReadsAsAtTheirCalibration) {
+    if (GetParam().refused || GetParam().shoulders || !GetParam().arm_trackers) GTEST_SKIP() << "one wearing suffices";
+    // Norms of the last reset that the radio cannot mistake for the body calibration's.
+    PoseCalibration c = state.get();
+    for (auto& [node, norms] : c.node_reset_data_dict) norms = {0.5f, 0.25f};
+    state.set(c);
+    // Steel near the right lower leg: its field reads 20 uT stronger.
+    ASSERT_EQ(sim.zelvo_sim_set_field_disturbance(4, 0.0, 0.0, -20.0), ZELVO_SIM_OK);
+    step(1.0);
+    vr->vr_calibrate_sensor_space_();
+    for (int node = 0; node < 15; ++node) {
+        float norms[2] = {0, 0};
+        ASSERT_EQ(radio.zelvo_sim_radio_reset_norms(node, norms), 1);
+        EXPECT_EQ(norms[0] == 0.5f && norms[1] == 0.25f, node != 4) << "tracker " << node;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Wearings, VrHeadingOnSim,
     ::testing::Values(HeadingCase{"WithoutArmTrackers", false, false, false, 0.0, false},
