@@ -3,12 +3,15 @@
 //
 // rotation_update runs on the engine's thread for every frame: it makes the
 // one copy of the bytes that goes into the preview link's queue and does
-// nothing else (no parsing, no waiting for the pipe).
+// nothing else (no parsing, no waiting for the pipe). The copies go into
+// buffers of a pool that the link hands back by releasing them, so a steady
+// stream of frames takes no new heap block.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include <QByteArray>
 
@@ -29,8 +32,14 @@ public:
     void change_rotation_update_id(int idx);
 
 private:
+    // A pool buffer no one else holds, sized to `size`; a new one while the pool can grow.
+    QByteArray& free_buffer(qsizetype size);
+
     ZelvoWorker& worker_;
     std::function<void(QByteArray)> send_;
+    std::vector<QByteArray> pool_;  // engine thread only
+    std::size_t next_ = 0;
+    QByteArray spare_;
 };
 
 }  // namespace tarvix

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <thread>
 
 #include "core/manager/pose_frame_feed.h"
@@ -216,6 +217,23 @@ TEST_F(PushOnSim, FramesReachTheLinkByteForByteAndTheSelectionReachesTheEngine) 
     EXPECT_EQ(std::get<std::int64_t>(last_call("zelvo_open_euler_update")[0]), 0);
     feed.change_rotation_update_id(-1);
     EXPECT_EQ(sim.zelvo_sim_get_switch(static_cast<int>(ControlSwitch::SWITCH_CLOSE_EULER_NODE)), 1);
+}
+
+TEST_F(PushOnSim, PooledFrameBuffersAreReusedOnlyOnceTheLinkLetsThemGo) {
+    std::deque<QByteArray> queue;  // a link keeping the newest three frames
+    FrameFeed feed(*worker, [&](QByteArray f) {
+        queue.push_back(std::move(f));
+        if (queue.size() > 3) queue.pop_front();
+    });
+    QByteArray held;
+    for (std::uint8_t k = 0; k < 40; ++k) {
+        const std::array<std::uint8_t, 5> frame{k, k, k, k, k};
+        feed.rotation_update(frame);
+        if (k == 7) held = queue.back();  // still held elsewhere while the rest flows on
+    }
+    EXPECT_EQ(held, QByteArray(5, char(7)));
+    ASSERT_EQ(queue.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(queue[i], QByteArray(5, char(37 + i)));
 }
 
 // ---- the hot-key pass ----
