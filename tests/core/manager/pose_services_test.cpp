@@ -1,6 +1,8 @@
 // The small helpers of the pose manager's messages and prompts.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include <cmath>
 
 #include "core/manager/pose_calibration.h"
@@ -41,6 +43,18 @@ TEST(VoiceFile, SuffixOfTheLanguage) {
                              QString::fromLatin1(c.default_lang)),
                   QString::fromLatin1(c.file))
             << c.language;
+}
+
+TEST(VoicePrompts, EveryPromptOfTheCalibrationsIsInTheWorkingFolder) {
+    const QString folder = QStringLiteral(TARVIX_BINARY_DIR "/work/");
+    for (const char* stem : {"start_cal", "A", "T", "S", "B", "done_data_collect", "cal_done"})
+        for (const char* language : {"zh_CN", "en_US", "ja_JP"}) {
+            const QString file = voice_file(QStringLiteral("data/voice/") + QString::fromLatin1(stem),
+                                            QString::fromLatin1(language), QStringLiteral("zh_CN"));
+            EXPECT_GT(QFileInfo(folder + file).size(), 1000) << file.toStdString();
+        }
+    for (const char* file : {"data/voice/pose_cal_stage.mp3", "data/voice/head_angle_cal.mp3", "data/voice/magnet_cal.mp3"})
+        EXPECT_GT(QFileInfo(folder + QString::fromLatin1(file)).size(), 1000) << file;
 }
 
 }  // namespace
