@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "core/manager/pose_test_util.h"
+#include "formats/pickle.h"
 #include "core/zelvo_worker/sim_test_util.h"
 
 namespace tarvix::testing {
@@ -119,6 +120,26 @@ TEST_F(BodyCalibrationOnSim, AudioFailureGivesASilentCalibration) {
         EXPECT_TRUE(voice.loaded.empty());
     }
     EXPECT_EQ(reporter.starting(QStringLiteral("校准完成")).size(), 2u);
+}
+
+TEST_F(BodyCalibrationOnSim, DeveloperDumpHoldsTheHistoriesAndTheTables) {
+    ASSERT_EQ(sim.zelvo_sim_set_trackers(0b101), ZELVO_SIM_OK);
+    ASSERT_TRUE(cal->save_data());
+    QFile f(work.filePath(QStringLiteral("temp_dump_click_data")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    const auto dump = pickle::read(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())));
+    ASSERT_TRUE(dump) << dump.error().describe();
+    ASSERT_TRUE(dump->is_list());
+    ASSERT_EQ(dump->list().size(), 6u);
+    // Earth acceleration, acceleration, angular rate, orientation: one entry per alive tracker.
+    for (std::size_t k = 0; k < 4; ++k) {
+        ASSERT_EQ(dump->list()[k].list().size(), 2u);
+        EXPECT_EQ(dump->list()[k].list()[0].list().size(), 600u);
+        EXPECT_EQ(dump->list()[k].list()[0].list()[0].list().size(), k == 3 ? 4u : 3u);
+    }
+    EXPECT_TRUE(dump->list()[4].is_none()) << "no reference table before a calibration";
+    EXPECT_EQ(dump->list()[5].list().size(), 15u);
 }
 
 struct Variant {
