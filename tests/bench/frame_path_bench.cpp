@@ -57,19 +57,33 @@ namespace {
 using EmitFrames = decltype(&zelvo_sim_emit_frames);
 using SetManual = decltype(&zelvo_sim_set_clock_manual);
 
+// The simulated engine loaded as the program loads it, its clock stopped so
+// that no timeline frames come in between, and a worker on it.
+struct Engine {
+    QLibrary library{QString::fromUtf8(TARVIX_BINARY_DIR "/bin/libzelvo_sim.so")};
+    EmitFrames emit = nullptr;
+    tarvix::Result<std::unique_ptr<tarvix::ZelvoWorker>> worker = tarvix::Error();
+
+    explicit Engine(benchmark::State& state) {
+        qputenv("TARVIX_ENGINE", TARVIX_BINARY_DIR "/bin/libzelvo_sim.so");
+        emit = reinterpret_cast<EmitFrames>(library.resolve("zelvo_sim_emit_frames"));
+        auto manual = reinterpret_cast<SetManual>(library.resolve("zelvo_sim_set_clock_manual"));
+        worker = tarvix::ZelvoWorker::create();
+        if (!emit || !manual || !worker) {
+            state.SkipWithError("the simulated engine did not load");
+            return;
+        }
+        manual(1);
+    }
+    bool ok() const { return emit && worker; }
+};
+
 void BM_FramePath(benchmark::State& state) {
     const auto frame_size = static_cast<std::size_t>(state.range(0));
-    const char* path = TARVIX_BINARY_DIR "/bin/libzelvo_sim.so";
-    qputenv("TARVIX_ENGINE", path);
-    QLibrary library(QString::fromUtf8(path));
-    auto emit = reinterpret_cast<EmitFrames>(library.resolve("zelvo_sim_emit_frames"));
-    auto manual = reinterpret_cast<SetManual>(library.resolve("zelvo_sim_set_clock_manual"));
-    auto worker = tarvix::ZelvoWorker::create();
-    if (!emit || !manual || !worker) {
-        state.SkipWithError("the simulated engine did not load");
-        return;
-    }
-    manual(1);  // no timeline frames in between
+    Engine engine(state);
+    if (!engine.ok()) return;
+    auto& emit = engine.emit;
+    auto& worker = engine.worker;
     std::int64_t seen = 0;
     std::uint64_t checksum = 0;
     const std::uint8_t* last = nullptr;
@@ -97,17 +111,10 @@ BENCHMARK(BM_FramePath)->Arg(1024)->Arg(412)->Unit(benchmark::kMicrosecond);
 
 void BM_FramePathToLink(benchmark::State& state) {
     const auto frame_size = static_cast<std::size_t>(state.range(0));
-    const char* path = TARVIX_BINARY_DIR "/bin/libzelvo_sim.so";
-    qputenv("TARVIX_ENGINE", path);
-    QLibrary library(QString::fromUtf8(path));
-    auto emit = reinterpret_cast<EmitFrames>(library.resolve("zelvo_sim_emit_frames"));
-    auto manual = reinterpret_cast<SetManual>(library.resolve("zelvo_sim_set_clock_manual"));
-    auto worker = tarvix::ZelvoWorker::create();
-    if (!emit || !manual || !worker) {
-        state.SkipWithError("the simulated engine did not load");
-        return;
-    }
-    manual(1);
+    Engine engine(state);
+    if (!engine.ok()) return;
+    auto& emit = engine.emit;
+    auto& worker = engine.worker;
     std::atomic<bool> running{true};
     tarvix::Tarv3DPipe::Options options;
     options.pipe_port_file = QStringLiteral("/nonexistent/pipe_port");
