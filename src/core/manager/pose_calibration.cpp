@@ -743,15 +743,11 @@ Result<void> BodyCalibration::solve_and_publish(Run& run) {
     // Step 11: leg compensation.
     std::vector<std::pair<ConfigItem*, int>> leg_settings;
     if (run.cal_legs && run.hist_quat_s) {
-        auto legs = cal::analyse_a2s_pose(*run.hist_quat_s, reference_ucs, tpose_ucs_i, true, ctx_.work_dir);
-        if (!legs) {
-            // The analysis fails when its dump cannot be written; the dump is best-effort.
-            auto undumped = cal::analyse_a2s_pose(*run.hist_quat_s, reference_ucs, tpose_ucs_i, false, ctx_.work_dir);
-            if (!undumped) return std::move(legs).error();
-            logger().warning(QStringLiteral("leg analysis dump not written: ") + qs(legs.error().describe()));
-            legs = std::move(undumped);
-        }
-        cal::LegAngles angles = *legs;
+        std::optional<Error> dump_error;
+        TARVIX_TRY(cal::LegAngles angles,
+                   cal::analyse_a2s_pose(*run.hist_quat_s, reference_ucs, tpose_ucs_i, true, ctx_.work_dir, &dump_error));
+        // The dump is best-effort: a log line, never a failed calibration.
+        if (dump_error) logger().warning(QStringLiteral("leg analysis dump not written: ") + qs(dump_error->describe()));
         if (six_axis) {
             if (angles.up_side) angles.up_side = 0;
             angles.down_side = 0;

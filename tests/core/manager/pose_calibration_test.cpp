@@ -3,6 +3,7 @@
 // the guide's prompts.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 #include <cmath>
@@ -140,6 +141,20 @@ TEST_F(BodyCalibrationOnSim, DeveloperDumpHoldsTheHistoriesAndTheTables) {
     }
     EXPECT_TRUE(dump->list()[4].is_none()) << "no reference table before a calibration";
     EXPECT_EQ(dump->list()[5].list().size(), 15u);
+}
+
+TEST_F(BodyCalibrationOnSim, DumpsThatCannotBeWrittenNeverFailTheCalibration) {
+    // Folders where the dumps' folders belong: nothing can be written below them.
+    ASSERT_TRUE(QDir(work.path()).rmdir(QStringLiteral("data")));
+    for (const char* blocker : {"data", "log"}) {
+        QFile f(work.filePath(QString::fromLatin1(blocker)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    calibrate(0);
+    EXPECT_EQ(reporter.starting(QStringLiteral("校准完成")).size(), 1u) << reporter.toasts().back().msg.toStdString();
+    EXPECT_TRUE(state.calibrated());
+    EXPECT_TRUE(logged(QStringLiteral("calibration dump not written")));
+    EXPECT_TRUE(logged(QStringLiteral("leg analysis dump not written")));
 }
 
 struct Variant {
