@@ -90,14 +90,13 @@ struct HeadingCase {
     bool refused;       // the headset gate refuses the heading steps
 };
 
-class VrHeadingOnSim : public PoseSimTest, public ::testing::WithParamInterface<HeadingCase> {
+// A body calibration in VR mode, then the wearer in the heading
+// calibration's stance with the headset the case wears.
+class VrHeadingFixture : public PoseSimTest {
 protected:
     static constexpr double kHmdHeading = 0.9;
 
-    void SetUp() override {
-        PoseSimTest::SetUp();
-        if (HasFatalFailure()) return;
-        const HeadingCase c = GetParam();
+    void prepare(const HeadingCase& c) {
         if (!c.arm_trackers) {
             ASSERT_EQ(sim.zelvo_sim_set_trackers(0x1FF), ZELVO_SIM_OK);
         }
@@ -129,6 +128,24 @@ protected:
     ReadUtil::CalibrationTables before;
     std::unique_ptr<VrHeadingCalibration> vr;
     int vr_released = 0;
+};
+
+class VrHeadingOnSim : public VrHeadingFixture, public ::testing::WithParamInterface<HeadingCase> {
+protected:
+    void SetUp() override {
+        PoseSimTest::SetUp();
+        if (HasFatalFailure()) return;
+        prepare(GetParam());
+    }
+};
+
+class VrResetOnSim : public VrHeadingFixture {
+protected:
+    void SetUp() override {
+        PoseSimTest::SetUp();
+        if (HasFatalFailure()) return;
+        prepare({"ArmTrackers", false, true, false, 0.0, false});
+    }
 };
 
 TEST_P(VrHeadingOnSim, TurnsTheTrackersOntoTheHeadsetsHeading) {
@@ -186,8 +203,7 @@ TEST_P(VrHeadingOnSim, TurnsTheTrackersOntoTheHeadsetsHeading) {
     }
 }
 
-TEST_P(VrHeadingOnSim, ResetsOnlyTrackersWhoseFieldReadsAsAtTheirCalibration) {
-    if (GetParam().refused || GetParam().shoulders || !GetParam().arm_trackers) GTEST_SKIP() << "one wearing suffices";
+TEST_F(VrResetOnSim, OnlyTrackersWhoseFieldReadsAsAtTheirCalibration) {
     // Norms of the last reset that the radio cannot mistake for the body calibration's.
     PoseCalibration c = state.get();
     for (auto& [node, norms] : c.node_reset_data_dict) norms = {0.5f, 0.25f};
