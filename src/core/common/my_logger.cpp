@@ -45,6 +45,10 @@ void rename_over(const QString& from, const QString& to) {
 
 QString documentation_base_url() { return QStringLiteral("https://docs.tarvix.app/"); }
 
+QString help_address(const QString& language, const QString& page_path) {
+    return documentation_base_url() + doc_lang(language) + page_path;
+}
+
 MyLogger::MyLogger() : QObject(nullptr) {}
 
 MyLogger::~MyLogger() { delete file_; }
@@ -93,8 +97,8 @@ QString MyLogger::get_help_link(const std::optional<QString>& link) const {
     }
     QString lang = language ? language() : QStringLiteral("auto");
     if (lang == QLatin1String("auto")) lang = fallback.isEmpty() ? get_default_lang() : fallback;
-    return QStringLiteral("&nbsp;<a href=\"%1%2%3\">%4</a>")
-        .arg(documentation_base_url(), doc_lang(lang), *link, QCoreApplication::translate("log", "帮助"));
+    return QStringLiteral("&nbsp;<a href=\"%1\">%2</a>")
+        .arg(help_address(lang, *link), QCoreApplication::translate("log", "帮助"));
 }
 
 void MyLogger::record(const QString& text) {

@@ -104,4 +104,11 @@ void print_trace(const QString& what, const QString& trace);
 // The web address of the documentation site, ending in "/".
 QString documentation_base_url();
 
+// The web address of a documentation page: the site's base, the documentation
+// folder of `language` (doc_lang; resolve "auto" first, the callers each know
+// their own stand-in for it) and `page_path`, which begins with "/" (for
+// example "/QA/#vr_height"). The log's help links, the hub's toasts and the
+// panels' help buttons all open addresses built here.
+QString help_address(const QString& language, const QString& page_path);
+
 }  // namespace tarvix

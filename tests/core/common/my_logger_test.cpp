@@ -81,11 +81,36 @@ TEST_F(Log, ConsoleLinesAreColouredAndEscaped) {
     EXPECT_EQ(console[4], "[TS] <font color=\"red\">ex</font>");
 }
 
+TEST(HelpAddress, JoinsTheBaseTheLanguageFolderAndThePage) {
+    const QString base = documentation_base_url();
+    ASSERT_TRUE(base.startsWith("https://") && base.endsWith('/')) << base.toStdString();
+    struct Case {
+        const char* language;
+        const char* page;
+        const char* after_base;
+    };
+    const Case cases[] = {
+        {"zh_CN", "/QA/#vr_height", "zh_cn/QA/#vr_height"},
+        {"zh_TW", "/ui_help_doc/control/connect.html#status", "zh_TW/ui_help_doc/control/connect.html#status"},
+        {"ja_JP", "/QA/", "ja_JP/QA/"},
+        {"de_DE", "/QA/#switch_wip_and_replace", "en_US/QA/#switch_wip_and_replace"},
+        {"auto", "/QA/", "en_US/QA/"},
+        {"xx", "/QA/", "en_US/QA/"},
+        {"en_US", "", "en_US"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(help_address(QString::fromLatin1(c.language), QString::fromLatin1(c.page)),
+                  base + QString::fromLatin1(c.after_base))
+            << c.language << " " << c.page;
+    }
+}
+
 TEST_F(Log, HelpLinksFollowTheLanguageSetting) {
     set_up(QStringLiteral("zh_CN"), QStringLiteral("ja_JP"));
     const QString link = QStringLiteral("/ui_help_doc/control/connect.html");
     const QString base = documentation_base_url();
     EXPECT_EQ(log.get_help_link(link), "&nbsp;<a href=\"" + base + "zh_cn" + link + "\">" + QString::fromUtf8("帮助") + "</a>");
+    EXPECT_TRUE(log.get_help_link(QStringLiteral("/QA/#%1")).contains(base + "zh_cn/QA/#%1\">"));  // a page path is not a template
     lang = QStringLiteral("de_DE");
     EXPECT_TRUE(log.get_help_link(link).contains(base + "en_US" + link));
     lang = QStringLiteral("auto");

@@ -1,0 +1,64 @@
+#include "ui/common/theme.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+#include "ui/common/main_style_sheet.h"
+
+namespace tarvix::theme {
+
+ColorMap extract_background_colors(const QString& file_content) {
+    ColorMap map;
+    if (file_content.contains(QLatin1String("use: false"))) return map;
+    static const QRegularExpression colour(QStringLiteral("#([0-9a-fA-F]{6})"));
+    const QStringList lines = file_content.split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        if (!line.trimmed().startsWith(QLatin1String("background"))) continue;
+        auto it = colour.globalMatch(line);
+        if (!it.hasNext()) continue;
+        const QString base = QLatin1Char('#') + it.next().captured(1);
+        if (!it.hasNext()) continue;
+        const QString themed = QLatin1Char('#') + it.next().captured(1);
+        auto known = std::find_if(map.begin(), map.end(), [&](const auto& pair) { return pair.first == base; });
+        if (known != map.end()) {
+            known->second = themed;
+        } else {
+            map.emplace_back(base, themed);
+        }
+    }
+    return map;
+}
+
+QString themed_sheet(const QString& base_sheet, const ColorMap& colors, const QString& theme_name) {
+    QString sheet = base_sheet;
+    for (const auto& [base, themed] : colors) sheet.replace(base, themed);
+    const auto accent = std::find_if(colors.begin(), colors.end(),
+                                     [](const auto& pair) { return pair.first == QLatin1String(accent_colour); });
+    // A table without the accent row leaves the accent's rgba forms as written.
+    if (accent != colors.end()) {
+        const QString digits = accent->second.mid(1);
+        const QString rgb = QStringLiteral("rgba(%1,%2,%3")
+                                .arg(digits.mid(0, 2).toInt(nullptr, 16))
+                                .arg(digits.mid(2, 2).toInt(nullptr, 16))
+                                .arg(digits.mid(4, 2).toInt(nullptr, 16));
+        sheet.replace(QLatin1String("rgba(73,233,255"), rgb);
+    }
+    if (theme_name.startsWith(QLatin1String("light"))) {
+        sheet.replace(QLatin1String("logo_w.svg"), QLatin1String("logo_w_white.svg"));
+    }
+    return sheet;
+}
+
+QString table_path(const QString& theme_name) { return QStringLiteral(":/theme/qss/") + theme_name + QStringLiteral(".css"); }
+
+QString read_text(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+QString main_style_sheet() { return QString::fromUtf8(generated::main_style_sheet_utf8); }
+
+}  // namespace tarvix::theme

@@ -1,0 +1,219 @@
+#include "ui/startup/startup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QImage>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QSplashScreen>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include "core/common/config.h"
+#include "core/common/global_thread.h"
+#include "core/common/my_logger.h"
+#include "core/drive/pri_driver.h"
+#include "core/zelvo_worker/engine_loader.h"
+#include "ui/common/frameless/_rc/resource.h"
+#include "ui/common/resource.h"
+#include "ui/common/user_translator.h"
+#include "ui/manager/qt_utils.h"
+#include "ui/views/main_window.h"
+
+namespace tarvix::startup {
+
+QString step_name(Step step) {
+    switch (step) {
+        case Step::run_flag: return QStringLiteral("1 run flag");
+        case Step::resources: return QStringLiteral("2 resource bundle");
+        case Step::application: return QStringLiteral("3 application");
+        case Step::splash_picture: return QStringLiteral("4 splash picture");
+        case Step::splash: return QStringLiteral("5 splash");
+        case Step::engine: return QStringLiteral("6a engine library");
+        case Step::settings: return QStringLiteral("6b settings");
+        case Step::log: return QStringLiteral("6c log");
+        case Step::window_icon: return QStringLiteral("7 window icon");
+        case Step::running: return QStringLiteral("8 run flag");
+        case Step::mono_font: return QStringLiteral("9 monospace font");
+        case Step::event_compression: return QStringLiteral("10 event compression");
+        case Step::translator: return QStringLiteral("11 translator");
+        case Step::radio_driver: return QStringLiteral("12 radio command driver");
+        case Step::main_window: return QStringLiteral("13 main window");
+        case Step::signal_hub: return QStringLiteral("14 signal hub");
+        case Step::splash_finish: return QStringLiteral("16 splash finish");
+        case Step::show_window: return QStringLiteral("17 show window");
+        case Step::event_loop: return QStringLiteral("18 event loop");
+    }
+    return QStringLiteral("?");
+}
+
+namespace {
+
+// The splash picture, or a 400 x 300 dark-grey one when the file is missing
+// or unreadable.
+QPixmap splash_picture() {
+    QPixmap pix(QStringLiteral("data/image/tarvix_logo_large.png"));
+    if (!pix.isNull()) return pix;
+    QImage img(400, 300, QImage::Format_RGB32);
+    img.fill(Qt::darkGray);
+    return QPixmap::fromImage(img);
+}
+
+// The threads start-up has started, stopped in reverse: on a failure and at
+// shut-down alike.
+struct Threads {
+    bool settings = false;
+    void stop() {
+        app_status.app_running = false;
+        if (settings) setting().wait_settings_thread();  // includes its last save
+        settings = false;
+    }
+};
+
+}  // namespace
+
+int run(int& argc, char** argv, const Options& options) {
+    if (options.working_folder) QDir::setCurrent(*options.working_folder);
+    Context context;
+    Threads threads;
+    Step current = Step::run_flag;
+    QStringList done;
+    auto finished = [&](Step step, Context& ctx) {
+        done << step_name(step);
+        if (options.after_step) options.after_step(step, ctx);
+    };
+
+    // Declared before the steps so that they outlive every later object.
+    std::unique_ptr<QApplication> app;
+    std::unique_ptr<QSplashScreen> splash;
+    std::optional<QPixmap> splash_pix;  // no pixmap may exist before the application
+    std::unique_ptr<UserTranslator> trans;
+    std::unique_ptr<ReadUtil> hard_drive;
+    std::unique_ptr<ui::MainWindow> main;
+    std::unique_ptr<ui::MySignals> common_signal;
+    try {
+        app_status.app_running = true;
+        finished(current, context);
+
+        current = Step::resources;
+        init_resources();
+        finished(current, context);
+
+        current = Step::application;
+        app = std::make_unique<QApplication>(argc, argv);
+        context.app = app.get();
+        finished(current, context);
+
+        current = Step::splash_picture;
+        splash_pix = splash_picture();
+        context.splash_pix = &*splash_pix;
+        finished(current, context);
+
+        current = Step::splash;
+        splash = std::make_unique<QSplashScreen>(*splash_pix, Qt::WindowStaysOnTopHint);
+        splash->show();
+        QCoreApplication::processEvents();  // painted before the slow loading below
+        context.splash = splash.get();
+        finished(current, context);
+
+        current = Step::engine;
+        const auto& engine = process_engine();  // sets FOR_DISABLE_CONSOLE_CTRL_HANDLER=1 first
+        if (!engine) throw std::runtime_error(engine.error().describe());
+        finished(current, context);
+
+        current = Step::settings;
+        threads.settings = true;  // setting() starts its thread before it reads the file
+        setting();
+        finished(current, context);
+
+        current = Step::log;
+        LogSetup log_setup;
+        log_setup.redirect_streams = options.redirect_streams;
+        logger().set_up(log_setup);
+        // The window frame's own collection, whichever title bar is in use.
+        ui::register_frame_resources();
+        finished(current, context);
+
+        current = Step::window_icon;
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/tarvix/images/tarvix.ico")));
+        finished(current, context);
+
+        current = Step::running;
+        app_status.app_running = true;
+        finished(current, context);
+
+        current = Step::mono_font;
+        const int font_id = QFontDatabase::addApplicationFont(QStringLiteral(":/tarvix/font/JetBrainsMono-Light.ttf"));
+        (void)font_id;  // families fall back when it failed
+        finished(current, context);
+
+        current = Step::event_compression;
+        QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, true);
+        finished(current, context);
+
+        current = Step::translator;
+        trans = std::make_unique<UserTranslator>(*app);
+        context.trans = trans.get();
+        finished(current, context);
+
+        current = Step::radio_driver;
+        auto driver = ReadUtil::create();
+        if (!driver) throw std::runtime_error(driver.error().describe());
+        hard_drive = std::move(*driver);
+        context.hard_drive = hard_drive.get();
+        finished(current, context);
+
+        current = Step::main_window;
+        main = ui::make_main_window(app.get(), trans.get());
+        context.main_window = main->window();
+        finished(current, context);
+
+        current = Step::signal_hub;
+        common_signal = std::make_unique<ui::MySignals>(main->window(), main->form_objects);
+        finished(current, context);
+
+        // Step 15, the controller (with the window, the driver, the hub and
+        // the translator), comes with its unit.
+        QWidget* window = main->window();
+
+        if (window) {
+            // Shown first: QSplashScreen::finish waits (up to a second) for
+            // the window to be exposed, so it closes as soon as the window is up.
+            current = Step::show_window;
+            window->show();
+            window->raise();
+            window->activateWindow();
+            finished(current, context);
+
+            current = Step::splash_finish;
+            splash->finish(window);
+            finished(current, context);
+
+            current = Step::event_loop;
+            (void)QApplication::exec();  // its result never becomes the exit code
+            finished(current, context);
+        } else {
+            // Without a window there is nothing to close: start-up ends here
+            // as a close would (the close handler clears the run flag).
+            app_status.app_running = false;
+            splash->close();
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tarvix: start-up failed at step %s: %s\n  steps done: %s\n",
+                     step_name(current).toLocal8Bit().constData(), e.what(),
+                     done.join(QStringLiteral(", ")).toLocal8Bit().constData());
+        std::fflush(stderr);
+        threads.stop();
+        return 1;
+    }
+    threads.stop();
+    return 0;
+}
+
+}  // namespace tarvix::startup

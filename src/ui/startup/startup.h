@@ -1,0 +1,91 @@
+// The program's start-up and shut-down, one straight sequence that main()
+// runs and tests reuse.
+//
+// Start-up, on the GUI thread, each step after the one before:
+//    1 run flag true            2 resource bundle           3 QApplication
+//    4 splash picture           5 splash shown and painted
+//    6a engine library          6b settings (thread, file)  6c log, streams redirected
+//    7 window icon              8 run flag true             9 monospace font
+//   10 event compression       11 translator               12 radio command driver
+//   13 main window (the frame's own collection registered in 6)
+//   14 signal hub              15 controller (with its unit)
+//   17 window shown, raised, activated  16 splash finishes on the window (once
+//      the window is exposed, so 17 comes first)  18 event loop
+// Shut-down: the main window's close handler clears the run flag; after the
+// event loop the process waits for the settings thread (its last save
+// included) and returns 0.
+//
+// A failing step (an error raised, a library that does not load) writes its
+// text and what was done so far to the standard error stream (log/sys_err.log
+// once 6c has redirected it), stops the threads already started (the settings
+// thread from 6b) and makes run() return 1.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QApplication;
+class QPixmap;
+class QSplashScreen;
+class QWidget;
+
+namespace tarvix {
+
+class ReadUtil;
+class UserTranslator;
+
+namespace startup {
+
+enum class Step {
+    run_flag,           // 1
+    resources,          // 2
+    application,        // 3
+    splash_picture,     // 4
+    splash,             // 5
+    engine,             // 6a
+    settings,           // 6b
+    log,                // 6c
+    window_icon,        // 7
+    running,            // 8
+    mono_font,          // 9
+    event_compression,  // 10
+    translator,         // 11
+    radio_driver,       // 12
+    main_window,        // 13
+    signal_hub,         // 14
+    splash_finish,      // 16
+    show_window,        // 17
+    event_loop,         // 18
+};
+
+// "6a engine library" and the like.
+QString step_name(Step step);
+
+// What start-up has built so far (null until its step).
+struct Context {
+    QApplication* app = nullptr;
+    QSplashScreen* splash = nullptr;
+    const QPixmap* splash_pix = nullptr;
+    UserTranslator* trans = nullptr;
+    ReadUtil* hard_drive = nullptr;
+    QWidget* main_window = nullptr;  // the top-level window of step 13
+};
+
+struct Options {
+    // false: the standard streams stay where they are (tests, terminals).
+    bool redirect_streams = true;
+    // The working folder to start in; unset: the process's own, never changed.
+    std::optional<QString> working_folder;
+    // Called after each step on the GUI thread; an exception it throws fails
+    // start-up at that step like any other error (tests).
+    std::function<void(Step, Context&)> after_step;
+};
+
+// Runs start-up, the event loop and shut-down; returns the exit code
+// (0 after a normal close, 1 after a failed start-up). Once per process.
+int run(int& argc, char** argv, const Options& options = {});
+
+}  // namespace startup
+}  // namespace tarvix

@@ -1,0 +1,152 @@
+// Start-up and shut-down, each run in a process of its own (the probe runs
+// the program's start-up with test hooks in a fresh working folder).
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "core/common/config.h"
+
+namespace tarvix {
+namespace {
+
+const QString probe = QStringLiteral(TARVIX_BINARY_DIR "/bin/tarvix_startup_probe");
+const QString splash_source = QStringLiteral(TARVIX_BINARY_DIR "/work/data/image/tarvix_logo_large.png");
+const QString artefacts = QStringLiteral(TARVIX_BINARY_DIR "/test-artifacts");
+
+struct ProbeRun {
+    int exit_code = -1;
+    QStringList records;
+    QString err;
+    QString folder;
+};
+
+class StartupTest : public ::testing::Test {
+protected:
+    // Runs the probe in a fresh working folder (with the splash picture when
+    // asked) and collects what it recorded.
+    ProbeRun start(QStringList args, bool with_picture = true, const QString& engine = {}) {
+        QDir().mkpath(artefacts);
+        dir_ = std::make_unique<QTemporaryDir>();
+        EXPECT_TRUE(dir_->isValid());
+        QDir(dir_->path()).mkpath(QStringLiteral("data/image"));
+        if (with_picture) {
+            EXPECT_TRUE(QFile::copy(splash_source, dir_->filePath(QStringLiteral("data/image/tarvix_logo_large.png"))));
+        }
+        const QString record = dir_->filePath(QStringLiteral("record.txt"));
+        QProcess p;
+        p.setWorkingDirectory(dir_->path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (engine.isEmpty()) {
+            env.remove(QStringLiteral("TARVIX_ENGINE"));
+        } else {
+            env.insert(QStringLiteral("TARVIX_ENGINE"), engine);
+        }
+        p.setProcessEnvironment(env);
+        p.start(probe, QStringList{QStringLiteral("--record"), record} + args);
+        EXPECT_TRUE(p.waitForFinished(120000)) << "start-up or shut-down did not end";
+        ProbeRun run;
+        run.exit_code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        run.err = QString::fromLocal8Bit(p.readAllStandardError());
+        run.folder = dir_->path();
+        QFile f(record);
+        if (f.open(QIODevice::ReadOnly)) run.records = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return run;
+    }
+    QString read(const QString& relative) {
+        QFile f(dir_->filePath(relative));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    std::unique_ptr<QTemporaryDir> dir_;  // a fresh working folder per run
+};
+
+QStringList steps_of(const QStringList& records) {
+    QStringList steps;
+    for (const QString& r : records) {
+        if (r.startsWith(QLatin1String("step "))) steps << r.mid(5).section(QLatin1Char(' '), 0, 0);
+    }
+    return steps;
+}
+
+TEST_F(StartupTest, StepsRunInOrderWithTheSplashPaintedBeforeTheHeavyLoads) {
+    const ProbeRun run = start({QStringLiteral("--no-redirect"), QStringLiteral("--screenshot"), artefacts + QStringLiteral("/splash_with_picture.png")});
+    EXPECT_EQ(run.exit_code, 0) << run.err.toStdString();
+    EXPECT_EQ(steps_of(run.records),
+              (QStringList{"1", "2", "3", "4", "5", "6a", "6b", "6c", "7", "8", "9", "10", "11", "12", "13", "14", "17",
+                           "16", "18"}));
+    EXPECT_TRUE(run.records.contains(QStringLiteral("window 1280x850 visible=1")));
+    const qsizetype painted = run.records.indexOf(QStringLiteral("painted splash"));
+    ASSERT_GE(painted, 0);
+    EXPECT_LT(painted, run.records.indexOf(QStringLiteral("step 6a engine library")));
+    EXPECT_TRUE(run.records.contains(QStringLiteral("splash 640x400 visible=1")));
+    EXPECT_EQ(run.records.last(), QStringLiteral("exit 0"));
+    EXPECT_TRUE(QFile::exists(run.folder + QStringLiteral("/log/tarvix.log")));
+    const QImage shot(artefacts + QStringLiteral("/splash_with_picture.png"));
+    EXPECT_EQ(shot.size(), QSize(640, 400));
+}
+
+TEST_F(StartupTest, WithoutItsPictureTheSplashIsPlainDarkGrey) {
+    const QString shot_path = artefacts + QStringLiteral("/splash_without_picture.png");
+    const ProbeRun run = start({QStringLiteral("--no-redirect"), QStringLiteral("--screenshot"), shot_path}, /*with_picture=*/false);
+    EXPECT_EQ(run.exit_code, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.records.contains(QStringLiteral("splash 400x300 visible=1")));
+    const QImage shot(shot_path);
+    ASSERT_EQ(shot.size(), QSize(400, 300));
+    EXPECT_EQ(shot.pixelColor(0, 0), QColor(128, 128, 128));
+    EXPECT_EQ(shot.pixelColor(399, 299), QColor(128, 128, 128));
+}
+
+TEST_F(StartupTest, AFailingStepEndsStartUpWithExitCodeOne) {
+    struct Case {
+        const char* name;
+        QStringList args;
+        QString engine;
+        QString last_step;
+        QString message;
+        QString err_file;  // where the text goes once the streams are redirected
+    };
+    const std::vector<Case> cases = {
+        {"engine library missing", {"--no-redirect"}, "/nonexistent/libzelvo_none.so", "5",
+         "start-up failed at step 6a engine library", {}},
+        {"after the settings thread started", {"--no-redirect", "--fail-at", "6b"}, {}, "6b",
+         "start-up failed at step 6b settings: injected failure", {}},
+        {"after the streams were redirected", {"--fail-at", "11"}, {}, "11",
+         "start-up failed at step 11 translator: injected failure", "log/sys_err.log"},
+    };
+    for (const Case& c : cases) {
+        const ProbeRun run = start(c.args, true, c.engine);
+        EXPECT_EQ(run.exit_code, 1) << c.name;
+        EXPECT_EQ(steps_of(run.records).value(steps_of(run.records).size() - 1), c.last_step) << c.name;
+        const QString text = c.err_file.isEmpty() ? run.err : read(c.err_file);
+        EXPECT_TRUE(text.contains(c.message)) << c.name << ": " << text.toStdString();
+        if (!c.engine.isEmpty()) {
+            EXPECT_TRUE(text.contains(c.engine)) << "the error names the library";
+        }
+        EXPECT_EQ(run.records.value(run.records.size() - 1), QStringLiteral("exit 1")) << c.name << ": threads stopped, run() returned";
+    }
+}
+
+TEST_F(StartupTest, ASettingChangedJustBeforeClosingIsSaved) {
+    const ProbeRun run = start({QStringLiteral("--no-redirect"), QStringLiteral("--set-language"), QStringLiteral("de_DE")});
+    ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
+    Config saved;
+    saved.load(run.folder + QStringLiteral("/data/config.data"));
+    EXPECT_EQ(saved.get(saved.language).text(), "de_DE");
+}
+
+TEST_F(StartupTest, ANormalRunRedirectsTheStandardStreams) {
+    const ProbeRun run = start({});
+    EXPECT_EQ(run.exit_code, 0) << run.err.toStdString();
+    EXPECT_TRUE(QFile::exists(run.folder + QStringLiteral("/log/sys_out.log")));
+    EXPECT_TRUE(QFile::exists(run.folder + QStringLiteral("/log/sys_err.log")));
+}
+
+}  // namespace
+}  // namespace tarvix

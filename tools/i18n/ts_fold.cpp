@@ -1,0 +1,91 @@
+#include "i18n/ts_fold.h"
+
+#include <QDomDocument>
+
+#include <map>
+
+namespace tarvix::i18n {
+
+namespace {
+
+QString unescape(const QString& field) {
+    QString out;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        const QChar c = field[i];
+        if (c == QLatin1Char('\\') && i + 1 < field.size()) {
+            const QChar n = field[++i];
+            if (n == QLatin1Char('t')) {
+                out += QLatin1Char('\t');
+            } else if (n == QLatin1Char('n')) {
+                out += QLatin1Char('\n');
+            } else {
+                out += n;
+            }
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<PendingText> parse_pending(const QString& text, const QString& file_name, QStringList* errors) {
+    std::vector<PendingText> out;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString line = lines[i];
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() != 3 || fields[0].isEmpty() || fields[1].isEmpty()) {
+            *errors << QStringLiteral("%1:%2: not context, Chinese and English separated by tabs").arg(file_name).arg(i + 1);
+            continue;
+        }
+        out.push_back({unescape(fields[0]), unescape(fields[1]), unescape(fields[2])});
+    }
+    return out;
+}
+
+std::optional<FoldResult> fold(const QByteArray& ts, const std::vector<PendingText>& texts, Side side, QString* error) {
+    QDomDocument doc;
+    const auto parsed = doc.setContent(ts);
+    if (!parsed) {
+        *error = QStringLiteral("not a .ts catalogue");
+        return std::nullopt;
+    }
+    std::map<std::pair<QString, QString>, QString> wanted;
+    for (const PendingText& t : texts) wanted[{t.context, t.source}] = side == Side::english ? t.english : t.source;
+    std::map<std::pair<QString, QString>, bool> met;
+
+    FoldResult result;
+    const QDomNodeList contexts = doc.elementsByTagName(QStringLiteral("context"));
+    for (int c = 0; c < contexts.size(); ++c) {
+        const QDomElement context = contexts.at(c).toElement();
+        const QString name = context.firstChildElement(QStringLiteral("name")).text();
+        for (QDomElement m = context.firstChildElement(QStringLiteral("message")); !m.isNull();
+             m = m.nextSiblingElement(QStringLiteral("message"))) {
+            const QString source = m.firstChildElement(QStringLiteral("source")).text();
+            const auto it = wanted.find({name, source});
+            if (it == wanted.end()) continue;
+            met[it->first] = true;
+            QDomElement translation = m.firstChildElement(QStringLiteral("translation"));
+            if (translation.isNull()) {
+                translation = doc.createElement(QStringLiteral("translation"));
+                m.appendChild(translation);
+            }
+            if (translation.text() == it->second && !translation.hasAttribute(QStringLiteral("type"))) continue;
+            while (translation.hasChildNodes()) translation.removeChild(translation.firstChild());
+            translation.appendChild(doc.createTextNode(it->second));
+            translation.removeAttribute(QStringLiteral("type"));
+            ++result.filled;
+        }
+    }
+    for (const auto& [key, value] : wanted) {
+        if (!met.count(key)) result.not_found << key.first + QStringLiteral(" / ") + key.second;
+    }
+    result.ts = doc.toByteArray(4);
+    return result;
+}
+
+}  // namespace tarvix::i18n
