@@ -2,6 +2,7 @@
 // trackers' start values, and the sensor histories sampled from the pose
 // source. Frames: z up, the body facing -x, +y its right.
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <cmath>
 #include <random>
@@ -48,8 +49,10 @@ namespace {
 constexpr Vec3 kField{0.5, 0.0, -0.8660254037844386};
 constexpr double kFieldMicroTesla = 45.0;
 // The calibrated magnetometer history counts in units of 100 uT: a hundred
-// times its robust norm reads in uT (the refresh display), and MagScale, the
-// factor that brings it to 1, is 100 / 45 in the undisturbed field.
+// times its robust norm reads in uT (the refresh display, and the steady
+// magnitude the VR heading calibration multiplies by MagScale), and
+// MagScale, the factor that brings that magnitude to 1, is 1 / 45 in the
+// undisturbed field.
 constexpr double kMicroTeslaPerUnit = 100.0;
 }  // namespace
 
@@ -79,7 +82,7 @@ void init_trackers(World& world, std::uint64_t seed) {
         // Six identity matrices from index 9 on, nine floats each.
         for (int m = 0; m < 6; ++m)
             for (int d = 0; d < 3; ++d) c[static_cast<std::size_t>(9 + 9 * m + 4 * d)] = 1.0f;
-        c[63] = static_cast<float>(kMicroTeslaPerUnit / kFieldMicroTesla);  // MagScale
+        c[63] = static_cast<float>(1.0 / kFieldMicroTesla);  // MagScale
         c[67] = 1.0f;   // AlignQ W
     }
 }
@@ -139,6 +142,42 @@ Vec3 field_at(const SimTracker& tracker) {
 }  // namespace
 
 std::unique_ptr<PoseSource> make_standing_body() { return std::make_unique<StandingBody>(); }
+
+void headset_pose(const World& world, PoseSource& pose, double now_s, Vec3& pos, Quat& q) {
+    if (!world.hmd_set && pose.headset(world, now_s, pos, q)) return;
+    pos = world.hmd_pos;
+    q = world.hmd_q;
+}
+
+std::vector<std::uint8_t> last_mocap_params(const World& world) {
+    const auto it = world.calls.calls.find("zelvo_update_mocap_params");
+    if (it == world.calls.calls.end()) return {};
+    // The record is one byte block: tag 'b', u32 length, the bytes.
+    const auto& r = it->second.last;
+    if (r.size() < 5 || r[0] != 'b') return {};
+    std::uint32_t n = 0;
+    std::memcpy(&n, r.data() + 1, 4);
+    if (r.size() < 5 + static_cast<std::size_t>(n)) return {};
+    return {r.begin() + 5, r.begin() + 5 + n};
+}
+
+std::array<double, 16> leg_compensation(const std::vector<std::uint8_t>& params) {
+    std::array<double, 16> out{};
+    const auto angle = [&](std::size_t offset) {
+        std::int32_t v = 0;
+        if (params.size() >= offset + 4) std::memcpy(&v, params.data() + offset, 4);
+        return static_cast<double>(v) * M_PI / 180.0;
+    };
+    // Offsets of up_leg_compensate_slide / _updown and down_leg_compensate_slide / _updown.
+    const double up_side = angle(0), up_updown = angle(4), down_side = angle(18), down_updown = angle(22);
+    for (int place = 1; place <= 4; ++place) {
+        const bool upper = place <= 2, left = place % 2 == 1;
+        const double side = (upper ? up_side : down_side) * (left ? 1.0 : -1.0);
+        const Quat q = quat_mul(quat_axis_angle({0.0, 0.0, 1.0}, side), quat_axis_angle({1.0, 0.0, 0.0}, upper ? up_updown : down_updown));
+        std::copy(q.begin(), q.end(), out.begin() + 4 * (place - 1));
+    }
+    return out;
+}
 
 std::vector<float> build_history(const World& world, PoseSource& pose, int node, int hist_type, int rows,
                                  double now_s) {

@@ -18,6 +18,18 @@ const RadioControl& radio_control() {
     return control;
 }
 
+const WearerControl& wearer_control() {
+    static const WearerControl control = [] {
+        (void)sim_control();
+        WearerControl c;
+#define WEARER_CONTROL_RESOLVE(result, name, params) c.name = reinterpret_cast<decltype(c.name)>(sim_function(#name));
+        ZELVO_SIM_WEARER_FUNCTIONS(WEARER_CONTROL_RESOLVE)
+#undef WEARER_CONTROL_RESOLVE
+        return c;
+    }();
+    return control;
+}
+
 namespace {
 // Driver sleeps from several threads step one shared clock, one at a time.
 std::mutex g_step_lock;
@@ -26,10 +38,16 @@ std::mutex g_step_lock;
 void RadioSimTest::step(double seconds) {
     if (!(seconds > 0)) return;
     std::lock_guard g(g_step_lock);
+    const double target_time = sim.zelvo_sim_now() + seconds;
     ASSERT_EQ(sim.zelvo_sim_step_clock(seconds), ZELVO_SIM_OK);
-    for (int i = 0; i < 20000 && radio.zelvo_sim_radio_settled() != 1; ++i)
+    // The radio settles once its replies are out; before the radio has seen a
+    // frame or a packet it has nothing to report, so the frames due (frame k
+    // at (k + 1) / 60 s) are awaited as well.
+    const auto frames_due = static_cast<std::int64_t>(target_time * 60.0 + 1e-9);
+    for (int i = 0; i < 20000 && (radio.zelvo_sim_radio_settled() != 1 || sim.zelvo_sim_frame_count() < frames_due); ++i)
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     ASSERT_EQ(radio.zelvo_sim_radio_settled(), 1) << "the simulated engine did not catch up";
+    ASSERT_GE(sim.zelvo_sim_frame_count(), frames_due) << "the simulated engine did not catch up";
 }
 
 DriverClock RadioSimTest::stepped_clock() {

@@ -293,8 +293,8 @@ TEST_F(ZelvoWorkerTest, StateOfAnAliveTracker) {
     EXPECT_EQ(state.MagStrictValue(), 33);
     EXPECT_EQ(state.FrameDataListLength(), 1U);
     EXPECT_GT(state.BatteryVoltage(), 3.3f);
-    // The calibrated field counts in 100 uT: MagScale brings the earth's 45 uT to 1.
-    EXPECT_FLOAT_EQ(static_cast<float>((*got)->calibration.mag_scale), static_cast<float>(100.0 / 45.0));
+    // The field's steady magnitude reads in uT: MagScale brings the earth's 45 uT to 1.
+    EXPECT_FLOAT_EQ(static_cast<float>((*got)->calibration.mag_scale), static_cast<float>(1.0 / 45.0));
     EXPECT_FLOAT_EQ((*got)->calibration.mag_trans_pos[1][1], 1.0f);
     EXPECT_EQ((*got)->calibration.align_q, (Quaternion{1.0, 0.0, 0.0, 0.0}));
 
@@ -324,10 +324,10 @@ TEST_F(ZelvoWorkerTest, SlowUpdateAndEuler) {
     EXPECT_GT((*msg)->node_quality, 90.0);
     const auto& a = (*msg)->acc_avg;
     EXPECT_NEAR(std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]), 1.0, 0.01);
-    EXPECT_FLOAT_EQ(static_cast<float>((*msg)->mag_scale), static_cast<float>(100.0 / 45.0));
+    EXPECT_FLOAT_EQ(static_cast<float>((*msg)->mag_scale), static_cast<float>(1.0 / 45.0));
     EXPECT_NEAR(100.0 * (*msg)->mag_norm_avg, 45.0, 0.5) << "a hundred times the norm reads in uT";
     const auto& m = (*msg)->mag_avg;
-    EXPECT_NEAR(std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]) * (*msg)->mag_scale, 1.0, 0.01);
+    EXPECT_NEAR(100.0 * std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]) * (*msg)->mag_scale, 1.0, 0.01);
     auto euler = worker->get_euler_msg(2);
     ASSERT_TRUE(euler && *euler);
     EXPECT_LT(std::abs((*euler)->roll), 180.0);
@@ -356,7 +356,7 @@ TEST_F(ZelvoWorkerTest, MagnetometerReadsTheEarthFieldAndAnyDisturbance) {
     auto slow = worker->get_slow_update_msg(2, 60);
     ASSERT_TRUE(slow && *slow);
     EXPECT_NEAR(100.0 * (*slow)->mag_norm_avg, 72.55, 0.3);
-    EXPECT_FLOAT_EQ(static_cast<float>((*slow)->mag_scale), static_cast<float>(100.0 / 45.0))
+    EXPECT_FLOAT_EQ(static_cast<float>((*slow)->mag_scale), static_cast<float>(1.0 / 45.0))
         << "the tracker's calibration stays that of the undisturbed field";
     ASSERT_EQ(sim.zelvo_sim_set_field_disturbance(2, 0.0, 0.0, 0.0), ZELVO_SIM_OK);
     EXPECT_NEAR(field(2), 45.0, 0.3);

@@ -1,0 +1,224 @@
+#include "core/manager/pose_recording.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cmath>
+#include <cstring>
+#include <exception>
+
+#include "core/common/config.h"
+#include "core/common/device_status.h"
+#include "core/common/my_logger.h"
+#include "core/drive/pri_driver.h"
+#include "core/zelvo_worker/zelvo_worker.h"
+
+namespace tarvix {
+namespace {
+
+namespace text {
+constexpr const char* no_calibration = QT_TRANSLATE_NOOP("log", "未检测到动作校准！");
+constexpr const char* path_missing = QT_TRANSLATE_NOOP("log", "所选路径不存在");
+constexpr const char* start_export = QT_TRANSLATE_NOOP("log", "开始导出");
+constexpr const char* export_ok = QT_TRANSLATE_NOOP("log", "导出成功！");
+constexpr const char* export_failed = QT_TRANSLATE_NOOP("log", "导出失败！");
+constexpr const char* unknown_error = QT_TRANSLATE_NOOP("log", "未知异常");
+constexpr const char* start_recording = QT_TRANSLATE_NOOP("MainFrame", "开始录制");
+constexpr const char* stop_recording = QT_TRANSLATE_NOOP("MainFrame", "停止录制");
+constexpr const char* rerecord = QT_TRANSLATE_NOOP("MainFrame", "重新录制");
+constexpr const char* end_data_recording = QT_TRANSLATE_NOOP("MainFrame", "结束记录");
+constexpr const char* start_data_recording = QT_TRANSLATE_NOOP("MainFrame", "开始记录");
+}  // namespace text
+
+QString tr_main(const char* source) { return QCoreApplication::translate("MainFrame", source); }
+
+constexpr std::array kFileCodes = {
+    ExportFormat{"fbx", 0, "fbx"},  ExportFormat{"fbx6", 3, "fbx"},   ExportFormat{"bvh", 9, "bvh"},
+    ExportFormat{"dae", 8, "dae"},  ExportFormat{"vmd", -9, "vmd"},   ExportFormat{"tarv_anim", -10, "tarv_anim"},
+};
+constexpr int kVmdCode = -9;
+
+const QString kRecordButton = QStringLiteral("pushButton_32");
+const QString kExportButton = QStringLiteral("pushButton_33");
+const QString kFormatBox = QStringLiteral("ComboBox_4");
+
+using Q = std::array<double, 4>;  // w, x, y, z
+Q mul(const Q& a, const Q& b) {
+    return {a[0] * b[0] - a[1] * b[1] - a[2] * b[2] - a[3] * b[3], a[0] * b[1] + a[1] * b[0] + a[2] * b[3] - a[3] * b[2],
+            a[0] * b[2] - a[1] * b[3] + a[2] * b[0] + a[3] * b[1], a[0] * b[3] + a[1] * b[2] - a[2] * b[1] + a[3] * b[0]};
+}
+
+}  // namespace
+
+std::span<const ExportFormat> file_codes() { return kFileCodes; }
+
+std::optional<ExportFormat> export_format(const QString& name) {
+    for (const ExportFormat& f : kFileCodes)
+        if (name == QLatin1String(f.name)) return f;
+    return std::nullopt;
+}
+
+std::optional<VmdPoses> vmd_poses_of(std::span<const std::uint8_t> buffer) {
+    const auto length = static_cast<std::int64_t>(buffer.size());
+    // floor((L - 4) / 300), towards minus infinity.
+    const std::int64_t shifted = length - 4;
+    const std::int64_t frames = shifted >= 0 ? shifted / 300 : -((-shifted + 299) / 300);
+    if (300 * frames + 4 != length) return std::nullopt;
+    const auto f = static_cast<std::size_t>(frames);
+    std::vector<float> v(buffer.size() / 4);
+    std::memcpy(v.data(), buffer.data(), v.size() * 4);
+    const float h = v[f * 75];
+    const std::array<float, 3> hip_pos_relative = {0.0f, h, -0.019f * h};
+    VmdPoses out;
+    out.pose_data_local.resize(f);
+    out.position.resize(f);
+    for (std::size_t k = 0; k < f; ++k) {
+        std::array<Q, 22> q;
+        for (std::size_t j = 0; j < 22; ++j) {
+            const float* r = &v[(k * 24 + j) * 3];
+            const double theta = std::sqrt(double(r[0]) * r[0] + double(r[1]) * r[1] + double(r[2]) * r[2]);
+            if (theta == 0.0) {
+                q[j] = {1.0, 0.0, 0.0, 0.0};
+                continue;
+            }
+            const double s = std::sin(theta / 2) / theta;
+            q[j] = {std::cos(theta / 2), r[0] * s, r[1] * s, r[2] * s};
+        }
+        q[9] = mul(q[6], q[9]);
+        // The hip's offset from the root, turned by the pelvis.
+        const Q o{0.0, hip_pos_relative[0], hip_pos_relative[1], hip_pos_relative[2]};
+        const Q root_conj{q[0][0], -q[0][1], -q[0][2], -q[0][3]};
+        const double n2 = q[0][0] * q[0][0] + q[0][1] * q[0][1] + q[0][2] * q[0][2] + q[0][3] * q[0][3];
+        Q turned = mul(mul(q[0], o), root_conj);
+        for (double& c : turned) c /= n2;
+        const float* p = &v[f * 72 + k * 3];
+        out.position[k] = {p[0] - turned[1], p[1] - turned[2], p[2] - turned[3]};
+        for (std::size_t j = 0; j < 22; ++j) out.pose_data_local[k][j] = {q[j][1], q[j][2], q[j][3], q[j][0]};
+    }
+    return out;
+}
+
+QString export_start_folder(const QString& export_path, const QString& home) {
+    if (!export_path.isEmpty() && QFileInfo(export_path).isDir()) return export_path;
+    return QDir(home).filePath(QStringLiteral("Documents"));
+}
+
+PoseRecording::PoseRecording(Links links) : l_(std::move(links)) {}
+
+void PoseRecording::wire() {
+    record_status_ = 0;
+    l_.view.set_enabled(kExportButton, false);
+    set_fbx_button_text();
+    debug_recording_ = false;
+}
+
+bool PoseRecording::calibration_test() const {
+    return l_.dst.connected.load() && l_.state.calibrated() && l_.driver.calibration_tables().reference_ucs.has_value();
+}
+
+void PoseRecording::refuse() {
+    l_.reporter.show_toast_and_log(QStringLiteral("record"), tr_log(text::no_calibration), MsgLevel::Warn);
+}
+
+void PoseRecording::set_fbx_button_text() {
+    const int s = record_status_.load();
+    l_.view.set_text(kRecordButton, tr_main(s == 0 ? text::start_recording : s == 1 ? text::stop_recording : text::rerecord));
+}
+
+void PoseRecording::set_record_text() {
+    l_.view.set_text(QStringLiteral("pushButton_11"),
+                     tr_main(debug_recording_.load() ? text::end_data_recording : text::start_data_recording));
+}
+
+void PoseRecording::on_fbx_record_click(bool offline_loaded) {
+    // The recording being exported stays what it is until the export has ended.
+    if (exporting_.load()) return;
+    if (!calibration_test() && !offline_loaded) {
+        refuse();
+        return;
+    }
+    if (record_status_ == 0 || record_status_ == 2) {
+        l_.view.set_enabled(kExportButton, false);
+        record_status_ = 1;
+        l_.worker.set_switch(ControlSwitch::RECORD_FBX, true);
+    } else {
+        l_.view.set_enabled(kExportButton, true);
+        l_.worker.set_switch(ControlSwitch::RECORD_FBX, false);
+        record_status_ = 2;
+    }
+    set_fbx_button_text();
+}
+
+void PoseRecording::record_ui_reset() {
+    record_status_ = 0;
+    set_fbx_button_text();
+    l_.worker.set_switch(ControlSwitch::RECORD_FBX, false);
+    l_.view.set_enabled(kExportButton, false);
+}
+
+void PoseRecording::on_change_record_st() {
+    if (!calibration_test()) {
+        refuse();
+        return;
+    }
+    debug_recording_ = !debug_recording_.load();
+    l_.worker.set_switch(ControlSwitch::SWITCH_START_RECORD_DATA, debug_recording_.load());
+    set_record_text();
+}
+
+void PoseRecording::on_fbx_export(const std::optional<QString>& chosen_path) {
+    if (!chosen_path || chosen_path->isEmpty()) return;
+    const QString folder = QFileInfo(*chosen_path).absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        l_.reporter.show_toast_and_log(QStringLiteral("export"), tr_log(text::path_missing), MsgLevel::Error);
+        return;
+    }
+    const auto stored = l_.settings.set(l_.settings.export_path, folder.toStdString());
+    if (!stored) logger().error(QString::fromStdString(stored.error().describe()));
+    for (const QString& name : {kRecordButton, kExportButton, kFormatBox}) l_.view.set_enabled(name, false);
+    exporting_ = true;
+    const QString path = *chosen_path;
+    if (l_.submit) l_.submit([this, path] { async_export(path); });
+    else async_export(path);
+}
+
+void PoseRecording::async_export(const QString& path) {
+    const auto format = export_format(QString::fromStdString(l_.settings.get(l_.settings.export_format).text()));
+    l_.reporter.show_toast_and_log(QStringLiteral("export"), tr_log(text::start_export), MsgLevel::Info);
+    bool success = false;
+    QString failure;
+    try {
+        if (!format) {
+            failure = QStringLiteral("unknown export format");
+        } else if (format->code != kVmdCode) {
+            const Bytes name = utf16le_bytes(path);
+            success = l_.worker.export_animation(name, format->code);
+        } else {
+            const auto buffer = l_.worker.export_vmd();
+            if (!buffer) {
+                failure = QString::fromStdString(buffer.error().describe());
+            } else if (const auto poses = vmd_poses_of(**buffer)) {
+                const auto written = vmd_export::export_vmd(path.toStdString(), poses->pose_data_local, poses->position);
+                if (written) success = true;
+                else failure = QString::fromStdString(written.error().describe());
+            }
+        }
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!failure.isNull()) {
+        l_.reporter.show_toast_and_log(QStringLiteral("export"), tr_log(text::unknown_error) + QLatin1Char('\n') + failure,
+                                       MsgLevel::Error);
+    } else if (success) {
+        l_.reporter.show_toast_and_log(QStringLiteral("export"), tr_log(text::export_ok) + QStringLiteral(":\n") + path,
+                                       MsgLevel::Suc);
+    } else {
+        l_.reporter.show_toast_and_log(QStringLiteral("export"), tr_log(text::export_failed), MsgLevel::Warn);
+    }
+    exporting_ = false;
+    for (const QString& name : {kRecordButton, kExportButton, kFormatBox})
+        if (l_.enable_from_pool) l_.enable_from_pool(name, true);
+}
+
+}  // namespace tarvix

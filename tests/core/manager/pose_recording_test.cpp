@@ -1,0 +1,264 @@
+// Recording and export: the record states against the engine's switch, and
+// exports of the wearer's recorded frames through the simulated engine (BVH,
+// the recording format) and through the VMD export.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <numbers>
+
+#include "core/manager/pose_recording.h"
+#include "core/manager/pose_test_util.h"
+#include "core/zelvo_worker/sim_test_util.h"
+#include "engine/sim_frame.h"
+#include "formats/importer/vmd.h"
+
+namespace tarvix::testing {
+namespace {
+
+class RecordingView : public PanelView {
+public:
+    void set_enabled(const QString& name, bool on) override { enabled[name] = on; }
+    void set_visible(const QString&, bool) override {}
+    void set_slider(const QString&, int) override {}
+    void set_text(const QString& name, const QString& t) override { text[name] = t; }
+    std::map<QString, bool> enabled;
+    std::map<QString, QString> text;
+};
+
+class RecordingOnSim : public PoseSimTest {
+protected:
+    void SetUp() override {
+        PoseSimTest::SetUp();
+        if (HasFatalFailure()) return;
+        recording = std::make_unique<PoseRecording>(PoseRecording::Links{
+            *worker, *settings, dst, *driver, state, reporter, view,
+            [this](std::function<void()> job) {
+                if (hold_jobs) held.push_back(std::move(job));
+                else job();
+            },
+            [this](const QString& name, bool on) { view.enabled[name] = on; }});
+        recording->wire();
+    }
+    // A finished calibration as the body calibration publishes it.
+    void calibrated() {
+        PoseCalibration c;
+        c.origin_t_pose_ucs.emplace();
+        c.origin_t_pose_ucs->fill(identity_quat);
+        state.set(c);
+        driver->set_calibration_tables(std::vector<Quat>(15, identity_quat), std::vector<Quat>(15, identity_quat));
+    }
+    int record_switch() { return sim.zelvo_sim_get_switch(static_cast<int>(ControlSwitch::RECORD_FBX)); }
+    QString record_text() { return view.text[QStringLiteral("pushButton_32")]; }
+    bool export_enabled() { return view.enabled[QStringLiteral("pushButton_33")]; }
+    // Records `seconds` of the wearer in each of the poses, in turn.
+    void record(const std::vector<int>& poses, double seconds) {
+        recording->on_fbx_record_click(false);
+        for (const int pose : poses) {
+            take(pose);
+            step(seconds);
+        }
+        recording->on_fbx_record_click(false);
+    }
+    QString exported(const char* format, const QString& name) {
+        EXPECT_TRUE(settings->set(settings->export_format, format));
+        const QString path = work.filePath(name);
+        recording->on_fbx_export(path);
+        return path;
+    }
+
+    RecordingView view;
+    std::unique_ptr<PoseRecording> recording;
+    bool hold_jobs = false;
+    std::vector<std::function<void()>> held;
+};
+
+TEST_F(RecordingOnSim, RefusedWithoutACalibrationUnlessAnOfflineRecordingIsLoaded) {
+    dst.connected = false;
+    recording->on_fbx_record_click(false);
+    ASSERT_EQ(reporter.toasts().size(), 1u);
+    EXPECT_EQ(reporter.toasts().back().msg, QStringLiteral("未检测到动作校准！"));
+    EXPECT_EQ(reporter.toasts().back().title, QStringLiteral("record"));
+    EXPECT_EQ(recording->record_status(), 0);
+    EXPECT_EQ(record_text(), QStringLiteral("开始录制"));
+    // An offline recording can be recorded without receiver or calibration; raw data cannot.
+    recording->on_fbx_record_click(true);
+    EXPECT_EQ(recording->record_status(), 1);
+    EXPECT_EQ(record_switch(), 1);
+    recording->on_change_record_st();
+    EXPECT_FALSE(recording->debug_recording());
+    EXPECT_EQ(reporter.toasts().size(), 2u);
+    // Connected but not calibrated: refused as well.
+    dst.connected = true;
+    recording->on_change_record_st();
+    EXPECT_EQ(reporter.toasts().size(), 3u);
+}
+
+TEST_F(RecordingOnSim, StatesTextsAndTheExportButton) {
+    calibrated();
+    std::vector<QString> texts{record_text()};
+    std::vector<bool> exportable{export_enabled()};
+    for (int i = 0; i < 4; ++i) {
+        recording->on_fbx_record_click(false);
+        texts.push_back(record_text());
+        exportable.push_back(export_enabled());
+        EXPECT_EQ(record_switch(), i % 2 == 0 ? 1 : 0);
+    }
+    EXPECT_EQ(texts, (std::vector<QString>{"开始录制", "停止录制", "重新录制", "停止录制", "重新录制"}));
+    EXPECT_EQ(exportable, (std::vector<bool>{false, false, true, false, true}));
+    // Raw data goes on and off beside it, on its own switch.
+    recording->on_change_record_st();
+    EXPECT_EQ(sim.zelvo_sim_get_switch(static_cast<int>(ControlSwitch::SWITCH_START_RECORD_DATA)), 1);
+    EXPECT_EQ(view.text[QStringLiteral("pushButton_11")], QStringLiteral("结束记录"));
+    EXPECT_EQ(recording->record_status(), 2);
+    // A reset while recording stops it.
+    recording->on_fbx_record_click(false);
+    recording->record_ui_reset();
+    EXPECT_EQ(record_switch(), 0);
+    EXPECT_EQ(record_text(), QStringLiteral("开始录制"));
+    EXPECT_FALSE(export_enabled());
+    EXPECT_TRUE(recording->debug_recording());
+}
+
+TEST_F(RecordingOnSim, ExportsTheWearersFramesThroughTheEngine) {
+    calibrated();
+    record({ZELVO_SIM_POSE_T, ZELVO_SIM_POSE_A}, 1.0);
+    const auto frames = sim.zelvo_sim_recorded_frames();
+    ASSERT_EQ(frames, 120);
+
+    const QString bvh = exported("bvh", QStringLiteral("take.bvh"));
+    QFile bvh_file(bvh);
+    ASSERT_TRUE(bvh_file.open(QIODevice::ReadOnly));
+    const QByteArray text = bvh_file.readAll();
+    EXPECT_TRUE(text.startsWith("HIERARCHY"));
+    EXPECT_TRUE(text.contains(QByteArray("Frames: ") + QByteArray::number(frames)));
+
+    const QString anim = exported("tarv_anim", QStringLiteral("take.tarv_anim"));
+    QFile anim_file(anim);
+    ASSERT_TRUE(anim_file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = anim_file.readAll();
+    ASSERT_EQ(bytes.size(), 8 + frames * qsizetype(zelvo_sim::kFrameSize));
+    const auto frame = [&](std::int64_t k) {
+        const auto* p = reinterpret_cast<const std::byte*>(bytes.constData()) + 8 + k * qsizetype(zelvo_sim::kFrameSize);
+        return *zelvo_sim::decode_frame(std::span(p, zelvo_sim::kFrameSize));
+    };
+    // The left upper arm out sideways (the rest) in the T pose, hanging in the A pose.
+    const auto arm_angle = [](const zelvo_sim::SimFrame& f) { return 2 * std::acos(std::min(1.0, double(std::abs(f.rotations[16][0])))); };
+    EXPECT_LT(arm_angle(frame(40)), 2.0 * std::numbers::pi / 180);
+    EXPECT_NEAR(arm_angle(frame(frames - 1)), 87.0 * std::numbers::pi / 180, 3.0 * std::numbers::pi / 180);
+    for (const auto& t : reporter.starting(QStringLiteral("导出成功！"))) EXPECT_EQ(t.level, MsgLevel::Suc);
+    EXPECT_EQ(reporter.starting(QStringLiteral("导出成功！")).size(), 2u);
+    EXPECT_EQ(settings->get(settings->export_path).text(), work.path().toStdString());
+}
+
+TEST_F(RecordingOnSim, ExportsVmdThroughTheVmdWriter) {
+    calibrated();
+    record({ZELVO_SIM_POSE_A}, 0.5);
+    const auto frames = sim.zelvo_sim_recorded_frames();
+    ASSERT_EQ(frames, 30);
+    const QString path = exported("vmd", QStringLiteral("take.vmd"));
+    ASSERT_EQ(reporter.starting(QStringLiteral("导出成功！")).size(), 1u) << reporter.toasts().back().msg.toStdString();
+    vmd::File file;
+    ASSERT_TRUE(file.load(path.toStdString()));
+    ASSERT_TRUE(file.boneAnimation);
+    EXPECT_EQ(file.boneAnimation->size(), 21u);
+    EXPECT_EQ(std::int64_t(file.boneAnimation->key_count()), 21 * frames);
+    EXPECT_EQ(call_count("zelvo_export_animation"), 0) << "VMD never goes to the engine's export";
+    // The widgets come back after the job.
+    for (const char* name : {"pushButton_32", "pushButton_33", "ComboBox_4"}) EXPECT_TRUE(view.enabled[name]) << name;
+}
+
+TEST_F(RecordingOnSim, FailedExportIsReportedAndTheWidgetsComeBack) {
+    calibrated();
+    record({ZELVO_SIM_POSE_A}, 0.2);
+    exported("fbx", QStringLiteral("take.fbx"));  // the simulated engine cannot write FBX
+    ASSERT_EQ(reporter.starting(QStringLiteral("导出失败！")).size(), 1u);
+    EXPECT_EQ(reporter.starting(QStringLiteral("导出失败！")).front().level, MsgLevel::Warn);
+    EXPECT_EQ(reporter.starting(QStringLiteral("开始导出")).size(), 1u);
+    EXPECT_EQ(std::get<std::int64_t>(last_call("zelvo_export_animation")[1]), 0);
+    for (const char* name : {"pushButton_32", "pushButton_33", "ComboBox_4"}) EXPECT_TRUE(view.enabled[name]) << name;
+    // A folder that does not exist: no job at all.
+    const auto exports = call_count("zelvo_export_animation");
+    recording->on_fbx_export(work.filePath(QStringLiteral("gone/take.fbx")));
+    EXPECT_EQ(reporter.toasts().back().msg, QStringLiteral("所选路径不存在"));
+    EXPECT_EQ(call_count("zelvo_export_animation"), exports);
+    recording->on_fbx_export(std::nullopt);  // cancelled
+    EXPECT_EQ(call_count("zelvo_export_animation"), exports);
+}
+
+TEST_F(RecordingOnSim, RecordHotKeyDoesNothingWhileAnExportRuns) {
+    calibrated();
+    record({ZELVO_SIM_POSE_A}, 0.2);
+    hold_jobs = true;
+    exported("bvh", QStringLiteral("take.bvh"));
+    ASSERT_EQ(held.size(), 1u);
+    ASSERT_TRUE(recording->exporting());
+    recording->on_fbx_record_click(false);
+    EXPECT_EQ(recording->record_status(), 2);
+    EXPECT_EQ(record_switch(), 0);
+    held.front()();
+    EXPECT_FALSE(recording->exporting());
+    recording->on_fbx_record_click(false);
+    EXPECT_EQ(recording->record_status(), 1);
+}
+
+// ---- the VMD pose buffer ----
+
+std::vector<std::uint8_t> buffer_of(const std::vector<float>& values) {
+    std::vector<std::uint8_t> b(values.size() * 4);
+    std::memcpy(b.data(), values.data(), b.size());
+    return b;
+}
+
+TEST(VmdPoseBuffer, LengthMustBeWholeFramesAndTheHipHeight) {
+    for (const std::size_t n : {0u, 1u, 3u, 5u, 303u, 305u, 604u + 8u})
+        EXPECT_FALSE(vmd_poses_of(std::vector<std::uint8_t>(n))) << n << " bytes";
+    const auto empty = vmd_poses_of(buffer_of({0.9f}));
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->pose_data_local.empty());
+    EXPECT_TRUE(vmd_poses_of(std::vector<std::uint8_t>(304)));
+}
+
+TEST(VmdPoseBuffer, ConvertsOneFrame) {
+    std::vector<float> v(76, 0.0f);
+    v[6 * 3 + 2] = float(std::numbers::pi / 2);  // joint 6: a quarter turn about z
+    v[9 * 3 + 0] = float(std::numbers::pi);      // joint 9: a half turn about x
+    v[22 * 3 + 1] = 1.0f;                        // joint 22: dropped
+    v[72] = 1.0f, v[73] = 2.0f, v[74] = 3.0f;    // position
+    v[75] = 0.9f;                                // hip height
+    const auto poses = vmd_poses_of(buffer_of(v));
+    ASSERT_TRUE(poses);
+    ASSERT_EQ(poses->pose_data_local.size(), 1u);
+    const auto& f = poses->pose_data_local[0];
+    const double s = std::sqrt(0.5);
+    // (x, y, z, w); joint 9 = q6 ⊗ q9.
+    const std::array<double, 4> q6{0, 0, s, s}, q9{s, s, 0, 0}, q0{0, 0, 0, 1};
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_NEAR(f[6][k], q6[k], 1e-6);
+        EXPECT_NEAR(f[9][k], q9[k], 1e-6);
+        EXPECT_NEAR(f[0][k], q0[k], 1e-12);
+    }
+    // The pelvis at the identity: exactly the hip offset is taken off.
+    const float h = 0.9f;
+    EXPECT_DOUBLE_EQ(poses->position[0][0], 1.0);
+    EXPECT_DOUBLE_EQ(poses->position[0][1], 2.0 - double(h));
+    EXPECT_DOUBLE_EQ(poses->position[0][2], 3.0 - double(-0.019f * h));
+}
+
+TEST(ExportDialog, StartFolderAndFormats) {
+    QTemporaryDir dir;
+    EXPECT_EQ(export_start_folder(dir.path(), QStringLiteral("/home/u")), dir.path());
+    EXPECT_EQ(export_start_folder(dir.filePath(QStringLiteral("gone")), QStringLiteral("/home/u")), QStringLiteral("/home/u/Documents"));
+    EXPECT_EQ(export_start_folder(QString(), QStringLiteral("/home/u")), QStringLiteral("/home/u/Documents"));
+    EXPECT_EQ(export_format(QStringLiteral("fbx6"))->code, 3);
+    EXPECT_STREQ(export_format(QStringLiteral("fbx6"))->extension, "fbx");
+    EXPECT_EQ(export_format(QStringLiteral("tarv_anim"))->code, -10);
+    EXPECT_FALSE(export_format(QStringLiteral("obj")));
+}
+
+}  // namespace
+}  // namespace tarvix::testing
