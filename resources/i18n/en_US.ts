@@ -27,6 +27,606 @@
         <source>连接错误</source>
         <translation>Connection Error</translation>
     </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>电池</source>
+        <translation>Battery</translation>
+    </message>
+    <message>
+        <source>信号</source>
+        <translation>Signal</translation>
+    </message>
+    <message>
+        <source>磁场</source>
+        <translation>Magnet</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>连接</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>关机</source>
+        <translation>Shutdown</translation>
+    </message>
+    <message>
+        <source>动捕模式</source>
+        <translation>Motion Capture Mode</translation>
+    </message>
+    <message>
+        <source>日志窗口</source>
+        <translation>Log Window</translation>
+    </message>
+    <message>
+        <source>高级设置</source>
+        <translation>Adv Settings</translation>
+    </message>
+    <message>
+        <source>加载设置</source>
+        <translation>Load Config</translation>
+    </message>
+    <message>
+        <source>导出设置</source>
+        <translation>Export Config</translation>
+    </message>
+    <message>
+        <source>恢复默认</source>
+        <translation>Reset Defaults</translation>
+    </message>
+    <message>
+        <source>帮助文档</source>
+        <translation>Help documentation</translation>
+    </message>
+    <message>
+        <source>通用校准</source>
+        <translation>General Calibration</translation>
+    </message>
+    <message>
+        <source>校准</source>
+        <translation>Calibration</translation>
+    </message>
+    <message>
+        <source>进阶校准</source>
+        <translation>Advanced Calibration</translation>
+    </message>
+    <message>
+        <source>六轴模式</source>
+        <translation>Six-Axis Mode</translation>
+    </message>
+    <message>
+        <source>抗磁模式</source>
+        <translation>Anti-magnetic Mode</translation>
+    </message>
+    <message>
+        <source>运动平滑</source>
+        <translation>Motion Smooth</translation>
+    </message>
+    <message>
+        <source>对称校准</source>
+        <translation>Symmetric Calibration</translation>
+    </message>
+    <message>
+        <source>地面 IK</source>
+        <translation>Ground IK</translation>
+    </message>
+    <message>
+        <source>脚底</source>
+        <translation>Foot sensors</translation>
+    </message>
+    <message>
+        <source>肩膀</source>
+        <translation>Shoulders</translation>
+    </message>
+    <message>
+        <source>配置六轴节点</source>
+        <translation>Config 6-Axis Nodes</translation>
+    </message>
+    <message>
+        <source>航向回正</source>
+        <translation>Reset Yaw</translation>
+    </message>
+    <message>
+        <source>跳过等待</source>
+        <translation>Skip Wait</translation>
+    </message>
+    <message>
+        <source>头显位置与角度</source>
+        <translation>Headset position and angle</translation>
+    </message>
+    <message>
+        <source>防止脚滑</source>
+        <translation>Anti Foot Slip</translation>
+    </message>
+    <message>
+        <source>地面碰撞IK</source>
+        <translation>Ground Collision IK</translation>
+    </message>
+    <message>
+        <source>自动回正</source>
+        <translation>Auto Reset</translation>
+    </message>
+    <message>
+        <source>回正阈值</source>
+        <translation>Reset Threshold</translation>
+    </message>
+    <message>
+        <source>回正检测阈值</source>
+        <translation>Reset Detection Threshold</translation>
+    </message>
+    <message>
+        <source>40 </source>
+        <translation>40</translation>
+    </message>
+    <message>
+        <source>胸|腰 跟随头显</source>
+        <translation>Chest|Waist Follow HMD</translation>
+    </message>
+    <message>
+        <source>配置`SteamVR`输出节点</source>
+        <translation>Set `SteamVR` Nodes</translation>
+    </message>
+    <message>
+        <source>关机自动隐藏</source>
+        <translation>Hide on Off</translation>
+    </message>
+    <message>
+        <source>腿部节点合并</source>
+        <translation>Merge Leg Nodes</translation>
+    </message>
+    <message>
+        <source>定位诊断</source>
+        <translation>Positioning Diagnostics</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>复制骨架离自身距离</source>
+        <translation>Copy Skeleton Distance</translation>
+    </message>
+    <message>
+        <source>100</source>
+        <translation>100</translation>
+    </message>
+    <message>
+        <source>虚拟地面高度</source>
+        <translation>Virtual Ground Height</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>AI引擎</source>
+        <translation>AI engine</translation>
+    </message>
+    <message>
+        <source>「原地行走 &amp; 替换位置」功能</source>
+        <translation>「Walk-In-Place &amp; Swap Pos」Feat</translation>
+    </message>
+    <message>
+        <source>原地行走</source>
+        <translation>Walk-In-Place</translation>
+    </message>
+    <message>
+        <source>虚拟跑步机</source>
+        <translation>Virtual Treadmill</translation>
+    </message>
+    <message>
+        <source>恒定速度</source>
+        <translation>Const Speed</translation>
+    </message>
+    <message>
+        <source>摇杆移动</source>
+        <translation>Stick Move</translation>
+    </message>
+    <message>
+        <source>行走倍率</source>
+        <translation>Walk Mult</translation>
+    </message>
+    <message>
+        <source>1.0</source>
+        <translation>1.0</translation>
+    </message>
+    <message>
+        <source>控制器替换</source>
+        <translation>Ctrl Swap</translation>
+    </message>
+    <message>
+        <source>左控制器</source>
+        <translation>Left Ctrl</translation>
+    </message>
+    <message>
+        <source>右控制器</source>
+        <translation>Right Ctrl</translation>
+    </message>
+    <message>
+        <source>手臂航向回正</source>
+        <translation>Reset Arm Yaw</translation>
+    </message>
+    <message>
+        <source>替换控制器位置</source>
+        <translation>Swap Ctrl Pos</translation>
+    </message>
+    <message>
+        <source>腰部拍打两次</source>
+        <translation>Double-tap Waist</translation>
+    </message>
+    <message>
+        <source>胸部拍打两次</source>
+        <translation>Double-tap Chest</translation>
+    </message>
+    <message>
+        <source>帧缓存</source>
+        <translation>Frame Buffer</translation>
+    </message>
+    <message>
+        <source>左右镜像</source>
+        <translation>Mirror L-R</translation>
+    </message>
+    <message>
+        <source>重置原点</source>
+        <translation>Reset Origin</translation>
+    </message>
+    <message>
+        <source>自动重置间隔</source>
+        <translation>Auto Reset Interval</translation>
+    </message>
+    <message>
+        <source>锁定位移</source>
+        <translation>Lock displacement</translation>
+    </message>
+    <message>
+        <source>锁定高度</source>
+        <translation>Lock height</translation>
+    </message>
+    <message>
+        <source>位置偏移(m)</source>
+        <translation>Pos Offset (m)</translation>
+    </message>
+    <message>
+        <source>航向角(°)</source>
+        <translation>Yaw (°)</translation>
+    </message>
+    <message>
+        <source>姿态冻结</source>
+        <translation>Pose Freeze</translation>
+    </message>
+    <message>
+        <source>VMC 输出</source>
+        <translation>VMC Output</translation>
+    </message>
+    <message>
+        <source>VMC 端口号</source>
+        <translation>VMC Port Number</translation>
+    </message>
+    <message>
+        <source>VMC 缩放</source>
+        <translation>VMC Scale</translation>
+    </message>
+    <message>
+        <source>1.000</source>
+        <translation>1.000</translation>
+    </message>
+    <message>
+        <source>VR 输出</source>
+        <translation>VR Out</translation>
+    </message>
+    <message>
+        <source>动作录制</source>
+        <translation>Motion Recording</translation>
+    </message>
+    <message>
+        <source>动作导出</source>
+        <translation>Motion Export</translation>
+    </message>
+    <message>
+        <source>根动画</source>
+        <translation>Root animation</translation>
+    </message>
+    <message>
+        <source>增加 TPose</source>
+        <translation>Add TPose</translation>
+    </message>
+    <message>
+        <source>离线加载</source>
+        <translation>Offline Load</translation>
+    </message>
+    <message>
+        <source>总帧数</source>
+        <translation>Total Frames</translation>
+    </message>
+    <message>
+        <source>:</source>
+        <translation>:</translation>
+    </message>
+    <message>
+        <source>开始播放</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>跳转帧数</source>
+        <translation>Jump Frames</translation>
+    </message>
+    <message>
+        <source>循环播放</source>
+        <translation>Loop</translation>
+    </message>
+    <message>
+        <source>播放速度</source>
+        <translation>Play Speed</translation>
+    </message>
+    <message>
+        <source>大腿补偿</source>
+        <translation>Thigh Compensation</translation>
+    </message>
+    <message>
+        <source>小腿补偿</source>
+        <translation>Lower Leg Compensation</translation>
+    </message>
+    <message>
+        <source>肩部 &amp; IK</source>
+        <translation>Shoulder &amp; IK</translation>
+    </message>
+    <message>
+        <source>手动骨架调节</source>
+        <translation>Manual Skeleton Adjustment</translation>
+    </message>
+    <message>
+        <source>骨架导入</source>
+        <translation>Skeleton Import</translation>
+    </message>
+    <message>
+        <source>应用导入骨架</source>
+        <translation>Apply Imported Skeleton</translation>
+    </message>
+    <message>
+        <source>显示骨架提示窗</source>
+        <translation>Show skeleton hint window</translation>
+    </message>
+    <message>
+        <source>硬件设置</source>
+        <translation>Hardware Settings</translation>
+    </message>
+    <message>
+        <source>跟踪器固件更新</source>
+        <translation>Tracker Firmware Update</translation>
+    </message>
+    <message>
+        <source>当前版本</source>
+        <translation>Current Version</translation>
+    </message>
+    <message>
+        <source>--</source>
+        <translation>--</translation>
+    </message>
+    <message>
+        <source>可用版本</source>
+        <translation>Available Version</translation>
+    </message>
+    <message>
+        <source>更新固件</source>
+        <translation>Update Firmware</translation>
+    </message>
+    <message>
+        <source>更新进度</source>
+        <translation>Update Progress</translation>
+    </message>
+    <message>
+        <source>0%</source>
+        <translation>0%</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>接收器固件更新</source>
+        <translation>Receiver FW Update</translation>
+    </message>
+    <message>
+        <source>跟踪器校准</source>
+        <translation>Tracker Calibration</translation>
+    </message>
+    <message>
+        <source>陀螺仪校准</source>
+        <translation>Gyroscope Calibrate</translation>
+    </message>
+    <message>
+        <source>磁场校准</source>
+        <translation>Magnet Calibrate</translation>
+    </message>
+    <message>
+        <source>简易磁场校准</source>
+        <translation>Simple Magnet Calib</translation>
+    </message>
+    <message>
+        <source>通信频道</source>
+        <translation>Communication channel</translation>
+    </message>
+    <message>
+        <source>重置频道</source>
+        <translation>Reset channel</translation>
+    </message>
+    <message>
+        <source>通信频道 1</source>
+        <translation>Communication channel 1</translation>
+    </message>
+    <message>
+        <source>跟踪器RGB</source>
+        <translation>Tracker RGB</translation>
+    </message>
+    <message>
+        <source>可能会导致续航降低</source>
+        <translation>May reduce battery life</translation>
+    </message>
+    <message>
+        <source>更新RGB</source>
+        <translation>Update RGB</translation>
+    </message>
+    <message>
+        <source>抗磁强度</source>
+        <translation>Anti-magnetic Strength</translation>
+    </message>
+    <message>
+        <source>修改将减小通信距离</source>
+        <translation>Change reduces comm distance</translation>
+    </message>
+    <message>
+        <source>发射功率</source>
+        <translation>Transmit Power</translation>
+    </message>
+    <message>
+        <source>系统设置</source>
+        <translation>System Settings</translation>
+    </message>
+    <message>
+        <source>数据记录诊断</source>
+        <translation>Data Recording Diagnostics</translation>
+    </message>
+    <message>
+        <source>开始记录</source>
+        <translation>Start Recording</translation>
+    </message>
+    <message>
+        <source>系统语言</source>
+        <translation>System Language</translation>
+    </message>
+    <message>
+        <source>选择语言</source>
+        <translation>Select Language</translation>
+    </message>
+    <message>
+        <source>主题色彩</source>
+        <translation>Theme Color</translation>
+    </message>
+    <message>
+        <source>选择主题</source>
+        <translation>Select Theme</translation>
+    </message>
+    <message>
+        <source>系统快捷键</source>
+        <translation>System Shortcuts</translation>
+    </message>
+    <message>
+        <source>VR航向校准</source>
+        <translation>VR Yaw Calibration</translation>
+    </message>
+    <message>
+        <source>动作校准</source>
+        <translation>Motion Calibration</translation>
+    </message>
+    <message>
+        <source>进阶动作校准</source>
+        <translation>Advanced Motion Calibration</translation>
+    </message>
+    <message>
+        <source>VR原地行走</source>
+        <translation>VR Walk-In-Place</translation>
+    </message>
+    <message>
+        <source>广播</source>
+        <translation>Broadcast</translation>
+    </message>
+    <message>
+        <source>端口</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>3D渲染</source>
+        <translation>3D Rendering</translation>
+    </message>
+    <message>
+        <source>系统标题栏</source>
+        <translation>System Title Bar</translation>
+    </message>
+    <message>
+        <source>强制重新安装SteamVR驱动</source>
+        <translation>Force reinstallation of SteamVR driver</translation>
+    </message>
+    <message>
+        <source>安装驱动</source>
+        <translation>Install drivers</translation>
+    </message>
+    <message>
+        <source>软件更新</source>
+        <translation>Software Update</translation>
+    </message>
+    <message>
+        <source>新版本</source>
+        <translation>New Version</translation>
+    </message>
+    <message>
+        <source>检查新版本</source>
+        <translation>Check Update</translation>
+    </message>
+    <message>
+        <source>动捕参数</source>
+        <translation>Motion Params</translation>
+    </message>
+    <message>
+        <source>骨架设置</source>
+        <translation>Skeleton Settings</translation>
+    </message>
+    <message>
+        <source>配置</source>
+        <translation>Configuration</translation>
+    </message>
+    <message>
+        <source>点击设置快捷键</source>
+        <translation>Click to Set Shortcut</translation>
+    </message>
+    <message>
+        <source>按键盘设置快捷键</source>
+        <translation>Press keyboard to set shortcut</translation>
+    </message>
+    <message>
+        <source>Drag and Drop File Here</source>
+        <translation>Drag and Drop File Here</translation>
+    </message>
+    <message>
+        <source>Browse File</source>
+        <translation>Browse File</translation>
+    </message>
+    <message>
+        <source>节点名称</source>
+        <translation>Node Name</translation>
+    </message>
+    <message>
+        <source>电池电量</source>
+        <translation>Battery Level</translation>
+    </message>
+    <message>
+        <source>通信质量</source>
+        <translation>Comm Quality</translation>
+    </message>
+    <message>
+        <source>接受信号</source>
+        <translation>Receive Signal</translation>
+    </message>
+    <message>
+        <source>被动信号</source>
+        <translation>Passive Signal</translation>
+    </message>
+    <message>
+        <source>相对磁场</source>
+        <translation>Relative Magnet</translation>
+    </message>
+    <message>
+        <source>加速度</source>
+        <translation>Acceleration</translation>
+    </message>
+    <message>
+        <source>陀螺仪</source>
+        <translation>Gyroscope</translation>
+    </message>
 </context>
 <context>
     <name>capP_d</name>
@@ -170,6 +770,69 @@
     </message>
 </context>
 <context>
+    <name>har</name>
+    <message>
+        <source>腰部</source>
+        <translation>Waist</translation>
+    </message>
+    <message>
+        <source>左上腿</source>
+        <translation>Left Upper Leg</translation>
+    </message>
+    <message>
+        <source>右上腿</source>
+        <translation>Right Upper Leg</translation>
+    </message>
+    <message>
+        <source>左下腿</source>
+        <translation>Left Lower Leg</translation>
+    </message>
+    <message>
+        <source>右下腿</source>
+        <translation>Right Lower Leg</translation>
+    </message>
+    <message>
+        <source>左脚</source>
+        <translation>Left Foot</translation>
+    </message>
+    <message>
+        <source>右脚</source>
+        <translation>Right Foot</translation>
+    </message>
+    <message>
+        <source>胸部</source>
+        <translation>Chest</translation>
+    </message>
+    <message>
+        <source>头部</source>
+        <translation>Head</translation>
+    </message>
+    <message>
+        <source>左上臂</source>
+        <translation>Left Upper Arm</translation>
+    </message>
+    <message>
+        <source>右上臂</source>
+        <translation>Right Upper Arm</translation>
+    </message>
+    <message>
+        <source>左下臂</source>
+        <translation>Left Lower Arm</translation>
+    </message>
+    <message>
+        <source>右下臂</source>
+        <translation>Right Lower Arm</translation>
+    </message>
+    <message>
+        <source>左手</source>
+        <translation>Left Hand</translation>
+    </message>
+    <message>
+        <source>右手</source>
+        <translation>Right Hand</translation>
+    </message>
+</context>
+<context>
     <name>log</name>
     <message>
         <source>帮助</source>
@@ -178,6 +841,10 @@
     <message>
         <source>切换语言，部分UI需要重启软件后生效！</source>
         <translation>Switch language, some UI needs software restart to take effect!</translation>
+    </message>
+    <message>
+        <source>检测到快捷键重复！</source>
+        <translation>Shortcut Key Conflict Detected!</translation>
     </message>
 </context>
 <context>

@@ -27,6 +27,606 @@
         <source>连接错误</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电池</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>磁场</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>连接</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关机</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>动捕模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日志窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高级设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>加载设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>恢复默认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帮助文档</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通用校准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进阶校准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>六轴模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>抗磁模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>运动平滑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>对称校准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>地面 IK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>脚底</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>肩膀</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配置六轴节点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>航向回正</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>跳过等待</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>头显位置与角度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>防止脚滑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>地面碰撞IK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动回正</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回正阈值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回正检测阈值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>40 </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>胸|腰 跟随头显</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配置`SteamVR`输出节点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关机自动隐藏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>腿部节点合并</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定位诊断</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复制骨架离自身距离</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>100</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>虚拟地面高度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AI引擎</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>「原地行走 &amp; 替换位置」功能</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原地行走</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>虚拟跑步机</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>恒定速度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>摇杆移动</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>行走倍率</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1.0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>控制器替换</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左控制器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>右控制器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>手臂航向回正</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>替换控制器位置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>腰部拍打两次</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>胸部拍打两次</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧缓存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左右镜像</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重置原点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动重置间隔</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>锁定位移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>锁定高度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>位置偏移(m)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>航向角(°)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>姿态冻结</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VMC 输出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VMC 端口号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VMC 缩放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1.000</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VR 输出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>动作录制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>动作导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>根动画</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>增加 TPose</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>离线加载</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>总帧数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始播放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>跳转帧数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环播放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>播放速度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>大腿补偿</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>小腿补偿</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>肩部 &amp; IK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>手动骨架调节</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>骨架导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>应用导入骨架</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>显示骨架提示窗</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>硬件设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>跟踪器固件更新</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前版本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>可用版本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新固件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新进度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>0%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收器固件更新</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>跟踪器校准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>陀螺仪校准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>磁场校准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>简易磁场校准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通信频道</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重置频道</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通信频道 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>跟踪器RGB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>可能会导致续航降低</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新RGB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>抗磁强度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改将减小通信距离</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发射功率</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据记录诊断</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统语言</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择语言</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>主题色彩</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择主题</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统快捷键</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VR航向校准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>动作校准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进阶动作校准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VR原地行走</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>广播</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>端口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3D渲染</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统标题栏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>强制重新安装SteamVR驱动</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安装驱动</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>软件更新</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>新版本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>检查新版本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>动捕参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>骨架设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>点击设置快捷键</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>按键盘设置快捷键</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drag and Drop File Here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Browse File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>节点名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电池电量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通信质量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接受信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>被动信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相对磁场</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>加速度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>陀螺仪</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>capP_d</name>
@@ -170,6 +770,69 @@
     </message>
 </context>
 <context>
+    <name>har</name>
+    <message>
+        <source>腰部</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左上腿</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>右上腿</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左下腿</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>右下腿</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左脚</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>右脚</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>胸部</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>头部</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左上臂</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>右上臂</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左下臂</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>右下臂</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左手</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>右手</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>log</name>
     <message>
         <source>帮助</source>
@@ -177,6 +840,10 @@
     </message>
     <message>
         <source>切换语言，部分UI需要重启软件后生效！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>检测到快捷键重复！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
