@@ -67,7 +67,18 @@ protected:
         trans.reset();
         QDir::setCurrent(old_cwd);
     }
+    // A port nobody listens on now, for the engine's websocket server (tests
+    // run in parallel processes, so the default port may be taken).
+    static int free_port() {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost)) return 7690;
+        return static_cast<int>(probe.serverPort());
+    }
     UiManager& make() {
+        if (!ws_port_chosen) {
+            EXPECT_TRUE(cfg.set(cfg.ws_port, free_port()));
+            ws_port_chosen = true;
+        }
         window = make_main_window(qApp, trans.get(), {.use_system_titlebar = true, .config = &cfg});
         hub = std::make_unique<MySignals>(window->window(), window->form_objects);
         hub->set_toast_presenter([this](const ToastRequest& r) { toasts.push_back(r); });
@@ -109,6 +120,7 @@ protected:
     std::vector<ToastRequest> toasts;
     std::atomic<double> steady{10.0};
     bool developer_run = false;
+    bool ws_port_chosen = false;
     QString next_path;
     QStringList dialog_calls;
 };
@@ -151,7 +163,7 @@ TEST_F(UiManagerTest, ConstructionShowsTheStartStateAndPushesTheSavedValuesOnce)
     EXPECT_EQ(cfg.get(cfg.vr_ground_height), ConfigValue(250)) << "not rewritten to the form's 100";
 
     // The websocket server opened on the stored port, the port locked.
-    EXPECT_EQ(testing::sim_control().zelvo_sim_websocket_port(), 7690);
+    EXPECT_EQ(testing::sim_control().zelvo_sim_websocket_port(), cfg.get(cfg.ws_port).to_int());
     EXPECT_TRUE(f().SwitchButton_17->isChecked());
     EXPECT_FALSE(f().lineEdit->isEnabled());
     EXPECT_TRUE(controller->ws_port_open.load());
