@@ -13,6 +13,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolButton>
 
 #include <gmock/gmock.h>
@@ -23,6 +24,7 @@
 #include <thread>
 
 #include "core/common/config.h"
+#include "core/common/my_logger.h"
 #include "core/drive/pri_driver.h"
 #include "core/platform/fake_global_hotkeys_test_util.h"
 #include "core/zelvo_worker/sim_test_util.h"
@@ -31,6 +33,11 @@
 #include "ui/common/resource.h"
 #include "ui/manager/qt_utils.h"
 #include "ui/views/common_ui/self_widget_ui.h"
+#include "ui/views/hardware_panel/hardware_detail_info_panel.h"
+#include "ui/views/hardware_panel/hardware_panel.h"
+#include "ui/views/hardware_panel/hardware_panel_test_util.h"
+#include "ui/views/hardware_panel/info_frame.h"
+#include "ui/views/hardware_panel/view_panel.h"
 #include "ui/views/main_window.h"
 #include "ui/views/ui/ui_main_frame.h"
 
@@ -39,8 +46,8 @@ namespace {
 
 const QString artefacts = QStringLiteral(TARVIX_BINARY_DIR "/test-artifacts");
 
-int engine_switch(ControlSwitch s) { return testing::sim_control().zelvo_sim_get_switch(static_cast<int32_t>(s)); }
-double last_double(const char* function) { return std::get<double>(testing::last_call(function).at(0)); }
+int engine_switch(ControlSwitch s) { return tarvix::testing::sim_control().zelvo_sim_get_switch(static_cast<int32_t>(s)); }
+double last_double(const char* function) { return std::get<double>(tarvix::testing::last_call(function).at(0)); }
 
 // The controller on a main window over its own settings, in a fresh working
 // folder, on the simulated engine.
@@ -52,7 +59,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         old_cwd = QDir::currentPath();
         QDir::setCurrent(dir.path());
-        (void)testing::sim_control();  // the program's engine load takes the simulator
+        (void)tarvix::testing::sim_control();  // the program's engine load takes the simulator
         trans = std::make_unique<UserTranslator>(*qApp, TranslatorOptions{.language = QStringLiteral("zh_CN")});
         auto created = ReadUtil::create();
         ASSERT_TRUE(created) << created.error().describe();
@@ -61,6 +68,7 @@ protected:
     void TearDown() override {
         if (controller) controller->shut_down();
         delete controller.data();
+        hardware_panel.reset();
         hub.reset();
         window.reset();
         driver.reset();
@@ -85,6 +93,18 @@ protected:
         hub->set_language_source([] { return QStringLiteral("zh_CN"); });
         UiManagerDeps deps;
         deps.config = &cfg;
+        if (with_panels) {
+            view_panel = new ViewPanel(window->main_widget, cfg, std::make_unique<ui::testing::FakePlayer>(&player_calls));
+            view_panel->resize(600, 500);
+            HardwarePanelDeps hw;
+            hw.config = &cfg;
+            hw.now = [] { return 1000.0; };
+            hw.preview_process = std::make_unique<ui::testing::FakeProcess>(std::make_shared<ui::testing::FakeProcess::Record>());
+            hw.finder = &finder;
+            hardware_panel = std::make_unique<HardwarePanel>(*window->main_frame, view_panel, nullptr, std::move(hw));
+            other_switch_1 = new QFrame(window->main_widget);
+            deps.panels = {view_panel, hardware_panel.get(), other_switch_1};
+        }
         deps.clock = DriverClock{[this] { return steady.load(); }, [] { return 1700000000.0; }, [](double) {}};
         deps.developer_run = developer_run;
         deps.dialogs.open_file = [this](QWidget*, const QString& caption, const QString& folder, const QString& filter) {
@@ -108,7 +128,7 @@ protected:
         return out;
     }
 
-    testing::ScopedFakeHotkeys hotkeys;
+    tarvix::testing::ScopedFakeHotkeys hotkeys;
     QTemporaryDir dir{QString::fromLocal8Bit(qgetenv("TARVIX_TEST_TMP")) + "/ui_manager-XXXXXX"};
     QString old_cwd;
     Config cfg;
@@ -120,6 +140,12 @@ protected:
     std::vector<ToastRequest> toasts;
     std::atomic<double> steady{10.0};
     bool developer_run = false;
+    bool with_panels = false;
+    QStringList player_calls;
+    ui::testing::ScriptedFinder finder;
+    ViewPanel* view_panel = nullptr;
+    std::unique_ptr<HardwarePanel> hardware_panel;
+    QFrame* other_switch_1 = nullptr;
     bool ws_port_chosen = false;
     QString next_path;
     QStringList dialog_calls;
@@ -152,7 +178,7 @@ TEST_F(UiManagerTest, ConstructionShowsTheStartStateAndPushesTheSavedValuesOnce)
     EXPECT_EQ(engine_switch(ControlSwitch::SWITCH_AUTO_HIDE_SHUTDOWN), 1);
     EXPECT_EQ(engine_switch(ControlSwitch::SWITCH_CHEST_FOLLOW_HEAD), 1);
     EXPECT_EQ(engine_switch(ControlSwitch::SWITCH_OFFLINE_PLAYING_AUTO_RESTART), 0);
-    EXPECT_EQ(testing::call_count("zelvo_set_switch"), 11) << "each pushed once, no handler fired";
+    EXPECT_EQ(tarvix::testing::call_count("zelvo_set_switch"), 11) << "each pushed once, no handler fired";
     EXPECT_DOUBLE_EQ(last_double("zelvo_set_offline_frame_rate"), 1.0);
 
     // The stored ground height is shown and sent, the spin box taking the setting's range.
@@ -163,7 +189,7 @@ TEST_F(UiManagerTest, ConstructionShowsTheStartStateAndPushesTheSavedValuesOnce)
     EXPECT_EQ(cfg.get(cfg.vr_ground_height), ConfigValue(250)) << "not rewritten to the form's 100";
 
     // The websocket server opened on the stored port, the port locked.
-    EXPECT_EQ(testing::sim_control().zelvo_sim_websocket_port(), cfg.get(cfg.ws_port).to_int());
+    EXPECT_EQ(tarvix::testing::sim_control().zelvo_sim_websocket_port(), cfg.get(cfg.ws_port).to_int());
     EXPECT_TRUE(f().SwitchButton_17->isChecked());
     EXPECT_FALSE(f().lineEdit->isEnabled());
     EXPECT_TRUE(controller->ws_port_open.load());
@@ -240,8 +266,8 @@ TEST_F(UiManagerTest, ConnectOpensTheReceiverAndTheStatusPanelFollows) {
 
 TEST_F(UiManagerTest, AutomaticAttemptsBackOffWhileAClickTriesAtOnce) {
     make();
-    ASSERT_EQ(testing::sim_control().zelvo_sim_set_open_result(-1), ZELVO_SIM_OK);
-    const auto opens = [] { return testing::call_count("zelvo_worker_open"); };
+    ASSERT_EQ(tarvix::testing::sim_control().zelvo_sim_set_open_result(-1), ZELVO_SIM_OK);
+    const auto opens = [] { return tarvix::testing::call_count("zelvo_worker_open"); };
     Q_EMIT controller->sig_auto_connect();
     ASSERT_TRUE(settle([&] { return f().label_20->text() == "连接错误"; }));
     ASSERT_TRUE(settle([&] { return !controller->connect_guard().in_flight(); }));
@@ -267,17 +293,17 @@ TEST_F(UiManagerTest, AutomaticAttemptsBackOffWhileAClickTriesAtOnce) {
     ASSERT_TRUE(settle([&] { return toasts.size() == 2; }));
     QTest::qWait(20);
     EXPECT_EQ(toasts.size(), 2u) << "the repeated automatic failure was not toasted, the click was";
-    ASSERT_EQ(testing::sim_control().zelvo_sim_set_open_result(0), ZELVO_SIM_OK);
+    ASSERT_EQ(tarvix::testing::sim_control().zelvo_sim_set_open_result(0), ZELVO_SIM_OK);
 }
 
 TEST_F(UiManagerTest, BoundSwitchesFollowTheirSettingsFromAnyThreadAndDriveTheEngineOnce) {
     make();
-    const auto before = testing::call_count("zelvo_set_switch");
+    const auto before = tarvix::testing::call_count("zelvo_set_switch");
     f().SwitchButton_20->click();
     EXPECT_FALSE(cfg.get(cfg.use_ground_ik).to_bool());
     EXPECT_FALSE(f().SwitchButton_13->isChecked()) << "both switches of the setting follow it";
     EXPECT_EQ(engine_switch(ControlSwitch::SWITCH_GROUND_IK), 0);
-    EXPECT_EQ(testing::call_count("zelvo_set_switch"), before + 1);
+    EXPECT_EQ(tarvix::testing::call_count("zelvo_set_switch"), before + 1);
 
     // A change made on another thread reaches the widget on the GUI thread.
     std::thread([this] { (void)cfg.set(cfg.pc_fix_height, true); }).join();
@@ -309,25 +335,56 @@ TEST_F(UiManagerTest, BoundSwitchesFollowTheirSettingsFromAnyThreadAndDriveTheEn
     EXPECT_EQ(toasts[2].preset, 5);
 }
 
+TEST_F(UiManagerTest, TheWindowsPanelsFollowTheirControls) {
+    with_panels = true;
+    make();
+    EXPECT_TRUE(other_switch_1->isHidden()) << "the second capture-parameter row follows advanced_setting";
+    ASSERT_TRUE(cfg.set(cfg.advanced_setting, true));
+    EXPECT_FALSE(other_switch_1->isHidden());
+
+    InfoFrame* console = view_panel->info_panel;
+    ASSERT_NE(console, nullptr);
+    EXPECT_TRUE(console->isHidden());
+    f().SwitchButton_14->click();
+    EXPECT_FALSE(console->isHidden()) << "the log window shows over the view panel";
+    logger().info(QStringLiteral("a line for the console"));
+    ASSERT_TRUE(settle([&] { return !console->log_console->toPlainText().isEmpty(); }));
+    f().toolButton_22->click();
+    EXPECT_TRUE(console->log_console->toPlainText().isEmpty());
+    f().SwitchButton_14->click();
+    EXPECT_TRUE(console->isHidden());
+    controller->reset_log_window();
+    EXPECT_TRUE(f().SwitchButton_14->isChecked());
+    EXPECT_FALSE(f().SwitchButton_14->isEnabled());
+    EXPECT_FALSE(console->isHidden());
+
+    // The detail view's Shutdown with no tracker selected sends nothing.
+    const auto writes = tarvix::testing::call_count("zelvo_write_msg");
+    hardware_panel->detail_view()->l_shutdown->setEnabled(true);
+    hardware_panel->detail_view()->l_shutdown->click();
+    controller->shut_down();
+    EXPECT_EQ(tarvix::testing::call_count("zelvo_write_msg"), writes);
+}
+
 TEST_F(UiManagerTest, HeadOffsetsAreParsedSavedShownAndSent) {
     make();
     f().lineEdit_9->setText("5");
     Q_EMIT f().lineEdit_9->editingFinished();
     EXPECT_EQ(cfg.get(cfg.pc_offset_head_off_x), ConfigValue(5.0));
     EXPECT_EQ(f().lineEdit_9->text(), "5.00");
-    const auto sent = testing::last_call("zelvo_update_pc_offset");
+    const auto sent = tarvix::testing::last_call("zelvo_update_pc_offset");
     EXPECT_EQ(std::get<double>(sent.at(0)), 5.0);
     EXPECT_EQ(std::get<std::int64_t>(sent.at(1)), 0);
-    const auto count = testing::call_count("zelvo_update_pc_offset");
+    const auto count = tarvix::testing::call_count("zelvo_update_pc_offset");
     f().lineEdit_9->setText("5.0");
     Q_EMIT f().lineEdit_9->editingFinished();
-    EXPECT_EQ(testing::call_count("zelvo_update_pc_offset"), count) << "an unchanged value sends nothing";
+    EXPECT_EQ(tarvix::testing::call_count("zelvo_update_pc_offset"), count) << "an unchanged value sends nothing";
     EXPECT_EQ(f().lineEdit_9->text(), "5.0");
 
     f().lineEdit_7->setText("359");
     Q_EMIT f().lineEdit_7->editingFinished();
     EXPECT_EQ(cfg.get(cfg.pc_offset_head_angle), ConfigValue(359));
-    EXPECT_EQ(std::get<std::int64_t>(testing::last_call("zelvo_update_pc_offset").at(1)), 3);
+    EXPECT_EQ(std::get<std::int64_t>(tarvix::testing::last_call("zelvo_update_pc_offset").at(1)), 3);
     int pos = 0;
     QString too_big = "360";
     EXPECT_NE(f().lineEdit_7->validator()->validate(too_big, pos), QValidator::Acceptable);
@@ -371,7 +428,7 @@ TEST_F(UiManagerTest, SettingsExportImportAndRestoreThroughTheButtons) {
 }
 
 TEST_F(UiManagerTest, OfflinePlaybackOfARecordingTheEngineMade) {
-    const auto& sim = testing::sim_control();
+    const auto& sim = tarvix::testing::sim_control();
     make();
     ASSERT_EQ(sim.zelvo_sim_set_clock_manual(1), ZELVO_SIM_OK);
     driver->workers->set_switch(ControlSwitch::RECORD_FBX, true);
@@ -401,7 +458,7 @@ TEST_F(UiManagerTest, OfflinePlaybackOfARecordingTheEngineMade) {
     EXPECT_EQ(engine_switch(ControlSwitch::SWITCH_OFFLINE_PLAYING), 0);
     f().lineEdit_8->setText(QString::number(frames - 1));
     Q_EMIT f().lineEdit_8->editingFinished();
-    EXPECT_EQ(std::get<std::int64_t>(testing::last_call("zelvo_set_offline_frame_num").at(0)), frames - 1);
+    EXPECT_EQ(std::get<std::int64_t>(tarvix::testing::last_call("zelvo_set_offline_frame_num").at(0)), frames - 1);
     EXPECT_EQ(engine_switch(ControlSwitch::SWITCH_OFFLINE_PLAYING), 1);
     EXPECT_EQ(f().pushButton_37->text(), "暂停播放");
     int pos = 0;
@@ -464,7 +521,7 @@ TEST_F(UiManagerTest, ADroppedSkeletonFileIsImportedOnThePool) {
 TEST_F(UiManagerTest, TheBroadcastSwitchOpensAndClosesTheEnginesServer) {
     make();
     f().SwitchButton_17->click();
-    EXPECT_EQ(testing::sim_control().zelvo_sim_websocket_port(), 0);
+    EXPECT_EQ(tarvix::testing::sim_control().zelvo_sim_websocket_port(), 0);
     ASSERT_TRUE(settle([&] { return f().lineEdit->isEnabled(); }));
     EXPECT_FALSE(controller->ws_port_open.load());
 
