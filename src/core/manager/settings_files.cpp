@@ -52,34 +52,32 @@ bool remember_folder(const QString& path, Config& settings, ControllerReport& re
     return true;
 }
 
+// The outcome of a file operation: the translated prefix, a line feed and
+// the path (success) or the reason (failure).
+void report_outcome(const Result<void>& r, const QString& path, const char* ok_prefix, const char* error_prefix,
+                    ControllerReport& report) {
+    if (!r) {
+        report.show_toast_and_log(title, tr_log_text(error_prefix) + QLatin1Char('\n') + QString::fromStdString(r.error().message),
+                                  MsgLevel::Error);
+        return;
+    }
+    report.show_toast_and_log(title, tr_log_text(ok_prefix) + QLatin1Char('\n') + path, MsgLevel::Suc);
+}
+
 }  // namespace
 
 void load_setting_chosen(const QString& path, Config& settings, ControllerReport& report) {
     if (path.isEmpty()) return;  // cancelled: nothing was chosen, nothing to say
     if (!remember_folder(path, settings, report)) return;
-    if (auto r = load_tarv_setting(path, nullptr, settings); !r) {
-        report.show_toast_and_log(title,
-                                  tr_log_text(QT_TRANSLATE_NOOP("log", "导入设置错误：")) + QLatin1Char('\n') +
-                                      QString::fromStdString(r.error().message),
-                                  MsgLevel::Error);
-        return;
-    }
-    report.show_toast_and_log(title, tr_log_text(QT_TRANSLATE_NOOP("log", "加载设置成功：")) + QLatin1Char('\n') + path,
-                              MsgLevel::Suc);
+    report_outcome(load_tarv_setting(path, nullptr, settings), path, QT_TRANSLATE_NOOP("log", "加载设置成功："),
+                   QT_TRANSLATE_NOOP("log", "导入设置错误："), report);
 }
 
 void save_setting_chosen(const QString& path, Config& settings, ControllerReport& report) {
     if (path.isEmpty()) return;
     if (!remember_folder(path, settings, report)) return;
-    if (auto r = export_tarv_setting(path, settings); !r) {
-        report.show_toast_and_log(title,
-                                  tr_log_text(QT_TRANSLATE_NOOP("log", "导出设置失败：")) + QLatin1Char('\n') +
-                                      QString::fromStdString(r.error().message),
-                                  MsgLevel::Error);
-        return;
-    }
-    report.show_toast_and_log(title, tr_log_text(QT_TRANSLATE_NOOP("log", "导出设置成功：")) + QLatin1Char('\n') + path,
-                              MsgLevel::Suc);
+    report_outcome(export_tarv_setting(path, settings), path, QT_TRANSLATE_NOOP("log", "导出设置成功："),
+                   QT_TRANSLATE_NOOP("log", "导出设置失败："), report);
 }
 
 void restore_default_setting(Config& settings, ControllerReport& report) {

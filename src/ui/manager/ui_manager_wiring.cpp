@@ -145,18 +145,25 @@ void UiManager::init_other_panel_ui() {
     f.SwitchButton_19->setEnabled(true);
     f.label_11->setText(QString::fromStdString(s.get(s.import_skeleton_info).text()));
 
-    // Each saved value reaches the engine once, before its handler exists.
-    const std::pair<ControlSwitch, ConfigItem*> pushed[] = {
-        {ControlSwitch::SWITCH_PC_FIX_POSITION, &s.pc_fix_position},
-        {ControlSwitch::SWITCH_PC_FIX_HEIGHT, &s.pc_fix_height},
-        {ControlSwitch::SWITCH_PC_USE_AI_ENGINE, &s.pc_use_ai_engine},
-        {ControlSwitch::SWITCH_VR_USE_AI_ENGINE, &s.vr_use_ai_engine},
-        {ControlSwitch::SWITCH_PC_FBX_ROOT_MOTION, &s.pc_fbx_root_motion},
-        {ControlSwitch::SWITCH_PC_FBX_ADD_T_POSE, &s.pc_fbx_t_pose_first},
-        {ControlSwitch::SWITCH_GROUND_IK, &s.use_ground_ik},
-        {ControlSwitch::SWITCH_PC_OUTPUT_VR, &s.pc_for_vr_output},
-        {ControlSwitch::SWITCH_AUTO_HIDE_SHUTDOWN, &s.auto_hide_shutdown_node}};
-    for (const auto& [sw, item] : pushed) set_switch(sw, item->value().to_bool());
+    // The engine switches that stand for settings: each saved value reaches
+    // the engine once, before its handler exists; `follows` ones are sent
+    // again on every change (the AI engines only raise a notice, below).
+    struct EngineSwitch {
+        ControlSwitch sw;
+        ConfigItem* item;
+        bool follows;
+    };
+    const EngineSwitch engine_switches[] = {
+        {ControlSwitch::SWITCH_PC_FIX_POSITION, &s.pc_fix_position, true},
+        {ControlSwitch::SWITCH_PC_FIX_HEIGHT, &s.pc_fix_height, true},
+        {ControlSwitch::SWITCH_PC_USE_AI_ENGINE, &s.pc_use_ai_engine, false},
+        {ControlSwitch::SWITCH_VR_USE_AI_ENGINE, &s.vr_use_ai_engine, false},
+        {ControlSwitch::SWITCH_PC_FBX_ROOT_MOTION, &s.pc_fbx_root_motion, true},
+        {ControlSwitch::SWITCH_PC_FBX_ADD_T_POSE, &s.pc_fbx_t_pose_first, true},
+        {ControlSwitch::SWITCH_GROUND_IK, &s.use_ground_ik, true},
+        {ControlSwitch::SWITCH_PC_OUTPUT_VR, &s.pc_for_vr_output, true},
+        {ControlSwitch::SWITCH_AUTO_HIDE_SHUTDOWN, &s.auto_hide_shutdown_node, true}};
+    for (const EngineSwitch& e : engine_switches) set_switch(e.sw, e.item->value().to_bool());
 
     connect(&s.import_skeleton_info, &ConfigItem::valueChanged, f.label_11,
             [label = f.label_11](const ConfigValue& v) { label->setText(v.is_text() ? QString::fromStdString(v.text()) : QString()); });
@@ -174,17 +181,10 @@ void UiManager::init_other_panel_ui() {
     connect(&s.switch_use_skeleton_data, &ConfigItem::valueChanged, this, [this](const ConfigValue&) {
         if (pose_manager_.update_worker_setting) pose_manager_.update_worker_setting();
     });
-    const std::pair<ControlSwitch, ConfigItem*> followed[] = {
-        {ControlSwitch::SWITCH_PC_FIX_POSITION, &s.pc_fix_position},
-        {ControlSwitch::SWITCH_PC_FIX_HEIGHT, &s.pc_fix_height},
-        {ControlSwitch::SWITCH_PC_FBX_ROOT_MOTION, &s.pc_fbx_root_motion},
-        {ControlSwitch::SWITCH_PC_FBX_ADD_T_POSE, &s.pc_fbx_t_pose_first},
-        {ControlSwitch::SWITCH_GROUND_IK, &s.use_ground_ik},
-        {ControlSwitch::SWITCH_PC_OUTPUT_VR, &s.pc_for_vr_output},
-        {ControlSwitch::SWITCH_AUTO_HIDE_SHUTDOWN, &s.auto_hide_shutdown_node}};
-    for (const auto& [sw, item] : followed) {
-        const ControlSwitch which = sw;
-        connect(item, &ConfigItem::valueChanged, this, [this, which](const ConfigValue& v) { set_switch(which, v.to_bool()); });
+    for (const EngineSwitch& e : engine_switches) {
+        if (!e.follows) continue;
+        const ControlSwitch which = e.sw;
+        connect(e.item, &ConfigItem::valueChanged, this, [this, which](const ConfigValue& v) { set_switch(which, v.to_bool()); });
     }
     connect(&s.pc_use_ai_engine, &ConfigItem::valueChanged, this,
             [this](const ConfigValue& v) { show_alert_for_ai(v.to_bool()); });
