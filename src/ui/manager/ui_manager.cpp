@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMainWindow>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -326,8 +327,10 @@ void UiManager::load_offline_data() {
 void UiManager::play_state_change() { playback_->play_state_change(); }
 
 void UiManager::update_offline_frame_num() {
+    // The validator follows the user's locale, which may group digits.
     bool ok = false;
-    const int frame = mf.lineEdit_8->text().toInt(&ok);
+    int frame = QLocale().toInt(mf.lineEdit_8->text(), &ok);
+    if (!ok) frame = mf.lineEdit_8->text().toInt(&ok);
     if (!ok) return;
     playback_->update_offline_frame_num(frame);
 }
