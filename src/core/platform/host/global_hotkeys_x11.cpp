@@ -1,0 +1,366 @@
+// System-wide hot keys on X11: passive key grabs (XGrabKey) of the chosen
+// combinations only, on an Xlib connection of our own that only the listener
+// thread uses. Every other thread hands its request to the listener thread
+// and waits for the answer, so refusals by the X server come back as results.
+#include "core/platform/global_hotkeys.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <deque>
+#include <future>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <type_traits>
+
+#include "core/common/my_logger.h"
+#include "core/platform/host/x11_key_names.h"
+
+// Xlib last: its macros (Bool, Status, None) break Qt headers included after it.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace tarvix::platform {
+
+namespace {
+
+// X errors of a request are reported to the process-wide Xlib handler on the
+// thread that waits for them (XSync). The listener thread points these at its
+// own display and counter while it grabs; other displays go to the handler
+// that was installed before.
+thread_local Display* error_display = nullptr;
+thread_local int error_code = 0;
+XErrorHandler previous_handler = nullptr;
+
+int record_error(Display* display, XErrorEvent* event) {
+    if (display == error_display) {
+        error_code = event->error_code;
+        return 0;
+    }
+    return previous_handler != nullptr ? previous_handler(display, event) : 0;
+}
+
+void install_error_handler_once() {
+    static std::once_flag once;
+    std::call_once(once, [] { previous_handler = XSetErrorHandler(record_error); });
+}
+
+class X11Hotkeys final : public GlobalHotkeys {
+public:
+    X11Hotkeys() = default;
+    X11Hotkeys(const X11Hotkeys&) = delete;
+    X11Hotkeys& operator=(const X11Hotkeys&) = delete;
+    ~X11Hotkeys() override {
+        shutdown();
+        ::close(wake_fd_);
+    }
+
+    Result<Id> add_hotkey(const QStringList& keys, Action on_release) override {
+        auto combo = parse_combination(keys);
+        if (!combo) return combo.error();
+        if (auto started = ensure_thread(); !started) return started.error();
+        return on_listener([&]() -> Result<Id> {
+            Binding b{next_id_++, keys, combo->modifiers, 0, std::move(on_release), false, false};
+            b.keycode = XKeysymToKeycode(display_, combo->keysym);
+            if (b.keycode == 0) {
+                return Error(ErrorKind::invalid_argument,
+                             "no key of this keyboard gives " + hotkey_text(keys).toStdString());
+            }
+            for (const auto& [id, other] : bindings_) {
+                if (other.keycode == b.keycode && other.modifiers == b.modifiers) {
+                    return Error(ErrorKind::access_denied, hotkey_text(keys).toStdString() + " is registered already");
+                }
+            }
+            // A trial grab even while stopped, so that a combination another
+            // program holds is refused now rather than silently at start.
+            if (!grab(b)) {
+                return Error(ErrorKind::access_denied, hotkey_text(keys).toStdString() + " is taken by another program");
+            }
+            if (!checking_) ungrab(b);
+            const Id id = b.id;
+            bindings_.emplace(id, std::move(b));
+            return id;
+        });
+    }
+
+    void remove_hotkey(Id id) override {
+        if (!thread_running()) return;
+        on_listener([&] {
+            auto it = bindings_.find(id);
+            if (it == bindings_.end()) return;
+            ungrab(it->second);
+            bindings_.erase(it);
+        });
+    }
+
+    void clear_hotkeys() override {
+        if (!thread_running()) return;
+        on_listener([&] {
+            for (auto& [id, b] : bindings_) ungrab(b);
+            bindings_.clear();
+        });
+    }
+
+    void start_checking() override {
+        if (!thread_running()) {
+            checking_flag_ = true;
+            return;
+        }
+        on_listener([&] {
+            if (checking_) return;
+            checking_ = true;
+            checking_flag_ = true;
+            for (auto& [id, b] : bindings_) {
+                if (!grab(b)) logger().warning(QStringLiteral("hot key %1 is taken by another program").arg(hotkey_text(b.keys)));
+            }
+        });
+    }
+
+    void stop_checking() override {
+        if (!thread_running()) {
+            checking_flag_ = false;
+            return;
+        }
+        on_listener([&] {
+            checking_ = false;
+            checking_flag_ = false;
+            for (auto& [id, b] : bindings_) ungrab(b);
+        });
+    }
+
+    bool is_checking() const override { return checking_flag_; }
+
+    void shutdown() override {
+        std::thread t;
+        {
+            std::lock_guard lock(mutex_);
+            if (!thread_.joinable()) return;
+            quit_ = true;
+            t = std::move(thread_);
+        }
+        wake();
+        if (t.get_id() == std::this_thread::get_id()) {
+            t.detach();
+        } else {
+            t.join();
+        }
+        checking_flag_ = false;
+    }
+
+private:
+    struct Binding {
+        Id id;
+        QStringList keys;
+        unsigned modifiers;
+        KeyCode keycode;
+        Action action;
+        bool grabbed;
+        bool pressed;
+    };
+
+    bool thread_running() {
+        std::lock_guard lock(mutex_);
+        return thread_.joinable();
+    }
+
+    Result<void> ensure_thread() {
+        std::unique_lock lock(mutex_);
+        if (thread_.joinable()) return {};
+        if (quit_) return Error(ErrorKind::io, "the hot-key service has been shut down");
+        if (display_failed_) return Error(ErrorKind::io, "no X display for system-wide hot keys");
+        std::promise<bool> opened;
+        auto ready = opened.get_future();
+        thread_ = std::thread([this, opened = std::move(opened)]() mutable { run(opened); });
+        lock.unlock();
+        if (!ready.get()) {
+            std::lock_guard relock(mutex_);
+            thread_.join();
+            display_failed_ = true;
+            logger().warning(QStringLiteral("system-wide hot keys: no X display (DISPLAY unset or unreachable)"));
+            return Error(ErrorKind::io, "no X display for system-wide hot keys");
+        }
+        return {};
+    }
+
+    // Runs f on the listener thread (at once when called there) and returns its result.
+    template <class F>
+    auto on_listener(F&& f) -> decltype(f()) {
+        using R = decltype(f());
+        if (std::this_thread::get_id() == listener_id_) return f();
+        std::packaged_task<R()> task(std::forward<F>(f));
+        auto result = task.get_future();
+        {
+            std::lock_guard lock(mutex_);
+            if (quit_) {
+                if constexpr (std::is_void_v<R>) {
+                    return;
+                } else {
+                    return R(Error(ErrorKind::io, "the hot-key service has been shut down"));
+                }
+            }
+            tasks_.emplace_back([&task] { task(); });
+        }
+        wake();
+        return result.get();
+    }
+
+    void wake() {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(wake_fd_, &one, sizeof one);
+    }
+
+    void run(std::promise<bool>& opened) {
+        listener_id_ = std::this_thread::get_id();
+        display_ = XOpenDisplay(nullptr);
+        if (display_ == nullptr) {
+            opened.set_value(false);
+            return;
+        }
+        install_error_handler_once();
+        error_display = display_;
+        Bool supported = False;
+        // Held keys then repeat presses only, so one hold releases once.
+        XkbSetDetectableAutoRepeat(display_, True, &supported);
+        lock_masks_ = find_lock_masks();
+        if (checking_flag_) checking_ = true;
+        opened.set_value(true);
+
+        const int x_fd = ConnectionNumber(display_);
+        for (;;) {
+            run_tasks();
+            if (quit_flag()) break;
+            while (XPending(display_) > 0) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                handle(event);
+            }
+            std::array<pollfd, 2> fds{{{x_fd, POLLIN, 0}, {wake_fd_, POLLIN, 0}}};
+            if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) break;
+            if ((fds[1].revents & POLLIN) != 0) {
+                std::uint64_t count = 0;
+                [[maybe_unused]] const ssize_t n = ::read(wake_fd_, &count, sizeof count);
+            }
+        }
+        run_tasks();
+        for (auto& [id, b] : bindings_) ungrab(b);
+        bindings_.clear();
+        XCloseDisplay(display_);
+        display_ = nullptr;
+        error_display = nullptr;
+    }
+
+    bool quit_flag() {
+        std::lock_guard lock(mutex_);
+        return quit_;
+    }
+
+    void run_tasks() {
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::lock_guard lock(mutex_);
+                if (tasks_.empty()) return;
+                task = std::move(tasks_.front());
+                tasks_.pop_front();
+            }
+            task();
+        }
+    }
+
+    void handle(const XEvent& event) {
+        if (event.type != KeyPress && event.type != KeyRelease) return;
+        const XKeyEvent& key = event.xkey;
+        const unsigned held = key.state & ~(LockMask | lock_masks_.num_lock) & modifier_mask;
+        for (auto& [id, b] : bindings_) {
+            if (!b.grabbed || b.keycode != key.keycode) continue;
+            if (event.type == KeyPress) {
+                if (held == b.modifiers) b.pressed = true;
+            } else if (b.pressed) {
+                b.pressed = false;
+                Action action = b.action;
+                if (action) action();
+                return;
+            }
+        }
+    }
+
+    struct LockMasks {
+        unsigned num_lock = 0;
+    };
+
+    LockMasks find_lock_masks() {
+        LockMasks masks;
+        XModifierKeymap* map = XGetModifierMapping(display_);
+        if (map == nullptr) return masks;
+        const KeyCode num = XKeysymToKeycode(display_, XK_Num_Lock);
+        for (int mod = 0; mod < 8; ++mod) {
+            for (int k = 0; k < map->max_keypermod; ++k) {
+                if (num != 0 && map->modifiermap[mod * map->max_keypermod + k] == num) masks.num_lock = 1U << mod;
+            }
+        }
+        XFreeModifiermap(map);
+        return masks;
+    }
+
+    std::array<unsigned, 4> variants(const Binding& b) const {
+        const unsigned num = lock_masks_.num_lock;
+        return {b.modifiers, b.modifiers | LockMask, b.modifiers | num, b.modifiers | LockMask | num};
+    }
+
+    bool grab(Binding& b) {
+        if (b.grabbed) return true;
+        const Window root = DefaultRootWindow(display_);
+        error_code = 0;
+        for (unsigned mods : variants(b)) {
+            XGrabKey(display_, b.keycode, mods, root, True, GrabModeAsync, GrabModeAsync);
+        }
+        XSync(display_, False);
+        b.grabbed = true;
+        if (error_code != 0) {
+            ungrab(b);
+            return false;
+        }
+        return true;
+    }
+
+    void ungrab(Binding& b) {
+        if (!b.grabbed) return;
+        const Window root = DefaultRootWindow(display_);
+        for (unsigned mods : variants(b)) XUngrabKey(display_, b.keycode, mods, root);
+        XSync(display_, False);
+        error_code = 0;
+        b.grabbed = false;
+        b.pressed = false;
+    }
+
+    static constexpr unsigned modifier_mask = ShiftMask | ControlMask | Mod1Mask | Mod4Mask;
+
+    std::mutex mutex_;
+    std::thread thread_;
+    std::atomic<std::thread::id> listener_id_{};
+    std::deque<std::function<void()>> tasks_;
+    bool quit_ = false;
+    bool display_failed_ = false;
+    int wake_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+
+    // Listener thread only.
+    Display* display_ = nullptr;
+    LockMasks lock_masks_;
+    std::map<Id, Binding> bindings_;
+    Id next_id_ = 1;
+    bool checking_ = false;
+
+    std::atomic<bool> checking_flag_{false};
+};
+
+}  // namespace
+
+std::unique_ptr<GlobalHotkeys> make_platform_hotkeys() { return std::make_unique<X11Hotkeys>(); }
+
+}  // namespace tarvix::platform
