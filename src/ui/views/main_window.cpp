@@ -24,6 +24,7 @@
 #include "ui/common/icon_font.h"
 #include "ui/common/options_combo_box.h"
 #include "ui/common/theme.h"
+#include "ui/views/param_widget/skeleton_paren_panel.h"
 #include "ui/views/ui/ui_main_frame.h"
 
 namespace tarvix::ui {
@@ -99,8 +100,8 @@ void MainWindow::build() {
         main_frame->verticalLayout_58->setContentsMargins(-1, -1, -1, -1);
     }
     setup_splitters();
-    // The view panel, the hardware panel and the parameter panels join here
-    // with their units.
+    // The view panel and the hardware panel join here with their units.
+    params_panel = std::make_unique<SkeletonParenPanel>(*main_frame, ParamsPanelOptions{.config = &cfg_});
     setup_menu();
     setup_first_panel();
     reTranslateUi(true);
@@ -222,7 +223,7 @@ void MainWindow::setup_first_panel() {
         {f.SwitchButton, &s.cal_six_axis_mode},
         {f.SwitchButton_2, &s.cal_equal_mode},
         {f.SwitchButton_3, &s.cal_use_filter},
-        // The VR auto-height switch of the parameter panels binds here once they exist.
+        {params_panel->vr_auto_scale_btn, &s.cal_vr_auto_height},
         {f.SwitchButton_9, &s.cal_vr_anti_slip},
         {f.SwitchButton_6, &s.use_vr_auto_reset},
         {f.SwitchButton_7, &s.cal_vr_debug_tracker},
@@ -328,8 +329,8 @@ void MainWindow::change_mode(QAbstractButton* item) {
 void MainWindow::lay_out_mode(const QString& mode) {
     Ui_MainFrame& f = *main_frame;
     const bool pc = mode == QLatin1String("PC");
-    // The auto-height row of the parameter panels follows here once they exist.
     f.frame_VR->setVisible(!pc);
+    params_panel->auto_height_f->setVisible(!pc);
     f.frame_PC->setVisible(pc);
     f.frame_191->setVisible(pc);
 }
@@ -349,8 +350,9 @@ void MainWindow::reTranslateUi(bool init) {
             field->reTranslateUi();
         }
     }
-    // The hardware panel, the parameter panels and the node lists re-translate
-    // here once they exist.
+    // The hardware panel re-translates here once it exists.
+    params_panel->reTranslateUi();
+    // The node lists re-translate here with the hardware panel.
 }
 
 void MainWindow::setup_drop_down() {

@@ -50,6 +50,7 @@ class RangeConfigItem;
 namespace tarvix::ui {
 
 class CustomTitleBar;
+class SkeletonParenPanel;
 
 struct MainWindowOptions {
     // The base; unset: the setting use_system_titlebar as it stands now.
@@ -92,6 +93,8 @@ public:
     int current_page_index = 0;
     // The frameless base's title bar; null with the system title bar.
     CustomTitleBar* titleBar = nullptr;
+    // The capture-parameter and manual skeleton pages.
+    std::unique_ptr<SkeletonParenPanel> params_panel;
 
 protected:
     MainWindow(QMainWindow* self, QApplication* app, UserTranslator* trans, const MainWindowOptions& options);
