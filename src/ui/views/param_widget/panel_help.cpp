@@ -117,15 +117,19 @@ void set_glyph_sheet(QWidget* w, Glyph glyph, int font_size) {
                          .arg(font_size));
 }
 
-// The width of a label's text on one line in the label's own font.
-int text_width(const QLabel* label) {
-    return label->text().isEmpty() ? 0 : label->fontMetrics().boundingRect(label->text()).width();
+// The width of a label's text on one line in the label's own font. The
+// style sheet's font reaches a widget when it is polished, which the first
+// refresh (before the window is shown) would otherwise come before.
+int text_width(QLabel* label) {
+    if (label->text().isEmpty()) return 0;
+    label->ensurePolished();
+    return label->fontMetrics().boundingRect(label->text()).width();
 }
 
 // Gives every row of the group one caption width: the widest caption + 6, at most `cap`.
 void align_captions(const std::vector<ValueSettingWidget*>& rows, int cap) {
     std::vector<int> widths;
-    for (const ValueSettingWidget* r : rows) widths.push_back(text_width(r->display_label));
+    for (ValueSettingWidget* r : rows) widths.push_back(text_width(r->display_label));
     const int w = common_caption_width(widths, cap);
     for (ValueSettingWidget* r : rows) r->set_width(w);
 }
