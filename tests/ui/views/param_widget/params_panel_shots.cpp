@@ -25,34 +25,16 @@
 #include "core/common/config.h"
 #include "ui/common/resource.h"
 #include "ui/common/theme.h"
+#include "ui/screenshot_test_util.h"
 #include "ui/views/param_widget/english_test_util.h"
 #include "ui/views/param_widget/skeleton_paren_panel.h"
 #include "ui/views/ui/ui_main_frame.h"
 
 namespace {
 
-bool wait_exposed(QWidget& w) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 10000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-        if (w.windowHandle() && w.windowHandle()->isExposed()) return true;
-    }
-    return false;
-}
-
-void settle() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
-
-bool drawn(const QImage& image) {
-    if (image.isNull()) return false;
-    const QRgb first = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); y += 7)
-        for (int x = 0; x < image.width(); x += 7)
-            if (image.pixel(x, y) != first) return true;
-    return false;
-}
+using tarvix::testing::drawn;
+using tarvix::testing::settle;
+using tarvix::testing::wait_exposed;
 
 // Captions of the page shown now that need more room than they have.
 QStringList clipped(QWidget& page) {
