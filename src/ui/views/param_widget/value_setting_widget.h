@@ -18,8 +18,9 @@
 // knob stands at the position of the stored value (param_rows.h), values are
 // never moved onto the slider's grid.
 //
-// GUI thread only. A change of the item from another thread reaches the row
-// queued, on the GUI thread.
+// GUI thread only (async_update only defers the widgets' refresh to the
+// signal update_value). A change of the item from another thread reaches
+// the row queued, on the GUI thread.
 #pragma once
 
 #include <QFrame>
