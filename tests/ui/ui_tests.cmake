@@ -18,3 +18,22 @@ if(TARGET tarvix_ui_tests)
   add_dependencies(tarvix_startup_probe zelvo_sim)
   add_dependencies(tarvix_ui_tests tarvix_startup_probe)
 endif()
+# A screenshot program: built from `source` beside the tests, and run as the
+# test `test_name` under Xvfb (when there is one), writing its pictures to
+# artefacts/<folder> in the build tree.
+function(tarvix_screenshot_program name source test_name folder)
+  if(NOT TARGET tarvix_ui)
+    return()
+  endif()
+  add_executable(${name} ${source})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
+  target_compile_definitions(${name} PRIVATE TARVIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${name} PRIVATE tarvix_ui tarvix_warnings)
+  find_program(TARVIX_XVFB_RUN xvfb-run)
+  if(TARVIX_XVFB_RUN)
+    add_test(NAME ${test_name}
+      COMMAND ${TARVIX_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+              $<TARGET_FILE:${name}> ${CMAKE_BINARY_DIR}/artefacts/${folder})
+    set_tests_properties(${test_name} PROPERTIES LABELS ui ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+  endif()
+endfunction()

@@ -27,10 +27,10 @@ ItemSpec on_off(bool default_value) {
     return s;
 }
 
-ItemSpec range(ConfigValue default_value, ConfigValue min, ConfigValue max, double step) {
+ItemSpec range(ConfigValue default_value, ConfigValue min, ConfigValue max, ConfigValue step) {
     ItemSpec s;
     s.default_value = std::move(default_value);
-    s.validator = std::make_unique<RangeValidator>(std::move(min), std::move(max), step);
+    s.validator = std::make_unique<RangeValidator>(std::move(min), std::move(max), std::move(step));
     return s;
 }
 

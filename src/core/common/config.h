@@ -37,8 +37,8 @@ namespace tarvix {
 // Builders of the catalogue's declarations.
 namespace catalogue {
 ItemSpec on_off(bool default_value);
-// Range items and clamped plain items; min and max keep their declared kind.
-ItemSpec range(ConfigValue default_value, ConfigValue min, ConfigValue max, double step);
+// Range items and clamped plain items; min, max and step keep their declared kind.
+ItemSpec range(ConfigValue default_value, ConfigValue min, ConfigValue max, ConfigValue step);
 ItemSpec option(ConfigValue default_value, ConfigValue::List options);
 ItemSpec plain(ConfigValue default_value);  // no validator: texts, final_height
 ItemSpec structured(ConfigValue default_value);

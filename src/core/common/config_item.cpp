@@ -14,8 +14,8 @@ namespace tarvix {
 Result<bool> ConfigValidator::validate(const ConfigValue&) const { return true; }
 Result<ConfigValue> ConfigValidator::correct(const ConfigValue& v) const { return v; }
 
-RangeValidator::RangeValidator(ConfigValue min, ConfigValue max, double step)
-    : min_(std::move(min)), max_(std::move(max)), step_(step) {}
+RangeValidator::RangeValidator(ConfigValue min, ConfigValue max, ConfigValue step)
+    : min_(std::move(min)), max_(std::move(max)), step_(std::move(step)) {}
 
 namespace {
 Error not_comparable(const ConfigValue& v) {

@@ -40,20 +40,25 @@ public:
 // Numbers clamped into [min, max] (lower bound first; kinds are kept, no
 // snapping to step); an integer beyond 64 bits becomes max, or min when it is
 // negative. A value that is not a number fails with invalid_argument.
+//
+// The step keeps its declared kind: the numeric setting rows give a whole
+// step of 1 one slider position per unit, which a real step of 1.0 does not get.
 class RangeValidator : public ConfigValidator {
 public:
-    RangeValidator(ConfigValue min, ConfigValue max, double step = 0.1);
+    RangeValidator(ConfigValue min, ConfigValue max, ConfigValue step = 0.1);
     Result<bool> validate(const ConfigValue& v) const override;
     Result<ConfigValue> correct(const ConfigValue& v) const override;
 
     const ConfigValue& min() const { return min_; }
     const ConfigValue& max() const { return max_; }
-    double step() const { return step_; }  // for the panels' +/- buttons only
+    double step() const { return step_.to_double(); }  // for the panels' +/- buttons only
+    // The step as declared (an integer or a real).
+    const ConfigValue& step_value() const { return step_; }
 
 private:
     ConfigValue min_;
     ConfigValue max_;
-    double step_;
+    ConfigValue step_;
 };
 
 // One of a fixed list; anything else becomes the first option.

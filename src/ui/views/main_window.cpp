@@ -29,6 +29,7 @@
 #include "ui/views/hardware_panel/skeleton_view.h"
 #include "ui/views/hardware_panel/third_party_view.h"
 #include "ui/views/hardware_panel/view_panel.h"
+#include "ui/views/param_widget/skeleton_paren_panel.h"
 #include "ui/views/ui/ui_main_frame.h"
 
 namespace tarvix::ui {
@@ -108,7 +109,7 @@ void MainWindow::build() {
     HardwarePanelDeps hardware;
     hardware.config = &cfg_;
     hardware_panel = std::make_unique<HardwarePanel>(*main_frame, view_panel, nullptr, std::move(hardware));
-    // The parameter panels join here with their unit.
+    params_panel = std::make_unique<SkeletonParenPanel>(*main_frame, ParamsPanelOptions{.config = &cfg_});
     setup_menu();
     setup_first_panel();
     reTranslateUi(true);
@@ -232,7 +233,7 @@ void MainWindow::setup_first_panel() {
         {f.SwitchButton, &s.cal_six_axis_mode},
         {f.SwitchButton_2, &s.cal_equal_mode},
         {f.SwitchButton_3, &s.cal_use_filter},
-        // The VR auto-height switch of the parameter panels binds here once they exist.
+        {params_panel->vr_auto_scale_btn, &s.cal_vr_auto_height},
         {f.SwitchButton_9, &s.cal_vr_anti_slip},
         {f.SwitchButton_6, &s.use_vr_auto_reset},
         {f.SwitchButton_7, &s.cal_vr_debug_tracker},
@@ -338,8 +339,8 @@ void MainWindow::change_mode(QAbstractButton* item) {
 void MainWindow::lay_out_mode(const QString& mode) {
     Ui_MainFrame& f = *main_frame;
     const bool pc = mode == QLatin1String("PC");
-    // The auto-height row of the parameter panels follows here once they exist.
     f.frame_VR->setVisible(!pc);
+    params_panel->auto_height_f->setVisible(!pc);
     f.frame_PC->setVisible(pc);
     f.frame_191->setVisible(pc);
 }
@@ -360,7 +361,8 @@ void MainWindow::reTranslateUi(bool init) {
         }
     }
     hardware_panel->reTranslateUi();
-    // The parameter panels and the node lists re-translate here once they exist.
+    params_panel->reTranslateUi();
+    // The node lists re-translate here once they exist.
 }
 
 void MainWindow::setup_drop_down() {

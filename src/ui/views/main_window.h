@@ -54,6 +54,7 @@ class CustomTitleBar;
 class GuideVideoPlayer;
 class HardwarePanel;
 class ViewPanel;
+class SkeletonParenPanel;
 
 struct MainWindowOptions {
     // The base; unset: the setting use_system_titlebar as it stands now.
@@ -102,6 +103,8 @@ public:
     ViewPanel* view_panel = nullptr;
     // The tracker views of the left column and the preview host.
     std::unique_ptr<HardwarePanel> hardware_panel;
+    // The capture-parameter and manual skeleton pages.
+    std::unique_ptr<SkeletonParenPanel> params_panel;
 
 protected:
     MainWindow(QMainWindow* self, QApplication* app, UserTranslator* trans, const MainWindowOptions& options);

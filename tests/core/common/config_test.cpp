@@ -58,6 +58,10 @@ TEST(Catalogue, KindsAndValidators) {
     EXPECT_EQ(c.ws_port.range().min(), ConfigValue(1000));
     EXPECT_EQ(c.ws_port.range().step(), 1.0);
     EXPECT_TRUE(c.arm_ik_side_max.range().min().is_int());  // declared as 0, kept as an integer
+    // Steps keep their kind too: a whole 1 is not the real 1.0.
+    EXPECT_EQ(c.up_leg_thresh.range().step_value(), ConfigValue(1));
+    EXPECT_TRUE(c.up_leg_thresh.range().step_value().is_int());
+    EXPECT_TRUE(c.ik_weight.range().step_value().is_real());
     EXPECT_EQ(c.up_leg_compensate_slide.show_name(), QString::fromUtf8("侧偏补偿"));
     EXPECT_EQ(c.up_leg_compensate_slide.tr_c(), "capP_u");
     EXPECT_EQ(c.ws_port.show_name(), "ws_port");

@@ -24,34 +24,15 @@
 
 #include "ui/common/resource.h"
 #include "ui/common/theme.h"
+#include "ui/screenshot_test_util.h"
 #include "ui/views/ui/tsv_translator_test_util.h"
 #include "ui/views/ui/ui_main_frame.h"
 
 namespace {
 
-bool wait_exposed(QWidget& w) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 10000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-        if (w.windowHandle() && w.windowHandle()->isExposed()) return true;
-    }
-    return false;
-}
-
-void settle() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
-
-// A picture of one colour means nothing was drawn.
-bool drawn(const QImage& image) {
-    if (image.isNull()) return false;
-    const QRgb first = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); y += 7)
-        for (int x = 0; x < image.width(); x += 7)
-            if (image.pixel(x, y) != first) return true;
-    return false;
-}
+using tarvix::testing::drawn;
+using tarvix::testing::settle;
+using tarvix::testing::wait_exposed;
 
 // Captions (labels, push and radio buttons) shown on screen now whose text
 // needs more room than the widget has.

@@ -15,16 +15,5 @@ endif()
 # Pictures of the four pages in the dark and the light theme at 1280 x 850,
 # taken under Xvfb as test artefacts (artefacts/main_frame in the build tree),
 # with the list of captions that do not fit.
-if(TARGET tarvix_ui)
-  add_executable(main_frame_shots ${CMAKE_CURRENT_LIST_DIR}/main_frame_shots.cpp)
-  target_include_directories(main_frame_shots PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
-  target_compile_definitions(main_frame_shots PRIVATE TARVIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  target_link_libraries(main_frame_shots PRIVATE tarvix_ui tarvix_warnings)
-  find_program(TARVIX_XVFB_RUN xvfb-run)
-  if(TARVIX_XVFB_RUN)
-    add_test(NAME main_frame_screenshots
-      COMMAND ${TARVIX_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
-              $<TARGET_FILE:main_frame_shots> ${CMAKE_BINARY_DIR}/artefacts/main_frame)
-    set_tests_properties(main_frame_screenshots PROPERTIES LABELS ui ENVIRONMENT "QT_QPA_PLATFORM=xcb")
-  endif()
-endif()
+tarvix_screenshot_program(main_frame_shots ${CMAKE_CURRENT_LIST_DIR}/main_frame_shots.cpp
+  main_frame_screenshots main_frame)
