@@ -30,9 +30,8 @@
 
 namespace tarvix::ui {
 
+// Declares no signals of its own, so it needs no meta-object of its own.
 class UIUpdate : public QThread {
-    Q_OBJECT
-
 public:
     // `p`: the controller, kept (not as the Qt parent). Loads the trim table
     // and reads its marker; does not start the thread.
