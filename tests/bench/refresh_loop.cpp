@@ -122,6 +122,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
 
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        std::printf("no display: the window is drawn offscreen\n");
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     const QString engine = QStringLiteral(TARVIX_BINARY_DIR "/bin/libzelvo_sim.so");
     qputenv("TARVIX_ENGINE", engine.toLocal8Bit());
     init_resources();

@@ -39,6 +39,11 @@ Result<std::vector<T>> required(Result<std::optional<std::vector<T>>> answer, co
     return std::move(**answer);
 }
 
+// The failure's own text; its description where it has none (argument checks).
+QString failure_text(const Error& e) {
+    return QString::fromStdString(e.message.empty() ? e.describe() : e.message);
+}
+
 FreqTrim::Io freq_trim_io(ReadUtil& drive, ZelvoWorker& worker) {
     return {
         [&worker] { return worker.get_freq_offset(); },
@@ -76,17 +81,17 @@ void RefreshLoop::thread_update_ui(const std::atomic<bool>& app_running) {
 void RefreshLoop::tick() {
     ++counter_;
     if (counter_ % kPassEvery != 0) return;
-    QString failure;
+    std::optional<QString> failure;
     try {
         Result<void> done = check_record_data();
         if (done) done = update_ui_exec();
-        if (!done) failure = QString::fromStdString(done.error().message);
+        if (!done) failure = failure_text(done.error());
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
-    if (failure.isNull()) return;
-    print_trace(QStringLiteral("refresh pass"), failure);
-    logger().warning(tr_log(kPassFailed) + QStringLiteral(":\n") + failure);
+    if (!failure) return;
+    print_trace(QStringLiteral("refresh pass"), *failure);
+    logger().warning(tr_log(kPassFailed) + QStringLiteral(":\n") + *failure);
 }
 
 Result<void> RefreshLoop::check_record_data() {
@@ -271,14 +276,13 @@ Result<void> RefreshLoop::skeleton_step() {
     TARVIX_TRY(const SharedBytes skeleton_data, d_.worker.get_skeleton_from_ws());
     if (!skeleton_data || skeleton_data->empty()) return {};
     // A bad message is the client's fault: traced, never retried, and the pass ends normally.
-    QString failure;
+    std::optional<QString> failure;
     try {
-        if (auto applied = apply_skeleton_message(*skeleton_data); !applied)
-            failure = QString::fromStdString(applied.error().message);
+        if (auto applied = apply_skeleton_message(*skeleton_data); !applied) failure = failure_text(applied.error());
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
-    if (!failure.isNull()) print_trace(QStringLiteral("skeleton message"), failure);
+    if (failure) print_trace(QStringLiteral("skeleton message"), *failure);
     return {};
 }
 
