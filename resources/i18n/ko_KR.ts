@@ -627,6 +627,22 @@
         <source>陀螺仪</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>停止播放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂停播放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开设置文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开录制文件</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>capP_d</name>
@@ -770,6 +786,13 @@
     </message>
 </context>
 <context>
+    <name>code</name>
+    <message>
+        <source>Tarvix惯性动捕</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>har</name>
     <message>
         <source>腰部</source>
@@ -908,6 +931,438 @@
     </message>
     <message>
         <source>检测到快捷键重复！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始校准，请静止放置所有连接的跟踪器，耗时大约8秒，数据采集期间发生移动或者震动将会导致校准失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始数据采集，大约需要6秒！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校准失败，通信存在异常！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>部分节点检测到移动或者震动，校准失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>陀螺仪校准完成！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>移除旧版本驱动器成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安装驱动失败，请检查
+1. steamvr是否关闭
+2. 磁盘是否已满
+检查后可以在设置界面强制重新安装驱动器！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>完成驱动安装
+必须重启steamvr后生效！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>steamvr 驱动安装检测异常！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SteamVR没有驱动文件夹，驱动未安装</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未检测到安装，跳过安装驱动，你可以手动安装</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未检测到安装驱动，首次安装驱动</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始强制安装替换驱动</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>检测到驱动已安装</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>检测到新版本驱动，将会更新安装</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3D 渲染已开启，重启生效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3D 渲染已关闭，重启生效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统标题栏启动，重启生效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统标题栏关闭，重启生效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>加载失败，错误码:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>异常错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>动作校准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进阶动作校准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始校准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知异常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>以下节点使用替换功能，但是没有开启，因此禁用此节点替换功能</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>以下节点使用替换功能，同时检测到原始节点开启，考虑误触可能性，请点击右侧帮助链接获取解决方法</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校准失败，腿上4个点位需要全部佩戴</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不符合校准模式，请确认相应模式校准对应的跟踪器全部佩戴</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有检测到 `VR` 连接，开启 `VR` 输出选项无效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未检测到脚底佩戴传感器，自动切换到模型：`no_foot`</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未检测到脚底佩戴传感器，自动打开 `AI engine` 并切换到模型：`no_foot`</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>头显当前高度获取异常，获取高度是</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未检测到头显连接，自动切换模式为</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>音频设备初始化失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请立即摆出apose，并尽可能保持完全静止！！！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号质量较差，退出校准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>以下节点发送校准数据失败, 请重新校准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>以下节点陀螺仪可能需要校准，也可能是校准过程身体晃动导致检测值异常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请摆出如图所示姿势并保持，倒计时后开始记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>计算身高</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>如差异较大请校准头显高度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>身高差异较大，请确认是否符合预期，头显测量身高</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置身高</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>磁场变化较大</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上半身磁场差异较大</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下半身磁场差异较大</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校准完成</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>磁场检测不稳定，可能影响动捕效果，建议检查</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>六轴开关改变，需要重新完成动作校准！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>需要重启 SteamVR 后配置生效！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开启此功能可能对 VirtualDesktop 串流部分功能存在干扰，具体点击右侧帮助链接。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SteamVR 驱动开关文件写入失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>端口被占用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IO连接错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有合适的端口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已连接！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>连接成功!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>连接接收器异常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法创建文件夹：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>所选路径不存在</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入设置错误：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>加载设置成功：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出设置失败：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出设置成功：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已恢复默认设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入骨架信息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>腰胯到大腿根部</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第一段脊柱</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第二段脊柱</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第三段脊柱</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上胸长度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>颈部长度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>肩宽</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左上腿</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>右上腿</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左下腿</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>右下腿</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左脚长</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>右脚长</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>脚部数据未配置，将采用标准模型脚部信息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左上臂</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>右上臂</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左下臂</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>右下臂</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>估算模型总高度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>骨骼数据无效，未导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始解析</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入骨骼出现异常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入骨架成功，自动应用骨架数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请勿侧歪，保持腿在身体正前方，双臂对称放置, 3秒后开始校准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始航向校准，请保持静止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>头显侧歪角度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>绑带侧歪角度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>以下节点检测到绑带侧歪，已完成纠正</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VR Headset 侧向倾斜角度太大，无法进行航向校准，建议摆正头显</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>朝向错误，跳过校准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校准异常！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>广播端口已启动</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>广播端口启动失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>广播端口已被关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请注意，`AI` 引擎处于 `Beta` 测试阶段，可能出现不稳定现象，打开以后需要重新完成动作校准！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请注意，高级设置可能会影响效果或者导致无法正常校准（除非重置设置），每个功能开关使用前都需要点击并阅读帮助文档（在对应区域最下方），否则可能导致无法正常使用！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -5,7 +5,8 @@
 // (update_text("label_7", "42%")); the hub lives on the GUI thread, so the
 // signal is queued there and its slot looks the name up in the form's object
 // table and applies one setter. Only the form's own objects are found (the
-// table is taken right after setupUi, before any panel adds widgets). An
+// table is taken right after setupUi, before any panel adds widgets; a panel
+// registers what it adds with register_object). An
 // unknown name, or a widget of a class without the setter, changes nothing
 // and is reported once, on the standard error stream; the hub carries on.
 //
@@ -73,6 +74,9 @@ public:
     void set_toast_presenter(std::function<void(const ToastRequest&)> present) { present_ = std::move(present); }
     // The language setting's current value (default: setting `language`).
     void set_language_source(std::function<QString()> language) { language_ = std::move(language); }
+    // Makes a widget a panel added after setupUi addressable by `name`, as
+    // the form's own objects are (the skeleton drop frame).
+    void register_object(const QString& name, QObject* object) { main_.insert(name, object); }
 
     QWidget* main_window() const { return main_window_; }
     const QString& default_lang() const { return default_lang_; }

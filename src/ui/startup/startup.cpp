@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 #include <QSplashScreen>
 
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "ui/common/resource.h"
 #include "ui/common/user_translator.h"
 #include "ui/manager/qt_utils.h"
+#include "ui/manager/ui_manager.h"
 #include "ui/views/main_window.h"
 
 namespace tarvix::startup {
@@ -46,6 +48,7 @@ QString step_name(Step step) {
         case Step::radio_driver: return QStringLiteral("12 radio command driver");
         case Step::main_window: return QStringLiteral("13 main window");
         case Step::signal_hub: return QStringLiteral("14 signal hub");
+        case Step::controller: return QStringLiteral("15 controller");
         case Step::splash_finish: return QStringLiteral("16 splash finish");
         case Step::show_window: return QStringLiteral("17 show window");
         case Step::event_loop: return QStringLiteral("18 event loop");
@@ -66,11 +69,14 @@ QPixmap splash_picture() {
 }
 
 // The threads start-up has started, stopped in reverse: on a failure and at
-// shut-down alike.
+// shut-down alike. The pools go first: a job that still changes a setting
+// does so while the settings thread can save it.
 struct Threads {
     bool settings = false;
+    QPointer<ui::UiManager> controller;
     void stop() {
         app_status.app_running = false;
+        if (controller) controller->shut_down();  // the controller's and the pose manager's pools
         if (settings) setting().wait_settings_thread();  // includes its last save
         settings = false;
     }
@@ -178,8 +184,12 @@ int run(int& argc, char** argv, const Options& options) {
         common_signal = std::make_unique<ui::MySignals>(main->window(), main->form_objects);
         finished(current, context);
 
-        // Step 15, the controller (with the window, the driver, the hub and
-        // the translator), comes with its unit.
+        current = Step::controller;
+        // Owned by the window (its Qt parent); the pools are waited for in stop().
+        threads.controller = new ui::UiManager(*main, *hard_drive, *common_signal, *trans);
+        context.controller = threads.controller.data();
+        finished(current, context);
+
         QWidget* window = main->window();
 
         if (window) {

@@ -340,7 +340,9 @@ TEST_F(MainWindowTest, ReTranslationSetsEveryTextAgain) {
     w.window()->setWindowTitle("stale");
     ASSERT_TRUE(cfg.set(cfg.language, "en_US"));
     EXPECT_EQ(f.ComboBox_2->currentData().toString(), "en_US");
-    EXPECT_EQ(f.pushButton->text(), connect_caption);  // the form set its captions again
+    // The form set its captions again, in the new language.
+    EXPECT_EQ(f.pushButton->text(), QCoreApplication::translate("MainFrame", connect_caption.toUtf8().constData()));
+    EXPECT_NE(f.pushButton->text(), "stale");
     EXPECT_EQ(w.window()->windowTitle(), QCoreApplication::translate("code", "Tarvix惯性动捕"));
     EXPECT_EQ(f.label_45->text(), "57");
     EXPECT_EQ(f.label_70->text(), "100");
