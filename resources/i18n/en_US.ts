@@ -866,6 +866,10 @@
         <translation>Switch language, some UI needs software restart to take effect!</translation>
     </message>
     <message>
+        <source>检测到快捷键重复！</source>
+        <translation>Shortcut Key Conflict Detected!</translation>
+    </message>
+    <message>
         <source>开始校准，请静止放置所有连接的跟踪器，耗时大约8秒，数据采集期间发生移动或者震动将会导致校准失败！</source>
         <translation>Start calib: keep all trackers still ~8s. Movement causes failure!</translation>
     </message>
@@ -932,74 +936,6 @@ SteamVR must be restarted to take effect!</translation>
     <message>
         <source>检测到新版本驱动，将会更新安装</source>
         <translation>New driver version detected, will update</translation>
-    </message>
-    <message>
-        <source>检测到快捷键重复！</source>
-        <translation>Shortcut Key Conflict Detected!</translation>
-    </message>
-    <message>
-        <source>开始校准，请静止放置所有连接的跟踪器，耗时大约8秒，数据采集期间发生移动或者震动将会导致校准失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>开始数据采集，大约需要6秒！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>校准失败，通信存在异常！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>部分节点检测到移动或者震动，校准失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>陀螺仪校准完成！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>移除旧版本驱动器成功！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>安装驱动失败，请检查
-1. steamvr是否关闭
-2. 磁盘是否已满
-检查后可以在设置界面强制重新安装驱动器！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>完成驱动安装
-必须重启steamvr后生效！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>steamvr 驱动安装检测异常！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>SteamVR没有驱动文件夹，驱动未安装</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>未检测到安装，跳过安装驱动，你可以手动安装</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>未检测到安装驱动，首次安装驱动</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>开始强制安装替换驱动</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>检测到驱动已安装</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>检测到新版本驱动，将会更新安装</source>
-        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>3D 渲染已开启，重启生效</source>
