@@ -1,0 +1,58 @@
+// UIUpdate: the refresh thread that keeps the main window live. It runs the
+// refresh loop (core/manager/refresh_loop.h) on a thread of its own for as
+// long as the run flag holds: a pass a little over twice a second polls the
+// engine and hands everything it shows to the RefreshHost, which queues it to
+// the GUI thread.
+//
+//   auto* update = new UIUpdate(controller, {driver, *driver.workers, setting(), fields, dst, host});
+//   update->start();
+//
+// The controller makes it on the GUI thread, after every field the pass
+// reads is set, and starts it at once; it gets no Qt parent. Closing the main
+// window clears the run flag, and the loop ends after the tick under way.
+// Destroying a UIUpdate whose loop still runs waits for that end, so the
+// run flag must be false by then.
+//
+// run_on_gui_and_wait is the one way the refresh thread waits for the GUI
+// thread (the tracker-settings check writes the adopted values into the
+// controls that way).
+#pragma once
+
+#include <QObject>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/manager/refresh_loop.h"
+
+namespace tarvix::ui {
+
+// Declares no signals of its own, so it needs no meta-object of its own.
+class UIUpdate : public QThread {
+public:
+    // `p`: the controller, kept (not as the Qt parent). Loads the trim table
+    // and reads its marker; does not start the thread.
+    UIUpdate(QObject* p, RefreshLoopDeps deps, const std::atomic<bool>& app_running);
+    UIUpdate(QObject* p, RefreshLoopDeps deps);
+    ~UIUpdate() override;
+
+    RefreshLoop& loop() { return loop_; }
+    QObject* p;
+
+protected:
+    void run() override;
+
+private:
+    const std::atomic<bool>& app_running_;
+    RefreshLoop loop_;
+};
+
+// Runs `fn` on the thread of `context` (at once when that is the calling
+// thread) and waits at most `timeout_s` for its result. None when the time
+// ran out: `fn` then never runs. Any thread; `context` must outlive the call.
+std::optional<int> run_on_gui_and_wait(QObject* context, std::function<int()> fn, double timeout_s);
+
+}  // namespace tarvix::ui
