@@ -595,6 +595,38 @@
         <source>Browse File</source>
         <translation>Browse File</translation>
     </message>
+    <message>
+        <source>节点名称</source>
+        <translation>Node Name</translation>
+    </message>
+    <message>
+        <source>电池电量</source>
+        <translation>Battery Level</translation>
+    </message>
+    <message>
+        <source>通信质量</source>
+        <translation>Comm Quality</translation>
+    </message>
+    <message>
+        <source>接受信号</source>
+        <translation>Receive Signal</translation>
+    </message>
+    <message>
+        <source>被动信号</source>
+        <translation>Passive Signal</translation>
+    </message>
+    <message>
+        <source>相对磁场</source>
+        <translation>Relative Magnet</translation>
+    </message>
+    <message>
+        <source>加速度</source>
+        <translation>Acceleration</translation>
+    </message>
+    <message>
+        <source>陀螺仪</source>
+        <translation>Gyroscope</translation>
+    </message>
 </context>
 <context>
     <name>capP_d</name>
@@ -735,6 +767,69 @@
     <message>
         <source>应用补偿</source>
         <translation>Apply Compensation</translation>
+    </message>
+</context>
+<context>
+    <name>har</name>
+    <message>
+        <source>腰部</source>
+        <translation>Waist</translation>
+    </message>
+    <message>
+        <source>左上腿</source>
+        <translation>Left Upper Leg</translation>
+    </message>
+    <message>
+        <source>右上腿</source>
+        <translation>Right Upper Leg</translation>
+    </message>
+    <message>
+        <source>左下腿</source>
+        <translation>Left Lower Leg</translation>
+    </message>
+    <message>
+        <source>右下腿</source>
+        <translation>Right Lower Leg</translation>
+    </message>
+    <message>
+        <source>左脚</source>
+        <translation>Left Foot</translation>
+    </message>
+    <message>
+        <source>右脚</source>
+        <translation>Right Foot</translation>
+    </message>
+    <message>
+        <source>胸部</source>
+        <translation>Chest</translation>
+    </message>
+    <message>
+        <source>头部</source>
+        <translation>Head</translation>
+    </message>
+    <message>
+        <source>左上臂</source>
+        <translation>Left Upper Arm</translation>
+    </message>
+    <message>
+        <source>右上臂</source>
+        <translation>Right Upper Arm</translation>
+    </message>
+    <message>
+        <source>左下臂</source>
+        <translation>Left Lower Arm</translation>
+    </message>
+    <message>
+        <source>右下臂</source>
+        <translation>Right Lower Arm</translation>
+    </message>
+    <message>
+        <source>左手</source>
+        <translation>Left Hand</translation>
+    </message>
+    <message>
+        <source>右手</source>
+        <translation>Right Hand</translation>
     </message>
 </context>
 <context>

@@ -595,6 +595,38 @@
         <source>Browse File</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>节点名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电池电量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通信质量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接受信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>被动信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相对磁场</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>加速度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>陀螺仪</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>capP_d</name>
@@ -734,6 +766,69 @@
     </message>
     <message>
         <source>应用补偿</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>har</name>
+    <message>
+        <source>腰部</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左上腿</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>右上腿</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左下腿</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>右下腿</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左脚</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>右脚</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>胸部</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>头部</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左上臂</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>右上臂</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左下臂</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>右下臂</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左手</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>右手</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

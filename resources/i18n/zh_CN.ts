@@ -595,6 +595,38 @@
         <source>Browse File</source>
         <translation>Browse File</translation>
     </message>
+    <message>
+        <source>节点名称</source>
+        <translation>节点名称</translation>
+    </message>
+    <message>
+        <source>电池电量</source>
+        <translation>电池电量</translation>
+    </message>
+    <message>
+        <source>通信质量</source>
+        <translation>通信质量</translation>
+    </message>
+    <message>
+        <source>接受信号</source>
+        <translation>接受信号</translation>
+    </message>
+    <message>
+        <source>被动信号</source>
+        <translation>被动信号</translation>
+    </message>
+    <message>
+        <source>相对磁场</source>
+        <translation>相对磁场</translation>
+    </message>
+    <message>
+        <source>加速度</source>
+        <translation>加速度</translation>
+    </message>
+    <message>
+        <source>陀螺仪</source>
+        <translation>陀螺仪</translation>
+    </message>
 </context>
 <context>
     <name>capP_d</name>
@@ -735,6 +767,69 @@
     <message>
         <source>应用补偿</source>
         <translation>应用补偿</translation>
+    </message>
+</context>
+<context>
+    <name>har</name>
+    <message>
+        <source>腰部</source>
+        <translation>腰部</translation>
+    </message>
+    <message>
+        <source>左上腿</source>
+        <translation>左上腿</translation>
+    </message>
+    <message>
+        <source>右上腿</source>
+        <translation>右上腿</translation>
+    </message>
+    <message>
+        <source>左下腿</source>
+        <translation>左下腿</translation>
+    </message>
+    <message>
+        <source>右下腿</source>
+        <translation>右下腿</translation>
+    </message>
+    <message>
+        <source>左脚</source>
+        <translation>左脚</translation>
+    </message>
+    <message>
+        <source>右脚</source>
+        <translation>右脚</translation>
+    </message>
+    <message>
+        <source>胸部</source>
+        <translation>胸部</translation>
+    </message>
+    <message>
+        <source>头部</source>
+        <translation>头部</translation>
+    </message>
+    <message>
+        <source>左上臂</source>
+        <translation>左上臂</translation>
+    </message>
+    <message>
+        <source>右上臂</source>
+        <translation>右上臂</translation>
+    </message>
+    <message>
+        <source>左下臂</source>
+        <translation>左下臂</translation>
+    </message>
+    <message>
+        <source>右下臂</source>
+        <translation>右下臂</translation>
+    </message>
+    <message>
+        <source>左手</source>
+        <translation>左手</translation>
+    </message>
+    <message>
+        <source>右手</source>
+        <translation>右手</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 // trackers' start values, and the sensor histories sampled from the pose
 // source. Frames: z up, the body facing -x, +y its right.
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <cmath>
 #include <random>
@@ -125,6 +126,42 @@ constexpr double kFieldMicroTesla = 45.0;
 }  // namespace
 
 std::unique_ptr<PoseSource> make_standing_body() { return std::make_unique<StandingBody>(); }
+
+void headset_pose(const World& world, PoseSource& pose, double now_s, Vec3& pos, Quat& q) {
+    if (!world.hmd_set && pose.headset(world, now_s, pos, q)) return;
+    pos = world.hmd_pos;
+    q = world.hmd_q;
+}
+
+std::vector<std::uint8_t> last_mocap_params(const World& world) {
+    const auto it = world.calls.calls.find("zelvo_update_mocap_params");
+    if (it == world.calls.calls.end()) return {};
+    // The record is one byte block: tag 'b', u32 length, the bytes.
+    const auto& r = it->second.last;
+    if (r.size() < 5 || r[0] != 'b') return {};
+    std::uint32_t n = 0;
+    std::memcpy(&n, r.data() + 1, 4);
+    if (r.size() < 5 + static_cast<std::size_t>(n)) return {};
+    return {r.begin() + 5, r.begin() + 5 + n};
+}
+
+std::array<double, 16> leg_compensation(const std::vector<std::uint8_t>& params) {
+    std::array<double, 16> out{};
+    const auto angle = [&](std::size_t offset) {
+        std::int32_t v = 0;
+        if (params.size() >= offset + 4) std::memcpy(&v, params.data() + offset, 4);
+        return static_cast<double>(v) * M_PI / 180.0;
+    };
+    // Offsets of up_leg_compensate_slide / _updown and down_leg_compensate_slide / _updown.
+    const double up_side = angle(0), up_updown = angle(4), down_side = angle(18), down_updown = angle(22);
+    for (int place = 1; place <= 4; ++place) {
+        const bool upper = place <= 2, left = place % 2 == 1;
+        const double side = (upper ? up_side : down_side) * (left ? 1.0 : -1.0);
+        const Quat q = quat_mul(quat_axis_angle({0.0, 0.0, 1.0}, side), quat_axis_angle({1.0, 0.0, 0.0}, upper ? up_updown : down_updown));
+        std::copy(q.begin(), q.end(), out.begin() + 4 * (place - 1));
+    }
+    return out;
+}
 
 std::vector<float> build_history(const World& world, PoseSource& pose, int node, int hist_type, int rows,
                                  double now_s) {

@@ -314,17 +314,24 @@ ZELVO_SIM_EXPORT int64_t zelvo_get_current_frame(zelvo_handle h) {
 }
 
 ZELVO_SIM_EXPORT int32_t zelvo_get_hmd_quat_with_smpl_space(zelvo_handle h, double* out, size_t cap) {
-    return list_answer<double>(engine(h), "zelvo_get_hmd_quat_with_smpl_space", out, cap, [](const World& w) {
-        return std::vector<double>(w.hmd_q.begin(), w.hmd_q.end());
+    SimEngine& e = engine(h);
+    return list_answer<double>(e, "zelvo_get_hmd_quat_with_smpl_space", out, cap, [&](const World& w) {
+        Vec3 pos;
+        Quat q;
+        headset_pose(w, e.pose(), e.now_s(), pos, q);
+        return std::vector<double>(q.begin(), q.end());
     });
 }
 
 ZELVO_SIM_EXPORT int32_t zelvo_get_hmd_position_and_angle(zelvo_handle h, double* out, size_t cap) {
-    return list_answer<double>(engine(h), "zelvo_get_hmd_position_and_angle", out, cap, [](const World& w) {
-        const auto& q = w.hmd_q;
+    SimEngine& e = engine(h);
+    return list_answer<double>(e, "zelvo_get_hmd_position_and_angle", out, cap, [&](const World& w) {
+        Vec3 pos;
+        Quat q;
+        headset_pose(w, e.pose(), e.now_s(), pos, q);
         const double yaw = std::atan2(2 * (q[0] * q[3] + q[1] * q[2]), 1 - 2 * (q[2] * q[2] + q[3] * q[3]));
         // The headset position in centimetres here; the pose call answers metres.
-        return std::vector<double>{w.hmd_pos[0] * 100.0, w.hmd_pos[1] * 100.0, w.hmd_pos[2] * 100.0, yaw * 180.0 / M_PI};
+        return std::vector<double>{pos[0] * 100.0, pos[1] * 100.0, pos[2] * 100.0, yaw * 180.0 / M_PI};
     });
 }
 
@@ -335,9 +342,13 @@ ZELVO_SIM_EXPORT int32_t zelvo_get_vr_status(zelvo_handle h, int32_t* out, size_
 }
 
 ZELVO_SIM_EXPORT int32_t zelvo_get_pos_and_q(zelvo_handle h, double* out, size_t cap) {
-    return list_answer<double>(engine(h), "zelvo_get_pos_and_q", out, cap, [](const World& w) {
-        std::vector<double> v(w.hmd_pos.begin(), w.hmd_pos.end());
-        v.insert(v.end(), w.hmd_q.begin(), w.hmd_q.end());
+    SimEngine& e = engine(h);
+    return list_answer<double>(e, "zelvo_get_pos_and_q", out, cap, [&](const World& w) {
+        Vec3 pos;
+        Quat q;
+        headset_pose(w, e.pose(), e.now_s(), pos, q);
+        std::vector<double> v(pos.begin(), pos.end());
+        v.insert(v.end(), q.begin(), q.end());
         return v;
     });
 }
@@ -404,10 +415,16 @@ ZELVO_SIM_EXPORT int32_t zelvo_update_head_angle_calibration(zelvo_handle h, con
 }
 
 ZELVO_SIM_EXPORT int32_t zelvo_get_leg_compensate(zelvo_handle h, const uint8_t* mat_data, size_t size, zelvo_out out) {
-    record(engine(h), "zelvo_get_leg_compensate", ArgRecord().b(mat_data, size));
-    // No seated-leg correction here: four identity rotations.
-    double q[16] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-    return give(out, q, sizeof q);
+    SimEngine& e = engine(h);
+    std::vector<std::uint8_t> params;
+    {
+        std::lock_guard guard(e.lock);
+        ArgRecord().b(mat_data, size).save(e.world, "zelvo_get_leg_compensate");
+        params = last_mocap_params(e.world);
+    }
+    if (size != 16 * sizeof(double)) return ZELVO_ERROR;
+    const auto q = leg_compensation(params);
+    return give(out, q.data(), q.size() * sizeof(double));
 }
 
 ZELVO_SIM_EXPORT int32_t zelvo_update_replace_nodes(zelvo_handle h, const int32_t* keys, size_t key_count,
@@ -705,6 +722,15 @@ ZELVO_SIM_EXPORT int32_t zelvo_sim_set_tracker_fault(int32_t node, int32_t fault
     });
 }
 
+ZELVO_SIM_EXPORT int32_t zelvo_sim_set_link_quality(int32_t node, double percent) {
+    return with_current([&](SimEngine& e) {
+        if (!valid_node(node)) return int32_t{ZELVO_SIM_BAD_ARGUMENT};
+        std::lock_guard guard(e.lock);
+        e.world.trackers[static_cast<std::size_t>(node)].quality = percent;
+        return int32_t{ZELVO_SIM_OK};
+    });
+}
+
 ZELVO_SIM_EXPORT int32_t zelvo_sim_set_open_result(int32_t status) {
     return with_current([&](SimEngine& e) {
         std::lock_guard guard(e.lock);
@@ -839,6 +865,7 @@ ZELVO_SIM_EXPORT int32_t zelvo_sim_set_hmd_pose(const double* pos3, const double
         std::lock_guard guard(e.lock);
         std::copy_n(pos3, 3, e.world.hmd_pos.begin());
         std::copy_n(quat4, 4, e.world.hmd_q.begin());
+        e.world.hmd_set = true;
         return int32_t{ZELVO_SIM_OK};
     });
 }

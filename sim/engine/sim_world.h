@@ -148,8 +148,11 @@ struct World {
     std::map<int, int> switches;
     std::map<int, double> double_values;
     std::array<int, 3> vr_status{0, 0, 0};
+    // The headset pose the control API set; in force once set (hmd_set), and
+    // whenever the pose source has no headset of its own.
     Vec3 hmd_pos{0.0, 0.0, 0.0};
     Quat hmd_q{1.0, 0.0, 0.0, 0.0};
+    bool hmd_set = false;
     int euler_node = -1;
     Recording recording;
     Playback playback;
@@ -182,6 +185,11 @@ public:
     // angular rate in the sensor frame (rad/s), at simulated time t.
     virtual Quat tracker_orientation(const World& world, int node, double t) = 0;
     virtual Vec3 tracker_rate(const World& world, int node, double t) = 0;
+    // The headset worn by the body at time t: its position (metres, y up,
+    // the second component the eye height) and its rotation in the body
+    // frame (x the wearer's left, y up, z forward; w, x, y, z). False when
+    // this source has no headset.
+    virtual bool headset(const World&, double /*t*/, Vec3& /*pos*/, Quat& /*q*/) { return false; }
 };
 
 struct SimHooks {
@@ -303,6 +311,15 @@ bool write_tarv_anim(const Recording& recording, const std::string& path);
 // Frames read, or a code <= 0: -1 no such file, -2 not a recording, 0 empty.
 int read_tarv_anim(const std::string& path, Recording& out);
 std::vector<std::uint8_t> vmd_block(const Recording& recording);
+// The headset pose in force (the pose source's, unless the control API set one). Lock held.
+void headset_pose(const World& world, PoseSource& pose, double now_s, Vec3& pos, Quat& q);
+// The last capture-parameter block the program sent; empty before the first. Lock held.
+std::vector<std::uint8_t> last_mocap_params(const World& world);
+// The engine's leg compensation of places 1..4 (four quaternions w, x, y, z
+// in the body frame) from the leg compensation angles of a capture-parameter
+// block: the side angle turns about the forward axis (mirrored on the right),
+// the up-down angle about the left axis. Identities without a block.
+std::array<double, 16> leg_compensation(const std::vector<std::uint8_t>& params);
 
 // Deterministic noise in [-1, 1] from a seed and a few integers.
 double noise(std::uint64_t seed, std::uint64_t a, std::uint64_t b, std::uint64_t c);

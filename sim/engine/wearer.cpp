@@ -33,6 +33,11 @@ constexpr double kTorsoPitch = -0.6;     // S and B: forward, a negative turn ab
 constexpr double kThighForward = 0.8;    // S: rad from vertical
 constexpr double kShankBack = 0.5;       // S: rad from vertical
 constexpr int kSixAxis = 1;              // merge status of gyroscope-and-accelerometer fusion
+constexpr double kStrideHz = 0.9;        // walk: strides a second
+constexpr double kLegSwing = 0.4;        // walk: thigh swing, rad
+constexpr double kKneeBend = 0.3;        // walk: half the largest knee bend, rad
+constexpr double kArmSwing = 0.3;        // walk: arm swing, rad
+constexpr double kWalkSpeed = 1.2;       // walk: m/s
 
 Vec3 unit(Vec3 v) {
     const double n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
@@ -71,7 +76,54 @@ struct Settings {
         double from, to, amplitude;
     };
     std::map<int, Fidget> fidgets;
+    int headset_mode = ZELVO_SIM_HEADSET_FOLLOW;
+    double eye_height = 1.66;
+    std::optional<double> headset_heading;
+    double headset_roll = 0.0;
 };
+
+// The frame change from the wearer's frame (z up, facing -x, +y right) to the
+// body frame (x left, y up, z forward).
+Quat to_body(const Quat& q) { return {q[0], -q[2], q[3], -q[1]}; }
+Quat from_body(const Quat& q) { return {q[0], -q[3], -q[1], q[2]}; }
+
+Quat conj(const Quat& q) { return {q[0], -q[1], -q[2], -q[3]}; }
+
+// The rotation whose x axis goes to `x` and z axis to `z` (orthonormal).
+Quat from_axes(const Vec3& x, const Vec3& z) {
+    const Vec3 y{z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2], z[0] * x[1] - z[1] * x[0]};
+    const double m00 = x[0], m11 = y[1], m22 = z[2];
+    const double tr = m00 + m11 + m22;
+    Quat q;
+    if (tr > 0) {
+        const double s = std::sqrt(tr + 1.0) * 2;
+        q = {0.25 * s, (y[2] - z[1]) / s, (z[0] - x[2]) / s, (x[1] - y[0]) / s};
+    } else if (m00 > m11 && m00 > m22) {
+        const double s = std::sqrt(1.0 + m00 - m11 - m22) * 2;
+        q = {(y[2] - z[1]) / s, 0.25 * s, (y[0] + x[1]) / s, (z[0] + x[2]) / s};
+    } else if (m11 > m22) {
+        const double s = std::sqrt(1.0 + m11 - m00 - m22) * 2;
+        q = {(z[0] - x[2]) / s, (y[0] + x[1]) / s, 0.25 * s, (z[1] + y[2]) / s};
+    } else {
+        const double s = std::sqrt(1.0 + m22 - m00 - m11) * 2;
+        q = {(x[1] - y[0]) / s, (z[0] + x[2]) / s, (z[1] + y[2]) / s, 0.25 * s};
+    }
+    return q;
+}
+
+// The left upper arm in the VR stance, relative to its T pose, in the body
+// frame: its long axis (body x in the T pose) 0.2 rad out and 0.69 rad
+// forward of straight down, its forward axis turned 0.64 rad inward: the
+// posture the heading calibration's arm search scores best.
+Quat vr_left_arm_body() {
+    const Vec3 v{std::sin(0.2), -std::sqrt(1 - std::sin(0.2) * std::sin(0.2) - std::sin(0.69) * std::sin(0.69)), std::sin(0.69)};
+    const double fx = -std::sin(0.64);
+    // f ⊥ v with |f| = 1: vy fy + vz fz = c on the circle fy² + fz² = r².
+    const double c = -v[0] * fx, r2 = 1 - fx * fx, d = v[1] * v[1] + v[2] * v[2];
+    const double root = std::sqrt(std::max(0.0, r2 * d - c * c));
+    const Vec3 f{fx, (c * v[1] + v[2] * root) / d, (c * v[2] - v[1] * root) / d};
+    return from_axes(v, f);
+}
 
 class Wearer;
 std::mutex g_wearers_lock;
@@ -91,7 +143,7 @@ public:
     // The segment rotation of a body slot in a pose.
     Quat segment(int slot, int pose) const {
         std::lock_guard g(lock_);
-        return segment_locked(slot, pose);
+        return segment_locked(slot, pose, 0.0);
     }
 
     Quat mounting(const World& world, int node) const {
@@ -109,12 +161,53 @@ public:
         return common + kMaxNineAxisErr * noise(world.seed, 404, n, 0);
     }
 
+    // The body's 24 joints: each joint's rotation relative to its parent, the
+    // pelvis's to the world, all relative to the rest skeleton (legs down,
+    // arms out sideways). Joints without a tracker of their own follow the
+    // nearest segment that has one.
     void body_pose(const World& world, double t, SimFrame& out) override {
-        out.root_position = {0.0f, 0.0f, 0.95f};
-        for (auto& q : out.rotations) q = {1.0f, 0.0f, 0.0f, 0.0f};
-        const Quat root = body_segment(world, 0, t);
-        out.rotations[0] = {static_cast<float>(root[0]), static_cast<float>(root[1]), static_cast<float>(root[2]),
-                            static_cast<float>(root[3])};
+        static constexpr std::array<int, 24> parents = {-1, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8,
+                                                        9, 9, 9, 12, 13, 14, 16, 17, 18, 19, 20, 21};
+        static constexpr std::array<int, 24> slot_of = {0, 1, 2, 0, 3, 4, 7, 5, 6, 7, 5, 6,
+                                                        7, 7, 7, 8, 9, 10, 11, 12, 13, 14, 13, 14};
+        std::array<Quat, 24> global;
+        for (std::size_t j = 0; j < 24; ++j) {
+            const int slot = slot_of[j];
+            Quat rest;
+            {
+                std::lock_guard g(lock_);
+                rest = segment_locked(slot, ZELVO_SIM_POSE_T, t);
+            }
+            global[j] = quat_mul(body_segment(world, slot, t), conj(rest));
+        }
+        for (std::size_t j = 0; j < 24; ++j) {
+            const Quat local = j == 0 ? global[0] : quat_mul(conj(global[static_cast<std::size_t>(parents[j])]), global[j]);
+            out.rotations[j] = {static_cast<float>(local[0]), static_cast<float>(local[1]), static_cast<float>(local[2]),
+                                static_cast<float>(local[3])};
+        }
+        out.root_position = {static_cast<float>(root_forward(t) * -1.0), 0.0f, 0.95f};
+    }
+
+    bool headset(const World& world, double t, Vec3& pos, Quat& q) override {
+        int mode;
+        double eye, roll, g;
+        {
+            std::lock_guard l(lock_);
+            mode = settings_.headset_mode;
+            eye = settings_.eye_height;
+            roll = settings_.headset_roll;
+            g = settings_.headset_heading.value_or(pi * noise(world.seed, 408, 0, 0));
+        }
+        if (mode == ZELVO_SIM_HEADSET_OFF) {
+            pos = {0.0, 0.0, 0.0};
+            q = {std::nan(""), std::nan(""), std::nan(""), std::nan("")};
+            return true;
+        }
+        // Roll about the forward axis, -x in the wearer's frame.
+        const Quat worn = quat_mul(quat_mul(heading(g), body_segment(world, 8, t)), quat_axis_angle({-1.0, 0.0, 0.0}, roll));
+        q = to_body(worn);
+        pos = {0.0, eye, root_forward(t)};
+        return true;
     }
 
     Quat tracker_orientation(const World& world, int node, double t) override {
@@ -156,25 +249,50 @@ public:
         std::lock_guard l(lock_);
         settings_.fidgets[node] = {from, to, amplitude};
     }
+    void set_headset(int mode, double eye_height, double g, double roll) {
+        std::lock_guard l(lock_);
+        settings_.headset_mode = mode;
+        settings_.eye_height = eye_height;
+        settings_.headset_heading = g;
+        settings_.headset_roll = roll;
+    }
 
 private:
-    Quat segment_locked(int slot, int pose) const {
+    Quat segment_locked(int slot, int pose, double t) const {
         const bool l = side_of(slot) == left;
         const double y = l ? -1.0 : 1.0;  // the side's sideways direction
         const bool upper_arm = slot == 9 || slot == 10, lower_arm = slot >= 11;
         const bool torso = slot == 0 || slot == 7 || slot == 8;
         const Vec3 down{0.0, 0.0, -1.0};
+        const Quat a_arm = upper_arm ? arc(down, unit({-0.05, 0.026 * y, -0.998})) : arc(down, unit({-0.111, 0.065 * y, -0.992}));
+        if (pose == ZELVO_SIM_POSE_WALK) {
+            // Legs swing about the sideways axis, the arms against them.
+            const double phase = 2.0 * pi * kStrideHz * t;
+            const double swing = (l ? 1.0 : -1.0) * kLegSwing * std::sin(phase);
+            if (torso || slot == 5 || slot == 6) return {1.0, 0.0, 0.0, 0.0};
+            if (slot == 1 || slot == 2) return quat_axis_angle({0.0, 1.0, 0.0}, swing);
+            if (slot == 3 || slot == 4) {
+                const double knee = kKneeBend * (1.0 + (l ? -1.0 : 1.0) * std::cos(phase));
+                return quat_axis_angle({0.0, 1.0, 0.0}, swing - knee);
+            }
+            return quat_mul(quat_axis_angle({0.0, 1.0, 0.0}, -kArmSwing / kLegSwing * swing), a_arm);
+        }
         if (torso) {
             return pose == ZELVO_SIM_POSE_S || pose == ZELVO_SIM_POSE_B ? quat_axis_angle({0.0, 1.0, 0.0}, kTorsoPitch)
                                                                         : Quat{1.0, 0.0, 0.0, 0.0};
         }
         if (upper_arm || lower_arm) {
+            const Quat t_arm = arc(down, {0.0, y, 0.0});
             switch (pose) {
-            case ZELVO_SIM_POSE_T: return arc(down, {0.0, y, 0.0});
+            case ZELVO_SIM_POSE_T: return t_arm;
             case ZELVO_SIM_POSE_S: return arc(down, {-1.0, 0.0, 0.0});
             case ZELVO_SIM_POSE_STAND: return {1.0, 0.0, 0.0, 0.0};
-            default:  // A and B: the arm hangs slightly forward and out
-                return upper_arm ? arc(down, unit({-0.05, 0.026 * y, -0.998})) : arc(down, unit({-0.111, 0.065 * y, -0.992}));
+            case ZELVO_SIM_POSE_VR: {
+                Quat body = vr_left_arm_body();
+                if (!l) body = {body[0], body[1], -body[2], -body[3]};  // mirrored across the body's middle
+                return quat_mul(from_body(body), t_arm);
+            }
+            default: return a_arm;  // A and B: the arm hangs slightly forward and out
             }
         }
         if (pose != ZELVO_SIM_POSE_S || slot == 5 || slot == 6) return {1.0, 0.0, 0.0, 0.0};  // legs straight, feet flat
@@ -186,6 +304,19 @@ private:
         return arc(down, {std::sin(kShankBack), 0.0, -std::cos(kShankBack)});
     }
 
+    // How far the pelvis has walked forward by time t, metres.
+    double root_forward(double t) const {
+        std::lock_guard g(lock_);
+        double walked = 0.0;
+        const auto& tl = settings_.timeline;
+        for (std::size_t k = 0; k < tl.size(); ++k) {
+            if (tl[k].second != ZELVO_SIM_POSE_WALK || tl[k].first > t) continue;
+            const double end = k + 1 < tl.size() ? std::min(t, tl[k + 1].first) : t;
+            walked += kWalkSpeed * std::max(0.0, end - std::max(tl[k].first, 0.0));
+        }
+        return walked;
+    }
+
     // The segment at time t: the pose in force, blended from the one before,
     // with a slight sway of the whole body and any fidget of the segment.
     Quat body_segment(const World&, int slot, double t) const {
@@ -194,9 +325,9 @@ private:
         std::size_t i = 0;
         for (std::size_t k = 0; k < tl.size(); ++k)
             if (tl[k].first <= t) i = k;
-        Quat b = segment_locked(slot, tl[i].second);
+        Quat b = segment_locked(slot, tl[i].second, t);
         if (i > 0 && t - tl[i].first < kBlendS)
-            b = slerp(segment_locked(slot, tl[i - 1].second), b, (t - tl[i].first) / kBlendS);
+            b = slerp(segment_locked(slot, tl[i - 1].second, t), b, (t - tl[i].first) / kBlendS);
         const double sway = 0.003 * std::sin(2.0 * pi * 0.3 * t);
         b = quat_mul(quat_axis_angle({0.0, 1.0, 0.0}, sway), b);
         const auto f = settings_.fidgets.find(slot);
@@ -261,6 +392,12 @@ ZELVO_SIM_WEARER_EXPORT int32_t zelvo_sim_wearer_truth(int32_t node, double* mou
             return int32_t{ZELVO_SIM_OK};
         });
     });
+}
+
+ZELVO_SIM_WEARER_EXPORT int32_t zelvo_sim_wearer_set_headset(int32_t mode, double eye_height, double heading,
+                                                             double roll) {
+    if (mode != ZELVO_SIM_HEADSET_OFF && mode != ZELVO_SIM_HEADSET_FOLLOW) return ZELVO_SIM_BAD_ARGUMENT;
+    return with_wearer([&](Wearer& w) { w.set_headset(mode, eye_height, heading, roll); return int32_t{ZELVO_SIM_OK}; });
 }
 
 ZELVO_SIM_WEARER_EXPORT int32_t zelvo_sim_wearer_segment(int32_t node, int32_t pose, double* quat4) {

@@ -65,6 +65,8 @@ enum {
     /* Which trackers exist (bit n for node n); existing trackers are alive while the receiver is open. */    \
     X(int32_t, zelvo_sim_set_trackers, (uint32_t exist_mask))                                                \
     X(int32_t, zelvo_sim_set_tracker_fault, (int32_t node, int32_t fault, int32_t on))                      \
+    /* A tracker's radio link quality, per cent (zelvo_get_nodes_quality). */                                 \
+    X(int32_t, zelvo_sim_set_link_quality, (int32_t node, double percent))                                   \
     /* The status zelvo_worker_open answers from now on (0: behave normally). */                              \
     X(int32_t, zelvo_sim_set_open_result, (int32_t status))                                                  \
     /* The serial link fails: the engine calls its serial-failure callback. */                                \

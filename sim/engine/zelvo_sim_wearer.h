@@ -26,7 +26,21 @@ enum {
     ZELVO_SIM_POSE_T = 2,     /* arms out sideways */
     ZELVO_SIM_POSE_S = 3,     /* arms forward, thighs forward, shanks back, torso pitched forward */
     ZELVO_SIM_POSE_B = 4,     /* the A pose with the torso bent forward */
-    ZELVO_SIM_POSE_COUNT = 5
+    ZELVO_SIM_POSE_WALK = 5,  /* walking forward (-x) at 1.2 m/s, 0.9 strides a second */
+    ZELVO_SIM_POSE_VR = 6,    /* the VR heading calibration's stance: upright, legs straight, arms hanging
+                                 symmetrically 0.2 rad out and 0.69 rad forward */
+    ZELVO_SIM_POSE_COUNT = 7
+};
+
+/* The headset (zelvo_sim_wearer_set_headset). It follows the head: its rotation
+ * in the body frame (x the wearer's left, y up, z forward) is B(H(heading) ·
+ * head segment · roll about the forward axis), with B the frame change
+ * (w, x, y, z) -> (w, -y, z, -x), and its position (metres, y up) is the eye
+ * height above the floor. Off: position 0 and a NaN rotation. A pose set
+ * with zelvo_sim_set_hmd_pose takes over from then on. */
+enum {
+    ZELVO_SIM_HEADSET_OFF = 0,
+    ZELVO_SIM_HEADSET_FOLLOW = 1 /* the default */
 };
 
 #define ZELVO_SIM_WEARER_FUNCTIONS(X)                                                                         \
@@ -40,8 +54,10 @@ enum {
     X(int32_t, zelvo_sim_wearer_set_fidget, (int32_t node, double from_s, double to_s, double amplitude))    \
     /* Truth of tracker `node`: mounting (w, x, y, z) and the heading offset in its current fusion mode. */  \
     X(int32_t, zelvo_sim_wearer_truth, (int32_t node, double* mounting4, double* heading))                    \
-    /* The segment rotation B (w, x, y, z) of slot `node` in `pose`, without sway. */                         \
-    X(int32_t, zelvo_sim_wearer_segment, (int32_t node, int32_t pose, double* quat4))
+    /* The segment rotation B (w, x, y, z) of slot `node` in `pose`, without sway (the walk at its start). */   \
+    X(int32_t, zelvo_sim_wearer_segment, (int32_t node, int32_t pose, double* quat4))                         \
+    /* The headset: mode, eye height (m), heading about the vertical and roll about the forward axis (rad). */  \
+    X(int32_t, zelvo_sim_wearer_set_headset, (int32_t mode, double eye_height, double heading, double roll))
 
 #ifdef __cplusplus
 }

@@ -34,6 +34,13 @@ void DeviceStatus::mark_connected(double now) {
     connected.store(true);
 }
 
+void DeviceStatus::mark_connected(double now, double steady_now) {
+    connect_status.store(ConnectStatus::connected);
+    connect_suc_ts.store(now);
+    connect_suc_steady.store(steady_now);
+    connected.store(true);
+}
+
 double DeviceStatus::settle_remaining(double now) const {
     const double remaining = 4.0 - (now - connect_suc_ts.load());
     return remaining > 0 ? remaining : 0.0;

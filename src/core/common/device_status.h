@@ -4,7 +4,9 @@
 // Every member is atomic, so any thread may read while another writes. The
 // connect job calls mark_connected(), which stores the time of the open before
 // it raises `connected`: a reader that sees `connected` true also sees the new
-// time (the 4-second settling gate never passes on a stale time).
+// time (the 4-second settling gate never passes on a stale time). The gate
+// measures the settling time on the steady clock (`connect_suc_steady`), so a
+// wall clock set back or forward neither holds nor opens it.
 #pragma once
 
 #include <atomic>
@@ -28,10 +30,13 @@ public:
     std::atomic<bool> connected{false};
     std::atomic<ConnectStatus> connect_status{ConnectStatus::init};
     std::atomic<bool> vr_connected{false};
-    std::atomic<double> connect_suc_ts{0.0};  // wall clock, seconds since the epoch
+    std::atomic<double> connect_suc_ts{0.0};      // wall clock, seconds since the epoch
+    std::atomic<double> connect_suc_steady{0.0};  // steady clock, seconds
 
     // A successful open at `now`: state "connected", then the time, then the flag.
     void mark_connected(double now);
+    // The same, stamping the steady clock's `steady_now` too.
+    void mark_connected(double now, double steady_now);
     // Seconds still to wait before the connection counts as settled (4 s after
     // the open); 0 once settled.
     double settle_remaining(double now) const;

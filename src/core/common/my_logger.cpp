@@ -22,6 +22,14 @@ namespace {
 // Records kept before set-up; later ones are counted, not kept.
 constexpr std::size_t max_early_records = 2000;
 
+void rename_over(const QString& from, const QString& to) {
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::path(from.toStdU16String()), ec)) return;
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()), ec);
+}
+
+}  // namespace
+
 bool debugger_attached() {
 #ifdef _WIN32
     return IsDebuggerPresent() != 0;
@@ -34,14 +42,6 @@ bool debugger_attached() {
     return false;
 #endif
 }
-
-void rename_over(const QString& from, const QString& to) {
-    std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::path(from.toStdU16String()), ec)) return;
-    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()), ec);
-}
-
-}  // namespace
 
 QString documentation_base_url() { return QStringLiteral("https://docs.tarvix.app/"); }
 

@@ -92,6 +92,9 @@ private:
     QString default_lang_;
 };
 
+// Whether a debugger or tracer is attached to the process: a development run.
+bool debugger_attached();
+
 // The process-wide instance (never destroyed, so safe from any thread at any time).
 MyLogger& logger();
 

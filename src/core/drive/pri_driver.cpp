@@ -195,6 +195,15 @@ void ReadUtil::set_tpose_ucs_i(std::vector<Quat> value) {
     std::lock_guard g(ucs_lock_);
     tpose_ucs_i_ = std::move(value);
 }
+ReadUtil::CalibrationTables ReadUtil::calibration_tables() const {
+    std::lock_guard g(ucs_lock_);
+    return {reference_ucs_, tpose_ucs_i_};
+}
+void ReadUtil::set_calibration_tables(std::vector<Quat> reference_ucs, std::vector<Quat> tpose_ucs_i) {
+    std::lock_guard g(ucs_lock_);
+    reference_ucs_ = std::move(reference_ucs);
+    tpose_ucs_i_ = std::move(tpose_ucs_i);
+}
 void ReadUtil::set_tpose_uc_i(std::size_t place, const Quat& q) {
     std::lock_guard g(ucs_lock_);
     if (place < tpose_ucs_i_.size()) tpose_ucs_i_[place] = q;

@@ -184,6 +184,14 @@ public:
     std::vector<Quat> tpose_ucs_i() const;
     void set_tpose_ucs_i(std::vector<Quat> value);
     void set_tpose_uc_i(std::size_t place, const Quat& q);
+    // Both tables in one step: a calibration publishes its results whole, so
+    // no reader sees a new reference table beside an old T-pose table.
+    struct CalibrationTables {
+        std::optional<std::vector<Quat>> reference_ucs;
+        std::vector<Quat> tpose_ucs_i;
+    };
+    CalibrationTables calibration_tables() const;
+    void set_calibration_tables(std::vector<Quat> reference_ucs, std::vector<Quat> tpose_ucs_i);
 
     // Diagnostic lines ("reply timeout:...", "rest retry_num:..."); by default
     // to the log's debug level. Tests may capture them.

@@ -5,7 +5,9 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QImage>
+#include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 #include <QSplashScreen>
 
 #include <cstdio>
@@ -19,8 +21,12 @@
 #include "core/common/my_logger.h"
 #include "core/drive/pri_driver.h"
 #include "core/zelvo_worker/engine_loader.h"
+#include "ui/common/frameless/_rc/resource.h"
 #include "ui/common/resource.h"
 #include "ui/common/user_translator.h"
+#include "ui/manager/qt_utils.h"
+#include "ui/manager/ui_manager.h"
+#include "ui/views/main_window.h"
 
 namespace tarvix::startup {
 
@@ -40,6 +46,9 @@ QString step_name(Step step) {
         case Step::event_compression: return QStringLiteral("10 event compression");
         case Step::translator: return QStringLiteral("11 translator");
         case Step::radio_driver: return QStringLiteral("12 radio command driver");
+        case Step::main_window: return QStringLiteral("13 main window");
+        case Step::signal_hub: return QStringLiteral("14 signal hub");
+        case Step::controller: return QStringLiteral("15 controller");
         case Step::splash_finish: return QStringLiteral("16 splash finish");
         case Step::show_window: return QStringLiteral("17 show window");
         case Step::event_loop: return QStringLiteral("18 event loop");
@@ -60,11 +69,14 @@ QPixmap splash_picture() {
 }
 
 // The threads start-up has started, stopped in reverse: on a failure and at
-// shut-down alike.
+// shut-down alike. The pools go first: a job that still changes a setting
+// does so while the settings thread can save it.
 struct Threads {
     bool settings = false;
+    QPointer<ui::UiManager> controller;
     void stop() {
         app_status.app_running = false;
+        if (controller) controller->shut_down();  // the controller's and the pose manager's pools
         if (settings) setting().wait_settings_thread();  // includes its last save
         settings = false;
     }
@@ -89,6 +101,8 @@ int run(int& argc, char** argv, const Options& options) {
     std::optional<QPixmap> splash_pix;  // no pixmap may exist before the application
     std::unique_ptr<UserTranslator> trans;
     std::unique_ptr<ReadUtil> hard_drive;
+    std::unique_ptr<ui::MainWindow> main;
+    std::unique_ptr<ui::MySignals> common_signal;
     try {
         app_status.app_running = true;
         finished(current, context);
@@ -128,6 +142,8 @@ int run(int& argc, char** argv, const Options& options) {
         LogSetup log_setup;
         log_setup.redirect_streams = options.redirect_streams;
         logger().set_up(log_setup);
+        // The window frame's own collection, whichever title bar is in use.
+        ui::register_frame_resources();
         finished(current, context);
 
         current = Step::window_icon;
@@ -159,12 +175,22 @@ int run(int& argc, char** argv, const Options& options) {
         context.hard_drive = hard_drive.get();
         finished(current, context);
 
-        // ---- Steps 13 to 15 come here, in this order, with the window:
-        //   main = MainWindow(app, trans);
-        //   common_signal = MySignals(main);
-        //   ui_manager = UiManager(main, hard_drive, common_signal, trans);
-        // and `window` below becomes the main window.
-        QWidget* window = nullptr;
+        current = Step::main_window;
+        main = ui::make_main_window(app.get(), trans.get());
+        context.main_window = main->window();
+        finished(current, context);
+
+        current = Step::signal_hub;
+        common_signal = std::make_unique<ui::MySignals>(main->window(), main->form_objects);
+        finished(current, context);
+
+        current = Step::controller;
+        // Owned by the window (its Qt parent); the pools are waited for in stop().
+        threads.controller = new ui::UiManager(*main, *hard_drive, *common_signal, *trans);
+        context.controller = threads.controller.data();
+        finished(current, context);
+
+        QWidget* window = main->window();
 
         if (window) {
             current = Step::splash_finish;

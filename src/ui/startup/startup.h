@@ -7,11 +7,13 @@
 //    6a engine library          6b settings (thread, file)  6c log, streams redirected
 //    7 window icon              8 run flag true             9 monospace font
 //   10 event compression       11 translator               12 radio command driver
-//   13-15 main window, signal hub, controller (with the window)
+//   13 main window (the frame's own collection registered in 6)
+//   14 signal hub              15 controller (UiManager, a child of the window)
 //   16 splash finishes on the window  17 window shown, raised, activated  18 event loop
 // Shut-down: the main window's close handler clears the run flag; after the
-// event loop the process waits for the settings thread (its last save
-// included) and returns 0.
+// event loop the process waits for the controller's pool and the pose
+// manager's (their running and queued jobs finish first), then for the
+// settings thread (its last save included), and returns 0.
 //
 // A failing step (an error raised, a library that does not load) writes its
 // text and what was done so far to the standard error stream (log/sys_err.log
@@ -27,11 +29,15 @@
 class QApplication;
 class QPixmap;
 class QSplashScreen;
+class QWidget;
 
 namespace tarvix {
 
 class ReadUtil;
 class UserTranslator;
+namespace ui {
+class UiManager;
+}
 
 namespace startup {
 
@@ -50,6 +56,9 @@ enum class Step {
     event_compression,  // 10
     translator,         // 11
     radio_driver,       // 12
+    main_window,        // 13
+    signal_hub,         // 14
+    controller,         // 15
     splash_finish,      // 16
     show_window,        // 17
     event_loop,         // 18
@@ -65,6 +74,8 @@ struct Context {
     const QPixmap* splash_pix = nullptr;
     UserTranslator* trans = nullptr;
     ReadUtil* hard_drive = nullptr;
+    QWidget* main_window = nullptr;  // the top-level window of step 13
+    ui::UiManager* controller = nullptr;
 };
 
 struct Options {

@@ -4,14 +4,12 @@
 // history, the fusion mode) and compares the solve with the wearer's truth.
 #include <gtest/gtest.h>
 
-#include <QLibrary>
 #include <QTemporaryDir>
 
 #include <cmath>
 #include <numbers>
 #include <tuple>
 
-#include "../sim/engine/zelvo_sim_wearer.h"
 #include "core/drive/cal_analyse.h"
 #include "core/drive/cal_util.h"
 #include "core/drive/radio_sim_test_util.h"
@@ -19,31 +17,11 @@
 namespace tarvix::cal {
 namespace {
 
-using tarvix::testing::kSimEnginePath;
 constexpr double pi = std::numbers::pi;
 constexpr double deg = pi / 180.0;
 
-struct WearerControl {
-#define WEARER_CONTROL_POINTER(result, name, params) result(*name) params = nullptr;
-    ZELVO_SIM_WEARER_FUNCTIONS(WEARER_CONTROL_POINTER)
-#undef WEARER_CONTROL_POINTER
-};
-
-const WearerControl& wearer_control() {
-    static const WearerControl control = [] {
-        (void)tarvix::testing::sim_control();
-        WearerControl c;
-        QLibrary library(QString::fromUtf8(kSimEnginePath));
-        if (!library.load()) ADD_FAILURE() << "cannot load " << kSimEnginePath;
-#define WEARER_CONTROL_RESOLVE(result, name, params)                         \
-    c.name = reinterpret_cast<decltype(c.name)>(library.resolve(#name));    \
-    if (!c.name) ADD_FAILURE() << "the simulated engine lacks " #name;
-        ZELVO_SIM_WEARER_FUNCTIONS(WEARER_CONTROL_RESOLVE)
-#undef WEARER_CONTROL_RESOLVE
-        return c;
-    }();
-    return control;
-}
+using tarvix::testing::wearer_control;
+using tarvix::testing::WearerControl;
 
 double wrap(double a) { return std::remainder(a, 2 * pi); }
 double quat_angle(const Quat& a, const Quat& b) {

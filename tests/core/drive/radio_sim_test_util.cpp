@@ -18,6 +18,18 @@ const RadioControl& radio_control() {
     return control;
 }
 
+const WearerControl& wearer_control() {
+    static const WearerControl control = [] {
+        (void)sim_control();
+        WearerControl c;
+#define WEARER_CONTROL_RESOLVE(result, name, params) c.name = reinterpret_cast<decltype(c.name)>(sim_function(#name));
+        ZELVO_SIM_WEARER_FUNCTIONS(WEARER_CONTROL_RESOLVE)
+#undef WEARER_CONTROL_RESOLVE
+        return c;
+    }();
+    return control;
+}
+
 namespace {
 // Driver sleeps from several threads step one shared clock, one at a time.
 std::mutex g_step_lock;

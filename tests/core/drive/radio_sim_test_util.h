@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../sim/engine/zelvo_sim_radio.h"
+#include "../sim/engine/zelvo_sim_wearer.h"
 #include "core/drive/pri_driver.h"
 #include "core/drive/zelvo_radio_link.h"
 #include "core/zelvo_worker/sim_test_util.h"
@@ -21,6 +22,13 @@ struct RadioControl {
 #undef RADIO_CONTROL_POINTER
 };
 const RadioControl& radio_control();
+
+struct WearerControl {
+#define WEARER_CONTROL_POINTER(result, name, params) result(*name) params = nullptr;
+    ZELVO_SIM_WEARER_FUNCTIONS(WEARER_CONTROL_POINTER)
+#undef WEARER_CONTROL_POINTER
+};
+const WearerControl& wearer_control();
 
 class RadioSimTest : public ::testing::Test {
 protected:

@@ -11,13 +11,12 @@ namespace tarvix::testing {
 
 class PrivateXServer {
 public:
-    PrivateXServer() {
+    explicit PrivateXServer(const QString& screen = QStringLiteral("640x480x24")) {
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (xvfb.isEmpty()) return;
         server_.setProgram(xvfb);
         server_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                              QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                              QStringLiteral("640x480x24")});
+                              QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), screen});
         server_.setProcessChannelMode(QProcess::SeparateChannels);
         server_.start();
         if (!server_.waitForStarted(10000)) return;

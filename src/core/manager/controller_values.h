@@ -1,0 +1,47 @@
+// Small values the main-window controller shows and reads: the head-offset
+// fields' texts, the LED swatch's style, the websocket log lines, the restart
+// notices and the rows that follow the advanced-settings switch.
+// Plain functions; any thread.
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+#include "formats/config_value.h"
+
+namespace tarvix {
+
+class Config;
+class ConfigItem;
+
+// ---- head offsets: mode 0 x, 1 y, 2 z (metres), 3 heading (degrees) ----
+inline constexpr std::array<const char*, 4> pc_offset_fields = {"lineEdit_9", "lineEdit_10", "lineEdit_11", "lineEdit_7"};
+ConfigItem& pc_offset_item(Config& settings, int mode);
+// Two decimals for x, y, z ("1.50"); the heading in decimal ("359").
+QString pc_offset_text(const ConfigValue& value, int mode);
+// A field's text as its setting takes it: a number for x, y, z, the heading
+// cut toward zero to a whole number; none for a text that is not a number.
+// Reads the forms the field's validator lets through (the user's locale, and
+// the plain C form).
+std::optional<ConfigValue> parse_pc_offset(const QString& text, int mode);
+
+// "background:rgb(R, G, B);border-radius:3px;" of frame_67.
+QString rgb_swatch_style(int r, int g, int b);
+
+// "websocket " M ":[" port "]", M translated in context "log".
+QString ws_log_text(const char* message, int port);
+
+// The restart notice of a change of global_render_3d (title "3D") or
+// use_system_titlebar (title "title bar"), translated in context "log".
+QString render_3d_notice(bool on);
+QString titlebar_notice(bool on);
+
+// The frames of the form that advanced_setting shows and hides, in order
+// (the capture-parameter page's second switch row follows them).
+inline constexpr std::array<const char*, 13> advanced_setting_frames = {
+    "frame_200", "frame_210", "frame_140", "frame_152", "frame_132", "frame_231", "frame_229",
+    "frame_258", "frame_259", "frame_260", "frame_261", "frame_279", "frame_277"};
+
+}  // namespace tarvix

@@ -1,0 +1,90 @@
+// The guided body calibration: the job around it (announce, freeze the
+// engine's output, report an unexpected failure, release, close the guide)
+// and the sequence itself (replacement map, wearing and mode checks, voice,
+// stillness wait, orientation reset, fusion mode, A/T/S/B poses, headset
+// height, magnetic checks, the solve, the leg angles, the hand-over to the
+// engine and the report).
+//
+// The sequence sends the engine and the trackers what it must as it goes
+// (replacement map, switches, model, fusion modes, orientation reset), but
+// publishes its results (rotation tables, the pose manager's calibration
+// attributes, the height and leg settings) only after its last step, whole,
+// through SettingsPush::publish_and_push: a calibration that ends early or
+// fails leaves every earlier result in force.
+//
+// Threads: one pose-manager pool thread runs the job and blocks in the
+// sleeps of the context's clock, the prompts and the radio round trips.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "core/drive/cal_analyse.h"
+#include "core/drive/cal_util.h"
+#include "core/manager/pose_services.h"
+#include "core/manager/pose_settings_push.h"
+#include "formats/result.h"
+
+namespace tarvix {
+
+// The voice prompt of `stem` ("data/voice/start_cal") in the language of the
+// setting `language` ("auto": `default_lang`): stem, suffix, ".mp3".
+QString voice_file(const QString& stem, const QString& language, const QString& default_lang);
+
+// (display name, value) of the first entry holding the largest (or smallest)
+// value; (none, 0) for an empty map. NaN values never win.
+std::pair<std::optional<QString>, double> node_get_nv(const std::vector<std::pair<int, double>>& node_dict,
+                                                      const NodeNamer& node_name, bool max_ = true);
+
+class BodyCalibration {
+public:
+    struct Hooks {
+        // Hands a job to the pose manager's pool (the delayed closing).
+        std::function<void(std::function<void()>)> submit;
+        // Releases the panel lock (through the hub).
+        std::function<void()> enable_all;
+    };
+
+    BodyCalibration(PoseContext& ctx, SettingsPush& push, PoseState& state, Hooks hooks);
+
+    // The job: mode 0 standard, 1 advanced. Whatever happens inside, the
+    // freeze switches are released and the closing is submitted.
+    void pose_calibrate_async(int mode);
+    // The sequence. True when it ran to its end, false when a check ended it
+    // (its toast shown); an error is an unexpected failure for the job.
+    Result<bool> pose_calibrate_async_exec(const QString& title, int mode);
+    // Waits `delay_ms`, hides the guide, releases the panel lock.
+    void close_cali_panel_delay(int delay_ms = 3500);
+
+    // The developer's dump of the newest histories and the tables in force,
+    // "temp_dump_click_data" below the working folder.
+    Result<void> save_data();
+
+private:
+    struct Run;
+    bool replacement_and_wearing(Run& run);
+    Result<bool> ai_engine_and_headset(Run& run);
+    Result<bool> stillness_and_reset(Run& run);
+    Result<bool> capture(Run& run);
+    Result<void> solve_and_publish(Run& run);
+
+    void wait_for_action(const Run& run, const std::optional<QString>& audio_path, const QString& pose_name,
+                         std::optional<int> step = std::nullopt);
+    void set_finish();
+    void play(const Run& run, const QString& path);
+    void sleep(double seconds) const { ctx_.clock.sleep(seconds); }
+    void toast(const QString& title, const QString& msg, MsgLevel level, const QString& help = {}) const;
+    QString voice(const char* stem) const;
+
+    PoseContext& ctx_;
+    SettingsPush& push_;
+    PoseState& state_;
+    Hooks hooks_;
+};
+
+}  // namespace tarvix

@@ -1,0 +1,43 @@
+#include "core/manager/pose_services.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include "core/common/my_logger.h"
+
+namespace tarvix {
+
+void log_at_level(MsgLevel level, const QString& msg, const QString& help_link) {
+    const std::optional<QString> link = help_link.isEmpty() ? std::nullopt : std::optional<QString>(help_link);
+    switch (level) {
+    case MsgLevel::Warn: logger().warning(msg, link); return;
+    case MsgLevel::Suc: logger().suc(msg, link); return;
+    case MsgLevel::Info: logger().info(msg, link); return;
+    case MsgLevel::Error: break;
+    }
+    logger().error(msg, link);
+}
+
+QString tr_log(const char* source) { return QCoreApplication::translate("log", source); }
+
+QString list_text(const std::vector<int>& items) {
+    QStringList parts;
+    for (const int i : items) parts << QString::number(i);
+    return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+QString list_text(const std::vector<QString>& items) {
+    QStringList parts;
+    for (const QString& s : items) {
+        // Python's text form: single quotes unless the text holds one and no double quote.
+        const bool dq = s.contains(QLatin1Char('\'')) && !s.contains(QLatin1Char('"'));
+        QString body = s;
+        body.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        if (!dq) body.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+        const QChar quote = dq ? QLatin1Char('"') : QLatin1Char('\'');
+        parts << quote + body + quote;
+    }
+    return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+}  // namespace tarvix

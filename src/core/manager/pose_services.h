@@ -1,0 +1,104 @@
+// What the pose manager's computations need of the program around them: the
+// reporting path, the voice player, the calibration guide, the tracker names
+// and the engine side (worker, command driver, settings, device status,
+// clock). The window implements the interfaces with toasts, Qt Multimedia and
+// the hardware panel; tests hand in fakes. Nothing here touches a widget.
+//
+// Threads: the calibrations call every interface from their pool thread; the
+// reporter and the guide must accept calls from any thread (they only queue
+// signals to the GUI thread). The voice player is driven from one calibration
+// thread at a time.
+#pragma once
+
+#include <QString>
+
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "core/drive/radio_link.h"
+#include "core/drive/utils.h"
+
+namespace tarvix {
+
+class Config;
+class DeviceStatus;
+class ReadUtil;
+class ZelvoWorker;
+
+// Message levels of toasts and log lines (the values of the window's MsgType).
+enum class MsgLevel : int { Info = 0, Suc = 1, Warn = 2, Error = 3 };
+
+// show_toast_and_log: a toast and a log line of the same message.
+class PoseReporter {
+public:
+    virtual ~PoseReporter() = default;
+    virtual void show_toast_and_log(const QString& title, const QString& msg, MsgLevel level, int duration = 5000,
+                                    const QString& help_link = {}) = 0;
+};
+
+// The log half of show_toast_and_log: `msg` at the level's logger method
+// (Warn warning, Suc suc, Info info, anything else error), an empty link none.
+void log_at_level(MsgLevel level, const QString& msg, const QString& help_link);
+
+// MP3 playback of the voice prompts.
+class VoicePlayer {
+public:
+    enum class Init {
+        ok,
+        player_error,  // the player's own failure (no audio output): reported
+        other_error,   // anything else: passed over silently
+    };
+    virtual ~VoicePlayer() = default;
+    virtual Init init() = 0;
+    virtual void set_volume(double volume) = 0;
+    virtual void load(const QString& path) = 0;
+    virtual void play() = 0;
+    virtual bool playing() = 0;
+};
+
+// The calibration guide over the 3D view.
+class CalibrationGuide {
+public:
+    virtual ~CalibrationGuide() = default;
+    // 0 shows the guide; every step but -1 shows data/image/human_bg_<step>.png;
+    // -1 hides the guide and clears its text.
+    virtual void change_step_img(int step) = 0;
+    virtual void update_cali_info(const QString& text) = 0;
+    virtual void update_progress_bar(double fraction) = 0;  // 0 to 1 of the bar's width
+};
+
+// The display name of a tracker place 0..14 in the interface language.
+using NodeNamer = std::function<QString(int place)>;
+
+// The orientation-reset payload: tracker id -> (acceleration norm, magnetic
+// norm), in the order the calibration measured them.
+using NodeResetData = std::vector<std::pair<int, std::pair<float, float>>>;
+
+// Everything the calibrations run on. References outlive the context.
+struct PoseContext {
+    ReadUtil& driver;
+    ZelvoWorker& worker;
+    Config& settings;
+    const DeviceStatus& dst;
+    DriverClock clock;  // the sleeps of the procedures and the gate's steady clock
+    PoseReporter& reporter;
+    VoicePlayer& voice;
+    CalibrationGuide& guide;
+    NodeNamer node_name;
+    QString default_lang;                       // stands in for the language "auto"
+    std::filesystem::path work_dir{"."};        // the calibration dumps go below it
+    std::ostream* out = nullptr;                // plain diagnostic lines; null: standard output
+};
+
+// The "log" translation of a source text.
+QString tr_log(const char* source);
+
+// Plain text of a list: "[" items ", " "]", texts in single quotes.
+QString list_text(const std::vector<int>& items);
+QString list_text(const std::vector<QString>& items);
+
+}  // namespace tarvix

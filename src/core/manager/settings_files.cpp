@@ -1,0 +1,93 @@
+#include "core/manager/settings_files.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/common/config.h"
+#include "core/common/default_config.h"
+#include "core/manager/controller_report.h"
+
+namespace tarvix {
+
+namespace {
+
+const QString title = QStringLiteral("export");
+
+QString tr_log_text(const char* source) { return QCoreApplication::translate("log", source); }
+
+bool is_folder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
+
+}  // namespace
+
+QString documents_folder() { return QDir::homePath() + QStringLiteral("/Documents"); }
+
+DialogFolder dialog_start_folder(const QString& remembered, const QString& own_folder) {
+    if (is_folder(remembered)) return {remembered, std::nullopt};
+    if (QDir().mkpath(own_folder) && is_folder(own_folder)) return {own_folder, std::nullopt};
+    return {documents_folder(), tr_log_text(QT_TRANSLATE_NOOP("log", "无法创建文件夹：")) + own_folder};
+}
+
+QString export_start_folder(const QString& remembered) {
+    return is_folder(remembered) ? remembered : documents_folder();
+}
+
+std::optional<QString> existing_folder_of(const QString& path) {
+    const QString folder = QFileInfo(path).path();
+    if (!is_folder(folder)) return std::nullopt;
+    return folder;
+}
+
+namespace {
+
+// The checks both dialogs share; the remembered folder on success.
+bool remember_folder(const QString& path, Config& settings, ControllerReport& report) {
+    const auto folder = existing_folder_of(path);
+    if (!folder) {
+        report.show_toast_and_log(title, tr_log_text(QT_TRANSLATE_NOOP("log", "所选路径不存在")), MsgLevel::Error);
+        return false;
+    }
+    if (auto r = settings.set(settings.import_setting_path, folder->toStdString()); !r)
+        report.show_toast_and_log(title, QString::fromStdString(r.error().describe()), MsgLevel::Error);
+    return true;
+}
+
+}  // namespace
+
+void load_setting_chosen(const QString& path, Config& settings, ControllerReport& report) {
+    if (path.isEmpty()) return;  // cancelled: nothing was chosen, nothing to say
+    if (!remember_folder(path, settings, report)) return;
+    if (auto r = load_tarv_setting(path, nullptr, settings); !r) {
+        report.show_toast_and_log(title,
+                                  tr_log_text(QT_TRANSLATE_NOOP("log", "导入设置错误：")) + QLatin1Char('\n') +
+                                      QString::fromStdString(r.error().message),
+                                  MsgLevel::Error);
+        return;
+    }
+    report.show_toast_and_log(title, tr_log_text(QT_TRANSLATE_NOOP("log", "加载设置成功：")) + QLatin1Char('\n') + path,
+                              MsgLevel::Suc);
+}
+
+void save_setting_chosen(const QString& path, Config& settings, ControllerReport& report) {
+    if (path.isEmpty()) return;
+    if (!remember_folder(path, settings, report)) return;
+    if (auto r = export_tarv_setting(path, settings); !r) {
+        report.show_toast_and_log(title,
+                                  tr_log_text(QT_TRANSLATE_NOOP("log", "导出设置失败：")) + QLatin1Char('\n') +
+                                      QString::fromStdString(r.error().message),
+                                  MsgLevel::Error);
+        return;
+    }
+    report.show_toast_and_log(title, tr_log_text(QT_TRANSLATE_NOOP("log", "导出设置成功：")) + QLatin1Char('\n') + path,
+                              MsgLevel::Suc);
+}
+
+void restore_default_setting(Config& settings, ControllerReport& report) {
+    if (auto r = load_tarv_setting(std::nullopt, &default_tarv_config(), settings); !r) {
+        report.show_toast_and_log(title, QString::fromStdString(r.error().describe()), MsgLevel::Error);
+        return;
+    }
+    report.show_toast_and_log(title, tr_log_text(QT_TRANSLATE_NOOP("log", "已恢复默认设置")), MsgLevel::Suc);
+}
+
+}  // namespace tarvix

@@ -1,0 +1,53 @@
+// Settings import, export and restore of the defaults, after the file dialog:
+// the folder a dialog starts in, the remembered folder, the store's calls and
+// the reports (title "export", context "log").
+//
+// The store marks every group changed after an import or a restore, so the
+// imported values are saved and reach the body model and the engine like any
+// other change.
+//
+// GUI thread (the import and the restore change settings that widgets follow).
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace tarvix {
+
+class Config;
+class ControllerReport;
+
+// "~/Documents" with the user's home folder.
+QString documents_folder();
+
+struct DialogFolder {
+    QString folder;
+    // "无法创建文件夹：" and the folder that could not be made (context "log").
+    std::optional<QString> warning;
+};
+
+// The remembered folder when it names an existing folder; otherwise
+// `own_folder`, made with its parents when missing; when that cannot be made,
+// the Documents folder with a warning.
+DialogFolder dialog_start_folder(const QString& remembered, const QString& own_folder);
+// The export's start: the remembered folder when it exists, else Documents
+// (never created).
+QString export_start_folder(const QString& remembered);
+
+// The folder part of a chosen path, when it is an existing folder.
+std::optional<QString> existing_folder_of(const QString& path);
+
+// load_setting after its dialog. An empty path (cancelled) does nothing. A
+// path whose folder is missing: Error "所选路径不存在". Otherwise the folder is
+// remembered in import_setting_path, then the file is imported: Suc
+// "加载设置成功：" newline path, or Error "导入设置错误：" newline the store's text.
+void load_setting_chosen(const QString& path, Config& settings, ControllerReport& report);
+// save_setting after its dialog: as the import, then the export file is
+// written: Suc "导出设置成功：" newline path, or Error "导出设置失败：" newline
+// the reason.
+void save_setting_chosen(const QString& path, Config& settings, ControllerReport& report);
+// restore_default_setting: the factory defaults applied, Suc "已恢复默认设置".
+void restore_default_setting(Config& settings, ControllerReport& report);
+
+}  // namespace tarvix

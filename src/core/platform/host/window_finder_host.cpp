@@ -1,0 +1,134 @@
+// X11 form of the window finder, over XCB (the connection Qt itself uses is
+// not shared: a second connection keeps our requests and their errors apart
+// from Qt's event handling).
+#include "core/platform/window_finder.h"
+
+#include <xcb/xcb.h>
+
+#include <signal.h>
+#include <sys/types.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tarvix::platform {
+
+namespace {
+
+class NoWindows final : public WindowFinder {
+public:
+    NativeWindow find_window(std::string_view, std::int64_t) const override { return 0; }
+};
+
+template <typename T>
+struct FreeDeleter {
+    void operator()(T* p) const { std::free(p); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, FreeDeleter<T>>;
+
+class XcbWindows final : public WindowFinder {
+public:
+    XcbWindows() {
+        connection_ = xcb_connect(nullptr, &screen_number_);
+        if (xcb_connection_has_error(connection_) != 0) return;
+        net_wm_pid_ = atom("_NET_WM_PID");
+        net_wm_name_ = atom("_NET_WM_NAME");
+        utf8_string_ = atom("UTF8_STRING");
+        const xcb_setup_t* setup = xcb_get_setup(connection_);
+        xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
+        for (int i = 0; i < screen_number_ && it.rem > 0; ++i) xcb_screen_next(&it);
+        if (it.rem > 0) root_ = it.data->root;
+    }
+    ~XcbWindows() override { xcb_disconnect(connection_); }
+    XcbWindows(const XcbWindows&) = delete;
+    XcbWindows& operator=(const XcbWindows&) = delete;
+
+    NativeWindow find_window(std::string_view title, std::int64_t pid) const override {
+        if (root_ == XCB_WINDOW_NONE || pid <= 0) return 0;
+        return search(root_, std::string(title), static_cast<std::uint32_t>(pid), 0);
+    }
+
+private:
+    // A window manager puts each client window inside a frame of its own:
+    // root, frame, client; a little deeper is allowed for nested frames.
+    static constexpr int max_depth = 4;
+
+    xcb_atom_t atom(const char* name) const {
+        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+            nullptr));
+        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    }
+
+    std::optional<std::string> property_text(xcb_window_t w, xcb_atom_t property, xcb_atom_t type) const {
+        if (property == XCB_ATOM_NONE || type == XCB_ATOM_NONE) return std::nullopt;
+        Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, w, property, type, 0, 1024), nullptr));
+        if (!reply || reply->type != type || reply->format != 8) return std::nullopt;
+        const auto* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
+        return std::string(data, static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+    }
+
+    std::optional<std::uint32_t> window_pid(xcb_window_t w) const {
+        if (net_wm_pid_ == XCB_ATOM_NONE) return std::nullopt;
+        Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, w, net_wm_pid_, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+        if (!reply || reply->type != XCB_ATOM_CARDINAL || reply->format != 32 ||
+            xcb_get_property_value_length(reply.get()) < 4)
+            return std::nullopt;
+        std::uint32_t pid = 0;
+        std::memcpy(&pid, xcb_get_property_value(reply.get()), sizeof pid);
+        return pid;
+    }
+
+    bool matches(xcb_window_t w, const std::string& title, std::uint32_t pid) const {
+        if (window_pid(w) != pid) return false;
+        std::optional<std::string> name = property_text(w, net_wm_name_, utf8_string_);
+        if (!name) name = property_text(w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING);
+        return name == title;
+    }
+
+    NativeWindow search(xcb_window_t parent, const std::string& title, std::uint32_t pid, int depth) const {
+        if (depth >= max_depth) return 0;
+        // A window may vanish while we walk: its failed replies are null and skipped.
+        Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, parent), nullptr));
+        if (!tree) return 0;
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        const int count = xcb_query_tree_children_length(tree.get());
+        // Topmost first, as a lookup by title on Windows finds the top window.
+        for (int i = count - 1; i >= 0; --i)
+            if (matches(children[i], title, pid)) return children[i];
+        for (int i = count - 1; i >= 0; --i)
+            if (NativeWindow found = search(children[i], title, pid, depth + 1)) return found;
+        return 0;
+    }
+
+    xcb_connection_t* connection_ = nullptr;
+    int screen_number_ = 0;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
+    xcb_atom_t net_wm_pid_ = XCB_ATOM_NONE;
+    xcb_atom_t net_wm_name_ = XCB_ATOM_NONE;
+    xcb_atom_t utf8_string_ = XCB_ATOM_NONE;
+};
+
+}  // namespace
+
+const WindowFinder& window_finder(std::string_view gui_platform) {
+    static const NoWindows none;
+    if (gui_platform != "xcb") return none;
+    static const XcbWindows x11;
+    return x11;
+}
+
+bool process_exists(std::int64_t pid) {
+    if (pid <= 0) return false;
+    // Signal 0 checks only; EPERM means it exists but belongs to another user.
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+}  // namespace tarvix::platform

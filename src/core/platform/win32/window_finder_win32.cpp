@@ -1,0 +1,67 @@
+// Windows form of the window finder: the top-level windows in Z order, the
+// first whose title and owning process match.
+#include "core/platform/window_finder.h"
+
+#include <windows.h>
+
+#include <iterator>
+#include <string>
+#include <string_view>
+
+namespace tarvix::platform {
+
+namespace {
+
+struct Search {
+    std::wstring title;
+    DWORD pid = 0;
+    HWND found = nullptr;
+};
+
+std::wstring wide(std::string_view utf8) {
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+    return out;
+}
+
+BOOL CALLBACK visit(HWND hwnd, LPARAM param) {
+    auto* search = reinterpret_cast<Search*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(hwnd, &owner);
+    if (owner != search->pid) return TRUE;
+    wchar_t text[512];
+    const int n = GetWindowTextW(hwnd, text, static_cast<int>(std::size(text)));
+    if (n < 0 || std::wstring(text, static_cast<std::size_t>(n)) != search->title) return TRUE;
+    search->found = hwnd;
+    return FALSE;
+}
+
+class Win32Windows final : public WindowFinder {
+public:
+    NativeWindow find_window(std::string_view title, std::int64_t pid) const override {
+        Search search;
+        search.title = wide(title);
+        search.pid = static_cast<DWORD>(pid);
+        EnumWindows(visit, reinterpret_cast<LPARAM>(&search));
+        return reinterpret_cast<NativeWindow>(search.found);
+    }
+};
+
+}  // namespace
+
+const WindowFinder& window_finder(std::string_view) {
+    static const Win32Windows finder;
+    return finder;
+}
+
+bool process_exists(std::int64_t pid) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+    if (process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD code = 0;
+    const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+}
+
+}  // namespace tarvix::platform

@@ -1,0 +1,251 @@
+// UiManager: the main-window controller. It joins the main window's form to
+// the settings, the capture engine and the receiver's command driver: the
+// Connect and Shutdown buttons with the connection state, the log window, the
+// panel reset buttons, the setting-bound switches and the engine switches
+// they stand for, the head offsets, offline playback, the skeleton import,
+// the websocket broadcast switch and the settings import, export and
+// restore. Every outcome is reported through show_toast_and_log.
+//
+//   UiManager controller(main, driver, hub, trans);   // GUI thread, before the event loop
+//   ...
+//   controller.shut_down();   // after the event loop: queued and running jobs finish
+//
+// Made once by start-up, as a child of the main window; never shown. Its
+// slots and every widget change run on the GUI thread. Long actions run on
+// its pool of 6 threads (pool_thread_count); jobs reach widgets only through
+// the hub and the controller's signals, and report their own failures. A
+// setting's change handlers are connected with the controller (or the bound
+// widget) as context, so a change made on another thread reaches the widgets
+// on the GUI thread.
+//
+// The refresh loop and the device-maintenance operations add their members
+// in their own units; they use show_toast_and_log, submit(), dst and the
+// signals declared here.
+#pragma once
+
+#include <QIntValidator>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/common/device_status.h"
+#include "core/drive/radio_link.h"
+#include "core/manager/controller_report.h"
+#include "core/manager/offline_playback.h"
+#include "core/manager/receiver_connect.h"
+#include "core/manager/skeleton_import.h"
+#include "core/zelvo_worker/zelvo_enums.h"
+#include "formats/config_value.h"
+#include "formats/skeleton_record.h"
+
+class QCheckBox;
+class QDoubleValidator;
+class QPushButton;
+class QThreadPool;
+class Ui_MainFrame;
+
+namespace tarvix {
+class Config;
+class ConfigItem;
+class ReadUtil;
+class UserTranslator;
+class ZelvoWorker;
+struct BodyBones;
+}  // namespace tarvix
+
+namespace tarvix::ui {
+
+class FileDropFrame;
+class HardwarePanel;
+class MainWindow;
+class MySignals;
+class ViewPanel;
+
+// What the controller uses of the pose manager, which its construction
+// creates (step 8): the factory returns the pose manager's services and the
+// handle that keeps it alive for the controller's life.
+struct PoseManagerLink {
+    std::shared_ptr<void> owner;
+    std::function<void()> update_worker_setting;  // with calibrate false: body model to engine and preview
+    std::function<void()> record_ui_reset;        // recording back to idle
+    std::function<void()> save_data;              // the developer's sensor dump
+    std::function<std::shared_ptr<const BodyBones>()> bones;  // the body model's current bones
+    std::function<void()> wait_for_jobs;          // its pool's queued and running jobs finished
+};
+using PoseManagerFactory =
+    std::function<PoseManagerLink(ReadUtil& driver, MainWindow& main_window, MySignals& signals, DeviceStatus& dst,
+                                  UserTranslator& trans)>;
+
+// The main window's panels the controller wires; null where a panel is not built.
+struct UiManagerPanels {
+    ViewPanel* view_panel = nullptr;          // its log console follows SwitchButton_14
+    HardwarePanel* hardware_panel = nullptr;  // its console's clear, the detail view's Shutdown, the selection
+    QWidget* params_other_switch_1 = nullptr;  // the second switch row of the capture-parameter page
+};
+
+// The modal file dialogs (parent, caption, start folder, filter) -> path, "" when cancelled.
+struct FileDialogs {
+    std::function<QString(QWidget*, const QString&, const QString&, const QString&)> open_file;
+    std::function<QString(QWidget*, const QString&, const QString&, const QString&)> save_file;
+};
+
+struct UiManagerDeps {
+    Config* config = nullptr;                    // null: setting()
+    DriverClock clock = system_driver_clock();   // connection stamps, back-off, the load's pause
+    UiManagerPanels panels;
+    PoseManagerFactory make_pose_manager;        // null: no pose manager in this build
+    FileDialogs dialogs;                         // empty members: QFileDialog's
+    std::optional<bool> developer_run;           // unset: a tracer attached to the process
+};
+
+class UiManager : public QWidget, public ControllerReport {
+    Q_OBJECT
+
+public:
+    static constexpr int pool_thread_count = 6;
+
+    // Wires the form of `main_window`; GUI thread, before the event loop.
+    UiManager(MainWindow& main_window, ReadUtil& driver, MySignals& signals, UserTranslator& trans,
+              UiManagerDeps deps = {});
+    // Waits for the pool (shut_down) if start-up has not.
+    ~UiManager() override;
+    UiManager(const UiManager&) = delete;
+    UiManager& operator=(const UiManager&) = delete;
+
+    // Runs `job` on the pool; a failure escaping it is logged and reported
+    // ("异常错误"). After shut_down nothing more is run. Any thread.
+    void submit(std::function<void()> job);
+    // Refuses further jobs and returns once every queued and running job of
+    // the controller's pool and of the pose manager's has finished.
+    void shut_down();
+
+    // ---- ControllerReport: any thread ----
+    void show_toast(MsgLevel level, const QString& title, const QString& msg, const QString& help_link = {},
+                    int duration = 2000) override;
+    void show_toast_and_log(const QString& title, const QString& msg, MsgLevel level, int duration = 3000,
+                            const QString& help_link = {}, bool show_toast = true) override;
+    void update_text(const QString& obj_name, const QString& text) override;
+    void update_enable(const QString& obj_name, bool enabled) override;
+    void update_stylesheet(const QString& obj_name, const QString& style) override;
+
+    // ---- connection ----
+    // GUI thread: disables Connect and starts an attempt on the pool, when the
+    // connect guard lets one through (never two at once; automatic attempts
+    // wait out the back-off after failures).
+    void on_click_connect(ConnectTrigger trigger = ConnectTrigger::click);
+    // Any thread: the Status panel shows dst's state; "available" emits sig_auto_connect.
+    void set_dynamic_label_by_status();
+
+    // ---- panels (GUI thread) ----
+    // Every setting of the group back to its default (the panel reset buttons).
+    static void reset_setting(Config& settings, const QString& tag);
+    void reset_log_window();
+    void _load_qss();
+    void force_reinstall_steamvr() { force_reinstall.store(true); }
+    void show_3d_render_toast(bool on);
+    void show_use_system_titlebar_toast(bool on);
+    void show_alert_for_ai(bool status);
+    void change_advanced_setting(bool status, bool init = false);
+    // The switch shows the item and writes its check state to it; the item moves the switch.
+    static void bind_check_box(QCheckBox* c, ConfigItem& item, Config& settings);
+    void update_pc_offset_value(int mode);
+    void update_pc_offset_text(const ConfigValue& value, int mode);
+    // Pool thread: every tracker, or only the one selected in the hardware panel.
+    void send_shutdown(bool only_selected_node = false);
+
+    // ---- settings files (GUI thread) ----
+    void load_setting();
+    void save_setting();
+    void restore_default_setting();
+
+    // ---- offline playback (GUI thread) ----
+    void load_offline_data();
+    void play_state_change();
+    void update_offline_frame_num();
+
+    // ---- skeleton ----
+    // Any thread but the GUI thread: applies one record (the refresh loop's websocket records).
+    Result<bool> handle_import_from_dict(const SkeletonRecord& data);
+
+    // ---- state shared with the refresh loop and device maintenance ----
+    Ui_MainFrame& mf;
+    MainWindow& mw;
+    ReadUtil& drive;
+    MySignals& signals;
+    UserTranslator& trans;
+    DeviceStatus dst;
+    std::atomic<bool> trigger_update_device_info{false};
+    std::atomic<bool> ws_port_open{false};
+    std::atomic<int> last_vr_check_path_failed{-1};
+    std::atomic<int> freq_ch_check_time{5};
+    std::atomic<bool> force_reinstall{false};
+    std::atomic<bool> done_check_install_vr_driver{false};
+    double start_ts = 0.0;  // wall clock at construction
+    std::atomic<int> last_host_bin_version{-1};
+    std::atomic<int> power_anti_mag_change_counter{0};
+    std::atomic<int> anti_magnet_strength{39};
+    std::atomic<bool> anti_magnetic_mode{true};
+    std::atomic<int> rf_power_strength{18};
+    std::atomic<bool> stop_check_mag{false};
+    std::atomic<bool> cancel_firm_clicked{false};
+    std::atomic<bool> firm_info_inited{false};
+    std::atomic<bool> is_updating_firmware{false};
+    std::atomic<int> last_channel{-1};
+    std::atomic<bool> updating_channel{false};
+    // The tracker-setting widgets as the GUI thread last copied them.
+    std::atomic<bool> SwitchButton_4_checked{false};
+    std::atomic<int> CompactSpinBox_value{0};
+    std::atomic<int> CompactSpinBox_2_value{0};
+    QString default_lang;
+    bool port_init = false;
+    QIntValidator* frame_validator = nullptr;  // lineEdit_8's, owned
+    QDoubleValidator* offset_validator = nullptr;
+    FileDropFrame* file_drop = nullptr;
+    QPushButton* debug_btn = nullptr;   // developer runs only
+    QPushButton* debug_save = nullptr;
+    bool is_playing() const { return playback_->is_playing(); }
+    const ConnectGuard& connect_guard() const { return guard_; }
+    const PoseManagerLink& pose_manager() const { return pose_manager_; }
+
+Q_SIGNALS:
+    void sig_update_firm_version();
+    void sig_update_anim(int state);
+    void sig_update_sensor_ui_state();
+    void sig_auto_connect();
+
+public Q_SLOTS:
+    void update_sensor_ui_state();
+    void upload_skeleton(const QString& path);
+
+private:
+    void init_ws_port();
+    void on_change_broadcast();
+    void init_setting_panel_ui();
+    void init_main_panel_ui();
+    void init_other_panel_ui();
+    void init_offline_playback();
+    void init_skeleton_drop();
+    void set_switch(ControlSwitch switch_type, bool on);
+    QString dialog_open(const QString& caption, const QString& folder, const QString& filter);
+    QString dialog_save(const QString& caption, const QString& folder, const QString& filter);
+
+    Config& cfg_;
+    DriverClock clock_;
+    UiManagerPanels panels_;
+    FileDialogs dialogs_;
+    std::optional<bool> developer_run_;
+    ZelvoWorker* worker_;
+    ConnectGuard guard_;
+    std::unique_ptr<SkeletonImporter> importer_;
+    std::unique_ptr<OfflinePlayback> playback_;
+    PoseManagerLink pose_manager_;
+    std::unique_ptr<QThreadPool> thread_pool_;
+    std::atomic<bool> accepting_jobs_{true};
+};
+
+}  // namespace tarvix::ui

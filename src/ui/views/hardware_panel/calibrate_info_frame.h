@@ -1,0 +1,81 @@
+// The calibration guide: the overlay over the view panel that the body pose
+// calibration and the magnetometer calibration show while they run, with the
+// pose picture (or the guide video), a progress bar and the guide text.
+//
+// The four entry operations (change_step_img, change_video_state,
+// update_cali_info, update_progress_bar) may be called from any thread: each
+// only emits a signal that is queued to the GUI thread. Everything else is
+// GUI thread only. A missing picture or video leaves its area blank; the
+// guide carries on.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+#include "ui/views/common_ui/self_widget_ui.h"
+#include "ui/views/hardware_panel/guide_video_player.h"
+
+class QHBoxLayout;
+class QLabel;
+class QVBoxLayout;
+class QVideoWidget;
+
+namespace tarvix::ui {
+
+class CalibrateInfoFrame : public QBorderFrame {
+    Q_OBJECT
+
+public:
+    static inline const QString video_file = QStringLiteral("data/image/mag_calibrate.mp4");
+    // The box-turning part of the guide video begins here.
+    static constexpr qint64 box_turning_ms = 11000;
+
+    // `player`: the video player (null: Qt Multimedia's).
+    explicit CalibrateInfoFrame(QWidget* parent, std::unique_ptr<GuideVideoPlayer> player = nullptr);
+    ~CalibrateInfoFrame() override;
+
+    // Any thread.
+    void change_step_img(int step) { Q_EMIT sig_change(step); }
+    void change_video_state(int step) { Q_EMIT sig_update_movie(step); }
+    void update_cali_info(const QString& t) { Q_EMIT sig_update_label(t); }
+    void update_progress_bar(double v) { Q_EMIT sig_update_progress(v); }
+
+    void set_media_size();
+    void close_player();
+    // "data/image/human_bg_<step>.png"
+    static QString step_picture(int step);
+
+    QVBoxLayout* v_layout = nullptr;
+    QFrame* frame_top = nullptr;
+    QHBoxLayout* h_layout = nullptr;
+    QFrame* pic_frame = nullptr;
+    double pic_ratio = 1.0;
+    QVideoWidget* _video_widget = nullptr;
+    double video_ratio = 0.5625;
+    QFrame* frame_holder = nullptr;
+    QBorderFrame* progress_container = nullptr;
+    QFrame* progress_bar = nullptr;
+    QLabel* cali_info = nullptr;
+
+    GuideVideoPlayer& player() { return *player_; }
+
+Q_SIGNALS:
+    void sig_change(int step);
+    void sig_update_progress(double fraction);
+    void sig_update_label(const QString& text);
+    void sig_update_movie(int state);
+
+private Q_SLOTS:
+    void _sig_change_step(int step);
+    void _sig_update_progress_bar(double value);
+    void _sig_change_movie(int step);
+
+private:
+    void _set_vis(bool status);
+    void _change_step_img(int step);
+
+    std::unique_ptr<GuideVideoPlayer> player_;
+};
+
+}  // namespace tarvix::ui

@@ -1,0 +1,133 @@
+#include "ui/views/hardware_panel/third_party_view.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include "core/common/config.h"
+#include "core/common/hardware_view.h"
+#include "core/common/my_logger.h"
+
+namespace tarvix::ui {
+
+namespace {
+
+class RealPreviewProcess final : public PreviewProcess {
+public:
+    RealPreviewProcess() {
+        process_.setStandardOutputFile(QProcess::nullDevice());
+        process_.setStandardErrorFile(QProcess::nullDevice());
+        connect(&process_, &QProcess::started, this, &PreviewProcess::started);
+    }
+    void start(const QString& program, const QStringList& arguments, const QString& working_directory) override {
+        process_.setProgram(program);
+        process_.setArguments(arguments);
+        process_.setWorkingDirectory(working_directory);
+        process_.start(QIODeviceBase::Truncate);
+    }
+    QProcess::ProcessState state() const override { return process_.state(); }
+    qint64 processId() const override { return process_.processId(); }
+    bool exists() const override { return platform::process_exists(process_.processId()); }
+    void close() override { process_.close(); }
+
+private:
+    QProcess process_;
+};
+
+}  // namespace
+
+std::unique_ptr<PreviewProcess> make_preview_process() { return std::make_unique<RealPreviewProcess>(); }
+
+ThirdPartyView::ThirdPartyView(QString path, QString title_name, QVBoxLayout* layout, QWidget* parent, Config& config,
+                               std::unique_ptr<PreviewProcess> process, const platform::WindowFinder* finder)
+    : QWidget(parent),
+      title_name_(std::move(title_name)),
+      process_(process ? std::move(process) : make_preview_process()),
+      finder_(finder != nullptr ? *finder : platform::window_finder(QGuiApplication::platformName().toStdString())) {
+    mdiArea = new QMdiArea(parent);
+    mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    mdiArea->setBackground(QBrush(QColor(0, 0, 0, 0)));
+    layout->addWidget(mdiArea);
+
+    parent_widget = new QWidget(mdiArea);
+    subWindow = mdiArea->addSubWindow(parent_widget);
+    subWindow->setWindowFlags(subWindow->windowFlags() | Qt::FramelessWindowHint);
+    subWindow->setWindowTitle(QStringLiteral("Internal"));
+    parent_widget->setStyleSheet(QStringLiteral("background:transparent;"));
+    subWindow->setStyleSheet(QStringLiteral("background:transparent;"));
+    lay = new QVBoxLayout;
+    lay->setContentsMargins(0, 0, 0, 0);
+    parent_widget->setLayout(lay);
+    subWindow->setContentsMargins(0, 0, 0, 0);
+    subWindow->showMaximized();
+
+    // Absolute paths: a relative program path would be looked up from the
+    // program's own working folder on some platforms.
+    const QFileInfo program(path);
+    program_ = program.absoluteFilePath();
+    working_directory_ = program.absolutePath();
+    if (hardware_view::is_light_theme(QString::fromStdString(config.get(config.user_them).text())))
+        arguments_ = QStringList{QStringLiteral("light")};
+
+    connect(process_.get(), &PreviewProcess::started, this, &ThirdPartyView::attach);
+    search_timer_.setSingleShot(true);
+    search_timer_.setInterval(search_interval_ms);
+    connect(&search_timer_, &QTimer::timeout, this, &ThirdPartyView::try_find);
+}
+
+void ThirdPartyView::start() { process_->start(program_, arguments_, working_directory_); }
+
+bool ThirdPartyView::is_dead() {
+    switch (process_->state()) {
+    case QProcess::NotRunning:
+        return true;
+    case QProcess::Starting:
+        return false;
+    case QProcess::Running:
+        if (process_->exists()) return false;
+        process_->close();
+        return true;
+    }
+    return true;
+}
+
+void ThirdPartyView::attach() {
+    hwnd = 0;
+    tries_ = 0;
+    search_timer_.stop();
+    try_find();
+}
+
+void ThirdPartyView::try_find() {
+    if (tries_ >= search_tries) {
+        logger().error(QStringLiteral("starting 3d view failed!!!!!!"));
+        Q_EMIT attach_finished(false);
+        return;
+    }
+    ++tries_;
+    hwnd = finder_.find_window(title_name_.toStdString(), process_->processId());
+    if (hwnd != 0) {
+        embed();
+        Q_EMIT attach_finished(true);
+        return;
+    }
+    search_timer_.start();
+}
+
+void ThirdPartyView::embed() {
+    // The container of an earlier start goes with its foreign window.
+    while (lay->count() > 0) {
+        QLayoutItem* item = lay->takeAt(0);
+        if (QWidget* old = item->widget()) old->deleteLater();
+        delete item;
+    }
+    window = QWindow::fromWinId(static_cast<WId>(hwnd));
+    windowcontainer = QWidget::createWindowContainer(window, parent_widget);
+    lay->addWidget(windowcontainer);
+}
+
+}  // namespace tarvix::ui

@@ -1,0 +1,403 @@
+#include "ui/views/main_window.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QIntValidator>
+#include <QMainWindow>
+#include <QScreen>
+#include <QSplitter>
+#include <QSplitterHandle>
+
+#include <cmath>
+
+#include "core/common/config.h"
+#include "core/common/global_thread.h"
+#include "core/common/my_logger.h"
+#include "core/drive/steam_vr_helper.h"
+#include "core/platform/global_hotkeys.h"
+#include "ui/common/frameless/frameless_window.h"
+#include "ui/common/frameless/title_bar.h"
+#include "ui/common/icon_font.h"
+#include "ui/common/options_combo_box.h"
+#include "ui/common/theme.h"
+#include "ui/views/ui/ui_main_frame.h"
+
+namespace tarvix::ui {
+
+namespace {
+
+QString window_title() { return QCoreApplication::translate("code", "Tarvix惯性动捕"); }
+
+QString text_of(const ConfigValue& v) { return v.is_text() ? QString::fromStdString(v.text()) : QString(); }
+
+// The page buttons and the index of their page; any other name shows page 0.
+int page_of(const QString& button_name) {
+    static const QHash<QString, int> button_page{
+        {QStringLiteral("pushButton"), 0},
+        {QStringLiteral("pushButton_3"), 1},
+        {QStringLiteral("pushButton_4"), 2},
+        {QStringLiteral("pushButton_5"), 3},
+    };
+    return button_page.value(button_name, 0);
+}
+
+// The window body on one of the two bases.
+template <class Base>
+class MainWindowOn final : public Base, public MainWindow {
+public:
+    MainWindowOn(QApplication* app, UserTranslator* trans, const MainWindowOptions& options)
+        : Base(nullptr), MainWindow(this, app, trans, options) {
+        if constexpr (std::is_same_v<Base, WindowsFramelessWindow>) titleBar = Base::titleBar;
+        build();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override { Base::resizeEvent(event); }
+    void closeEvent(QCloseEvent* event) override { on_close(event); }
+};
+
+}  // namespace
+
+QString scaled_label_text(int position, double scale) {
+    return QStringLiteral("%1").arg(position * scale, 4, 'f', 2);
+}
+
+std::unique_ptr<MainWindow> make_main_window(QApplication* app, UserTranslator* trans,
+                                             const MainWindowOptions& options) {
+    Config& cfg = options.config != nullptr ? *options.config : setting();
+    const bool system = options.use_system_titlebar.value_or(cfg.get(cfg.use_system_titlebar).to_bool());
+    MainWindowOptions chosen = options;
+    chosen.use_system_titlebar = system;
+    if (system) return std::make_unique<MainWindowOn<QMainWindow>>(app, trans, chosen);
+    return std::make_unique<MainWindowOn<WindowsFramelessWindow>>(app, trans, chosen);
+}
+
+MainWindow::MainWindow(QMainWindow* self, QApplication* app_, UserTranslator* trans_,
+                       const MainWindowOptions& options)
+    : app(app_),
+      trans(trans_),
+      self_(self),
+      cfg_(options.config != nullptr ? *options.config : setting()),
+      system_titlebar_(options.use_system_titlebar.value_or(true)) {}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::build() {
+    place_window();
+    main_widget = new QWidget(self_);
+    self_->setCentralWidget(main_widget);
+    main_frame = std::make_unique<Ui_MainFrame>();
+    main_frame->setupUi(main_widget);
+    // Before any panel adds a widget: only the form's own objects are named here.
+    form_objects = collect_form_objects(main_widget);
+    if (system_titlebar_) {
+        main_frame->frame_52->hide();
+        main_frame->verticalLayout_58->setContentsMargins(-1, -1, -1, -1);
+    }
+    setup_splitters();
+    // The view panel, the hardware panel and the parameter panels join here
+    // with their units.
+    setup_menu();
+    setup_first_panel();
+    reTranslateUi(true);
+    setup_drop_down();
+    changeTheme(text_of(cfg_.get(cfg_.user_them)));
+    if (cfg_.get(cfg_.use_system_titlebar).to_bool()) {
+        self_->setWindowTitle(window_title());
+    } else if (titleBar != nullptr) {
+        titleBar->raise();
+    }
+}
+
+void MainWindow::place_window() {
+    self_->setGeometry(0, 0, 1280, 850);
+    QRect frame = self_->frameGeometry();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) frame.moveCenter(screen->availableGeometry().center());
+    // Not clamped: on a small screen the frame still centres.
+    self_->move(frame.topLeft());
+}
+
+void MainWindow::setup_splitters() {
+    Ui_MainFrame& f = *main_frame;
+    split_left = new QSplitter(Qt::Vertical, f.left_side);
+    f.verticalLayout_9->removeWidget(f.frame_2);
+    f.verticalLayout_9->removeWidget(f.frame_3);
+    f.verticalLayout_9->addWidget(split_left);
+    split_left->addWidget(f.frame_2);
+    split_left->addWidget(f.frame_3);
+    split_left->setOpaqueResize(true);
+    split_left->setSizes({454, 407});
+    split_left->handle(1)->setAttribute(Qt::WA_Hover);
+    split_left->setHandleWidth(4);
+
+    f.verticalLayout->removeWidget(f.control_panel);
+    split_right = new QSplitter(Qt::Vertical, f.right_side);
+    f.verticalLayout->addWidget(split_right);
+    split_right->addWidget(f.control_panel);
+    split_right->setOpaqueResize(false);
+    split_right->setHandleWidth(4);
+    split_right->setSizes({630, 400});
+}
+
+// ---- pages -----------------------------------------------------------------
+
+void MainWindow::setup_menu() {
+    Ui_MainFrame& f = *main_frame;
+    current_page_index = 0;
+    f.all_control_pages->setCurrentIndex(0);
+    QObject::connect(f.buttonGroup, &QButtonGroup::buttonClicked, self_,
+                     [this](QAbstractButton* b) { change_page(b); });
+    f.pushButton_5->setIcon(icon_font::icon("ri.settings-4-line", QColor("#878787"), QColor("#ffffff")));
+    f.pushButton_5->setIconSize(QSize(26, 26));
+}
+
+void MainWindow::change_page(QAbstractButton* button) {
+    const int index = page_of(button != nullptr ? button->objectName() : QString());
+    if (index == current_page_index) return;
+    current_page_index = index;
+    main_frame->all_control_pages->setCurrentIndex(index);
+}
+
+// ---- bindings --------------------------------------------------------------
+
+void MainWindow::set_value(ConfigItem& item, const ConfigValue& value) {
+    if (auto r = cfg_.set(item, value); !r) {
+        logger().error(QStringLiteral("setting %1: %2").arg(item.name(), QString::fromStdString(r.error().message)));
+    }
+}
+
+// Changes of a setting may come from any thread (an import runs on a pool);
+// the control's own context queues them to the GUI thread.
+void MainWindow::set_check_box(QCheckBox* c, ConfigItem& item) {
+    c->setChecked(item.value().to_bool());
+    QObject::connect(c, &QCheckBox::stateChanged, c, [this, &item](int state) { set_value(item, state == Qt::Checked); });
+    QObject::connect(&item, &ConfigItem::valueChanged, c, [c](const ConfigValue& v) { c->setChecked(v.to_bool()); });
+}
+
+void MainWindow::set_range_item_int(QSlider* c, RangeConfigItem& item, QLabel* text_label) {
+    c->setMinimum(static_cast<int>(item.range().min().to_int()));
+    c->setMaximum(static_cast<int>(item.range().max().to_int()));
+    QObject::connect(c, &QSlider::valueChanged, c, [this, &item](int p) { set_value(item, p); });
+    if (text_label != nullptr) {
+        QObject::connect(c, &QSlider::valueChanged, text_label, [text_label](int p) { text_label->setText(QString::number(p)); });
+    }
+    QObject::connect(&item, &ConfigItem::valueChanged, c, [c](const ConfigValue& v) { c->setValue(static_cast<int>(v.to_int())); });
+    c->setValue(static_cast<int>(item.value().to_int()));
+    // Qt emits nothing when the slider already stood there.
+    if (text_label != nullptr) text_label->setText(QString::number(c->value()));
+}
+
+void MainWindow::set_range_item_float(QSlider* c, RangeConfigItem& item, QLabel* text_label, double scale) {
+    const auto to_position = [scale](const ConfigValue& v) { return static_cast<int>(std::lround(v.to_double() / scale)); };
+    c->setMinimum(to_position(item.range().min()));
+    c->setMaximum(to_position(item.range().max()));
+    QObject::connect(c, &QSlider::valueChanged, c, [this, &item, scale](int p) { set_value(item, p * scale); });
+    if (text_label != nullptr) {
+        QObject::connect(c, &QSlider::valueChanged, text_label,
+                         [text_label, scale](int p) { text_label->setText(scaled_label_text(p, scale)); });
+    }
+    QObject::connect(&item, &ConfigItem::valueChanged, c, [c, to_position](const ConfigValue& v) { c->setValue(to_position(v)); });
+    c->setValue(to_position(item.value()));
+    if (text_label != nullptr) text_label->setText(scaled_label_text(c->value(), scale));
+}
+
+void MainWindow::set_range_input_int(QLineEdit* c, RangeConfigItem& item) {
+    c->setValidator(new QIntValidator(static_cast<int>(item.range().min().to_int()),
+                                      static_cast<int>(item.range().max().to_int()), c));
+    c->setText(QString::number(item.value().to_int()));
+    QObject::connect(c, &QLineEdit::editingFinished, c, [this, c, &item] { set_value(item, c->text().toInt()); });
+    // A reset or an import shows at once, so Return in the field commits the value in force.
+    QObject::connect(&item, &ConfigItem::valueChanged, c,
+                     [c](const ConfigValue& v) { c->setText(QString::number(v.to_int())); });
+}
+
+void MainWindow::setup_first_panel() {
+    Ui_MainFrame& f = *main_frame;
+    Config& s = cfg_;
+    const std::pair<QCheckBox*, ConfigItem*> switches_before[] = {
+        {f.SwitchButton, &s.cal_six_axis_mode},
+        {f.SwitchButton_2, &s.cal_equal_mode},
+        {f.SwitchButton_3, &s.cal_use_filter},
+        // The VR auto-height switch of the parameter panels binds here once they exist.
+        {f.SwitchButton_9, &s.cal_vr_anti_slip},
+        {f.SwitchButton_6, &s.use_vr_auto_reset},
+        {f.SwitchButton_7, &s.cal_vr_debug_tracker},
+        {f.SwitchButton_5, &s.cal_vr_fast_align},
+        {f.SwitchButton_15, &s.cal_vr_output_clear_vrc},
+        {f.SwitchButton_28, &s.vr_head_calibrate_with_arm},
+        {f.SwitchButton_29, &s.vr_chest_double_click_function},
+        {f.SwitchButton_33, &s.vr_root_double_click_function},
+        {f.SwitchButton_31, &s.pc_chest_double_click_function},
+        {f.SwitchButton_34, &s.pc_root_double_click_function},
+        {f.SwitchButton_39, &s.chest_follow_hmd},
+        {f.SwitchButton_38, &s.wip_switch},
+        {f.SwitchButton_40, &s.wip_output_as_treadmill},
+        {f.SwitchButton_41, &s.wip_constant_speed},
+        {f.SwitchButton_42, &s.wip_joystick_control},
+        {f.SwitchButton_43, &s.vr_replace_hand},
+        {f.SwitchButton_45, &s.vr_function_enable_wip_replace},
+    };
+    for (const auto& [c, item] : switches_before) set_check_box(c, *item);
+
+    const std::pair<QLineEdit*, RangeConfigItem*> fields[] = {
+        {f.lineEdit_3, &s.cal_pc_auto_reset_interval},
+        {f.lineEdit_2, &s.vmc_port},
+        {f.lineEdit, &s.ws_port},
+        {f.lineEdit_4, &s.rgb_r},
+        {f.lineEdit_6, &s.rgb_g},
+        {f.lineEdit_5, &s.rgb_b},
+    };
+    for (const auto& [c, item] : fields) set_range_input_int(c, *item);
+
+    f.label_150->setFont(QFont(QStringLiteral("JetBrains Mono"), 14));
+    set_range_item_int(f.horizontalSlider_3, s.vr_auto_reset_detect_threshold, f.label_45);
+    set_range_item_int(f.horizontalSlider, s.cal_vr_debug_position, f.label_70);
+    set_range_item_float(f.horizontalSlider_4, s.wip_speed_ratio, f.label_150, 0.01);
+    for (QSlider* slider : {f.horizontalSlider_3, f.horizontalSlider, f.horizontalSlider_4}) {
+        slider->installEventFilter(no_wheel_filter());
+    }
+
+    set_check_box(f.SwitchButton_10, s.cal_pc_use_cache);
+    set_check_box(f.SwitchButton_11, s.cal_pc_vmc_output);
+    set_check_box(f.SwitchButton_12, s.cal_pc_use_mirror);
+    // The node lists need the hardware panel's node names; they bind with it.
+
+    first_run();
+
+    // The capture mode.
+    const QString mode = text_of(s.get(s.mode));
+    if (mode == QLatin1String("VR")) f.radio_VR->setChecked(true);
+    radio_vr_checked_ = f.radio_VR->isChecked();
+    QObject::connect(f.radio_VR, &QRadioButton::toggled, self_, [this](bool on) { radio_vr_checked_ = on; });
+    change_mode(mode == QLatin1String("VR") ? static_cast<QAbstractButton*>(f.radio_VR) : f.radio_PC);
+    QObject::connect(f.mode_select, &QButtonGroup::buttonClicked, self_, [this](QAbstractButton* b) { change_mode(b); });
+    // An import or a reset moves the radio pair and the panels too.
+    QObject::connect(&s.mode, &ConfigItem::valueChanged, self_, [this](const ConfigValue& v) {
+        const QString m = text_of(v);
+        (m == QLatin1String("VR") ? main_frame->radio_VR : main_frame->radio_PC)->setChecked(true);
+        lay_out_mode(m);
+    });
+
+    // The controller-hand pair.
+    const auto show_hand = [this](bool left) {
+        (left ? main_frame->radio_left_controller : main_frame->radio_right_controller)->setChecked(true);
+    };
+    show_hand(s.get(s.wip_use_left_hand).to_bool());
+    QObject::connect(f.wip_hand, &QButtonGroup::buttonClicked, self_, [this](QAbstractButton* b) {
+        set_value(cfg_.wip_use_left_hand, b == main_frame->radio_left_controller);
+    });
+    QObject::connect(&s.wip_use_left_hand, &ConfigItem::valueChanged, self_,
+                     [show_hand](const ConfigValue& v) { show_hand(v.to_bool()); });
+}
+
+void MainWindow::first_run() {
+    // A missing data folder is made; a marker that cannot be written is
+    // logged, and start-up goes on (the discovery then runs again next time).
+    QDir().mkpath(QStringLiteral("data"));
+    QFile marker(QStringLiteral("data/__inited__"));
+    if (marker.exists()) return;
+    if (!marker.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        logger().warning(QStringLiteral("first run: cannot write data/__inited__: %1").arg(marker.errorString()));
+    }
+    marker.close();
+    const auto steam = get_steam_install_path();
+    if (!steam) {
+        logger().warning(QStringLiteral("first run: %1").arg(QString::fromStdString(steam.error().message)));
+        return;
+    }
+    if (!*steam) return;
+    const auto steamvr = find_steamvr_paths(fs::path(**steam));
+    if (!steamvr) {
+        logger().warning(QStringLiteral("first run: %1").arg(QString::fromStdString(steamvr.error().message)));
+        return;
+    }
+    if (!*steamvr) return;
+    set_value(cfg_.mode, ConfigValue("VR"));
+}
+
+void MainWindow::change_mode(QAbstractButton* item) {
+    const QString text = item->text();
+    set_value(cfg_.mode, ConfigValue(text.toStdString()));
+    lay_out_mode(text);
+}
+
+void MainWindow::lay_out_mode(const QString& mode) {
+    Ui_MainFrame& f = *main_frame;
+    const bool pc = mode == QLatin1String("PC");
+    // The auto-height row of the parameter panels follows here once they exist.
+    f.frame_VR->setVisible(!pc);
+    f.frame_PC->setVisible(pc);
+    f.frame_191->setVisible(pc);
+}
+
+// ---- texts, lists, theme ---------------------------------------------------
+
+void MainWindow::reTranslateUi(bool init) {
+    Ui_MainFrame& f = *main_frame;
+    if (cfg_.get(cfg_.use_system_titlebar).to_bool()) self_->setWindowTitle(window_title());
+    if (!init) {
+        f.retranslateUi(main_widget);
+        f.label_45->setText(QString::number(f.horizontalSlider_3->value()));
+        f.label_70->setText(QString::number(f.horizontalSlider->value()));
+        f.label_150->setText(scaled_label_text(f.horizontalSlider_4->value(), 0.01));
+        f.label_11->setText(text_of(cfg_.get(cfg_.import_skeleton_info)));
+        for (QShortCutWidget* field : {f.label_12, f.label_32, f.label_33, f.label_115, f.label_119, f.label_155}) {
+            field->reTranslateUi();
+        }
+    }
+    // The hardware panel, the parameter panels and the node lists re-translate
+    // here once they exist.
+}
+
+void MainWindow::setup_drop_down() {
+    Ui_MainFrame& f = *main_frame;
+    Config& s = cfg_;
+    new ComboBoxSet(s.language, f.ComboBox_2, QStringList{QStringLiteral("auto")} + UserTranslator::lang_name(), s);
+    QObject::connect(&s.language, &ConfigItem::valueChanged, self_, [this](const ConfigValue& v) { change_lang(text_of(v)); });
+
+    // Each list's entries are its setting's own option words; the binding
+    // writes nothing while filling and follows the setting both ways.
+    const auto option_words = [](const OptionsConfigItem& item) {
+        QStringList words;
+        for (const ConfigValue& o : item.options()) words << text_of(o);
+        return words;
+    };
+    new ComboBoxSet(s.export_format, f.ComboBox_4, option_words(s.export_format), s);
+    f.ComboBox_8->addItems({"1x", "2x", "3x", "1/2", "1/4", "1/6", "1/10"});
+    f.ComboBox_8->setCurrentText(QStringLiteral("1x"));
+    new ComboBoxSet(s.pc_ai_engine_mode, f.ComboBox_6, option_words(s.pc_ai_engine_mode), s);
+    new ComboBoxSet(s.user_them, f.ComboBox_3, option_words(s.user_them), s);
+    QObject::connect(&s.user_them, &ConfigItem::valueChanged, self_, [this](const ConfigValue& v) { changeTheme(text_of(v)); });
+}
+
+void MainWindow::change_lang(const QString& v) {
+    if (trans != nullptr) trans->install_trans(v, this);
+}
+
+void MainWindow::changeTheme(const QString& theme_color) {
+    logger().info(QStringLiteral("start load new qss"));
+    // The body diagram of the hardware panel takes the name here once it exists.
+    const theme::ColorMap colors = theme::extract_background_colors(theme::read_text(theme::table_path(theme_color)));
+    if (colors.empty()) return;
+    if (!origin_dark_qss) origin_dark_qss = theme::read_text(QString::fromLatin1(theme::base_sheet_path));
+    main_widget->setStyleSheet(theme::themed_sheet(*origin_dark_qss, colors, theme_color));
+}
+
+// ---- closing ---------------------------------------------------------------
+
+void MainWindow::on_close(QCloseEvent* event) {
+    app_status.app_running = false;
+    // The calibration guide's player stops here once the view panel exists.
+    platform::GlobalHotkeys& hotkeys = platform::global_hotkeys();
+    hotkeys.clear_hotkeys();
+    hotkeys.stop_checking();
+    // The listener thread is joined now, before the event loop returns.
+    hotkeys.shutdown();
+    event->accept();
+}
+
+}  // namespace tarvix::ui

@@ -1,0 +1,130 @@
+// MainWindow: the program's one top-level window around the form
+// (Ui_MainFrame): the two splitters, page switching, the widget-to-setting
+// bindings, capture mode and first run, re-translation, the drop-down lists
+// and the colour theme. Closing it is the shut-down signal.
+//
+// The window's base is chosen once, at start-up, from use_system_titlebar:
+// QMainWindow with the system title bar, or the frameless window with its own
+// title bar. MainWindow is the body both share; make_main_window builds it on
+// the chosen base and window() is the top-level widget.
+//
+//   auto main = make_main_window(app, trans);
+//   MySignals hub(main->window(), main->form_objects);
+//   main->window()->show();
+//
+// Every binding follows its setting both ways, so the window never shows a
+// value that is not in force (a reset or an import moves the controls). The
+// capture mode's radio button is copied into an atomic for other threads.
+//
+// GUI thread only, except is_vr_mode().
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+#include "formats/config_value.h"
+#include "ui/common/user_translator.h"
+#include "ui/manager/qt_utils.h"
+
+class QAbstractButton;
+class QApplication;
+class QCheckBox;
+class QCloseEvent;
+class QLabel;
+class QLineEdit;
+class QMainWindow;
+class QSlider;
+class QSplitter;
+class QWidget;
+class Ui_MainFrame;
+
+namespace tarvix {
+class ConfigItem;
+class Config;
+class RangeConfigItem;
+}  // namespace tarvix
+
+namespace tarvix::ui {
+
+class CustomTitleBar;
+
+struct MainWindowOptions {
+    // The base; unset: the setting use_system_titlebar as it stands now.
+    std::optional<bool> use_system_titlebar;
+    // The settings the window binds; null: the process-wide setting().
+    Config* config = nullptr;
+};
+
+class MainWindow : public RetranslatableWindow {
+public:
+    ~MainWindow() override;
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    // The top-level widget (a QMainWindow on either base).
+    QMainWindow* window() const { return self_; }
+    // Whether radio_VR is selected, as last seen on the GUI thread (any thread).
+    bool is_vr_mode() const { return radio_vr_checked_.load(); }
+    bool uses_system_titlebar() const { return system_titlebar_; }
+
+    void setup_menu();
+    void change_page(QAbstractButton* button);
+    void setup_first_panel();
+    void change_mode(QAbstractButton* item);
+    void setup_drop_down();
+    void change_lang(const QString& v);
+    void reTranslateUi() override { reTranslateUi(false); }
+    void reTranslateUi(bool init);
+    void changeTheme(const QString& theme_color);
+
+    QApplication* app;
+    UserTranslator* trans;
+    std::optional<QString> origin_dark_qss;
+    QWidget* main_widget = nullptr;
+    std::unique_ptr<Ui_MainFrame> main_frame;
+    // The form's objects by name, taken right after setupUi (for the hub).
+    FormObjects form_objects;
+    QSplitter* split_left = nullptr;
+    QSplitter* split_right = nullptr;
+    int current_page_index = 0;
+    // The frameless base's title bar; null with the system title bar.
+    CustomTitleBar* titleBar = nullptr;
+
+protected:
+    MainWindow(QMainWindow* self, QApplication* app, UserTranslator* trans, const MainWindowOptions& options);
+    // The construction steps, run by the base's constructor once it exists.
+    void build();
+    void on_close(QCloseEvent* event);
+
+private:
+    template <class Base>
+    friend class MainWindowOn;
+
+    void place_window();
+    void setup_splitters();
+    void first_run();
+    void lay_out_mode(const QString& mode);
+    void set_check_box(QCheckBox* c, ConfigItem& item);
+    void set_range_item_int(QSlider* c, RangeConfigItem& item, QLabel* text_label);
+    void set_range_item_float(QSlider* c, RangeConfigItem& item, QLabel* text_label, double scale);
+    void set_range_input_int(QLineEdit* c, RangeConfigItem& item);
+    void set_value(ConfigItem& item, const ConfigValue& value);
+
+    QMainWindow* self_;
+    Config& cfg_;
+    bool system_titlebar_;
+    std::atomic<bool> radio_vr_checked_{false};
+};
+
+// Builds the main window on the base use_system_titlebar chooses.
+std::unique_ptr<MainWindow> make_main_window(QApplication* app, UserTranslator* trans,
+                                             const MainWindowOptions& options = {});
+
+// The slider value label of a scaled slider: p x scale, two decimals, at
+// least four characters ("1.00", "0.30").
+QString scaled_label_text(int position, double scale);
+
+}  // namespace tarvix::ui

@@ -1,0 +1,198 @@
+// The VR heading calibration: its rotation maths, and the procedure end to
+// end on the simulated engine against the wearer's and the headset's truth.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <sstream>
+
+#include "core/manager/pose_test_util.h"
+#include "core/manager/vr_heading_calibration.h"
+#include "core/zelvo_worker/sim_test_util.h"
+
+namespace tarvix::testing {
+namespace {
+
+constexpr double pi = std::numbers::pi;
+constexpr double deg = pi / 180.0;
+
+Quat z_deg(double d) { return {std::cos(d * deg / 2), 0.0, 0.0, std::sin(d * deg / 2)}; }
+
+HeadingTables identity_tables() {
+    return {std::vector<Quat>(15, identity_quat), std::vector<Quat>(15, identity_quat)};
+}
+
+void expect_quat_near(const Quat& a, const Quat& b, double tol = 1e-12) {
+    for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(a[k], b[k], tol) << "component " << k;
+}
+
+TEST(SensorToBodyFrame, ReordersAndNegates) {
+    expect_quat_near(convert_sensor_space_to_smpl_space(identity_quat), identity_quat);
+    expect_quat_near(convert_sensor_space_to_smpl_space(Quat{0.5, 0.5, 0.5, 0.5}), {0.5, -0.5, 0.5, -0.5});
+    // A heading about the world's vertical is a turn about the body's y axis.
+    const Quat b = convert_sensor_space_to_smpl_space(z_deg(30));
+    expect_quat_near(b, {std::cos(15 * deg), 0.0, std::sin(15 * deg), 0.0});
+    // B keeps products and norms, and is undone by its inverse.
+    const Quat a{0.3, -0.2, 0.9, 0.1}, c{-0.4, 0.5, 0.1, 0.7};
+    expect_quat_near(convert_sensor_space_to_smpl_space(quat_product(a, c)),
+                     quat_product(convert_sensor_space_to_smpl_space(a), convert_sensor_space_to_smpl_space(c)));
+    expect_quat_near(convert_smpl_space_to_sensor_space(convert_sensor_space_to_smpl_space(a)), a);
+}
+
+TEST(NewGlobalRotation, ReferenceInFrontOfTheSensor) {
+    HeadingTables t = identity_tables();
+    expect_quat_near(get_new_global_r_by_sensor_r(t, 7, identity_quat), identity_quat);
+    t.reference_ucs[7] = z_deg(90);
+    expect_quat_near(get_new_global_r_by_sensor_r(t, 7, identity_quat), {std::cos(45 * deg), 0.0, std::sin(45 * deg), 0.0});
+}
+
+TEST(HeadingSearch, FindsTheHeadingThatAlignsTheTrackerWithTheReference) {
+    HeadingTables t = identity_tables();
+    // A tracker turned 40 degrees about the vertical: the search turns it back.
+    const Quat found = *heading_search(t, 1, identity_quat, z_deg(40), identity_quat, identity_quat);
+    EXPECT_LT(std::abs(wrap(heading_of(found) + 40 * deg)), 0.2 * deg);
+    // Its heading best at 0: a whole number of turns, the identity rotation.
+    const Quat none = *heading_search(t, 1, identity_quat, identity_quat, identity_quat, identity_quat);
+    EXPECT_NEAR(std::abs(none[0]), 1.0, 1e-12);
+}
+
+TEST(HeadingSearch, TrackerSteeperThanTheGateIsSkipped) {
+    const HeadingTables t = identity_tables();
+    // x axis 0.7 up from the reference's horizontal plane: searched; beyond: skipped.
+    const auto tilted = [](double y) {
+        const double a = std::asin(y);
+        return Quat{std::cos(a / 2), 0.0, 0.0, std::sin(a / 2)};  // about body z: x gains a y component
+    };
+    EXPECT_TRUE(heading_search(t, 3, tilted(0.7), identity_quat, identity_quat, identity_quat));
+    EXPECT_FALSE(heading_search(t, 3, tilted(0.71), identity_quat, identity_quat, identity_quat));
+}
+
+TEST(ArmReferences, NoAdmissibleHeadingKeepsTheCurrentReferences) {
+    HeadingTables t = identity_tables();
+    t.reference_ucs[9] = z_deg(11);
+    t.reference_ucs[10] = z_deg(-7);
+    std::ostringstream out;
+    // Everything at the identity: the arm axes are horizontal, never below.
+    const auto [left, right] = get_arm_r(t, identity_quat, identity_quat, identity_quat, out);
+    EXPECT_EQ(left, t.reference_ucs[9]);
+    EXPECT_EQ(right, t.reference_ucs[10]);
+    EXPECT_EQ(out.str(), "");
+}
+
+// ---- on the simulated engine ----
+
+struct HeadingCase {
+    const char* name;
+    bool arms;          // vr_head_calibrate_with_arm
+    bool arm_trackers;  // trackers 9..14 worn
+    bool shoulders;     // the hands stand in for the shoulders
+    double roll;        // the headset's side tilt, radians
+    bool refused;       // the headset gate refuses the heading steps
+};
+
+class VrHeadingOnSim : public PoseSimTest, public ::testing::WithParamInterface<HeadingCase> {
+protected:
+    static constexpr double kHmdHeading = 0.9;
+
+    void SetUp() override {
+        PoseSimTest::SetUp();
+        if (HasFatalFailure()) return;
+        const HeadingCase c = GetParam();
+        if (!c.arm_trackers) {
+            ASSERT_EQ(sim.zelvo_sim_set_trackers(0x1FF), ZELVO_SIM_OK);
+        }
+        if (c.shoulders) {
+            ASSERT_TRUE(settings->set(settings->node_replace_config, ConfigMap{{13, 15}, {14, 16}}));
+        }
+        ASSERT_TRUE(settings->set(settings->mode, "VR"));
+        ASSERT_TRUE(settings->set(settings->cal_vr_fast_align, true));
+        ASSERT_TRUE(settings->set(settings->vr_head_calibrate_with_arm, c.arms));
+        dst.vr_connected = true;
+        ASSERT_EQ(wearer.zelvo_sim_wearer_set_headset(ZELVO_SIM_HEADSET_FOLLOW, 1.66, kHmdHeading, 0.0), ZELVO_SIM_OK);
+        calibrate(0);
+        ASSERT_EQ(reporter.starting(QStringLiteral("校准完成")).size(), 1u) << reporter.toasts().back().msg.toStdString();
+        before = driver->calibration_tables();
+        // The wearer stands in the stance the procedure asks for, the headset as the case wears it.
+        take(ZELVO_SIM_POSE_VR);
+        ASSERT_EQ(wearer.zelvo_sim_wearer_set_headset(ZELVO_SIM_HEADSET_FOLLOW, 1.66, kHmdHeading, c.roll), ZELVO_SIM_OK);
+        step(2.0);
+        vr = std::make_unique<VrHeadingCalibration>(*ctx, *push, state, [this] { ++vr_released; });
+    }
+
+    // The payload of the engine call: reference table, T-pose table, headset tilt.
+    std::vector<double> payload() {
+        const auto args = last_call("zelvo_update_head_angle_calibration");
+        if (args.size() != 1) return {};
+        return float64_values(std::get<std::vector<std::uint8_t>>(args[0]));
+    }
+
+    ReadUtil::CalibrationTables before;
+    std::unique_ptr<VrHeadingCalibration> vr;
+    int vr_released = 0;
+};
+
+TEST_P(VrHeadingOnSim, TurnsTheTrackersOntoTheHeadsetsHeading) {
+    const HeadingCase c = GetParam();
+    vr->vr_calibrate_sensor_space_();
+    EXPECT_EQ(vr_released, 1);
+    EXPECT_FALSE(reporter.has_level(MsgLevel::Error) && !c.refused) << reporter.toasts().back().msg.toStdString();
+    const auto after = driver->calibration_tables();
+    ASSERT_TRUE(after.reference_ucs);
+
+    // One engine call carries the published tables and the headset's tilt correction.
+    const std::vector<double> sent = payload();
+    ASSERT_EQ(sent.size(), 124u);
+    std::vector<double> ref, tpose;
+    for (const Quat& q : *after.reference_ucs) ref.insert(ref.end(), q.begin(), q.end());
+    for (const Quat& q : after.tpose_ucs_i) tpose.insert(tpose.end(), q.begin(), q.end());
+    EXPECT_EQ(std::vector<double>(sent.begin(), sent.begin() + 60), ref);
+    EXPECT_EQ(std::vector<double>(sent.begin() + 60, sent.begin() + 120), tpose);
+    const Quat headset_local{sent[120], sent[121], sent[122], sent[123]};
+
+    if (c.refused) {
+        ASSERT_EQ(reporter.starting(QStringLiteral("VR Headset 侧向倾斜角度太大")).size(), 1u);
+        EXPECT_EQ(after.reference_ucs, before.reference_ucs) << "no heading changes after the refusal";
+        EXPECT_TRUE(logged(QStringLiteral("VR Headset 侧向倾斜角度太大，无法进行航向校准，建议摆正头显")));
+        return;
+    }
+    // Waist, legs, feet and chest now share the headset's heading.
+    for (int p = 0; p <= 7; ++p) {
+        const double expected = wrap(kHmdHeading - truth_heading(p));
+        EXPECT_LT(std::abs(wrap(heading_of((*after.reference_ucs)[std::size_t(p)]) - expected)), 1 * deg) << "place " << p;
+    }
+    // A headset tilted a little is straightened: its correction turns about the forward axis.
+    if (c.roll != 0.0) {
+        EXPECT_NEAR(2 * std::atan2(headset_local[1], headset_local[0]), c.roll, 1 * deg);
+        EXPECT_TRUE(logged(QStringLiteral("头显侧歪角度")) || c.roll * 180 / pi <= 3);
+    } else {
+        EXPECT_LT(quat_angle(headset_local, identity_quat), 0.5 * deg);
+    }
+    for (int p = 11; p <= 14; ++p)
+        EXPECT_EQ((*after.reference_ucs)[std::size_t(p)], (*before.reference_ucs)[std::size_t(p)]) << "place " << p;
+    if (c.arms && c.arm_trackers) {
+        const double left = wrap(kHmdHeading - truth_heading(9)), right = wrap(kHmdHeading - truth_heading(10));
+        const double left_error = wrap(heading_of((*after.reference_ucs)[9]) - left);
+        const double right_error = wrap(heading_of((*after.reference_ucs)[10]) - right);
+        std::printf("arm heading errors: left %.2f deg, right %.2f deg\n", left_error / deg, right_error / deg);
+        // Whole degrees, so half a degree of grid; the right arm's score, whose
+        // third term has no target, pulls it a little towards less inward turn.
+        EXPECT_LT(std::abs(left_error), 1 * deg);
+        EXPECT_LT(std::abs(right_error), 2 * deg);
+    } else {
+        for (int p = 9; p <= 10; ++p)
+            EXPECT_EQ((*after.reference_ucs)[std::size_t(p)], (*before.reference_ucs)[std::size_t(p)]) << "place " << p;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wearings, VrHeadingOnSim,
+    ::testing::Values(HeadingCase{"WithoutArmTrackers", false, false, false, 0.0, false},
+                      HeadingCase{"ArmTrackersWithoutTheArmStep", false, true, false, 0.0, false},
+                      HeadingCase{"WithTheArmStep", true, true, false, 0.0, false},
+                      HeadingCase{"HandsAsShoulders", true, true, true, 0.0, false},
+                      HeadingCase{"HeadsetSlightlyTilted", false, true, false, 0.2, false},
+                      HeadingCase{"HeadsetTiltedBeyondTheGate", false, true, false, 0.6, true}),
+    [](const ::testing::TestParamInfo<HeadingCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tarvix::testing

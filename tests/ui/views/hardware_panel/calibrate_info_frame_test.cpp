@@ -1,0 +1,145 @@
+#include "ui/views/hardware_panel/calibrate_info_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QVideoWidget>
+
+#include <thread>
+
+#include "hardware_panel_test_util.h"
+
+namespace tarvix::ui {
+namespace {
+
+using testing::FakePlayer;
+
+struct Guide {
+    QWidget parent;
+    QStringList calls;
+    CalibrateInfoFrame* guide;
+    Guide(QSize size = QSize(800, 600)) {
+        parent.resize(size);
+        guide = new CalibrateInfoFrame(&parent, std::make_unique<FakePlayer>(&calls));
+        parent.show();
+    }
+    QString picture() const { return guide->pic_frame->styleSheet(); }
+};
+
+QString picture_style(int step) {
+    return QStringLiteral("border-image: url(data/image/human_bg_%1.png) 0 0 0 0 stretch stretch;").arg(step);
+}
+
+TEST(CalibrationGuide, StepsShowHideAndChangeThePicture) {
+    Guide g;
+    EXPECT_TRUE(g.guide->isHidden());
+    EXPECT_EQ(g.picture(), picture_style(0));
+    EXPECT_EQ(g.guide->cali_info->text(), QString::fromUtf8("请摆出A-Pose，如图所示！！！！！！！！！"));
+
+    g.guide->change_step_img(2);  // while hidden: the picture only
+    EXPECT_TRUE(g.guide->isHidden());
+    EXPECT_EQ(g.picture(), picture_style(2));
+
+    g.guide->change_step_img(0);
+    EXPECT_TRUE(g.guide->isVisible());
+    EXPECT_EQ(g.guide->geometry(), QRect(30, 30, 740, 540));
+    EXPECT_EQ(g.guide->pic_frame->minimumWidth(), 374);
+    EXPECT_EQ(g.guide->pic_frame->maximumHeight(), 65555);
+    EXPECT_EQ(g.picture(), picture_style(0));
+
+    for (int step : {1, 3}) {
+        g.guide->change_step_img(step);
+        EXPECT_EQ(g.picture(), picture_style(step));
+    }
+    g.guide->update_cali_info(QStringLiteral("[T-Pose] hold [3]S"));
+    EXPECT_EQ(g.guide->cali_info->text(), "[T-Pose] hold [3]S");
+
+    g.guide->update_progress_bar(0.5);
+    g.guide->change_step_img(-1);
+    EXPECT_TRUE(g.guide->isHidden());
+    EXPECT_TRUE(g.guide->cali_info->text().isEmpty());
+    EXPECT_EQ(g.picture(), picture_style(3)) << "step -1 leaves the picture";
+    EXPECT_GT(g.guide->progress_bar->maximumWidth(), 0) << "and the bar";
+}
+
+TEST(CalibrationGuide, ProgressIsAFractionOfTheTrack) {
+    Guide g;
+    g.guide->change_step_img(0);
+    g.guide->progress_container->setFixedWidth(300);
+    for (auto [value, width] : {std::pair{0.5, 150}, {0.333, 99}, {0.0, 0}, {1.0, 300}}) {
+        g.guide->update_progress_bar(value);
+        EXPECT_EQ(g.guide->progress_bar->minimumWidth(), width) << value;
+        EXPECT_EQ(g.guide->progress_bar->maximumWidth(), width) << value;
+    }
+}
+
+TEST(CalibrationGuide, VideoStatesDriveThePlayer) {
+    Guide g(QSize(600, 600));
+    g.calls.clear();
+    g.guide->change_video_state(2);  // before any source: seek and play, nothing shown
+    EXPECT_TRUE(g.guide->_video_widget->isHidden());
+    EXPECT_EQ(g.calls, (QStringList{"position 11000", "play"}));
+
+    g.calls.clear();
+    g.guide->change_video_state(0);
+    EXPECT_EQ(g.calls, (QStringList{"source mag_calibrate.mp4", "play"}));
+    EXPECT_TRUE(g.guide->isVisible());
+    EXPECT_FALSE(g.guide->_video_widget->isHidden());
+    // Video ratio on a 600 x 600 parent: the picture area is bounded by the width.
+    EXPECT_EQ(g.guide->pic_frame->minimumWidth(), 489);
+    EXPECT_EQ(g.guide->pic_frame->maximumHeight(), 276);
+
+    g.calls.clear();
+    g.guide->change_video_state(1);
+    g.guide->change_video_state(2);
+    g.guide->change_video_state(3);
+    g.guide->change_video_state(5);
+    EXPECT_EQ(g.calls, (QStringList{"pause", "position 11000", "play"}));
+
+    g.calls.clear();
+    g.guide->change_video_state(10);
+    g.guide->change_video_state(10);
+    EXPECT_EQ(g.calls, (QStringList{"stop", "stop"}));
+    EXPECT_TRUE(g.guide->isHidden());
+    EXPECT_TRUE(g.guide->_video_widget->isHidden());
+
+    g.guide->change_video_state(0);
+    g.guide->change_video_state(-1);
+    EXPECT_TRUE(g.guide->isHidden());
+}
+
+TEST(CalibrationGuide, ClosePlayerStopsOnlyARunningPlayer) {
+    Guide g;
+    g.calls.clear();
+    g.guide->close_player();
+    EXPECT_TRUE(g.calls.isEmpty());
+    for (int state : {0, 1}) {
+        g.guide->change_video_state(0);
+        if (state == 1) g.guide->change_video_state(1);
+        g.calls.clear();
+        g.guide->close_player();
+        EXPECT_EQ(g.calls, QStringList{"stop"}) << state;
+    }
+}
+
+TEST(CalibrationGuide, RequestsFromAnotherThreadArriveInOrderOnTheGuiThread) {
+    Guide g;
+    std::thread worker([&] {
+        g.guide->change_step_img(0);
+        g.guide->change_step_img(2);
+        g.guide->update_cali_info(QStringLiteral("first"));
+        g.guide->update_cali_info(QStringLiteral("second"));
+        g.guide->update_progress_bar(1);
+    });
+    worker.join();
+    EXPECT_TRUE(g.guide->isHidden()) << "nothing is applied off the GUI thread";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(g.guide->isVisible());
+    EXPECT_EQ(g.picture(), picture_style(2));
+    EXPECT_EQ(g.guide->cali_info->text(), "second");
+    EXPECT_EQ(g.guide->progress_bar->maximumWidth(), g.guide->progress_container->width());
+}
+
+}  // namespace
+}  // namespace tarvix::ui

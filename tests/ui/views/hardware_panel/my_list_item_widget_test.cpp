@@ -1,0 +1,155 @@
+#include "ui/views/hardware_panel/my_list_item_widget.h"
+
+#include <gtest/gtest.h>
+
+#include <QFrame>
+#include <QLabel>
+
+namespace tarvix::ui {
+namespace {
+
+// A row switched on by a first pass, as the panel does it.
+struct Row {
+    MyListItemWidget w{QString::fromUtf8("左手"), 13};
+    void feed(double signal, double battery, double magnet, double ref = 0) { w.update_info_sync(signal, battery, magnet, ref); }
+};
+
+TEST(TrackerRow, NewRowIsOffWithPlaceholders) {
+    Row r;
+    EXPECT_FALSE(r.w.isEnabled());
+    EXPECT_FALSE(r.w.enabled());
+    EXPECT_EQ(r.w.name->text(), QString::fromUtf8("左手"));  // no translation installed
+    EXPECT_EQ(r.w.id->text(), "13");
+    EXPECT_EQ(r.w.battery_bar->width(), 17);
+    EXPECT_EQ(r.w.signal->text(), "  -  ");
+    EXPECT_EQ(r.w.magnet->text(), "   -  ");
+    EXPECT_EQ(r.w.container_panel->objectName(), "hfr_cp_13");
+    EXPECT_EQ(r.w.name->accessibleName(), "hardware_label");
+    EXPECT_EQ(r.w.battery_outline->accessibleName(), "battery_icon_outline");
+    EXPECT_EQ(r.w.battery_bar->accessibleName(), "battery_icon");
+}
+
+TEST(TrackerRow, BatteryBarMovesFromTheSixthReadingOnTheSteadyValue) {
+    Row r;
+    const double readings[] = {40, 40, 40, 60, 60};
+    for (double b : readings) r.feed(95, b, 45);
+    EXPECT_EQ(r.w.battery_bar->width(), 17) << "five readings leave the bar alone";
+    r.feed(95, 60, 45);
+    EXPECT_EQ(r.w.battery_bar->width(), 7) << "tie of 40 and 60: the smaller steadies the bar";
+    EXPECT_TRUE(r.w.isEnabled());
+}
+
+TEST(TrackerRow, LowBatteryFollowsTheLatestReadingWhileTheBarFollowsTheSteadyValue) {
+    Row r;
+    for (int i = 0; i < 6; ++i) r.feed(95, 80, 45);
+    EXPECT_EQ(r.w.battery_bar->width(), 14);
+    EXPECT_TRUE(r.w.battery_bar->styleSheet().isEmpty());
+    r.feed(95, 15, 45);
+    EXPECT_EQ(r.w.battery_outline->styleSheet(), "border: 1px solid #6D0A0A;");
+    EXPECT_EQ(r.w.battery_bar->styleSheet(), "background: #6D0A0A;");
+    EXPECT_EQ(r.w.battery_bar->width(), 14) << "the bar still shows 80 %";
+    r.feed(95, 20, 45);
+    EXPECT_TRUE(r.w.battery_outline->styleSheet().isEmpty());
+    EXPECT_TRUE(r.w.battery_bar->styleSheet().isEmpty());
+}
+
+TEST(TrackerRow, BatteryAfterTheCacheIsWarmMovesOnlyOnAChangedReading) {
+    Row r;
+    for (int i = 0; i < 10; ++i) r.feed(95, 100, 45);
+    EXPECT_EQ(r.w.battery_bar->width(), 17);
+    // A new level is applied once, when it arrives; the steady value is then
+    // still 100, and the constant reading does not reach the display again.
+    for (int i = 0; i < 15; ++i) r.feed(95, 50, 45);
+    EXPECT_EQ(r.w.battery_bar->width(), 17);
+    EXPECT_EQ(r.w.battery_cache().size(), 15u);
+    r.feed(95, 51, 45);
+    EXPECT_EQ(r.w.battery_bar->width(), 9) << "cache all 50s but the new 51: steady 50";
+}
+
+TEST(TrackerRow, SignalAndFieldColoursAndTexts) {
+    struct Case {
+        double signal;
+        const char* signal_style;
+        const char* signal_text;
+        double field;
+        double ref;
+        const char* field_style;
+    };
+    const Case cases[] = {
+        {92, "color:green;", "  92%", 50, 46, "color:green;"},
+        {91.9, "color:yellow;", "  92%", 51, 45.9, "color:yellow;"},
+        {75.5, "color:yellow;", "  76%", 60, 50, "color:red;"},
+        {75, "color:red;", "  75%", 50, 50, "color:green;"},
+    };
+    for (const Case& c : cases) {
+        Row r;
+        r.feed(c.signal, 90, c.field, c.ref);
+        EXPECT_EQ(r.w.signal->styleSheet(), c.signal_style) << c.signal;
+        EXPECT_EQ(r.w.signal->text(), c.signal_text) << c.signal;
+        EXPECT_EQ(r.w.magnet->styleSheet(), c.field_style) << c.field << " vs " << c.ref;
+    }
+    Row r;
+    r.feed(95, 90, 45.6, 46);
+    EXPECT_EQ(r.w.magnet->text(), " 46 uT");
+    r.feed(95, 90, 45.6, 30);
+    EXPECT_EQ(r.w.magnet->styleSheet(), "color:green;") << "a new reference alone does not recolour";
+}
+
+TEST(TrackerRow, ZeroAfterSwitchingOnLeavesThePlaceholders) {
+    Row r;
+    r.feed(0, 90, 0, 40);
+    EXPECT_TRUE(r.w.enabled());
+    EXPECT_EQ(r.w.signal->text(), "  -  ");
+    EXPECT_EQ(r.w.magnet->text(), "   -  ");
+}
+
+TEST(TrackerRow, SwitchingOffForgetsEverythingButOnlyWhenQtEnabled) {
+    Row r;
+    for (int i = 0; i < 7; ++i) r.feed(80, 10, 70, 40);
+    ASSERT_FALSE(r.w.battery_bar->styleSheet().isEmpty());
+    r.w.set_enable(false);
+    EXPECT_FALSE(r.w.isEnabled());
+    EXPECT_TRUE(r.w.battery_cache().empty());
+    EXPECT_TRUE(r.w.signal->styleSheet().isEmpty());
+    EXPECT_TRUE(r.w.battery_bar->styleSheet().isEmpty());
+    EXPECT_EQ(r.w.signal->text(), "  -  ");
+    EXPECT_EQ(r.w.battery_bar->width(), 3) << "the bar keeps its width until new readings";
+    // The same value as before the reset reaches the display again.
+    r.feed(80, 10, 70, 40);
+    EXPECT_EQ(r.w.signal->text(), "  80%");
+
+    // A row disabled through its parent only records the state.
+    QWidget parent;
+    auto* row = new MyListItemWidget(QStringLiteral("x"), 0, &parent);
+    for (int i = 0; i < 7; ++i) row->update_info_sync(80, 50, 70, 40);
+    parent.setEnabled(false);
+    row->set_enable(false);
+    EXPECT_FALSE(row->enabled());
+    EXPECT_EQ(row->battery_cache().size(), 7u);
+    EXPECT_EQ(row->signal->text(), "  80%");
+}
+
+TEST(TrackerRow, KindsOfTheSignalPath) {
+    Row r;
+    r.w.update_info(93, 50, 40, 40);
+    EXPECT_TRUE(r.w.isEnabled());
+    EXPECT_EQ(r.w.signal->text(), "  93%");
+    EXPECT_TRUE(r.w.battery_cache().empty()) << "the signal path does not feed the cache";
+    r.w.slot_update_value(7, 1, 0);  // unknown kind: ignored
+    r.w.slot_update_value(MyListItemWidget::enable_kind, 0, 0);
+    EXPECT_FALSE(r.w.isEnabled());
+    EXPECT_TRUE(r.w.enabled());
+}
+
+TEST(TrackerRow, MinimumSizesGoToTheColumnFrames) {
+    Row r;
+    r.w.set_min_sizes(90, 48, 61, 62, 63);
+    EXPECT_EQ(r.w.name_frame->minimumWidth(), 90);
+    EXPECT_EQ(r.w.id_frame->minimumWidth(), 48);
+    EXPECT_EQ(r.w.battery_container->minimumWidth(), 61);
+    EXPECT_EQ(r.w.signal_frame->minimumWidth(), 62);
+    EXPECT_EQ(r.w.magnet_frame->minimumWidth(), 63);
+}
+
+}  // namespace
+}  // namespace tarvix::ui

@@ -1,0 +1,108 @@
+#include "ui/views/hardware_panel/third_party_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSignalSpy>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include "hardware_panel_test_util.h"
+#include "ui/views/hardware_panel/info_frame.h"
+
+namespace tarvix::ui {
+namespace {
+
+using testing::FakeProcess;
+using testing::ScriptedFinder;
+
+struct Host {
+    Config config;
+    QFrame parent;
+    QVBoxLayout* layout = new QVBoxLayout(&parent);
+    std::shared_ptr<FakeProcess::Record> process = std::make_shared<FakeProcess::Record>();
+    FakeProcess* fake = nullptr;
+    ScriptedFinder finder;
+    std::unique_ptr<ThirdPartyView> host;
+
+    explicit Host(const char* theme = "dark") {
+        (void)config.set(config.user_them, theme);
+        auto p = std::make_unique<FakeProcess>(process);
+        fake = p.get();
+        host = std::make_unique<ThirdPartyView>(QStringLiteral("./data/tarv3d/Tarvix3D"), QStringLiteral("Tarvix3D_instance"),
+                                                layout, &parent, config, std::move(p), &finder);
+    }
+};
+
+TEST(PreviewHost, BuildsItsAreaAndPreparesTheProgram) {
+    Host h;
+    EXPECT_EQ(h.layout->indexOf(static_cast<QWidget*>(h.host->mdiArea)), 0);
+    EXPECT_EQ(h.host->mdiArea->objectName(), "mdiArea");
+    EXPECT_EQ(h.host->subWindow->windowTitle(), "Internal");
+    EXPECT_TRUE(h.host->subWindow->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(h.host->lay->count(), 0);
+    EXPECT_EQ(h.process->starts, 0);
+    EXPECT_TRUE(h.host->program().endsWith("/data/tarv3d/Tarvix3D"));
+    EXPECT_TRUE(QFileInfo(h.host->program()).isAbsolute());
+    EXPECT_EQ(h.host->working_directory(), QFileInfo(h.host->program()).absolutePath());
+    h.host->start();
+    EXPECT_EQ(h.process->starts, 1);
+    EXPECT_EQ(h.process->working_directory, h.host->working_directory());
+}
+
+TEST(PreviewHost, LightThemesStartWithTheLightArgument) {
+    for (auto [theme, light] : {std::pair{"light", true}, {"light_pink", true}, {"dark", false}, {"dark_bluegreen", false}}) {
+        Host h(theme);
+        (void)h.config.set(h.config.user_them, light ? "dark" : "light");  // later changes do not count
+        h.host->start();
+        EXPECT_EQ(h.process->arguments, light ? QStringList{"light"} : QStringList{}) << theme;
+    }
+}
+
+TEST(PreviewHost, DeadOrAlive) {
+    struct Case {
+        QProcess::ProcessState state;
+        bool exists;
+        bool dead;
+        int closes;
+    };
+    const Case cases[] = {{QProcess::NotRunning, true, true, 0},
+                          {QProcess::Starting, false, false, 0},
+                          {QProcess::Running, true, false, 0},
+                          {QProcess::Running, false, true, 1}};
+    for (const Case& c : cases) {
+        Host h;
+        h.process->state = c.state;
+        h.process->exists = c.exists;
+        EXPECT_EQ(h.host->is_dead(), c.dead) << c.state << " " << c.exists;
+        EXPECT_EQ(h.process->closes, c.closes) << c.state << " " << c.exists;
+    }
+}
+
+TEST(PreviewHost, AWindowThatNeverShowsCostsFortyLookupsAndOneErrorLine) {
+    Host h;
+    QTextBrowser console;
+    register_log_console(&console);
+    std::int64_t asked_pid = 0;
+    h.finder.answer = [&](const QString& title, std::int64_t pid) {
+        EXPECT_EQ(title, "Tarvix3D_instance");
+        asked_pid = pid;
+        return platform::NativeWindow{0};
+    };
+    QSignalSpy finished(h.host.get(), &ThirdPartyView::attach_finished);
+    h.fake->report_started();
+    EXPECT_TRUE(h.host->searching()) << "the search waits on a timer, not on the GUI thread";
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_FALSE(finished.front().front().toBool());
+    EXPECT_EQ(h.finder.lookups, ThirdPartyView::search_tries);
+    EXPECT_EQ(asked_pid, h.process->pid) << "the search names the process it started";
+    EXPECT_EQ(h.host->hwnd, 0u);
+    EXPECT_EQ(h.host->lay->count(), 0);
+    EXPECT_TRUE(console.toPlainText().contains("starting 3d view failed!!!!!!"));
+    EXPECT_EQ(console.document()->blockCount(), 1);
+}
+
+}  // namespace
+}  // namespace tarvix::ui

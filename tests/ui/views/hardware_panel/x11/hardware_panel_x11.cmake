@@ -1,0 +1,18 @@
+# The hardware panel's tests under a private X server: the 3D preview host
+# with the stand-in preview, the guide video through Qt Multimedia, and the
+# screenshots (build/screenshots/, looked at by hand; never committed).
+if(NOT TARGET tarvix_ui)
+  return()
+endif()
+find_package(Qt6 6.4 REQUIRED COMPONENTS Test)
+set(_x11_dir ${CMAKE_CURRENT_LIST_DIR})
+add_executable(tarvix_ui_x11_tests
+  ${_x11_dir}/x11_main.cpp ${_x11_dir}/preview_host_x11.cpp ${_x11_dir}/panel_screenshots_x11.cpp)
+tarvix_automoc(tarvix_ui_x11_tests)
+target_include_directories(tarvix_ui_x11_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(tarvix_ui_x11_tests PRIVATE tarvix_ui Qt6::Test GTest::gtest tarvix_warnings)
+target_compile_definitions(tarvix_ui_x11_tests PRIVATE
+  TARVIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TARVIX_BINARY_DIR="${CMAKE_BINARY_DIR}")
+add_dependencies(tarvix_ui_x11_tests tarv3d tarvix_guide_media)
+add_test(NAME tarvix_ui_x11_tests COMMAND tarvix_ui_x11_tests)
+set_tests_properties(tarvix_ui_x11_tests PROPERTIES LABELS ui TIMEOUT 300)

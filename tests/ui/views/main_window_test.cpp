@@ -1,0 +1,373 @@
+#include "ui/views/main_window.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSlider>
+#include <QSplitter>
+#include <QSplitterHandle>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+
+#include "core/common/config.h"
+#include "core/common/global_thread.h"
+#include "core/platform/fake_global_hotkeys_test_util.h"
+#include "ui/common/frameless/_rc/resource.h"
+#include "ui/common/frameless/frameless_window.h"
+#include "ui/common/frameless/title_bar.h"
+#include "ui/common/resource.h"
+#include "ui/common/theme.h"
+#include "ui/views/ui/ui_main_frame.h"
+
+namespace tarvix::ui {
+namespace {
+
+// A window over its own settings in a fresh working folder.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        init_resources();
+        register_frame_resources();
+        ASSERT_TRUE(dir.isValid());
+        old_cwd = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        trans = std::make_unique<UserTranslator>(*qApp, TranslatorOptions{.language = QStringLiteral("zh_CN")});
+    }
+    void TearDown() override {
+        window.reset();
+        trans.reset();
+        QDir::setCurrent(old_cwd);
+        qunsetenv("TARVIX_REGISTRY_FILE");
+    }
+    MainWindow& make(bool system_titlebar = true) {
+        EXPECT_TRUE(cfg.set(cfg.use_system_titlebar, system_titlebar));
+        window = make_main_window(qApp, trans.get(), {.use_system_titlebar = system_titlebar, .config = &cfg});
+        return *window;
+    }
+    Ui_MainFrame& form() { return *window->main_frame; }
+    static QString text(const ConfigValue& v) { return QString::fromStdString(v.text()); }
+
+    testing::ScopedFakeHotkeys hotkeys;
+    QTemporaryDir dir{QString::fromLocal8Bit(qgetenv("TARVIX_TEST_TMP")) + "/main_window-XXXXXX"};
+    QString old_cwd;
+    Config cfg;
+    std::unique_ptr<UserTranslator> trans;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(MainWindowTest, ConstructionWithTheSystemTitleBar) {
+    MainWindow& w = make(true);
+    QMainWindow* top = w.window();
+    EXPECT_EQ(top->metaObject(), &QMainWindow::staticMetaObject);
+    EXPECT_EQ(top->size(), QSize(1280, 850));
+    EXPECT_EQ(top->frameGeometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
+    EXPECT_EQ(top->centralWidget(), w.main_widget);
+    EXPECT_EQ(top->windowTitle(), QCoreApplication::translate("code", "Tarvix惯性动捕"));
+    EXPECT_TRUE(form().frame_52->isHidden());
+    EXPECT_EQ(w.titleBar, nullptr);
+
+    ASSERT_EQ(w.split_left->count(), 2);
+    EXPECT_EQ(w.split_left->widget(0), form().frame_2);
+    EXPECT_EQ(w.split_left->widget(1), form().frame_3);
+    EXPECT_EQ(w.split_left->orientation(), Qt::Vertical);
+    EXPECT_TRUE(w.split_left->opaqueResize());
+    EXPECT_EQ(w.split_left->handleWidth(), 4);
+    EXPECT_TRUE(w.split_left->handle(1)->testAttribute(Qt::WA_Hover));
+    EXPECT_EQ(w.split_left->parentWidget(), form().left_side);
+    EXPECT_EQ(w.split_right->widget(0), form().control_panel);
+    EXPECT_FALSE(w.split_right->opaqueResize());
+    EXPECT_EQ(w.split_right->handleWidth(), 4);
+
+    // The hub's table holds the form's objects, layouts and groups included.
+    EXPECT_EQ(w.form_objects.value("label_45"), form().label_45);
+    EXPECT_EQ(w.form_objects.value("verticalLayout_9"), form().verticalLayout_9);
+    EXPECT_EQ(w.form_objects.value("mode_select"), form().mode_select);
+
+    top->resize(900, 700);
+    top->show();
+    const QList<int> sizes = w.split_left->sizes();
+    ASSERT_EQ(sizes.size(), 2);
+    EXPECT_GT(sizes[0], sizes[1]);  // 454 over 407, scaled to the space there is
+}
+
+TEST_F(MainWindowTest, ConstructionOnTheFramelessBase) {
+    MainWindow& w = make(false);
+    ASSERT_NE(w.titleBar, nullptr);
+    EXPECT_NE(qobject_cast<WindowsFramelessWindow*>(w.window()), nullptr);
+    EXPECT_FALSE(form().frame_52->isHidden());
+    EXPECT_TRUE(w.window()->windowTitle().isEmpty());
+    // The title bar lies on top of the form.
+    EXPECT_EQ(w.window()->children().last(), w.titleBar);
+    w.window()->show();
+    EXPECT_EQ(w.titleBar->width(), w.window()->width());
+}
+
+TEST_F(MainWindowTest, PageSwitching) {
+    MainWindow& w = make();
+    EXPECT_EQ(w.current_page_index, 0);
+    EXPECT_FALSE(form().pushButton_5->icon().isNull());
+    EXPECT_EQ(form().pushButton_5->iconSize(), QSize(26, 26));
+    const std::pair<QAbstractButton*, int> clicks[] = {
+        {form().pushButton_5, 3}, {form().pushButton_5, 3}, {form().pushButton_3, 1},
+        {form().pushButton_4, 2}, {form().pushButton, 0},
+    };
+    for (const auto& [button, page] : clicks) {
+        button->click();
+        EXPECT_EQ(w.current_page_index, page);
+        EXPECT_EQ(form().all_control_pages->currentIndex(), page);
+    }
+}
+
+TEST_F(MainWindowTest, SwitchesFollowTheirSettingsBothWays) {
+    make();
+    Ui_MainFrame& f = form();
+    const std::pair<QCheckBox*, ConfigItem*> rows[] = {
+        {f.SwitchButton, &cfg.cal_six_axis_mode},        {f.SwitchButton_2, &cfg.cal_equal_mode},
+        {f.SwitchButton_3, &cfg.cal_use_filter},         {f.SwitchButton_9, &cfg.cal_vr_anti_slip},
+        {f.SwitchButton_6, &cfg.use_vr_auto_reset},      {f.SwitchButton_7, &cfg.cal_vr_debug_tracker},
+        {f.SwitchButton_5, &cfg.cal_vr_fast_align},      {f.SwitchButton_15, &cfg.cal_vr_output_clear_vrc},
+        {f.SwitchButton_28, &cfg.vr_head_calibrate_with_arm},
+        {f.SwitchButton_29, &cfg.vr_chest_double_click_function},
+        {f.SwitchButton_33, &cfg.vr_root_double_click_function},
+        {f.SwitchButton_31, &cfg.pc_chest_double_click_function},
+        {f.SwitchButton_34, &cfg.pc_root_double_click_function},
+        {f.SwitchButton_39, &cfg.chest_follow_hmd},      {f.SwitchButton_38, &cfg.wip_switch},
+        {f.SwitchButton_40, &cfg.wip_output_as_treadmill}, {f.SwitchButton_41, &cfg.wip_constant_speed},
+        {f.SwitchButton_42, &cfg.wip_joystick_control},  {f.SwitchButton_43, &cfg.vr_replace_hand},
+        {f.SwitchButton_45, &cfg.vr_function_enable_wip_replace},
+        {f.SwitchButton_10, &cfg.cal_pc_use_cache},      {f.SwitchButton_11, &cfg.cal_pc_vmc_output},
+        {f.SwitchButton_12, &cfg.cal_pc_use_mirror},
+    };
+    for (const auto& [c, item] : rows) {
+        SCOPED_TRACE(c->objectName().toStdString());
+        const bool stored = item->value().to_bool();
+        EXPECT_EQ(c->isChecked(), stored);
+        c->click();
+        EXPECT_EQ(item->value().to_bool(), !stored);
+        ASSERT_TRUE(cfg.set(*item, stored));
+        EXPECT_EQ(c->isChecked(), stored);
+    }
+    // A reset of a group moves every switch of it back.
+    f.SwitchButton_38->click();
+    f.SwitchButton_40->click();
+    ASSERT_TRUE(cfg.reset_setting(QStringLiteral("vr")));
+    EXPECT_FALSE(f.SwitchButton_38->isChecked());
+    EXPECT_FALSE(f.SwitchButton_40->isChecked());
+}
+
+TEST_F(MainWindowTest, SlidersFieldsAndHandFollowResetsAndImports) {
+    make();
+    Ui_MainFrame& f = form();
+    // Limits from the settings, labels written at binding.
+    EXPECT_EQ(f.horizontalSlider_3->minimum(), 15);
+    EXPECT_EQ(f.horizontalSlider_3->maximum(), 65);
+    EXPECT_EQ(f.label_45->text(), "40");
+    EXPECT_EQ(f.horizontalSlider->minimum(), 10);
+    EXPECT_EQ(f.horizontalSlider->maximum(), 300);
+    EXPECT_EQ(f.label_70->text(), "100");
+    EXPECT_EQ(f.horizontalSlider_4->minimum(), 30);
+    EXPECT_EQ(f.horizontalSlider_4->maximum(), 300);
+    EXPECT_EQ(f.horizontalSlider_4->value(), 100);
+    EXPECT_EQ(f.label_150->text(), "1.00");
+    EXPECT_EQ(f.lineEdit->text(), "7690");
+    EXPECT_TRUE(f.radio_left_controller->isChecked());
+
+    // The user's side.
+    f.horizontalSlider_3->setValue(57);
+    EXPECT_EQ(cfg.get(cfg.vr_auto_reset_detect_threshold).to_int(), 57);
+    EXPECT_EQ(f.label_45->text(), "57");
+    f.horizontalSlider_4->setValue(30);
+    EXPECT_DOUBLE_EQ(cfg.get(cfg.wip_speed_ratio).to_double(), 0.3);
+    EXPECT_EQ(f.label_150->text(), "0.30");
+    f.lineEdit->setText("7691");
+    Q_EMIT f.lineEdit->editingFinished();
+    EXPECT_EQ(cfg.get(cfg.ws_port).to_int(), 7691);
+    f.radio_right_controller->click();
+    EXPECT_FALSE(cfg.get(cfg.wip_use_left_hand).to_bool());
+
+    // A reset shows the defaults again, in the text fields and the hand pair too.
+    ASSERT_TRUE(cfg.reset_setting(QStringLiteral("vr")));
+    ASSERT_TRUE(cfg.reset_setting(QStringLiteral("ws")));
+    EXPECT_EQ(f.horizontalSlider_3->value(), 40);
+    EXPECT_EQ(f.label_45->text(), "40");
+    EXPECT_EQ(f.label_150->text(), "1.00");
+    EXPECT_EQ(f.lineEdit->text(), "7690");
+    EXPECT_TRUE(f.radio_left_controller->isChecked());
+    // Return in the field now commits the value in force, not the stale one.
+    Q_EMIT f.lineEdit->editingFinished();
+    EXPECT_EQ(cfg.get(cfg.ws_port).to_int(), 7690);
+
+    // An import moves them as well.
+    auto map = cfg.toDict();
+    ASSERT_TRUE(map);
+    ConfigMap top = map->map();
+    auto put = [&top](const char* group, const char* key, ConfigValue v) {
+        ConfigMap g = top.find(group)->map();
+        g.set(key, std::move(v));
+        top.set(group, ConfigValue(std::move(g)));
+    };
+    put("ws", "ws_port", 8000);
+    put("pc", "vmc_port", 40000);
+    put("vr", "wip_use_left_hand", false);
+    put("vr", "cal_vr_debug_position", 250);
+    put("vr", "wip_speed_ratio", 2.5);
+    put("pc", "export_format", "bvh");
+    put("pc", "pc_ai_engine_mode", "no_foot");
+    put("com", "user_them0", "light");
+    put("MainWindow", "mode", "VR");
+    const ConfigValue imported(std::move(top));
+    ASSERT_TRUE(load_tarv_setting(std::nullopt, &imported, cfg));
+    EXPECT_EQ(f.lineEdit->text(), "8000");
+    EXPECT_EQ(f.lineEdit_2->text(), "40000");
+    EXPECT_TRUE(f.radio_right_controller->isChecked());
+    EXPECT_EQ(f.horizontalSlider->value(), 250);
+    EXPECT_EQ(f.label_70->text(), "250");
+    EXPECT_EQ(f.label_150->text(), "2.50");
+    EXPECT_EQ(f.ComboBox_4->currentText(), "bvh");
+    EXPECT_EQ(f.ComboBox_6->currentText(), "no_foot");
+    EXPECT_EQ(f.ComboBox_3->currentText(), "light");
+    EXPECT_TRUE(f.radio_VR->isChecked());
+    EXPECT_TRUE(window->is_vr_mode());
+    EXPECT_FALSE(f.frame_VR->isHidden());
+    EXPECT_TRUE(f.frame_PC->isHidden());
+}
+
+TEST_F(MainWindowTest, DropDownListsFillWithoutWriting) {
+    make();
+    Ui_MainFrame& f = form();
+    EXPECT_EQ(f.ComboBox_2->count(), 13);
+    EXPECT_EQ(f.ComboBox_2->itemData(1).toString(), "en_US");
+    EXPECT_EQ(f.ComboBox_4->count(), 6);
+    EXPECT_EQ(f.ComboBox_4->currentText(), "fbx");
+    EXPECT_EQ(f.ComboBox_8->currentText(), "1x");
+    EXPECT_EQ(f.ComboBox_6->currentText(), "with_foot");
+    EXPECT_EQ(f.ComboBox_3->currentText(), "dark");
+    EXPECT_EQ(text(cfg.get(cfg.export_format)), "fbx");
+    f.ComboBox_4->setCurrentText("vmd");
+    EXPECT_EQ(text(cfg.get(cfg.export_format)), "vmd");
+}
+
+TEST_F(MainWindowTest, ThemeFollowsTheSetting) {
+    make();
+    const QString base = theme::read_text(QString::fromLatin1(theme::base_sheet_path));
+    EXPECT_EQ(window->main_widget->styleSheet(), base);
+    ASSERT_TRUE(cfg.set(cfg.user_them, "light_pink"));
+    const QString pink = window->main_widget->styleSheet();
+    EXPECT_TRUE(pink.contains("#fd7399"));
+    EXPECT_TRUE(pink.contains("rgba(253,115,153,0.5)"));
+    EXPECT_TRUE(pink.contains("logo_w_white.svg"));
+    EXPECT_EQ(form().ComboBox_3->currentText(), "light_pink");
+    form().ComboBox_3->setCurrentText("dark");
+    EXPECT_EQ(window->main_widget->styleSheet(), base);
+    window->changeTheme("no_such_theme");
+    EXPECT_EQ(window->main_widget->styleSheet(), base);
+}
+
+TEST_F(MainWindowTest, CaptureModeClicks) {
+    make();
+    Ui_MainFrame& f = form();
+    EXPECT_TRUE(f.radio_PC->isChecked());
+    EXPECT_FALSE(window->is_vr_mode());
+    EXPECT_TRUE(f.frame_VR->isHidden());
+    EXPECT_FALSE(f.frame_191->isHidden());
+    f.radio_VR->click();
+    EXPECT_EQ(text(cfg.get(cfg.mode)), "VR");
+    EXPECT_TRUE(window->is_vr_mode());
+    EXPECT_FALSE(f.frame_VR->isHidden());
+    EXPECT_TRUE(f.frame_PC->isHidden());
+    EXPECT_TRUE(f.frame_191->isHidden());
+    f.radio_PC->click();
+    EXPECT_EQ(text(cfg.get(cfg.mode)), "PC");
+    EXPECT_TRUE(f.frame_VR->isHidden());
+}
+
+TEST_F(MainWindowTest, FirstRunMakesTheDataFolderAndTheMarker) {
+    ASSERT_FALSE(QDir("data").exists());
+    make();
+    EXPECT_TRUE(QFile::exists("data/__inited__"));
+    EXPECT_EQ(QFile("data/__inited__").size(), 0);
+    EXPECT_EQ(text(cfg.get(cfg.mode)), "PC");
+}
+
+TEST_F(MainWindowTest, FirstRunWithSteamVRStartsInVR) {
+    const QString steam = dir.filePath("Steam");
+    ASSERT_TRUE(QDir().mkpath(steam + "/steamapps/common/SteamVR"));
+    QFile registry(dir.filePath("registry.json"));
+    ASSERT_TRUE(registry.open(QIODevice::WriteOnly));
+    registry.write(QStringLiteral(R"({"HKEY_CURRENT_USER": {"Software\\Valve\\Steam": {"values": {"InstallPath": "%1"}}}})")
+                       .arg(steam)
+                       .toUtf8());
+    registry.close();
+    qputenv("TARVIX_REGISTRY_FILE", registry.fileName().toUtf8());
+    make();
+    EXPECT_EQ(text(cfg.get(cfg.mode)), "VR");
+    EXPECT_TRUE(form().radio_VR->isChecked());
+    EXPECT_FALSE(form().frame_VR->isHidden());
+    EXPECT_TRUE(form().frame_PC->isHidden());
+
+    // A later start with the marker present does not look for Steam again.
+    window.reset();
+    ASSERT_TRUE(cfg.set(cfg.mode, "PC"));
+    make();
+    EXPECT_EQ(text(cfg.get(cfg.mode)), "PC");
+}
+
+TEST_F(MainWindowTest, FirstRunGoesOnWhenTheMarkerCannotBeWritten) {
+    QFile blocker("data");  // a file where the folder should be
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    MainWindow& w = make();
+    EXPECT_FALSE(QFile::exists("data/__inited__"));
+    EXPECT_NE(w.main_widget, nullptr);
+    EXPECT_EQ(w.current_page_index, 0);
+}
+
+TEST_F(MainWindowTest, ReTranslationSetsEveryTextAgain) {
+    MainWindow& w = make();
+    Ui_MainFrame& f = form();
+    f.horizontalSlider_3->setValue(57);
+    ASSERT_TRUE(cfg.set(cfg.import_skeleton_info, "model.vrm, 1.70 m"));
+    const QString connect_caption = f.pushButton->text();
+    f.pushButton->setText("stale");
+    w.window()->setWindowTitle("stale");
+    ASSERT_TRUE(cfg.set(cfg.language, "en_US"));
+    EXPECT_EQ(f.ComboBox_2->currentData().toString(), "en_US");
+    EXPECT_EQ(f.pushButton->text(), connect_caption);  // the form set its captions again
+    EXPECT_EQ(w.window()->windowTitle(), QCoreApplication::translate("code", "Tarvix惯性动捕"));
+    EXPECT_EQ(f.label_45->text(), "57");
+    EXPECT_EQ(f.label_70->text(), "100");
+    EXPECT_EQ(f.label_150->text(), "1.00");
+    EXPECT_EQ(f.label_11->text(), "model.vrm, 1.70 m");
+    EXPECT_EQ(f.label_155->text(), QCoreApplication::translate("MainFrame", "点击设置快捷键"));
+
+    // Frameless: no title is set.
+    window.reset();
+    MainWindow& frameless = make(false);
+    ASSERT_TRUE(cfg.set(cfg.language, "zh_CN"));
+    EXPECT_TRUE(frameless.window()->windowTitle().isEmpty());
+}
+
+TEST_F(MainWindowTest, ClosingIsTheShutDownSignal) {
+    MainWindow& w = make();
+    ASSERT_TRUE(hotkeys.fake.add_hotkey({"control", "A"}, [] {}));
+    hotkeys.fake.start_checking();
+    app_status.app_running = true;
+    w.window()->show();
+    EXPECT_TRUE(w.window()->close());
+    EXPECT_FALSE(app_status.app_running.load());
+    EXPECT_TRUE(hotkeys.fake.registered().empty());
+    EXPECT_FALSE(hotkeys.fake.is_checking());
+    EXPECT_TRUE(hotkeys.fake.shut_down());
+    app_status.app_running = true;
+}
+
+}  // namespace
+}  // namespace tarvix::ui
