@@ -1,0 +1,534 @@
+#include "ui/manager/ui_manager.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "core/common/config.h"
+#include "core/drive/pri_driver.h"
+#include "core/platform/fake_global_hotkeys_test_util.h"
+#include "core/zelvo_worker/sim_test_util.h"
+#include "core/zelvo_worker/zelvo_worker.h"
+#include "ui/common/frameless/_rc/resource.h"
+#include "ui/common/resource.h"
+#include "ui/manager/qt_utils.h"
+#include "ui/views/common_ui/self_widget_ui.h"
+#include "ui/views/main_window.h"
+#include "ui/views/ui/ui_main_frame.h"
+
+namespace tarvix::ui {
+namespace {
+
+const QString artefacts = QStringLiteral(TARVIX_BINARY_DIR "/test-artifacts");
+
+int engine_switch(ControlSwitch s) { return testing::sim_control().zelvo_sim_get_switch(static_cast<int32_t>(s)); }
+double last_double(const char* function) { return std::get<double>(testing::last_call(function).at(0)); }
+
+// The controller on a main window over its own settings, in a fresh working
+// folder, on the simulated engine.
+class UiManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        init_resources();
+        register_frame_resources();
+        ASSERT_TRUE(dir.isValid());
+        old_cwd = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        (void)testing::sim_control();  // the program's engine load takes the simulator
+        trans = std::make_unique<UserTranslator>(*qApp, TranslatorOptions{.language = QStringLiteral("zh_CN")});
+        auto created = ReadUtil::create();
+        ASSERT_TRUE(created) << created.error().describe();
+        driver = std::move(*created);
+    }
+    void TearDown() override {
+        if (controller) controller->shut_down();
+        delete controller.data();
+        hub.reset();
+        window.reset();
+        driver.reset();
+        trans.reset();
+        QDir::setCurrent(old_cwd);
+    }
+    UiManager& make() {
+        window = make_main_window(qApp, trans.get(), {.use_system_titlebar = true, .config = &cfg});
+        hub = std::make_unique<MySignals>(window->window(), window->form_objects);
+        hub->set_toast_presenter([this](const ToastRequest& r) { toasts.push_back(r); });
+        hub->set_language_source([] { return QStringLiteral("zh_CN"); });
+        UiManagerDeps deps;
+        deps.config = &cfg;
+        deps.clock = DriverClock{[this] { return steady.load(); }, [] { return 1700000000.0; }, [](double) {}};
+        deps.developer_run = developer_run;
+        deps.dialogs.open_file = [this](QWidget*, const QString& caption, const QString& folder, const QString& filter) {
+            dialog_calls << caption + "|" + folder + "|" + filter;
+            return next_path;
+        };
+        deps.dialogs.save_file = deps.dialogs.open_file;
+        controller = new UiManager(*window, *driver, *hub, *trans, std::move(deps));
+        return *controller;
+    }
+    Ui_MainFrame& f() { return *window->main_frame; }
+    // Runs the event loop until `done` holds (bounded).
+    template <typename Pred>
+    bool settle(Pred done) {
+        for (int i = 0; i < 2000 && !done(); ++i) QTest::qWait(5);
+        return done();
+    }
+    QStringList toast_texts() const {
+        QStringList out;
+        for (const ToastRequest& t : toasts) out << t.title + "|" + t.text;
+        return out;
+    }
+
+    testing::ScopedFakeHotkeys hotkeys;
+    QTemporaryDir dir{QString::fromLocal8Bit(qgetenv("TARVIX_TEST_TMP")) + "/ui_manager-XXXXXX"};
+    QString old_cwd;
+    Config cfg;
+    std::unique_ptr<UserTranslator> trans;
+    std::unique_ptr<ReadUtil> driver;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<MySignals> hub;
+    QPointer<UiManager> controller;
+    std::vector<ToastRequest> toasts;
+    std::atomic<double> steady{10.0};
+    bool developer_run = false;
+    QString next_path;
+    QStringList dialog_calls;
+};
+
+TEST_F(UiManagerTest, ConstructionShowsTheStartStateAndPushesTheSavedValuesOnce) {
+    ASSERT_TRUE(cfg.set(cfg.pc_fix_height, true));
+    ASSERT_TRUE(cfg.set(cfg.auto_hide_shutdown_node, true));
+    ASSERT_TRUE(cfg.set(cfg.chest_follow_hmd, true));
+    ASSERT_TRUE(cfg.set(cfg.vr_ground_height, 250));
+    ASSERT_TRUE(cfg.set(cfg.pc_offset_head_off_x, 0.5));
+    make();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(f().label_20->text(), "等待连接");
+    EXPECT_FALSE(f().pushButton_25->isEnabled());
+    EXPECT_FALSE(f().pushButton_26->isEnabled());
+    EXPECT_EQ(f().connect_status_icon->styleSheet(), "background:gray;");
+    EXPECT_EQ(f().label_51->text(), "Release V01");
+    EXPECT_FALSE(f().pushButton_37->isEnabled());
+    EXPECT_FALSE(f().lineEdit_8->isEnabled());
+    EXPECT_EQ(f().lineEdit_8->text(), "0");
+    EXPECT_EQ(f().lineEdit_9->text(), "0.50");
+    EXPECT_EQ(f().lineEdit_7->text(), "0");
+
+    // The engine's switches as saved, the loop off, playback at 1x.
+    EXPECT_EQ(engine_switch(ControlSwitch::SWITCH_PC_FIX_HEIGHT), 1);
+    EXPECT_EQ(engine_switch(ControlSwitch::SWITCH_PC_FIX_POSITION), 0);
+    EXPECT_EQ(engine_switch(ControlSwitch::SWITCH_GROUND_IK), 1);
+    EXPECT_EQ(engine_switch(ControlSwitch::SWITCH_AUTO_HIDE_SHUTDOWN), 1);
+    EXPECT_EQ(engine_switch(ControlSwitch::SWITCH_CHEST_FOLLOW_HEAD), 1);
+    EXPECT_EQ(engine_switch(ControlSwitch::SWITCH_OFFLINE_PLAYING_AUTO_RESTART), 0);
+    EXPECT_EQ(testing::call_count("zelvo_set_switch"), 11) << "each pushed once, no handler fired";
+    EXPECT_DOUBLE_EQ(last_double("zelvo_set_offline_frame_rate"), 1.0);
+
+    // The stored ground height is shown and sent, the spin box taking the setting's range.
+    EXPECT_EQ(f().CompactSpinBox_3->minimum(), -300);
+    EXPECT_EQ(f().CompactSpinBox_3->maximum(), 300);
+    EXPECT_EQ(f().CompactSpinBox_3->value(), 250);
+    EXPECT_DOUBLE_EQ(last_double("zelvo_set_vr_ground_height"), 2.5);
+    EXPECT_EQ(cfg.get(cfg.vr_ground_height), ConfigValue(250)) << "not rewritten to the form's 100";
+
+    // The websocket server opened on the stored port, the port locked.
+    EXPECT_EQ(testing::sim_control().zelvo_sim_websocket_port(), 7690);
+    EXPECT_TRUE(f().SwitchButton_17->isChecked());
+    EXPECT_FALSE(f().lineEdit->isEnabled());
+    EXPECT_TRUE(controller->ws_port_open.load());
+
+    // Advanced rows hidden, no warning; the skeleton drop frame heads its column.
+    for (QWidget* w : {static_cast<QWidget*>(f().frame_200), static_cast<QWidget*>(f().frame_229), static_cast<QWidget*>(f().frame_277)})
+        EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+    ASSERT_NE(controller->file_drop, nullptr);
+    EXPECT_EQ(f().verticalLayout_24->itemAt(0)->widget(), controller->file_drop);
+    EXPECT_EQ(controller->file_drop->label_suffix->text(), "*.tarv_skeleton *.vrm *.pmx");
+    EXPECT_TRUE(toasts.empty()) << toast_texts().join('\n').toStdString();
+    EXPECT_EQ(controller->debug_btn, nullptr) << "no developer buttons in an ordinary run";
+}
+
+TEST_F(UiManagerTest, EveryResetButtonResetsItsGroup) {
+    make();
+    struct Case {
+        QToolButton* button;
+        ConfigItem* item;
+        ConfigValue changed;
+    };
+    const Case cases[] = {
+        {f().toolButton_11, &cfg.user_them, ConfigValue("light")},
+        {f().toolButton_14, &cfg.pc_fix_position, ConfigValue(true)},
+        {f().toolButton_12, &cfg.wip_speed_ratio, ConfigValue(2.0)},
+        {f().toolButton_16, &cfg.up_leg_thresh, ConfigValue(40)},
+        {f().toolButton_18, &cfg.down_leg_compensate_angle, ConfigValue(5)},
+        {f().toolButton_20, &cfg.use_human_constraint, ConfigValue(false)},
+        {f().toolButton_3, &cfg.skeleton_ratio, ConfigValue(1.3)},
+        {f().toolButton_4, &cfg.switch_show_skeleton_pop, ConfigValue(false)},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(cfg.set(*c.item, c.changed));
+        ASSERT_TRUE(cfg.set(cfg.vmc_port, 40000));  // "pc": only its own button resets it
+        c.button->click();
+        EXPECT_EQ(cfg.get(*c.item), c.item->defaultValue()) << c.button->objectName().toStdString();
+        if (c.button != f().toolButton_14) {
+            EXPECT_EQ(cfg.get(cfg.vmc_port), ConfigValue(40000)) << c.button->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(UiManagerTest, ConnectOpensTheReceiverAndTheStatusPanelFollows) {
+    make();
+    f().pushButton_25->setEnabled(true);
+    f().pushButton_25->click();
+    EXPECT_FALSE(f().pushButton_25->isEnabled()) << "disabled at once";
+    ASSERT_TRUE(settle([&] { return f().label_20->text() == "已连接"; }));
+    EXPECT_FALSE(f().pushButton_25->isEnabled());
+    EXPECT_TRUE(f().pushButton_26->isEnabled());
+    EXPECT_EQ(f().connect_status_icon->styleSheet(), "background:rgb(0,255,38);");
+    EXPECT_TRUE(controller->dst.connected.load());
+    EXPECT_EQ(controller->dst.connect_suc_steady.load(), 10.0);
+    ASSERT_TRUE(settle([&] { return !toasts.empty(); }));
+    EXPECT_EQ(toasts.back().title, "Tarvix:[connect]");
+    EXPECT_EQ(toasts.back().text, "连接成功!");
+    EXPECT_EQ(toasts.back().duration, 2000);
+
+    // A language switch re-derives the status text.
+    trans->set_switch_notice([](QWidget*, const QString&, const QString&, int) {});
+    trans->install_trans(QStringLiteral("en_US"), window.get());
+    ASSERT_TRUE(settle([&] { return f().label_20->text() == "Connected"; }));
+    trans->install_trans(QStringLiteral("zh_CN"), window.get());
+    ASSERT_TRUE(settle([&] { return f().label_20->text() == "已连接"; }));
+
+    QDir().mkpath(artefacts);
+    f().all_control_pages->setCurrentIndex(0);
+    window->window()->resize(1280, 850);
+    const QImage shot = window->window()->grab().toImage();
+    ASSERT_TRUE(shot.save(artefacts + "/ui_manager_connected.png"));
+    const QPoint dot = f().connect_status_icon->mapTo(window->window(), f().connect_status_icon->rect().center());
+    EXPECT_EQ(shot.pixelColor(dot), QColor(0, 255, 38)) << "the green dot is drawn";
+}
+
+TEST_F(UiManagerTest, AutomaticAttemptsBackOffWhileAClickTriesAtOnce) {
+    make();
+    ASSERT_EQ(testing::sim_control().zelvo_sim_set_open_result(-1), ZELVO_SIM_OK);
+    const auto opens = [] { return testing::call_count("zelvo_worker_open"); };
+    Q_EMIT controller->sig_auto_connect();
+    ASSERT_TRUE(settle([&] { return f().label_20->text() == "连接错误"; }));
+    ASSERT_TRUE(settle([&] { return !controller->connect_guard().in_flight(); }));
+    EXPECT_EQ(opens(), 1);
+    ASSERT_TRUE(settle([&] { return toasts.size() == 1; }));
+    EXPECT_EQ(toasts[0].text, "连接接收器异常:端口被占用, status:-1");
+    EXPECT_EQ(toasts[0].preset, 7) << "an error toast";
+
+    Q_EMIT controller->sig_auto_connect();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opens(), 1) << "within the first second after the failure";
+    steady = steady + 1.0;
+    Q_EMIT controller->sig_auto_connect();
+    ASSERT_TRUE(settle([&] { return opens() == 2 && !controller->connect_guard().in_flight(); }));
+    steady = steady + 1.5;
+    Q_EMIT controller->sig_auto_connect();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opens(), 2) << "the second wait is 2 s";
+
+    f().pushButton_25->setEnabled(true);
+    f().pushButton_25->click();
+    ASSERT_TRUE(settle([&] { return opens() == 3 && !controller->connect_guard().in_flight(); }));
+    ASSERT_TRUE(settle([&] { return toasts.size() == 2; }));
+    QTest::qWait(20);
+    EXPECT_EQ(toasts.size(), 2u) << "the repeated automatic failure was not toasted, the click was";
+    ASSERT_EQ(testing::sim_control().zelvo_sim_set_open_result(0), ZELVO_SIM_OK);
+}
+
+TEST_F(UiManagerTest, BoundSwitchesFollowTheirSettingsFromAnyThreadAndDriveTheEngineOnce) {
+    make();
+    const auto before = testing::call_count("zelvo_set_switch");
+    f().SwitchButton_20->click();
+    EXPECT_FALSE(cfg.get(cfg.use_ground_ik).to_bool());
+    EXPECT_FALSE(f().SwitchButton_13->isChecked()) << "both switches of the setting follow it";
+    EXPECT_EQ(engine_switch(ControlSwitch::SWITCH_GROUND_IK), 0);
+    EXPECT_EQ(testing::call_count("zelvo_set_switch"), before + 1);
+
+    // A change made on another thread reaches the widget on the GUI thread.
+    std::thread([this] { (void)cfg.set(cfg.pc_fix_height, true); }).join();
+    ASSERT_TRUE(settle([&] { return f().SwitchButton_23->isChecked(); }));
+    EXPECT_EQ(engine_switch(ControlSwitch::SWITCH_PC_FIX_HEIGHT), 1);
+
+    // The AI engine: a notice when switched on, nothing sent to the engine.
+    f().SwitchButton_24->click();
+    f().SwitchButton_24->click();
+    ASSERT_TRUE(settle([&] { return toasts.size() == 1; }));
+    EXPECT_EQ(toasts[0].title, "Tarvix:[ai_engine]");
+    EXPECT_EQ(toasts[0].duration, 30000);
+
+    // Advanced settings: shown with the 30 s warning, hidden silently.
+    f().SwitchButton_35->click();
+    ASSERT_TRUE(settle([&] { return toasts.size() == 2; }));
+    EXPECT_EQ(toasts[1].title, "Tarvix:[警告!!!]");
+    EXPECT_TRUE(toasts[1].text.startsWith(QString(14, '\n') + "请注意，高级设置"));
+    EXPECT_TRUE(toasts[1].help_address.has_value());
+    EXPECT_FALSE(f().frame_261->isHidden());
+    ASSERT_TRUE(cfg.reset_setting(QStringLiteral("com")));
+    EXPECT_TRUE(f().frame_261->isHidden()) << "a group reset hides them too";
+    EXPECT_EQ(toasts.size(), 2u);
+
+    // Restart notices follow the settings, whoever changes them.
+    f().SwitchButton_16->click();
+    ASSERT_TRUE(settle([&] { return toasts.size() == 3; }));
+    EXPECT_EQ(toasts[2].text, "3D 渲染已关闭，重启生效");
+    EXPECT_EQ(toasts[2].preset, 5);
+}
+
+TEST_F(UiManagerTest, HeadOffsetsAreParsedSavedShownAndSent) {
+    make();
+    f().lineEdit_9->setText("5");
+    Q_EMIT f().lineEdit_9->editingFinished();
+    EXPECT_EQ(cfg.get(cfg.pc_offset_head_off_x), ConfigValue(5.0));
+    EXPECT_EQ(f().lineEdit_9->text(), "5.00");
+    const auto sent = testing::last_call("zelvo_update_pc_offset");
+    EXPECT_EQ(std::get<double>(sent.at(0)), 5.0);
+    EXPECT_EQ(std::get<std::int64_t>(sent.at(1)), 0);
+    const auto count = testing::call_count("zelvo_update_pc_offset");
+    f().lineEdit_9->setText("5.0");
+    Q_EMIT f().lineEdit_9->editingFinished();
+    EXPECT_EQ(testing::call_count("zelvo_update_pc_offset"), count) << "an unchanged value sends nothing";
+    EXPECT_EQ(f().lineEdit_9->text(), "5.0");
+
+    f().lineEdit_7->setText("359");
+    Q_EMIT f().lineEdit_7->editingFinished();
+    EXPECT_EQ(cfg.get(cfg.pc_offset_head_angle), ConfigValue(359));
+    EXPECT_EQ(std::get<std::int64_t>(testing::last_call("zelvo_update_pc_offset").at(1)), 3);
+    int pos = 0;
+    QString too_big = "360";
+    EXPECT_NE(f().lineEdit_7->validator()->validate(too_big, pos), QValidator::Acceptable);
+    QString three_decimals = "1.234";
+    EXPECT_NE(f().lineEdit_10->validator()->validate(three_decimals, pos), QValidator::Acceptable);
+}
+
+TEST_F(UiManagerTest, SettingsExportImportAndRestoreThroughTheButtons) {
+    make();
+    ASSERT_TRUE(cfg.set(cfg.pc_fix_height, true));
+    ASSERT_TRUE(cfg.set(cfg.vr_ground_height, 250));
+    next_path = dir.filePath("mine.tarv_setting");
+    f().pushButton_34->click();
+    ASSERT_EQ(dialog_calls.size(), 1);
+    EXPECT_EQ(dialog_calls[0], "导出设置|" + QDir::homePath() + "/Documents|export tarvix setting (*.tarv_setting)");
+    ASSERT_TRUE(QFile::exists(next_path));
+
+    f().pushButton_35->click();
+    EXPECT_FALSE(f().SwitchButton_23->isChecked());
+    EXPECT_EQ(engine_switch(ControlSwitch::SWITCH_PC_FIX_HEIGHT), 0) << "the restore reaches the engine";
+    EXPECT_EQ(f().CompactSpinBox_3->value(), 0);
+    EXPECT_DOUBLE_EQ(last_double("zelvo_set_vr_ground_height"), 0.0);
+
+    f().pushButton_30->click();
+    ASSERT_EQ(dialog_calls.size(), 2);
+    EXPECT_EQ(dialog_calls[1], "打开设置文件|" + dir.filePath("data/user_setting") + "|load tarvix setting (*.tarv_setting)")
+        << "the restore emptied the remembered folder; the own folder is made below data/";
+    EXPECT_TRUE(QDir(dir.filePath("data/user_setting")).exists());
+    EXPECT_TRUE(f().SwitchButton_23->isChecked());
+    EXPECT_EQ(engine_switch(ControlSwitch::SWITCH_PC_FIX_HEIGHT), 1) << "an import reaches the engine like a click";
+    EXPECT_EQ(f().CompactSpinBox_3->value(), 250);
+    EXPECT_DOUBLE_EQ(last_double("zelvo_set_vr_ground_height"), 2.5);
+    EXPECT_EQ(cfg.get(cfg.vr_ground_height), ConfigValue(250));
+    ASSERT_TRUE(settle([&] { return toasts.size() == 3; }));
+    EXPECT_EQ(toasts[2].text, "加载设置成功：\n" + next_path);
+
+    next_path.clear();
+    f().pushButton_30->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(toasts.size(), 3u) << "a cancelled dialog says nothing";
+}
+
+TEST_F(UiManagerTest, OfflinePlaybackOfARecordingTheEngineMade) {
+    const auto& sim = testing::sim_control();
+    make();
+    ASSERT_EQ(sim.zelvo_sim_set_clock_manual(1), ZELVO_SIM_OK);
+    driver->workers->set_switch(ControlSwitch::RECORD_FBX, true);
+    const auto start = sim.zelvo_sim_frame_count();
+    ASSERT_EQ(sim.zelvo_sim_step_clock(0.5), ZELVO_SIM_OK);
+    ASSERT_TRUE(settle([&] { return sim.zelvo_sim_frame_count() >= start + 30; }));
+    driver->workers->set_switch(ControlSwitch::RECORD_FBX, false);
+    const auto frames = sim.zelvo_sim_recorded_frames();
+    ASSERT_GT(frames, 0);
+    const QString take = dir.filePath("take.tarv_anim");
+    ASSERT_TRUE(driver->workers->export_animation(utf16le_bytes(take), -10));
+
+    next_path = take;
+    f().pushButton_36->click();
+    EXPECT_FALSE(f().pushButton_36->isEnabled()) << "one load at a time";
+    ASSERT_TRUE(settle([&] { return f().pushButton_36->isEnabled(); }));
+    EXPECT_EQ(f().label_126->text(), QString::number(frames));
+    EXPECT_TRUE(f().pushButton_37->isEnabled());
+    EXPECT_TRUE(f().lineEdit_8->isEnabled());
+    EXPECT_EQ(f().pushButton_37->text(), "停止播放");
+    EXPECT_EQ(controller->frame_validator->top(), frames - 1);
+    EXPECT_EQ(cfg.get(cfg.import_offline_path), ConfigValue(dir.path().toStdString()));
+    EXPECT_TRUE(controller->is_playing());
+
+    f().pushButton_37->click();
+    EXPECT_EQ(f().pushButton_37->text(), "开始播放");
+    EXPECT_EQ(engine_switch(ControlSwitch::SWITCH_OFFLINE_PLAYING), 0);
+    f().lineEdit_8->setText(QString::number(frames - 1));
+    Q_EMIT f().lineEdit_8->editingFinished();
+    EXPECT_EQ(std::get<std::int64_t>(testing::last_call("zelvo_set_offline_frame_num").at(0)), frames - 1);
+    EXPECT_EQ(engine_switch(ControlSwitch::SWITCH_OFFLINE_PLAYING), 1);
+    EXPECT_EQ(f().pushButton_37->text(), "暂停播放");
+    int pos = 0;
+    QString past_end = QString::number(frames);
+    EXPECT_NE(f().lineEdit_8->validator()->validate(past_end, pos), QValidator::Acceptable);
+
+    f().ComboBox_8->setCurrentText("1/6");
+    EXPECT_DOUBLE_EQ(last_double("zelvo_set_offline_frame_rate"), 1.0 / 6.0);
+    f().SwitchButton_32->click();
+    EXPECT_EQ(engine_switch(ControlSwitch::SWITCH_OFFLINE_PLAYING_AUTO_RESTART), 1);
+    f().SwitchButton_32->click();
+    EXPECT_EQ(engine_switch(ControlSwitch::SWITCH_OFFLINE_PLAYING_AUTO_RESTART), 0);
+
+    // A damaged file: the engine's code, the load button back.
+    QFile damaged(dir.filePath("damaged.tarv_anim"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("TVA1");
+    damaged.close();
+    next_path = damaged.fileName();
+    toasts.clear();
+    f().pushButton_36->click();
+    ASSERT_TRUE(settle([&] { return f().pushButton_36->isEnabled() && !toasts.empty(); }));
+    EXPECT_EQ(toasts[0].text, "加载失败，错误码:-2");
+    EXPECT_EQ(f().label_126->text(), QString::number(frames));
+    ASSERT_EQ(sim.zelvo_sim_set_clock_manual(0), ZELVO_SIM_OK);
+}
+
+TEST_F(UiManagerTest, ADroppedSkeletonFileIsImportedOnThePool) {
+    make();
+    const QString path = dir.filePath("body.tarv_skeleton");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"root": [0, 1.0, 0], "spine": [0, 1.1, 0], "chest": [[0, 1.25, 0], [0, 1.35, 0]],
+      "neck": [0, 1.5, 0], "head": [0, 1.6, 0],
+      "left_legs": [[0.1, 0.9, 0], [0.1, 0.5, 0], [0.1, 0.1, 0]],
+      "right_legs": [[-0.1, 0.9, 0], [-0.1, 0.5, 0], [-0.1, 0.1, 0]],
+      "left_arms": [[0.05, 1.45, 0], [0.2, 1.45, 0], [0.45, 1.45, 0], [0.7, 1.45, 0]],
+      "right_arms": [[-0.05, 1.45, 0], [-0.2, 1.45, 0], [-0.45, 1.45, 0], [-0.7, 1.45, 0]]})");
+    file.close();
+    Q_EMIT controller->file_drop->fileDropped(path);
+    EXPECT_FALSE(controller->file_drop->isEnabled());
+    EXPECT_FALSE(f().SwitchButton_8->isEnabled());
+    ASSERT_TRUE(settle([&] { return controller->file_drop->isEnabled() && f().SwitchButton_8->isEnabled(); }));
+    EXPECT_TRUE(f().label_11->text().startsWith("导入骨架信息:\n"));
+    EXPECT_TRUE(f().SwitchButton_8->isChecked());
+
+    const QString refused = dir.filePath("far.tarv_skeleton");
+    QFile far(refused);
+    ASSERT_TRUE(far.open(QIODevice::WriteOnly));
+    far.write(R"({"root": [0, 50, 0]})");
+    far.close();
+    toasts.clear();
+    const QString label_before = f().label_11->text();
+    Q_EMIT controller->file_drop->fileDropped(refused);
+    ASSERT_TRUE(settle([&] { return !toasts.empty() && controller->file_drop->isEnabled(); }));
+    EXPECT_TRUE(toasts[0].text.startsWith("骨骼数据无效，未导入\n")) << toasts[0].text.toStdString();
+    EXPECT_EQ(f().label_11->text(), label_before);
+}
+
+TEST_F(UiManagerTest, TheBroadcastSwitchOpensAndClosesTheEnginesServer) {
+    make();
+    f().SwitchButton_17->click();
+    EXPECT_EQ(testing::sim_control().zelvo_sim_websocket_port(), 0);
+    ASSERT_TRUE(settle([&] { return f().lineEdit->isEnabled(); }));
+    EXPECT_FALSE(controller->ws_port_open.load());
+
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::LocalHost));
+    ASSERT_TRUE(cfg.set(cfg.ws_port, static_cast<int>(taken.serverPort())));
+    f().SwitchButton_17->click();
+    EXPECT_FALSE(f().SwitchButton_17->isChecked()) << "turned back off";
+    EXPECT_FALSE(controller->ws_port_open.load());
+    ASSERT_TRUE(settle([&] { return !toasts.empty(); }));
+    EXPECT_EQ(toasts[0].title, "Tarvix:[websocket]");
+    EXPECT_EQ(toasts[0].text, QStringLiteral("websocket 广播端口启动失败:[%1]").arg(taken.serverPort()));
+    EXPECT_EQ(toasts[0].preset, 6);
+}
+
+TEST_F(UiManagerTest, ThePoolRunsSixJobsAtOnceAndShutDownFinishesEveryQueuedJob) {
+    make();
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false;
+    std::atomic<int> running{0};
+    std::atomic<int> done{0};
+    for (int i = 0; i < 7; ++i) {
+        controller->submit([&] {
+            ++running;
+            std::unique_lock l(m);
+            cv.wait(l, [&] { return release; });
+            --running;
+            ++done;
+        });
+    }
+    ASSERT_TRUE(settle([&] { return running.load() == 6; }));
+    QTest::qWait(20);
+    EXPECT_EQ(running.load(), 6) << "the seventh waits for a free thread";
+    {
+        std::lock_guard l(m);
+        release = true;
+    }
+    cv.notify_all();
+    controller->shut_down();
+    EXPECT_EQ(done.load(), 7);
+    controller->submit([&] { ++done; });
+    QTest::qWait(20);
+    EXPECT_EQ(done.load(), 7) << "nothing runs after shut-down";
+}
+
+TEST_F(UiManagerTest, LoadStyleRegeneratesTheSheetFromTheColourTable) {
+    developer_run = true;
+    make();
+    ASSERT_NE(controller->debug_btn, nullptr);
+    EXPECT_EQ(f().horizontalLayout_19->itemAt(f().horizontalLayout_19->count() - 2)->widget(), controller->debug_btn);
+    ASSERT_TRUE(QDir().mkpath("resource/qss"));
+    auto put = [](const char* name, const QByteArray& text) {
+        QFile out(QStringLiteral("resource/qss/") + name);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text);
+    };
+    put("dark.qss", "QWidget { background: #313131; color: #49E9FF; border: 1px solid rgba(73,233,255,0.4); }\r\n");
+    put("replace.css", "a {\r\nuse: true;\r\nbackground: #313131, #101010;\r\nbackground: #49E9FF, #14d2c2;\r\n}\r\n");
+    controller->debug_btn->click();
+    const QString expected = "QWidget { background: #101010; color: #14d2c2; border: 1px solid rgba(20,210,194,0.4); }\r\n";
+    QFile made("resource/qss/new.qss");
+    ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(made.readAll()), expected);
+    made.close();
+    EXPECT_EQ(window->main_widget->styleSheet(), expected);
+
+    // Without the accent entry nothing is written or applied.
+    put("replace.css", "a {\r\nbackground: #313131, #202020;\r\n}\r\n");
+    window->main_widget->setStyleSheet("kept");
+    controller->debug_btn->click();
+    QFile again("resource/qss/new.qss");
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(again.readAll()), expected);
+    EXPECT_EQ(window->main_widget->styleSheet(), "kept");
+}
+
+}  // namespace
+}  // namespace tarvix::ui
