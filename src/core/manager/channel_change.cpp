@@ -1,6 +1,8 @@
 #include "core/manager/channel_change.h"
 
 #include "core/drive/device_maintenance.h"
+#include "core/drive/pri_driver.h"
+#include "core/zelvo_worker/zelvo_worker.h"
 
 namespace tarvix {
 
@@ -96,6 +98,18 @@ Result<void> update_freq_change_button(const ChannelIo& io, ChannelFields& field
     io.update_enable(QStringLiteral("pushButton_12"), b.reset_enabled);
     io.update_enable(QStringLiteral("pushButton_14"), b.channel1_enabled);
     return {};
+}
+
+void bind_driver(ChannelIo& io, ReadUtil& driver) {
+    ZelvoWorker* worker = driver.workers;
+    io.get_host_freq = [worker]() -> Result<std::optional<std::array<int, 4>>> {
+        if (worker == nullptr) return fail(ErrorKind::internal, "the command driver has no engine worker");
+        return worker->get_host_freq();
+    };
+    io.get_alive_nodes = [&driver] { return driver.get_alive_nodes(); };
+    io.update_freq = [&driver](const std::vector<int>& freq, const std::vector<int>& alive) {
+        return driver.update_freq(freq, alive);
+    };
 }
 
 }  // namespace tarvix

@@ -24,6 +24,8 @@
 
 namespace tarvix {
 
+class ReadUtil;
+
 // While this file exists the gate is open (its content is not read).
 inline constexpr const char* kSkipFreqCheckMarker = "data/__skip_freq_check__.txt";
 inline constexpr const char* kFreqChangeHelp = "/QA/#freq_change_note";
@@ -40,6 +42,9 @@ struct ChannelIo {
         notice;
     std::function<void(const QString& name, bool enabled)> update_enable;
 };
+
+// Fills the engine and radio half of `io` from the driver and its engine worker.
+void bind_driver(ChannelIo& io, ReadUtil& driver);
 
 struct ChannelFields {
     std::atomic<int>& freq_ch_check_time;  // gated clicks that still end in the warning

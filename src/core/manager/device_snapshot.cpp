@@ -5,6 +5,7 @@
 #include "core/common/my_logger.h"
 #include "core/common/save_file.h"
 #include "core/drive/device_maintenance.h"
+#include "core/drive/pri_driver.h"
 
 namespace tarvix {
 
@@ -47,6 +48,16 @@ Result<void> update_device_info(const SnapshotIo& io, const QString& path) {
     TARVIX_TRY_VOID(write_file_atomic(path, QByteArray::fromStdString(text)));
     logger().debug(QStringLiteral("finish update device info"));
     return {};
+}
+
+void bind_driver(SnapshotIo& io, ReadUtil& driver) {
+    ZelvoWorker* worker = driver.workers;
+    io.get_alive_nodes = [&driver] { return driver.get_alive_nodes(); };
+    io.get_state = [worker](int node) -> Result<std::optional<StateAndCalibration>> {
+        if (worker == nullptr) return fail(ErrorKind::internal, "the command driver has no engine worker");
+        return worker->get_state(node);
+    };
+    io.wall = [&driver] { return driver.clock().wall(); };
 }
 
 }  // namespace tarvix

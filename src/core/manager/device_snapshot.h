@@ -21,6 +21,8 @@
 
 namespace tarvix {
 
+class ReadUtil;
+
 inline constexpr const char* kDeviceSnapshotFile = "data/current_device_info.json";
 
 struct SnapshotIo {
@@ -31,6 +33,10 @@ struct SnapshotIo {
     NodeNamer node_name;
     std::function<double()> wall;  // seconds since the epoch
 };
+
+// Fills the engine half of `io` from the driver and its engine worker, and
+// the wall clock.
+void bind_driver(SnapshotIo& io, ReadUtil& driver);
 
 // The snapshot's text. A node without a state record, or a state without a
 // colour, fails.

@@ -1,8 +1,12 @@
 #include "core/manager/firmware_update.h"
 
+#include <QFile>
+
 #include <fmt/format.h>
 
 #include <algorithm>
+
+#include "core/drive/firmware_key.h"
 
 namespace tarvix {
 
@@ -142,6 +146,25 @@ void finish_firmware_panel(const std::function<void(const QString& name, bool en
     update_enable(QStringLiteral("pushButton_17"), false);
     update_enable(QStringLiteral("frame_239"), true);
     update_enable(QStringLiteral("frame_31"), true);
+}
+
+void bind_driver(FirmwareUpdateIo& io, ReadUtil& driver) {
+    io.get_alive_nodes = [&driver] { return driver.get_alive_nodes(); };
+    io.read_file = [](const QString& path) -> Result<Bytes> {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return fail(ErrorKind::io, "cannot read {}: {}", path.toStdString(), f.errorString().toStdString());
+        const QByteArray bytes = f.readAll();
+        if (f.error() != QFileDevice::NoError)
+            return fail(ErrorKind::io, "cannot read {}: {}", path.toStdString(), f.errorString().toStdString());
+        return Bytes(bytes.begin(), bytes.end());
+    };
+    io.decode = [](ByteView raw) { return DDM::decode_file_from_bytes(raw, firmware_keys().base); };
+    io.otp_update = [&driver](ByteView image, int version, const std::vector<int>& nodes,
+                              const std::function<void(int)>& progress, const std::function<bool()>& cancel,
+                              bool update_host) { return driver.otp_update(image, version, nodes, progress, cancel, update_host); };
+    io.send_restart = [&driver] { return driver.send_restart(); };
+    io.sleep = [&driver](double s) { driver.clock().sleep(s); };
 }
 
 }  // namespace tarvix

@@ -53,6 +53,11 @@ struct FirmwareUpdateIo {
     std::function<void(const QString& trace)> print_trace;  // the error stream
 };
 
+// Fills the engine and radio half of `io`: the driver's alive list, transfer
+// and restart and its clock's sleep, the image file read whole, the container
+// unpacked under the program's key (firmware_key.h).
+void bind_driver(FirmwareUpdateIo& io, ReadUtil& driver);
+
 // The percentage text of the bar: " .0f" and "%", so " 0%" and " 100%".
 QString firmware_percent_text(double percent);
 

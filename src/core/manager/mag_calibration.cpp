@@ -299,4 +299,26 @@ Result<void> run_mag_calibration(const MagCalibrationIo& io, bool simple) {
     return {};
 }
 
+void bind_driver(MagCalibrationIo& io, ReadUtil& driver) {
+    ZelvoWorker* worker = driver.workers;
+    const auto no_worker = [] { return Error{ErrorKind::internal, "the command driver has no engine worker"}; };
+    io.get_alive_nodes = [&driver] { return driver.get_alive_nodes(); };
+    io.get_hist = [worker, no_worker](int node, HistType kind, int rows) -> Result<HistArray> {
+        if (worker == nullptr) return no_worker();
+        return worker->get_hist(node, kind, rows);
+    };
+    io.get_calibration = [worker, no_worker](int node) -> Result<std::optional<TrackerCalibrationData>> {
+        if (worker == nullptr) return no_worker();
+        TARVIX_TRY(const std::optional<StateAndCalibration> s, worker->get_state(node));
+        if (!s) return fail(ErrorKind::not_found, "node {} has no state record", node);
+        if (!s->state.CalibrationData()) return std::optional<TrackerCalibrationData>();
+        return std::optional<TrackerCalibrationData>(s->calibration);
+    };
+    io.send_mag_offsets = [&driver](const ReadUtil::Floats3& offsets, const std::map<int, double>& scales) {
+        return driver.send_mag_offsets(offsets, scales);
+    };
+    io.sleep = [&driver](double s) { driver.clock().sleep(s); };
+    io.now = [&driver] { return driver.clock().wall(); };
+}
+
 }  // namespace tarvix

@@ -67,6 +67,10 @@ struct MagCalibrationIo {
 
 inline constexpr int kMaxBoxTrackers = 8;
 
+// Fills the engine and radio half of `io` from the driver and its engine
+// worker: alive list, histories, stored calibrations, upload, the clock.
+void bind_driver(MagCalibrationIo& io, ReadUtil& driver);
+
 // The largest absolute deviation of one node's mean acceleration from the
 // mean over all nodes, any axis (0 for a single node).
 double acc_orientation_deviation(const std::vector<std::array<float, 3>>& means);

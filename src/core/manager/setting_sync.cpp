@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/drive/device_maintenance.h"
+#include "core/zelvo_worker/zelvo_worker.h"
 
 namespace tarvix {
 
@@ -185,6 +186,23 @@ int SettingSync::update_sync_sensor_value(const SettingSyncIo& io, const CachedC
         ++change;
     }
     return change;
+}
+
+void bind_driver(SettingSyncIo& io, ReadUtil& driver) {
+    ZelvoWorker* worker = driver.workers;
+    io.get_alive_nodes = [&driver] { return driver.get_alive_nodes(); };
+    io.get_settings = [worker](int node) -> Result<std::optional<TrackerSyncState>> {
+        if (worker == nullptr) return fail(ErrorKind::internal, "the command driver has no engine worker");
+        TARVIX_TRY(const std::optional<StateAndCalibration> s, worker->get_state(node));
+        if (!s) return std::optional<TrackerSyncState>();
+        return std::optional<TrackerSyncState>(
+            TrackerSyncState{s->state.PowerLevel(), s->state.MagStrictValue(), s->state.UseLegacyAhrs()});
+    };
+    io.send_update_mag_reject = [&driver](int strength) { return driver.send_update_mag_reject(strength); };
+    io.send_update_rf_power = [&driver](int power) { return driver.send_update_rf_power(power); };
+    io.send_update_use_legacy_ahrs = [&driver](int legacy) { return driver.send_update_use_legacy_ahrs(legacy); };
+    io.send_restart = [&driver](const std::vector<int>& nodes) { return driver.send_restart(nodes); };
+    io.sleep = [&driver](double s) { driver.clock().sleep(s); };
 }
 
 }  // namespace tarvix

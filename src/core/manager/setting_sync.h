@@ -66,6 +66,10 @@ struct SettingSyncIo {
     std::function<void(const QString& trace)> print_trace; // standard error
 };
 
+// Fills the engine and radio half of `io` from the driver and its engine
+// worker: alive list, state records, the three writers, restart, the clock.
+void bind_driver(SettingSyncIo& io, ReadUtil& driver);
+
 // The widgets' values as the GUI thread last copied them.
 struct CachedControls {
     bool switch_checked = false;  // SwitchButton_4

@@ -326,19 +326,7 @@ protected:
                       ZELVO_SIM_OK);
         };
         MagCalibrationIo io;
-        io.get_alive_nodes = [this] { return driver->get_alive_nodes(); };
-        io.get_hist = [this](int node, HistType kind, int rows) { return worker->get_hist(node, kind, rows); };
-        io.get_calibration = [this](int node) -> Result<std::optional<TrackerCalibrationData>> {
-            TARVIX_TRY(const std::optional<StateAndCalibration> s, worker->get_state(node));
-            if (!s) return fail(ErrorKind::not_found, "no state");
-            if (!s->state.CalibrationData()) return std::optional<TrackerCalibrationData>();
-            return std::optional<TrackerCalibrationData>(s->calibration);
-        };
-        io.send_mag_offsets = [this](const ReadUtil::Floats3& o, const std::map<int, double>& s) {
-            return driver->send_mag_offsets(o, s);
-        };
-        io.sleep = [this](double s) { step(s); };
-        io.now = [this] { return sim.zelvo_sim_now(); };
+        bind_driver(io, *driver);  // its clock is the stepped one
         io.notice = [this](const QString&, const QString& text, MsgLevel, const QString&) { notices.push_back(text); };
         io.guide = &guide;
         io.exists = [](const QString&) { return false; };
