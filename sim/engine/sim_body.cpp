@@ -75,7 +75,7 @@ void init_trackers(World& world, std::uint64_t seed) {
         t.mag_centre = {unit(random) * 30.0, unit(random) * 30.0, unit(random) * 30.0};
         t.soft_iron = {1.0 + 0.05 * unit(random), 0.02 * unit(random), 0.0, 0.02 * unit(random),
                        1.0 + 0.05 * unit(random), 0.0, 0.0, 0.0, 1.0 + 0.05 * unit(random)};
-        t.gyro_bias = {0.002 * unit(random), 0.002 * unit(random), 0.002 * unit(random)};
+        t.gyro_bias = {0.02 * unit(random), 0.02 * unit(random), 0.02 * unit(random)};
         auto& c = t.calibration;
         c.fill(0.0f);
         for (int k = 0; k < 3; ++k) c[static_cast<std::size_t>(6 + k)] = static_cast<float>(t.mag_centre[static_cast<std::size_t>(k)]);
@@ -192,7 +192,7 @@ std::vector<float> build_history(const World& world, PoseSource& pose, int node,
         const double t = static_cast<double>(sample) / kFrameRate;
         const auto s = static_cast<std::uint64_t>(sample);
         const auto n = [&](std::uint64_t axis) { return noise(world.seed, 100 + static_cast<std::uint64_t>(hist_type), (static_cast<std::uint64_t>(node) << 8) | axis, s); };
-        const Quat q = pose.tracker_orientation(world, node, t);
+        const Quat q = sensor_orientation(world, pose, node, t);
         Vec3 v{};
         switch (hist_type) {
         case 3: {
@@ -207,18 +207,23 @@ std::vector<float> build_history(const World& world, PoseSource& pose, int node,
             for (double c : row) out.push_back(static_cast<float>(c));
             continue;
         }
-        case 0:  // acceleration in g, sensor frame
+        case 0:  // acceleration in g, sensor frame (raw: accelerometer counts)
         case 5: {
             v = quat_rotate_inverse(q, {0.0, 0.0, 1.0});
             for (std::uint64_t k = 0; k < 3; ++k) v[k] += 0.002 * n(k);
-            if (hist_type == 5) v[0] += 0.01;  // the raw accelerometer's offset
+            if (hist_type == 5) {
+                v[0] += 0.01;  // the raw accelerometer's offset
+                for (double& c : v) c *= kRawAccPerG;
+            }
             break;
         }
-        case 2:  // angular rate, rad/s
+        case 2:  // angular rate, rad/s (raw: gyroscope counts)
         case 6: {
-            v = pose.tracker_rate(world, node, t);
-            for (std::uint64_t k = 0; k < 3; ++k)
+            v = sensor_rate(world, pose, node, t);
+            for (std::uint64_t k = 0; k < 3; ++k) {
                 v[k] += 0.001 * n(k) + (hist_type == 6 ? tracker.gyro_bias[k] : 0.0);
+                if (hist_type == 6) v[k] *= kRawGyroPerRadS;
+            }
             break;
         }
         case 1: {  // calibrated field, 100 uT units

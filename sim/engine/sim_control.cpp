@@ -27,11 +27,13 @@
 #include "sim_control.h"
 #include "zelvo_sim.h"
 #include "zelvo_sim_radio.h"
+#include "zelvo_sim_sensors.h"
 #include "zelvo_sim_wearer.h"
 
 extern "C" {
 #define SIM_CONTROL_DECLARE(result, name, params) result name params;
 ZELVO_SIM_WEARER_FUNCTIONS(SIM_CONTROL_DECLARE)
+ZELVO_SIM_SENSORS_FUNCTIONS(SIM_CONTROL_DECLARE)
 #undef SIM_CONTROL_DECLARE
 }
 
@@ -198,6 +200,25 @@ const std::map<std::string, Handler>& commands() {
          }},
         {"radio_verified_segments",
          [](const Args& a) { return value(zelvo_sim_radio_verified_segments(static_cast<int32_t>(a.integer(0)))); }},
+        {"set_motion",
+         [](const Args& a) {
+             return status(zelvo_sim_set_motion(static_cast<int32_t>(a.integer(0)), static_cast<std::uint32_t>(a.integer(1)),
+                                                a.size() > 2 ? a.real(2) : zelvo_sim_now()));
+         }},
+        {"set_flipped",
+         [](const Args& a) {
+             return status(zelvo_sim_set_flipped(static_cast<int32_t>(a.integer(0)), static_cast<int32_t>(a.integer(1))));
+         }},
+        {"sensor_truth",
+         [](const Args& a) {
+             double v[15] = {};
+             const int32_t r = zelvo_sim_sensor_truth(static_cast<int32_t>(a.integer(0)), v, v + 3, v + 12);
+             return r == ZELVO_SIM_OK ? reals(v, 15) : status(r);
+         }},
+        {"set_stored_mag_offset",
+         [](const Args& a) {
+             return status(zelvo_sim_set_stored_mag_offset(static_cast<int32_t>(a.integer(0)), a.real(1), a.real(2), a.real(3)));
+         }},
     };
     return table;
 }

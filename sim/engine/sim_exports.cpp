@@ -56,6 +56,13 @@ int32_t with_current_world(const std::function<int32_t(const World&)>& fn) {
         return fn(e.world);
     });
 }
+// The same for changing it (sim_motion.cpp).
+int32_t with_current_world_mut(const std::function<int32_t(World&)>& fn) {
+    return with_current([&](SimEngine& e) {
+        std::lock_guard guard(e.lock);
+        return fn(e.world);
+    });
+}
 }  // namespace zelvo_sim
 
 namespace {

@@ -45,7 +45,7 @@ std::vector<std::uint8_t> build_state_record(const World& world, PoseSource& pos
     using namespace zelvo_fb;
     Builder b(2048);
     // The newest frame of the tracker, from the same models as its histories.
-    const Quat q = pose.tracker_orientation(world, node, now_s);
+    const Quat q = sensor_orientation(world, pose, node, now_s);
     const auto acc = build_history(world, pose, node, 0, 1, now_s);
     const auto mag = build_history(world, pose, node, 1, 1, now_s);
     const auto gyro = build_history(world, pose, node, 2, 1, now_s);
@@ -117,7 +117,7 @@ std::vector<std::uint8_t> build_euler_record(const World& world, PoseSource& pos
     Builder b(64);
     EulerMsgStart(b);
     if (world.alive(node)) {
-        const Vec3 e = euler_degrees(pose.tracker_orientation(world, node, now_s));
+        const Vec3 e = euler_degrees(sensor_orientation(world, pose, node, now_s));
         EulerMsgAddData(b, CreateEuler(b, static_cast<float>(e[0]), static_cast<float>(e[1]), static_cast<float>(e[2])));
     }
     return finish(b, EulerMsgEnd(b));

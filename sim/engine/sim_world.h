@@ -134,6 +134,16 @@ struct Recording {
     std::vector<SimFrame> frames;
 };
 
+// How the trackers of `nodes` move instead of following the pose source
+// (zelvo_sim_sensors.h): lying still, or in the charging box turned through
+// its orientations or drawn in figure eights from `from_s` on.
+struct SensorMotion {
+    int mode = 0;  // ZELVO_SIM_MOTION_*
+    std::uint32_t nodes = 0;
+    double from_s = 0.0;
+    std::uint32_t flipped = 0;  // trackers lying upside down in the box
+};
+
 struct Playback {
     Recording loaded;
     double position = 0.0;  // frame index, fractional
@@ -159,6 +169,7 @@ struct World {
     Playback playback;
     std::optional<std::vector<std::uint8_t>> next_hist_answer;  // control API: one raw answer
     std::uint64_t seed = 0;
+    SensorMotion motion;
 
     bool alive(int node) const {
         const auto& t = trackers[static_cast<std::size_t>(node)];
@@ -301,6 +312,17 @@ std::vector<std::uint8_t> build_slow_update_record(const World& world, PoseSourc
 std::vector<std::uint8_t> build_euler_record(const World& world, PoseSource& pose, int node, double now_s);
 // float32 rows of a history kind (0..7), newest last, sampled at 60 a second.
 std::vector<float> build_history(const World& world, PoseSource& pose, int node, int hist_type, int rows, double now_s);
+// A tracker's sensor orientation (w, x, y, z) and angular rate (rad/s, sensor
+// frame) at time t: the pose source's, unless world.motion moves it
+// (sim_motion.cpp). Lock held.
+Quat sensor_orientation(const World& world, PoseSource& pose, int node, double t);
+Vec3 sensor_rate(const World& world, PoseSource& pose, int node, double t);
+// The raw sensors' units: the accelerometer counts 4096 to the g, the
+// gyroscope 16.4 to the degree per second (16-bit readings at ±8 g and
+// ±2000 °/s), so the gyroscope calibration's limits apply as on hardware.
+inline constexpr double kRawAccPerG = 4096.0;
+inline constexpr double kRawGyroPerRadS = 16.4 * 180.0 / 3.14159265358979323846;
+
 // Battery voltage and percentage of a tracker at simulated time t.
 double battery_voltage(const SimTracker& tracker, double t);
 double battery_percent(const SimTracker& tracker, double t);

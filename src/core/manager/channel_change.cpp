@@ -1,0 +1,115 @@
+#include "core/manager/channel_change.h"
+
+#include "core/drive/device_maintenance.h"
+#include "core/drive/pri_driver.h"
+#include "core/zelvo_worker/zelvo_worker.h"
+
+namespace tarvix {
+
+namespace {
+
+namespace text {
+constexpr const char* warning = QT_TRANSLATE_NOOP("log", "警告!");
+constexpr const char* gate = QT_TRANSLATE_NOOP(
+    "log", "修改通信频道有风险，请务必查看右侧帮助链接后再操作，多次点击当前按钮后解锁此功能!");
+constexpr const char* tries_left = QT_TRANSLATE_NOOP("log", "剩余次数:");
+constexpr const char* already_default = QT_TRANSLATE_NOOP("log", "当前通信频道是默认频道，无需修改!");
+constexpr const char* already_channel1 = QT_TRANSLATE_NOOP("log", "当前通信频道已是频道1，无需修改!");
+constexpr const char* detect_failed = QT_TRANSLATE_NOOP("log", "频道检测失败，请重试!");
+constexpr const char* changed = QT_TRANSLATE_NOOP("log", "修改通信频道成功!");
+constexpr const char* partial = QT_TRANSLATE_NOOP(
+    "log", "检测到只有部分节点连接，未连接的节点通信频道未被修改，将会无法连接，需要重置通信频道后方可连接!");
+constexpr const char* change_failed =
+    QT_TRANSLATE_NOOP("log", "修改通信频道失败，建议查看右侧帮助链接，重置频道！");
+}  // namespace text
+
+const QString kTitle = QStringLiteral("reset");
+constexpr int kTrackerSlots = 15;
+
+void notice(const ChannelIo& io, const QString& text, MsgLevel level, int duration = 3000, const QString& help = {}) {
+    io.notice(kTitle, text, level, duration, help);
+}
+
+}  // namespace
+
+bool check_freq_times(const ChannelIo& io, std::atomic<int>& freq_ch_check_time, bool marker_exists) {
+    if (marker_exists) return true;
+    const int left = freq_ch_check_time.load();
+    if (left <= 0) return true;
+    io.notice(tr_log(text::warning),
+              tr_log(text::gate) + QLatin1Char('\n') + tr_log(text::tries_left) + QLatin1Char(' ') + QString::number(left),
+              MsgLevel::Warn, 20000, QString::fromLatin1(kFreqChangeHelp));
+    freq_ch_check_time.store(left - 1);
+    return false;
+}
+
+Result<int> detect_channel(const ChannelIo& io) {
+    using HostFreq = std::optional<std::array<int, 4>>;
+    TARVIX_TRY(const HostFreq freq, io.get_host_freq());
+    if (!freq) return maint::detect_channel(std::nullopt);
+    return maint::detect_channel(std::vector<int>(freq->begin(), freq->end()));
+}
+
+Result<bool> channel_change_wanted(const ChannelIo& io, ChannelFields& fields, bool marker_exists, int target) {
+    if (!check_freq_times(io, fields.freq_ch_check_time, marker_exists)) return false;
+    TARVIX_TRY(const int current_channel, detect_channel(io));
+    if (current_channel == target) {
+        notice(io, tr_log(target == 0 ? text::already_default : text::already_channel1), MsgLevel::Info);
+        return false;
+    }
+    if (current_channel == -1) {
+        notice(io, tr_log(text::detect_failed), MsgLevel::Warn);
+        return false;
+    }
+    return true;
+}
+
+void update_freq_exec(const ChannelIo& io, ChannelFields& fields, const std::vector<int>& new_freq) {
+    const auto change = [&]() -> Result<void> {
+        TARVIX_TRY(const std::vector<int> alive_nodes, io.get_alive_nodes());
+        TARVIX_TRY(const auto outcome, io.update_freq(new_freq, alive_nodes));
+        const QString help = QString::fromLatin1(kFreqChangeHelp);
+        if (outcome.first != 0) {
+            notice(io, tr_log(text::change_failed), MsgLevel::Error, 200000, help);
+            return {};
+        }
+        notice(io, tr_log(text::changed), MsgLevel::Suc);
+        if (alive_nodes.size() < static_cast<std::size_t>(kTrackerSlots)) {
+            // The last two fragments have no entry in the catalogues: shown as written.
+            notice(io,
+                   tr_log(text::partial) + QStringLiteral("\n未连接节点数:") +
+                       QString::number(kTrackerSlots - static_cast<int>(alive_nodes.size())) +
+                       QStringLiteral(", 建议查看右侧帮助链接了解具体原因"),
+                   MsgLevel::Warn, 200000, help);
+        }
+        return {};
+    };
+    if (auto r = change(); !r)
+        notice(io, QStringLiteral("exec update freq failed:") + QString::fromStdString(r.error().message), MsgLevel::Error);
+    (void)update_freq_change_button(io, fields, true);
+    fields.updating_channel.store(false);
+}
+
+Result<void> update_freq_change_button(const ChannelIo& io, ChannelFields& fields, bool force_update) {
+    TARVIX_TRY(const int current_channel, detect_channel(io));
+    if (!force_update && (fields.updating_channel.load() || fields.last_channel.load() == current_channel)) return {};
+    fields.last_channel.store(current_channel);
+    const maint::ChannelButtons b = maint::channel_buttons(current_channel);
+    io.update_enable(QStringLiteral("pushButton_12"), b.reset_enabled);
+    io.update_enable(QStringLiteral("pushButton_14"), b.channel1_enabled);
+    return {};
+}
+
+void bind_driver(ChannelIo& io, ReadUtil& driver) {
+    ZelvoWorker* worker = driver.workers;
+    io.get_host_freq = [worker]() -> Result<std::optional<std::array<int, 4>>> {
+        if (worker == nullptr) return fail(ErrorKind::internal, "the command driver has no engine worker");
+        return worker->get_host_freq();
+    };
+    io.get_alive_nodes = [&driver] { return driver.get_alive_nodes(); };
+    io.update_freq = [&driver](const std::vector<int>& freq, const std::vector<int>& alive) {
+        return driver.update_freq(freq, alive);
+    };
+}
+
+}  // namespace tarvix

@@ -1,0 +1,318 @@
+#include "core/manager/firmware_update.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <map>
+
+#include "core/drive/radio_sim_test_util.h"
+
+namespace tarvix {
+namespace {
+
+struct Notice {
+    QString title, text;
+    MsgLevel level;
+    int duration;
+};
+
+// What the job did to the window and the trackers.
+struct Recorder {
+    std::vector<Notice> notices;
+    std::vector<QString> hub;  // "width frame_38 frame_34 0.5", "text label_10  0%", ...
+    std::vector<QString> hidden;
+    int restarts = 0;
+    double slept = 0;
+    bool cancel = false;
+
+    void bind(FirmwareUpdateIo& io) {
+        io.cancel_clicked = [this] { return cancel; };
+        io.notice = [this](const QString& title, const QString& text, MsgLevel level, int duration) {
+            notices.push_back({title, text, level, duration});
+        };
+        io.update_width_with_ref = [this](const QString& n, const QString& ref, double ratio) {
+            hub.push_back(QStringLiteral("width %1 %2 %3").arg(n, ref).arg(ratio));
+        };
+        io.update_text = [this](const QString& n, const QString& t) { hub.push_back("text " + n + " " + t); };
+        io.update_checked = [this](const QString& n, bool c) { hub.push_back(QStringLiteral("checked %1 %2").arg(n).arg(c)); };
+        io.hide = [this](const QString& n) { hidden.push_back(n); };
+        io.node_name = [](int n) { return QStringLiteral("N%1").arg(n); };
+        io.print_trace = [](const QString&) {};
+    }
+    bool hub_has(const QString& line) const { return std::find(hub.begin(), hub.end(), line) != hub.end(); }
+};
+
+// A driver whose transfer answers as scripted, over `segments` segments.
+struct FakeTransfer {
+    std::vector<int> alive{2, 5, 8};
+    int segments = 4;
+    int fail_at = -1;  // the segment whose write fails for good
+    OtpResult confirm{true, {}};
+    bool decodable = true;
+    std::vector<int> nodes_given;
+    bool host_given = false;
+
+    void bind(FirmwareUpdateIo& io, Recorder& rec) {
+        io.get_alive_nodes = [this]() -> Result<std::vector<int>> { return alive; };
+        io.read_file = [](const QString& path) -> Result<Bytes> {
+            if (path.endsWith("missing")) return fail(ErrorKind::io, "cannot read {}", path.toStdString());
+            return Bytes{1, 2, 3, 4};
+        };
+        io.decode = [this](ByteView) -> Result<DDM::Decoded> {
+            if (!decodable) return fail(ErrorKind::malformed, "bad container");
+            return DDM::Decoded{Bytes(10), 12};
+        };
+        io.otp_update = [this](ByteView, int, const std::vector<int>& nodes, const std::function<void(int)>& progress,
+                               const std::function<bool()>& cancel, bool host) -> Result<OtpResult> {
+            nodes_given = nodes;
+            host_given = host;
+            for (int k = 0; k < segments; ++k) {
+                if (k == fail_at) return OtpResult{false, host ? std::vector<int>{200} : std::vector<int>{5}};
+                progress((k + 1) * 100 / segments);
+                if (cancel()) return OtpResult{false, {}};
+            }
+            return confirm;
+        };
+        io.send_restart = [&rec]() -> Result<void> {
+            ++rec.restarts;
+            return {};
+        };
+        io.sleep = [&rec](double s) { rec.slept += s; };
+    }
+};
+
+FirmwareImage image(const char* path = "data/data/firm_12") { return {12, QString::fromLatin1(path)}; }
+
+TEST(FirmwareUpdate, TrackerOutcomes) {
+    struct Case {
+        const char* name;
+        std::function<void(FakeTransfer&, Recorder&)> setup;
+        QString text;
+        MsgLevel level;
+        int restarts;
+        bool version_shown;
+    };
+    const QString success =
+        "固件更新成功，新固件版本是:v_12\n以下节点已更新完成，跟踪器将在10秒后自动重启。:\n['N2', 'N5', 'N8']";
+    const Case cases[] = {
+        {"success", [](FakeTransfer&, Recorder&) {}, success, MsgLevel::Suc, 1, true},
+        {"a segment fails for good: nobody has the image",
+         [](FakeTransfer& t, Recorder&) { t.fail_at = 2; }, "以下节点更新失败，请重新更新:['N2', 'N5', 'N8']", MsgLevel::Warn, 0,
+         false},
+        {"one tracker did not confirm",
+         [](FakeTransfer& t, Recorder&) { t.confirm = {false, {8}}; }, "以下节点更新失败，请重新更新:['N8']", MsgLevel::Warn, 0,
+         false},
+        {"confirmed, yet a failed node named",
+         [](FakeTransfer& t, Recorder&) { t.confirm = {true, {5}}; }, "以下节点更新失败，请重新更新:['N5']", MsgLevel::Warn, 0,
+         false},
+        {"false without names and without a cancel is a failure",
+         [](FakeTransfer& t, Recorder&) { t.confirm = {false, {}}; }, "以下节点更新失败，请重新更新:['N2', 'N5', 'N8']",
+         MsgLevel::Warn, 0, false},
+        {"the user's cancel", [](FakeTransfer&, Recorder& r) { r.cancel = true; }, "已取消更新！", MsgLevel::Info, 0, false},
+    };
+    for (const Case& c : cases) {
+        FakeTransfer t;
+        Recorder rec;
+        c.setup(t, rec);
+        FirmwareUpdateIo io;
+        t.bind(io, rec);
+        rec.bind(io);
+        run_firmware_update(io, FirmwareTarget::trackers, image());
+        ASSERT_EQ(rec.notices.size(), 1U) << c.name;
+        EXPECT_EQ(rec.notices[0].title, "update firmware") << c.name;
+        EXPECT_EQ(rec.notices[0].text, c.text) << c.name;
+        EXPECT_EQ(rec.notices[0].level, c.level) << c.name;
+        EXPECT_EQ(rec.notices[0].duration, 3000) << c.name;
+        EXPECT_EQ(rec.restarts, c.restarts) << c.name;
+        EXPECT_DOUBLE_EQ(rec.slept, c.restarts * 10.0) << c.name;
+        EXPECT_EQ(rec.hub_has("text label_15 v_12"), c.version_shown) << c.name;
+        EXPECT_EQ(rec.hub_has("checked SwitchButton_14 1"), c.version_shown) << c.name;
+        EXPECT_EQ(rec.hidden, rec.cancel ? std::vector<QString>{"frame_33"} : std::vector<QString>{}) << c.name;
+        EXPECT_EQ(t.nodes_given, (std::vector<int>{2, 5, 8})) << c.name;
+    }
+}
+
+TEST(FirmwareUpdate, ProgressGoesOnTheGroupsBarWithALeadingBlank) {
+    FakeTransfer t;
+    Recorder rec;
+    FirmwareUpdateIo io;
+    t.bind(io, rec);
+    rec.bind(io);
+    run_firmware_update(io, FirmwareTarget::trackers, image());
+    ASSERT_GE(rec.hub.size(), 10U);
+    const std::vector<QString> first{rec.hub[0], rec.hub[1], rec.hub[2], rec.hub[3]};
+    EXPECT_EQ(first, (std::vector<QString>{"width frame_38 frame_34 0", "text label_10  0%", "width frame_38 frame_34 0.25",
+                                           "text label_10  25%"}));
+    EXPECT_EQ(rec.hub[9], "text label_10  100%");
+    EXPECT_EQ(firmware_percent_text(7), " 7%");
+}
+
+TEST(FirmwareUpdate, ErrorsAreReportedAndTheBarStaysAtZero) {
+    struct Case {
+        const char* name;
+        bool decodable;
+        const char* path;
+        QString text;
+    };
+    const Case cases[] = {
+        {"undecodable container", false, "data/data/firm_12", "异常错误:\n固件文件解析异常"},
+        {"missing file", true, "data/data/missing", "异常错误:\ncannot read data/data/missing"},
+    };
+    for (const Case& c : cases) {
+        FakeTransfer t;
+        t.decodable = c.decodable;
+        Recorder rec;
+        rec.cancel = true;  // clicked meanwhile: the row is hidden after the report
+        FirmwareUpdateIo io;
+        t.bind(io, rec);
+        rec.bind(io);
+        run_firmware_update(io, FirmwareTarget::trackers, image(c.path));
+        ASSERT_EQ(rec.notices.size(), 1U) << c.name;
+        EXPECT_EQ(rec.notices[0].title, "firmware update") << c.name;
+        EXPECT_EQ(rec.notices[0].text, c.text) << c.name;
+        EXPECT_EQ(rec.notices[0].level, MsgLevel::Error) << c.name;
+        EXPECT_EQ(rec.hub, (std::vector<QString>{"width frame_38 frame_34 0", "text label_10  0%"})) << c.name;
+        EXPECT_EQ(rec.hidden, std::vector<QString>{"frame_33"}) << c.name;
+    }
+}
+
+TEST(FirmwareUpdate, ReceiverOutcomes) {
+    struct Case {
+        const char* name;
+        int fail_at;
+        bool cancel;
+        QString text;
+        MsgLevel level;
+        int duration;
+    };
+    const Case cases[] = {
+        {"success", -1, false, "固件更新成功，新固件版本是:v_12\n重新插拔接收器生效。", MsgLevel::Suc, 10000},
+        {"a segment fails", 1, false, "接收器更新失败，请重新更新", MsgLevel::Warn, 10000},
+        {"cancel", -1, true, "已取消更新！", MsgLevel::Info, 3000},
+    };
+    for (const Case& c : cases) {
+        FakeTransfer t;
+        t.alive = {};  // trackers are not needed
+        t.fail_at = c.fail_at;
+        Recorder rec;
+        rec.cancel = c.cancel;
+        FirmwareUpdateIo io;
+        t.bind(io, rec);
+        rec.bind(io);
+        run_firmware_update(io, FirmwareTarget::receiver, {7, "data/data/host_firm_7"});
+        ASSERT_EQ(rec.notices.size(), 1U) << c.name;
+        EXPECT_EQ(rec.notices[0].text, c.text) << c.name;
+        EXPECT_EQ(rec.notices[0].level, c.level) << c.name;
+        EXPECT_EQ(rec.notices[0].duration, c.duration) << c.name;
+        EXPECT_EQ(t.nodes_given, std::vector<int>{200}) << c.name;
+        EXPECT_TRUE(t.host_given) << c.name;
+        EXPECT_EQ(rec.restarts, 0) << c.name;
+        EXPECT_DOUBLE_EQ(rec.slept, c.fail_at < 0 && !c.cancel ? 3.0 : 0.0) << c.name;
+        EXPECT_EQ(rec.hub_has("text label_133 v_12"), c.fail_at < 0 && !c.cancel) << c.name;
+        EXPECT_TRUE(rec.hub_has("width frame_246 frame_245 0")) << c.name;
+        EXPECT_EQ(rec.hidden, c.cancel ? std::vector<QString>{"frame_243"} : std::vector<QString>{}) << c.name;
+    }
+}
+
+TEST(FirmwareUpdate, FinishEnablesWhatHasAnImageToActOn) {
+    std::vector<QString> calls;
+    finish_firmware_panel([&](const QString& n, bool en) { calls.push_back(n + (en ? " on" : " off")); }, true, false);
+    EXPECT_EQ(calls, (std::vector<QString>{"ComboBox on", "ComboBox_7 off", "toolButton_6 on", "pushButton_6 on",
+                                           "pushButton_13 off", "pushButton_16 off", "pushButton_17 off", "frame_239 on",
+                                           "frame_31 on"}));
+}
+
+// ---- fifteen simulated trackers ----
+
+class FirmwareUpdateSimTest : public testing::RadioSimTest {
+protected:
+    void SetUp() override {
+        RadioSimTest::SetUp();
+        ASSERT_EQ(sim.zelvo_sim_set_trackers(0x7FFF), ZELVO_SIM_OK);
+        bind_driver(io, *driver);
+        io.send_restart = [this] {
+            ++rec.restarts;
+            return driver->send_restart();
+        };
+        rec.bind(io);
+    }
+    std::vector<std::int64_t> versions() {
+        auto v = worker->get_bin_version();
+        EXPECT_TRUE(v && *v);
+        return v && *v ? **v : std::vector<std::int64_t>{};
+    }
+    static FirmwareImage fixture(const char* name, int version) {
+        return {version, QString::fromLatin1(TARVIX_FIRMWARE_FIXTURES "/") + QLatin1String(name)};
+    }
+
+    FirmwareUpdateIo io;
+    Recorder rec;
+};
+
+TEST_F(FirmwareUpdateSimTest, FifteenTrackersUnderLossThenACancelPartWay) {
+    ASSERT_EQ(radio.zelvo_sim_radio_set_loss(0.05), ZELVO_SIM_OK);
+    const std::vector<std::int64_t> before = versions();
+    // Cancelled after the second of three segments.
+    const auto cancel_after_two = [this] {
+        return std::count_if(rec.hub.begin(), rec.hub.end(), [](const QString& l) { return l == "text label_10  66%"; }) > 0;
+    };
+    io.cancel_clicked = cancel_after_two;
+    run_firmware_update(io, FirmwareTarget::trackers, fixture("firm_small.bin", 12));
+    ASSERT_EQ(rec.notices.size(), 1U);
+    EXPECT_EQ(rec.notices[0].text, "已取消更新！");
+    EXPECT_EQ(rec.restarts, 0);
+    EXPECT_EQ(rec.hidden, std::vector<QString>{"frame_33"});
+    step(2.0);
+    EXPECT_EQ(versions(), before) << "nobody took a partial image";
+
+    rec = Recorder{};
+    rec.bind(io);
+    run_firmware_update(io, FirmwareTarget::trackers, fixture("firm_small.bin", 12));
+    ASSERT_EQ(rec.notices.size(), 1U);
+    EXPECT_EQ(rec.notices[0].level, MsgLevel::Suc) << rec.notices[0].text.toStdString();
+    EXPECT_TRUE(rec.notices[0].text.endsWith(
+        "['N0', 'N1', 'N2', 'N3', 'N4', 'N5', 'N6', 'N7', 'N8', 'N9', 'N10', 'N11', 'N12', 'N13', 'N14']"));
+    EXPECT_TRUE(rec.hub_has("text label_10  100%"));
+    EXPECT_EQ(rec.restarts, 1);
+    ASSERT_EQ(radio.zelvo_sim_radio_set_loss(0.0), ZELVO_SIM_OK);
+    step(2.0);  // the restart's second
+    EXPECT_EQ(versions(), std::vector<std::int64_t>(15, 12));
+}
+
+TEST_F(FirmwareUpdateSimTest, ATrackerThatRejectsASegmentOrTheImageIsNeverCountedAsUpdated) {
+    const std::vector<std::int64_t> before = versions();
+    ASSERT_EQ(radio.zelvo_sim_radio_set_fault(3, ZELVO_SIM_RADIO_REJECT_SEGMENT, 1), ZELVO_SIM_OK);
+    run_firmware_update(io, FirmwareTarget::trackers, fixture("firm_one.bin", 14));
+    ASSERT_EQ(rec.notices.size(), 1U);
+    EXPECT_EQ(rec.notices[0].text,
+              "以下节点更新失败，请重新更新:['N0', 'N1', 'N2', 'N3', 'N4', 'N5', 'N6', 'N7', 'N8', 'N9', 'N10', 'N11', 'N12', "
+              "'N13', 'N14']")
+        << "the transfer stopped at the first segment: no tracker has the image";
+
+    ASSERT_EQ(radio.zelvo_sim_radio_set_fault(3, ZELVO_SIM_RADIO_REJECT_SEGMENT, 0), ZELVO_SIM_OK);
+    ASSERT_EQ(radio.zelvo_sim_radio_set_fault(3, ZELVO_SIM_RADIO_REJECT_CONFIRM, 1), ZELVO_SIM_OK);
+    rec = Recorder{};
+    rec.bind(io);
+    run_firmware_update(io, FirmwareTarget::trackers, fixture("firm_one.bin", 14));
+    ASSERT_EQ(rec.notices.size(), 1U);
+    EXPECT_EQ(rec.notices[0].text, "以下节点更新失败，请重新更新:['N3']");
+    EXPECT_EQ(rec.restarts, 0);
+    ASSERT_TRUE(driver->send_restart());
+    step(2.0);
+    const std::vector<std::int64_t> after = versions();
+    ASSERT_EQ(after.size(), 15U);
+    EXPECT_EQ(after[3], before[3]) << "the tracker that refused keeps its version";
+    EXPECT_EQ(after[0], 14);
+}
+
+TEST_F(FirmwareUpdateSimTest, TheReceiverTakesItsImage) {
+    run_firmware_update(io, FirmwareTarget::receiver, fixture("host_firm_small.bin", 7));
+    ASSERT_EQ(rec.notices.size(), 1U);
+    EXPECT_EQ(rec.notices[0].text, "固件更新成功，新固件版本是:v_7\n重新插拔接收器生效。");
+    EXPECT_EQ(worker->get_host_bin_version(), 7);
+    EXPECT_EQ(rec.restarts, 0);
+}
+
+}  // namespace
+}  // namespace tarvix

@@ -1,0 +1,44 @@
+#include "core/manager/led_colour.h"
+
+#include <gtest/gtest.h>
+
+namespace tarvix {
+namespace {
+
+TEST(LedColour, TheOutcomeIsTheTrackersRealAnswer) {
+    struct Case {
+        const char* name;
+        Result<NodesResult> sent;
+        QString text;
+        MsgLevel level;
+    };
+    const Case cases[] = {
+        {"every tracker took it", NodesResult{0, {}}, "更新RGB完成，如未生效，请再次更新！", MsgLevel::Info},
+        {"two did not", NodesResult{100, {3, 8}}, "LED颜色设置失败:['N3', 'N8']", MsgLevel::Warn},
+        {"the link failed", Error{ErrorKind::io, "got lock failed!!!"}, "LED颜色设置失败:\ngot lock failed!!!", MsgLevel::Error},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<QString, MsgLevel>> notices;
+        std::array<int, 3> sent_rgb{};
+        int snapshots = 0;
+        LedIo io{
+            [&](int r, int g, int b) {
+                sent_rgb = {r, g, b};
+                return c.sent;
+            },
+            [&](const QString& text, MsgLevel level) { notices.emplace_back(text, level); },
+            [](int n) { return QStringLiteral("N%1").arg(n); },
+            [](const QString&) {},
+            [&] { ++snapshots; },
+        };
+        update_rgb_value_async(io, {1, 50, 3});
+        EXPECT_EQ(sent_rgb, (std::array<int, 3>{1, 50, 3})) << c.name;
+        ASSERT_EQ(notices.size(), 1U) << c.name;
+        EXPECT_EQ(notices[0].first, c.text) << c.name;
+        EXPECT_EQ(notices[0].second, c.level) << c.name;
+        EXPECT_EQ(snapshots, 1) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace tarvix
