@@ -94,12 +94,12 @@ protected:
         UiManagerDeps deps;
         deps.config = &cfg;
         if (with_panels) {
-            view_panel = new ViewPanel(window->main_widget, cfg, std::make_unique<ui::testing::FakePlayer>(&player_calls));
+            view_panel = new ViewPanel(window->main_widget, cfg, std::make_unique<tarvix::testing::FakePlayer>(&player_calls));
             view_panel->resize(600, 500);
             HardwarePanelDeps hw;
             hw.config = &cfg;
             hw.now = [] { return 1000.0; };
-            hw.preview_process = std::make_unique<ui::testing::FakeProcess>(std::make_shared<ui::testing::FakeProcess::Record>());
+            hw.preview_process = std::make_unique<tarvix::testing::FakeProcess>(std::make_shared<tarvix::testing::FakeProcess::Record>());
             hw.finder = &finder;
             hardware_panel = std::make_unique<HardwarePanel>(*window->main_frame, view_panel, nullptr, std::move(hw));
             other_switch_1 = new QFrame(window->main_widget);
@@ -142,7 +142,7 @@ protected:
     bool developer_run = false;
     bool with_panels = false;
     QStringList player_calls;
-    ui::testing::ScriptedFinder finder;
+    tarvix::testing::ScriptedFinder finder;
     ViewPanel* view_panel = nullptr;
     std::unique_ptr<HardwarePanel> hardware_panel;
     QFrame* other_switch_1 = nullptr;
@@ -274,7 +274,7 @@ TEST_F(UiManagerTest, AutomaticAttemptsBackOffWhileAClickTriesAtOnce) {
     EXPECT_EQ(opens(), 1);
     ASSERT_TRUE(settle([&] { return toasts.size() == 1; }));
     EXPECT_EQ(toasts[0].text, "连接接收器异常:端口被占用, status:-1");
-    EXPECT_EQ(toasts[0].preset, 7) << "an error toast";
+    EXPECT_EQ(toasts[0].preset, ToastPreset::ERROR_DARK) << "an error toast";
 
     Q_EMIT controller->sig_auto_connect();
     QCoreApplication::processEvents();
@@ -332,7 +332,7 @@ TEST_F(UiManagerTest, BoundSwitchesFollowTheirSettingsFromAnyThreadAndDriveTheEn
     f().SwitchButton_16->click();
     ASSERT_TRUE(settle([&] { return toasts.size() == 3; }));
     EXPECT_EQ(toasts[2].text, "3D 渲染已关闭，重启生效");
-    EXPECT_EQ(toasts[2].preset, 5);
+    EXPECT_EQ(toasts[2].preset, ToastPreset::SUCCESS_DARK);
 }
 
 TEST_F(UiManagerTest, TheWindowsPanelsFollowTheirControls) {
@@ -534,7 +534,7 @@ TEST_F(UiManagerTest, TheBroadcastSwitchOpensAndClosesTheEnginesServer) {
     ASSERT_TRUE(settle([&] { return !toasts.empty(); }));
     EXPECT_EQ(toasts[0].title, "Tarvix:[websocket]");
     EXPECT_EQ(toasts[0].text, QStringLiteral("websocket 广播端口启动失败:[%1]").arg(taken.serverPort()));
-    EXPECT_EQ(toasts[0].preset, 6);
+    EXPECT_EQ(toasts[0].preset, ToastPreset::WARNING_DARK);
 }
 
 TEST_F(UiManagerTest, ThePoolRunsSixJobsAtOnceAndShutDownFinishesEveryQueuedJob) {
