@@ -627,6 +627,38 @@
         <source>陀螺仪</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>停止播放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂停播放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始录制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止录制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重新录制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>结束记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开设置文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开录制文件</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>capP_d</name>
@@ -921,6 +953,591 @@
         <source>快捷键注册失败：</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>警告!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改通信频道有风险，请务必查看右侧帮助链接后再操作，多次点击当前按钮后解锁此功能!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>剩余次数:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前通信频道是默认频道，无需修改!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前通信频道已是频道1，无需修改!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>频道检测失败，请重试!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改通信频道成功!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>检测到只有部分节点连接，未连接的节点通信频道未被修改，将会无法连接，需要重置通信频道后方可连接!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改通信频道失败，建议查看右侧帮助链接，重置频道！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3D 渲染已开启，重启生效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3D 渲染已关闭，重启生效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统标题栏启动，重启生效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统标题栏关闭，重启生效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件文件解析异常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>异常错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>以下节点更新失败，请重新更新</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收器更新失败，请重新更新</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已取消更新！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件更新成功，新固件版本是</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>以下节点已更新完成，跟踪器将在10秒后自动重启。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重新插拔接收器生效。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未连接到接收器，更新失败!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新RGB完成，如未生效，请再次更新！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LED颜色设置失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>一次最多只能校准 8 个节点！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>
+其余不在盒子中的节点请关机！可以全部关机后再将盒子中的节点开机点亮</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请如图所示将所有连接得跟踪器放入充电盒子，充电触点朝上，分散间隔一个孔位放置，一次最多能放入8个</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>部分开启得节点方向不一致，请检查！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>节点朝向不一致，请检查后再校准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>音频设备初始化失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，播放声音开始后拿在手上画八字！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，并跟随视频，转动盒体！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请将手持</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>剩余时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>磁场校准完成！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>以下节点磁场数据不足：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请将充电盒顶部商标向上，水平旋转两圈</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请将充电盒翻转180度，顶部商标向下，水平旋转两圈</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请将充电盒先后旋转90度，正面开口向上，水平旋转两圈</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请将充电盒向右旋转90度，充电口向上，水平旋转两圈</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请将充电盒向右旋转90度，正面开口向下，水平旋转两圈</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请将充电盒向右旋转90度，充电口向下，水平旋转两圈</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>加载失败，错误码:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>动作校准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进阶动作校准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始校准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知异常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>以下节点使用替换功能，但是没有开启，因此禁用此节点替换功能</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>以下节点使用替换功能，同时检测到原始节点开启，考虑误触可能性，请点击右侧帮助链接获取解决方法</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校准失败，腿上4个点位需要全部佩戴</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不符合校准模式，请确认相应模式校准对应的跟踪器全部佩戴</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有检测到 `VR` 连接，开启 `VR` 输出选项无效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未检测到脚底佩戴传感器，自动切换到模型：`no_foot`</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未检测到脚底佩戴传感器，自动打开 `AI engine` 并切换到模型：`no_foot`</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>头显当前高度获取异常，获取高度是</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未检测到头显连接，自动切换模式为</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请立即摆出apose，并尽可能保持完全静止！！！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号质量较差，退出校准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>以下节点发送校准数据失败, 请重新校准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>以下节点陀螺仪可能需要校准，也可能是校准过程身体晃动导致检测值异常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请摆出如图所示姿势并保持，倒计时后开始记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>计算身高</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>如差异较大请校准头显高度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>身高差异较大，请确认是否符合预期，头显测量身高</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置身高</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>磁场变化较大</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上半身磁场差异较大</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下半身磁场差异较大</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校准完成</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>磁场检测不稳定，可能影响动捕效果，建议检查</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未连接到接收器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请等待连接稳定后重试，剩余时间:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>版本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>部分节点固件版本较低，请更新固件，要求最低版本是:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未检测到`Steamvr`启动</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未进行动作校准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未检测到动作校准！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>所选路径不存在</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>六轴开关改变，需要重新完成动作校准！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>需要重启 SteamVR 后配置生效！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开启此功能可能对 VirtualDesktop 串流部分功能存在干扰，具体点击右侧帮助链接。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SteamVR 驱动开关文件写入失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>端口被占用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IO连接错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有合适的端口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已连接！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>连接成功!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>连接接收器异常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>检测到 `com0com` 安装，建议卸载，否则 Tarvix 无法正常连接到接收器或者无法正常接收信号！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tarvix steamvr 插件异常，无法找到空间坐标系</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>内部管道创建失败，请检查是否打开了多个`tarvix`，或者以前的客户端是否未关闭成功导致进程残留！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收器已断开连接</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>检测到新的骨架信息，已导入完成，具体信息请到骨架导入界面查看！需要再次进行动作校准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>同步传感器配置出错，考虑USB连接问题！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>同步传感器配置失败，请重试</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>抗磁算法已修改，建议重新进行动作校准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法创建文件夹：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>加载设置成功：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入设置错误：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出设置成功：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出设置失败：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已恢复默认设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入骨架信息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>腰胯到大腿根部</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第一段脊柱</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第二段脊柱</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第三段脊柱</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上胸长度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>颈部长度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>肩宽</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左上腿</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>右上腿</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左下腿</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>右下腿</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左脚长</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>右脚长</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>脚部数据未配置，将采用标准模型脚部信息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左上臂</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>右上臂</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左下臂</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>右下臂</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>估算模型总高度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>骨骼数据无效，未导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始解析</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入骨骼出现异常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入骨架成功，自动应用骨架数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请勿侧歪，保持腿在身体正前方，双臂对称放置, 3秒后开始校准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始航向校准，请保持静止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>头显侧歪角度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>绑带侧歪角度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>以下节点检测到绑带侧歪，已完成纠正</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VR Headset 侧向倾斜角度太大，无法进行航向校准，建议摆正头显</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>朝向错误，跳过校准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校准异常！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>广播端口已启动</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>广播端口启动失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>广播端口已被关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请注意，`AI` 引擎处于 `Beta` 测试阶段，可能出现不稳定现象，打开以后需要重新完成动作校准！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请注意，高级设置可能会影响效果或者导致无法正常校准（除非重置设置），每个功能开关使用前都需要点击并阅读帮助文档（在对应区域最下方），否则可能导致无法正常使用！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>sk</name>
@@ -982,6 +1599,42 @@
     </message>
     <message>
         <source>VR头显纵深</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>缩放后身高</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>骨架原始身高</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>骨骼原始节点高度(cm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>眼睛高度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>肩膀高度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>鸠尾高度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>胯部高度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尾骨高度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>膝盖高度</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
