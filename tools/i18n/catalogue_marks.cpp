@@ -2,7 +2,9 @@
 //
 // The settings catalogue keeps its panel labels as data, which lupdate cannot
 // read; this writes them as QT_TRANSLATE_NOOP marks for lupdate and as a
-// tab-separated list (context, Chinese, English) for the catalogue fold.
+// tab-separated list (context, Chinese, English) for the catalogue fold. The
+// catalogue no longer carries the English (it lives in the pending texts of
+// the catalogue's unit), so the list's English column is empty.
 #include <QCoreApplication>
 #include <QSaveFile>
 
@@ -40,9 +42,9 @@ int main(int argc, char** argv) {
     std::set<std::pair<QString, QString>> seen;
     const tarvix::Config catalogue;
     for (const auto& [attribute, item] : catalogue.items()) {
-        if (item->english_label().isEmpty() || !seen.insert({item->tr_c(), item->show_name()}).second) continue;
+        if (item->show_name().isEmpty() || !seen.insert({item->tr_c(), item->show_name()}).second) continue;
         marks += "QT_TRANSLATE_NOOP(" + c_string(item->tr_c()) + ", " + c_string(item->show_name()) + ")\n";
-        tsv += (item->tr_c() + u'\t' + item->show_name() + u'\t' + item->english_label() + u'\n').toUtf8();
+        tsv += (item->tr_c() + u'\t' + item->show_name() + u'\t' + u'\n').toUtf8();
     }
     if (!write(QString::fromLocal8Bit(argv[1]), marks) || !write(QString::fromLocal8Bit(argv[2]), tsv)) {
         std::fprintf(stderr, "tarvix_catalogue_marks: cannot write the outputs\n");
