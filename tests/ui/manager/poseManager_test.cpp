@@ -169,6 +169,31 @@ TEST_F(PoseManagerTest, HotKeysFireTheirActionsFromTheirCombinations) {
     EXPECT_FALSE(cfg.get(cfg.wip_switch).to_bool());
 }
 
+TEST_F(PoseManagerTest, EveryActionFiresFromItsCombination) {
+    form<QWidget>("pushButton_37")->setEnabled(false);
+    struct Case {
+        const char* name;
+        const char* key;
+        std::function<bool()> happened;
+    };
+    const std::vector<Case> cases = {
+        // Not connected: the calibrations meet the gate's refusal.
+        {"head_angle_cal", "1", [&] { return toasted(QStringLiteral("未连接到接收器")); }},
+        {"pose_cal", "2", [&] { return toasted(QStringLiteral("未连接到接收器")); }},
+        {"advanced_pose_cal", "3", [&] { return toasted(QStringLiteral("未连接到接收器")); }},
+        {"reset_position", "4", [&] { return engine_switch(ControlSwitch::SWITCH_VMC_RESET) == 1; }},
+        {"fbx_record", "5", [&] { return toasted(QStringLiteral("未检测到动作校准！")); }},
+        {"wip_switch", "6", [&] { return cfg.get(cfg.wip_switch).to_bool(); }},
+    };
+    for (const Case& c : cases) bind(c.name, {"alt", c.key});
+    for (const Case& c : cases) {
+        toasts.clear();
+        ASSERT_TRUE(hotkeys.fake.fire({"alt", c.key})) << c.name;
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(c.happened()) << c.name;
+    }
+}
+
 TEST_F(PoseManagerTest, ScaleSliderStoresSendsAndShowsTheScale) {
     auto* slider = form<QSlider>("horizontalSlider_5");
     EXPECT_EQ(slider->value(), 1000);
