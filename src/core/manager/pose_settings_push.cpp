@@ -78,7 +78,7 @@ QByteArray SettingsPush::skeleton_message(const std::array<Vec3, 24>& joints, bo
 }
 
 Result<void> SettingsPush::push_locked() {
-    const bool vr_mode = l_.radio_vr.load() && l_.dst.vr_connected.load();
+    const bool vr_mode = l_.radio_vr && l_.radio_vr() && l_.dst.vr_connected.load();
     const bool vrc_mode = l_.settings.get(l_.settings.cal_vr_output_clear_vrc).to_bool();
     TARVIX_TRY(const BodyModelInputs inputs, read_body_model_inputs(l_.settings, l_.dy ? *l_.dy : dy_setting()));
     TARVIX_TRY_VOID(l_.pose_driver.update_body_bone_by_setting(inputs, vrc_mode, vr_mode));

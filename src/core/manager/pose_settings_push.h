@@ -64,7 +64,7 @@ public:
         PoseDriver& pose_driver;
         PoseState& state;
         PoseReporter& reporter;
-        const std::atomic<bool>& radio_vr;              // radio_VR checked, kept by the GUI thread
+        std::function<bool()> radio_vr;                 // radio_VR checked: the GUI thread's atomic copy
         std::function<void(QByteArray)> send_preview;   // the 3D preview link; empty when rendering is off
         const DynamicSettingResult* dy = nullptr;       // null: dy_setting()
     };

@@ -359,6 +359,18 @@ TEST_F(BodyCalibrationOnSim, VrModeWithoutHeadsetWarnsAndCalibratesAsPc) {
     EXPECT_EQ(state.get().hmd_apose_quat, identity_quat);
 }
 
+TEST_F(BodyCalibrationOnSim, HeadsetRotationNotANumberGivesTheIdentity) {
+    ASSERT_TRUE(settings->set(settings->mode, "VR"));
+    dst.vr_connected = true;
+    const double nan = std::nan("");
+    const double pos[3] = {0.0, 1.66, 0.0}, q[4] = {nan, 0.0, 0.0, 1.0};
+    ASSERT_EQ(sim.zelvo_sim_set_hmd_pose(pos, q), ZELVO_SIM_OK);
+    calibrate(0);
+    ASSERT_EQ(reporter.starting(QStringLiteral("校准完成")).size(), 1u);
+    EXPECT_EQ(state.get().hmd_apose_quat, identity_quat);
+    EXPECT_DOUBLE_EQ(settings->get(settings->final_height).to_double(), 175.09);  // the height still taken
+}
+
 TEST_F(BodyCalibrationOnSim, EndedCalibrationLeavesTheEarlierOneInForce) {
     calibrate(0);
     const auto first = driver->calibration_tables();

@@ -117,7 +117,7 @@ TEST_F(PushOnSim, ConcurrentPushesNeverInterleave) {
     std::atomic<int> inside{0};
     std::atomic<bool> overlapped{false}, torn{false};
     push = std::make_unique<SettingsPush>(SettingsPush::Links{
-        *driver, *worker, *settings, dst, *pose_driver, state, reporter, radio_vr,
+        *driver, *worker, *settings, dst, *pose_driver, state, reporter, [this] { return radio_vr.load(); },
         [&](QByteArray) {
             if (inside.fetch_add(1) != 0) overlapped = true;
             // The tables and the state in force belong to one publication.

@@ -68,7 +68,7 @@ void PoseSimTest::SetUp() {
                                                     guide, place_name, QStringLiteral("zh_CN"),
                                                     work.path().toStdString(), &out});
     push = std::make_unique<SettingsPush>(SettingsPush::Links{
-        *driver, *worker, *settings, dst, *pose_driver, state, reporter, radio_vr,
+        *driver, *worker, *settings, dst, *pose_driver, state, reporter, [this] { return radio_vr.load(); },
         [this](QByteArray m) { preview.push_back(std::move(m)); }, nullptr});
     cal = std::make_unique<BodyCalibration>(*ctx, *push, state,
                                             BodyCalibration::Hooks{[](std::function<void()> job) { job(); },

@@ -1,0 +1,43 @@
+#include "ui/manager/voice_player.h"
+
+#include <QAudioDevice>
+#include <QAudioOutput>
+#include <QMediaDevices>
+#include <QMediaPlayer>
+#include <QUrl>
+
+namespace tarvix::ui {
+
+QtVoicePlayer::QtVoicePlayer(QObject* parent)
+    : QObject(parent), output_(std::make_unique<QAudioOutput>()), player_(std::make_unique<QMediaPlayer>()) {
+    player_->setAudioOutput(output_.get());
+    connect(player_.get(), &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState s) {
+        if (s == QMediaPlayer::StoppedState) playing_ = false;
+    });
+    connect(player_.get(), &QMediaPlayer::errorOccurred, this, [this] { playing_ = false; });
+}
+
+QtVoicePlayer::~QtVoicePlayer() = default;
+
+VoicePlayer::Init QtVoicePlayer::init() {
+    return QMediaDevices::audioOutputs().isEmpty() ? Init::player_error : Init::ok;
+}
+
+void QtVoicePlayer::set_volume(double volume) {
+    QMetaObject::invokeMethod(this, [this, volume] { output_->setVolume(static_cast<float>(volume)); }, Qt::QueuedConnection);
+}
+
+void QtVoicePlayer::load(const QString& path) {
+    QMetaObject::invokeMethod(this, [this, path] { player_->setSource(QUrl::fromLocalFile(path)); }, Qt::QueuedConnection);
+}
+
+void QtVoicePlayer::play() {
+    playing_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+        player_->play();
+        // A file that cannot be played stops at once; nothing will lower the flag then.
+        if (player_->playbackState() == QMediaPlayer::StoppedState) playing_ = false;
+    }, Qt::QueuedConnection);
+}
+
+}  // namespace tarvix::ui
