@@ -1,6 +1,5 @@
 // The manual skeleton page of SkeletonParenPanel and its node heights.
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
