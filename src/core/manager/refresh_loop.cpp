@@ -68,19 +68,18 @@ std::ostream& RefreshLoop::out() const { return d_.out ? *d_.out : std::cout; }
 
 double RefreshLoop::since_start() const { return d_.clock.wall() - d_.fields.start_ts; }
 
-void RefreshLoop::thread_update_ui(const std::atomic<bool>& app_running) {
+void RefreshLoop::thread_update_ui(const std::atomic<bool>& app_running, const std::atomic<bool>* stop) {
     FrameRateClock frame_clock(kTickRate, d_.clock);
     counter_ = 0;
     d_.fields.pipe_checked = false;
-    while (app_running.load()) {
+    while (app_running.load() && !(stop && stop->load())) {
         frame_clock.tick();
         tick();
     }
 }
 
 void RefreshLoop::tick() {
-    ++counter_;
-    if (counter_ % kPassEvery != 0) return;
+    if (++counter_ % kPassEvery != 0) return;
     std::optional<QString> failure;
     try {
         Result<void> done = check_record_data();
@@ -105,21 +104,21 @@ Result<void> RefreshLoop::check_record_data() {
 }
 
 Result<void> RefreshLoop::update_ui_exec() {
-    ++exec_tick_;
+    const std::int64_t pass = ++exec_tick_;
     const bool first_install = !d_.fields.done_check_install_vr_driver.load() && since_start() > kInstallDelayS;
     if (first_install || d_.fields.force_reinstall.load()) d_.host.auto_register_vr_driver();
-    TARVIX_TRY_VOID(trackers_step());
+    TARVIX_TRY_VOID(trackers_step(pass));
     // One test of the start delay covers the SteamVR, headset and preview steps.
     const bool vr_due = since_start() > kVrDelayS;
     TARVIX_TRY_VOID(versions_and_vr_step(vr_due));
     if (vr_due) TARVIX_TRY_VOID(preview_link_step());
     if (d_.fields.trigger_update_device_info.exchange(false)) d_.host.update_device_info();
-    if (counter_ % kPreviewWatchEvery == 0 && since_start() > kPreviewWatchDelayS) d_.host.watch_and_start_3d();
+    if (counter_.load() % kPreviewWatchEvery == 0 && since_start() > kPreviewWatchDelayS) d_.host.watch_and_start_3d();
     receiver_watch_step();
     return skeleton_step();
 }
 
-Result<void> RefreshLoop::trackers_step() {
+Result<void> RefreshLoop::trackers_step(std::int64_t pass) {
     TARVIX_TRY(const std::vector<int> alive_nodes, d_.drive.get_alive_nodes());
     TARVIX_TRY(const std::vector<double> quality, required(d_.worker.get_nodes_quality(), "get_nodes_quality"));
     TARVIX_TRY(const std::vector<double> battery_percent,
@@ -129,7 +128,7 @@ Result<void> RefreshLoop::trackers_step() {
     TARVIX_TRY(values.sig_quality, refresh::pick_by_node(quality, alive_nodes));
     TARVIX_TRY(values.battery, refresh::pick_by_node(battery_percent, alive_nodes));
 
-    if (exec_tick_ % kFreqTrimEvery == 0)
+    if (pass % kFreqTrimEvery == 0)
         TARVIX_TRY_VOID(freq_trim_.handle_freq_offset(alive_nodes, freq_trim_io(d_.drive, d_.worker)));
 
     for (const int node : alive_nodes) {

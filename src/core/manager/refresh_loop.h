@@ -82,8 +82,9 @@ public:
     RefreshLoop(const RefreshLoop&) = delete;
     RefreshLoop& operator=(const RefreshLoop&) = delete;
 
-    // The loop: returns once it finds `app_running` false at the top of a tick.
-    void thread_update_ui(const std::atomic<bool>& app_running);
+    // The loop: returns once it finds `app_running` false (or `stop` true) at
+    // the top of a tick.
+    void thread_update_ui(const std::atomic<bool>& app_running, const std::atomic<bool>* stop = nullptr);
     // One tick's work after the clock: count, and on every 7th tick the check
     // and the pass under the failure guard (a failure is traced to the error
     // stream and logged as the warning "异常错误:\n" and its text).
@@ -94,13 +95,14 @@ public:
     // One refresh pass; a failure ends it where it happened.
     Result<void> update_ui_exec();
 
-    std::int64_t counter() const { return counter_; }
-    std::int64_t exec_tick() const { return exec_tick_; }
+    // Any thread (they only count).
+    std::int64_t counter() const { return counter_.load(); }
+    std::int64_t exec_tick() const { return exec_tick_.load(); }
     FreqTrim& freq_trim() { return freq_trim_; }
     bool theme_handler_connected() const { return theme_handler_ != nullptr; }
 
 private:
-    Result<void> trackers_step();
+    Result<void> trackers_step(std::int64_t pass);
     Result<void> settings_check_step(const std::vector<int>& alive_nodes);
     Result<void> versions_and_vr_step(bool vr_due);
     Result<void> preview_link_step();
@@ -113,8 +115,8 @@ private:
     RefreshLoopDeps d_;
     FreqTrim freq_trim_;
     bool done_check_large_file_ = false;
-    std::int64_t counter_ = 0;
-    std::int64_t exec_tick_ = 0;
+    std::atomic<std::int64_t> counter_{0};
+    std::atomic<std::int64_t> exec_tick_{0};
     // Context of the theme-change connection: made by the first pass that
     // feeds the preview, it lives (and keeps the connection) as long as the loop.
     std::unique_ptr<QObject> theme_handler_;

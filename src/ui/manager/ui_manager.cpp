@@ -26,6 +26,8 @@
 #include "ui/common/theme.h"
 #include "ui/common/user_translator.h"
 #include "ui/manager/qt_utils.h"
+#include "ui/manager/ui_update.h"
+#include "ui/manager/ui_update_host.h"
 #include "ui/views/common_ui/self_widget_ui.h"
 #include "ui/views/hardware_panel/hardware_panel.h"
 #include "ui/views/main_window.h"
@@ -86,7 +88,8 @@ UiManager::UiManager(MainWindow& main_window, ReadUtil& driver, MySignals& hub, 
     init_main_panel_ui();
     init_other_panel_ui();
     default_lang = UserTranslator::get_default_lang();
-    // The firmware-list scan and the refresh thread start with their units.
+    // The firmware-list scan starts with its unit.
+    if (deps.start_refresh_loop) start_refresh_loop(std::move(deps.refresh_clock));
 }
 
 UiManager::~UiManager() { shut_down(); }
@@ -107,6 +110,8 @@ void UiManager::submit(std::function<void()> job) {
 }
 
 void UiManager::shut_down() {
+    // First the refresh thread, which submits jobs of its own.
+    if (thread_update_ui_) thread_update_ui_->finish();
     accepting_jobs_.store(false);
     if (thread_pool_) thread_pool_->waitForDone();
     if (pose_manager_.wait_for_jobs) pose_manager_.wait_for_jobs();

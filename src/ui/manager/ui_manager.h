@@ -20,7 +20,10 @@
 //
 // The refresh loop and the device-maintenance operations add their members
 // in their own units; they use show_toast_and_log, submit(), dst and the
-// signals declared here.
+// signals declared here. The fields the refresh pass shares with the
+// controller are those of ControllerFields; the refresh thread
+// (thread_update_ui_, ui_manager_refresh.cpp) starts at the end of the
+// construction and ends in shut_down().
 #pragma once
 
 #include <QIntValidator>
@@ -36,6 +39,7 @@
 #include "core/common/device_status.h"
 #include "core/drive/radio_link.h"
 #include "core/manager/controller_report.h"
+#include "core/manager/refresh_host.h"
 #include "core/manager/offline_playback.h"
 #include "core/manager/receiver_connect.h"
 #include "core/manager/skeleton_import.h"
@@ -64,7 +68,9 @@ class FileDropFrame;
 class HardwarePanel;
 class MainWindow;
 class MySignals;
+class UIUpdate;
 class ViewPanel;
+class WindowRefreshHost;
 
 // What the controller uses of the pose manager, which its construction
 // creates (step 8): the factory returns the pose manager's services and the
@@ -101,9 +107,11 @@ struct UiManagerDeps {
     PoseManagerFactory make_pose_manager;        // null: no pose manager in this build
     FileDialogs dialogs;                         // empty members: QFileDialog's
     std::optional<bool> developer_run;           // unset: a tracer attached to the process
+    bool start_refresh_loop = true;              // false: no refresh thread (the controller's own tests)
+    DriverClock refresh_clock = system_driver_clock();  // the refresh loop's schedule and waits
 };
 
-class UiManager : public QWidget, public ControllerReport {
+class UiManager : public QWidget, public ControllerReport, public ControllerFields {
     Q_OBJECT
 
 public:
@@ -120,8 +128,9 @@ public:
     // Runs `job` on the pool; a failure escaping it is logged and reported
     // ("异常错误"). After shut_down nothing more is run. Any thread.
     void submit(std::function<void()> job);
-    // Refuses further jobs and returns once every queued and running job of
-    // the controller's pool and of the pose manager's has finished.
+    // Ends the refresh thread, refuses further jobs and returns once every
+    // queued and running job of the controller's pool and of the pose
+    // manager's has finished.
     void shut_down();
 
     // ---- ControllerReport: any thread ----
@@ -172,6 +181,13 @@ public:
     // Any thread but the GUI thread: applies one record (the refresh loop's websocket records).
     Result<bool> handle_import_from_dict(const SkeletonRecord& data);
 
+    // ---- refresh loop ----
+    // The SteamVR driver installation (refresh thread): marks the automatic
+    // run done, installs with force_reinstall as it stands, clears it.
+    void auto_register_vr_driver();
+    // The refresh thread; null when the deps asked for none.
+    UIUpdate* thread_update_ui() const { return thread_update_ui_.get(); }
+
     // ---- state shared with the refresh loop and device maintenance ----
     Ui_MainFrame& mf;
     MainWindow& mw;
@@ -179,19 +195,7 @@ public:
     MySignals& signals;
     UserTranslator& trans;
     DeviceStatus dst;
-    std::atomic<bool> trigger_update_device_info{false};
-    std::atomic<bool> ws_port_open{false};
-    std::atomic<int> last_vr_check_path_failed{-1};
     std::atomic<int> freq_ch_check_time{5};
-    std::atomic<bool> force_reinstall{false};
-    std::atomic<bool> done_check_install_vr_driver{false};
-    double start_ts = 0.0;  // wall clock at construction
-    std::atomic<int> last_host_bin_version{-1};
-    std::atomic<int> power_anti_mag_change_counter{0};
-    std::atomic<int> anti_magnet_strength{39};
-    std::atomic<bool> anti_magnetic_mode{true};
-    std::atomic<int> rf_power_strength{18};
-    std::atomic<bool> stop_check_mag{false};
     std::atomic<bool> cancel_firm_clicked{false};
     std::atomic<bool> firm_info_inited{false};
     std::atomic<bool> is_updating_firmware{false};
@@ -230,6 +234,7 @@ private:
     void init_other_panel_ui();
     void init_offline_playback();
     void init_skeleton_drop();
+    void start_refresh_loop(DriverClock clock);
     void set_switch(ControlSwitch switch_type, bool on);
     QString dialog_open(const QString& caption, const QString& folder, const QString& filter);
     QString dialog_save(const QString& caption, const QString& folder, const QString& filter);
@@ -246,6 +251,9 @@ private:
     PoseManagerLink pose_manager_;
     std::unique_ptr<QThreadPool> thread_pool_;
     std::atomic<bool> accepting_jobs_{true};
+    // Last, so that the refresh thread is gone before anything it uses.
+    std::unique_ptr<WindowRefreshHost> refresh_host_;
+    std::unique_ptr<UIUpdate> thread_update_ui_;
 };
 
 }  // namespace tarvix::ui

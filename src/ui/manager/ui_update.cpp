@@ -17,9 +17,14 @@ UIUpdate::UIUpdate(QObject* parent, RefreshLoopDeps deps, const std::atomic<bool
 
 UIUpdate::UIUpdate(QObject* parent, RefreshLoopDeps deps) : UIUpdate(parent, std::move(deps), app_status.app_running) {}
 
-UIUpdate::~UIUpdate() { wait(); }
+UIUpdate::~UIUpdate() { finish(); }
 
-void UIUpdate::run() { loop_.thread_update_ui(app_running_); }
+void UIUpdate::finish() {
+    stop_ = true;
+    wait();
+}
+
+void UIUpdate::run() { loop_.thread_update_ui(app_running_, &stop_); }
 
 std::optional<int> run_on_gui_and_wait(QObject* context, std::function<int()> fn, double timeout_s) {
     if (context->thread() == QThread::currentThread()) return fn();

@@ -10,8 +10,9 @@
 // The controller makes it on the GUI thread, after every field the pass
 // reads is set, and starts it at once; it gets no Qt parent. Closing the main
 // window clears the run flag, and the loop ends after the tick under way.
-// Destroying a UIUpdate whose loop still runs waits for that end, so the
-// run flag must be false by then.
+// finish() (and the destructor) end it the same way without the run flag,
+// for a controller that goes while the program runs on (tests, a failed
+// start-up).
 //
 // run_on_gui_and_wait is the one way the refresh thread waits for the GUI
 // thread (the tracker-settings check writes the adopted values into the
@@ -40,6 +41,8 @@ public:
     ~UIUpdate() override;
 
     RefreshLoop& loop() { return loop_; }
+    // Ends the loop after the tick under way and waits for it. GUI thread.
+    void finish();
     QObject* p;
 
 protected:
@@ -47,6 +50,7 @@ protected:
 
 private:
     const std::atomic<bool>& app_running_;
+    std::atomic<bool> stop_{false};
     RefreshLoop loop_;
 };
 

@@ -104,6 +104,21 @@ TEST_F(RefreshLoopTest, AMissingRecordingFolderIsNothingToClean) {
     EXPECT_EQ(lines_with(spy, QStringLiteral("异常错误")), 0);
 }
 
+TEST_F(RefreshLoopTest, AnUnlistableRecordingFolderSkipsOnePassAndIsNotTriedAgain) {
+    ASSERT_TRUE(QDir().mkpath(work_path("data")));
+    QFile not_a_folder(work_path("data/record_data"));
+    ASSERT_TRUE(not_a_folder.open(QIODevice::WriteOnly));
+    not_a_folder.close();
+    const ConsoleSpy spy;
+    run_pass();
+    EXPECT_TRUE(host.panel.empty()) << "the pass of that tick does not run";
+    EXPECT_EQ(loop->exec_tick(), 0);
+    run_pass();
+    run_pass();
+    EXPECT_EQ(host.panel.size(), 2U);
+    EXPECT_EQ(lines_with(spy, QStringLiteral("异常错误")), 1) << "logged once, never retried";
+}
+
 TEST_F(RefreshLoopTest, FifteenLiveTrackersWithQualityBatteryAndMagnetism) {
     ASSERT_EQ(sim.zelvo_sim_set_trackers(0x7fff), ZELVO_SIM_OK);
     ASSERT_EQ(sim.zelvo_sim_set_link_quality(3, 77.0), ZELVO_SIM_OK);

@@ -32,6 +32,7 @@
 #include "ui/common/frameless/_rc/resource.h"
 #include "ui/common/resource.h"
 #include "ui/manager/qt_utils.h"
+#include "ui/manager/ui_update.h"
 #include "ui/views/common_ui/self_widget_ui.h"
 #include "ui/views/hardware_panel/hardware_detail_info_panel.h"
 #include "ui/views/hardware_panel/hardware_panel.h"
@@ -93,6 +94,7 @@ protected:
         hub->set_language_source([] { return QStringLiteral("zh_CN"); });
         UiManagerDeps deps;
         deps.config = &cfg;
+        deps.start_refresh_loop = refresh_loop;
         if (with_panels) {
             view_panel = new ViewPanel(window->main_widget, cfg, std::make_unique<tarvix::testing::FakePlayer>(&player_calls));
             view_panel->resize(600, 500);
@@ -137,6 +139,8 @@ protected:
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<MySignals> hub;
     QPointer<UiManager> controller;
+    // The controller alone: its refresh thread would connect the receiver by itself.
+    bool refresh_loop = false;
     std::vector<ToastRequest> toasts;
     std::atomic<double> steady{10.0};
     bool developer_run = false;
@@ -597,6 +601,41 @@ TEST_F(UiManagerTest, LoadStyleRegeneratesTheSheetFromTheColourTable) {
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(again.readAll()), expected);
     EXPECT_EQ(window->main_widget->styleSheet(), "kept");
+}
+
+TEST_F(UiManagerTest, TheRefreshThreadConnectsAPluggedReceiverOnceAndAgainAfterItsLoss) {
+    refresh_loop = true;
+    const auto& sim = tarvix::testing::sim_control();
+    ASSERT_EQ(sim.zelvo_sim_set_trackers(0x7fff), ZELVO_SIM_OK);
+    const auto opens = [] { return tarvix::testing::call_count("zelvo_worker_open"); };
+    const std::int64_t opens0 = opens();
+    UiManager& c = make();
+    ASSERT_NE(c.thread_update_ui(), nullptr);
+    const auto passes = [&] { return c.thread_update_ui()->loop().exec_tick(); };
+    const auto lost_toasts = [&] { return toast_texts().count("Tarvix:[usb]|" + QString::fromUtf8("接收器已断开连接")); };
+
+    // Present and not connected: one automatic attempt through the connect guard.
+    ASSERT_TRUE(settle([&] { return c.dst.connected.load(); }));
+    const std::int64_t seen = passes();
+    ASSERT_TRUE(settle([&] { return passes() >= seen + 3; }));
+    EXPECT_EQ(opens() - opens0, 1);
+
+    ASSERT_EQ(sim.zelvo_sim_unplug_receiver(), ZELVO_SIM_OK);
+    ASSERT_TRUE(settle([&] { return lost_toasts() == 1; }));
+    EXPECT_FALSE(c.dst.connected.load());
+    EXPECT_EQ(c.dst.connect_status.load(), ConnectStatus::disconnect);
+
+    ASSERT_EQ(sim.zelvo_sim_replug_receiver(), ZELVO_SIM_OK);
+    ASSERT_TRUE(settle([&] { return c.dst.connected.load(); }));
+    EXPECT_EQ(opens() - opens0, 2);
+    ASSERT_TRUE(settle([&] {
+        const auto alive = driver->get_alive_nodes();
+        return alive && alive->size() == 15;
+    })) << "every tracker streams again";
+    EXPECT_EQ(lost_toasts(), 1);
+
+    c.shut_down();
+    EXPECT_TRUE(c.thread_update_ui()->isFinished()) << "shut-down ends the refresh thread";
 }
 
 }  // namespace
