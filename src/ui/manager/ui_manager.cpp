@@ -85,7 +85,8 @@ UiManager::UiManager(MainWindow& main_window, ReadUtil& driver, MySignals& hub, 
     init_main_panel_ui();
     init_other_panel_ui();
     default_lang = UserTranslator::get_default_lang();
-    // The firmware-list scan and the refresh thread start with their units.
+    start_maintenance();
+    // The refresh thread starts with its unit.
 }
 
 UiManager::~UiManager() { shut_down(); }
