@@ -9,6 +9,7 @@ namespace tarvix {
 namespace {
 
 namespace text {
+constexpr const char* not_connected = QT_TRANSLATE_NOOP("log", "未连接到接收器，修改失败!");
 constexpr const char* warning = QT_TRANSLATE_NOOP("log", "警告!");
 constexpr const char* gate = QT_TRANSLATE_NOOP(
     "log", "修改通信频道有风险，请务必查看右侧帮助链接后再操作，多次点击当前按钮后解锁此功能!");
@@ -31,6 +32,8 @@ void notice(const ChannelIo& io, const QString& text, MsgLevel level, int durati
 }
 
 }  // namespace
+
+QString channel_not_connected_text() { return tr_log(text::not_connected); }
 
 bool check_freq_times(const ChannelIo& io, std::atomic<int>& freq_ch_check_time, bool marker_exists) {
     if (marker_exists) return true;

@@ -52,6 +52,9 @@ struct ChannelFields {
     std::atomic<bool>& updating_channel;   // a change job has been accepted and not finished
 };
 
+// "Not connected to the receiver, modification failed!", translated.
+QString channel_not_connected_text();
+
 // The gate: true to go on. Closed while the counter is above 0: the warning
 // with the count, and the counter lowered.
 bool check_freq_times(const ChannelIo& io, std::atomic<int>& freq_ch_check_time, bool marker_exists);

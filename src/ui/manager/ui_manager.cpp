@@ -88,7 +88,7 @@ UiManager::UiManager(MainWindow& main_window, ReadUtil& driver, MySignals& hub, 
     init_main_panel_ui();
     init_other_panel_ui();
     default_lang = UserTranslator::get_default_lang();
-    // The firmware-list scan starts with its unit.
+    start_maintenance();
     if (deps.start_refresh_loop) start_refresh_loop(std::move(deps.refresh_clock));
 }
 

@@ -37,6 +37,8 @@
 #include <optional>
 
 #include "core/common/device_status.h"
+#include "core/drive/device_maintenance.h"
+#include "core/drive/firmware_catalogue.h"
 #include "core/drive/radio_link.h"
 #include "core/manager/controller_report.h"
 #include "core/manager/refresh_host.h"
@@ -47,6 +49,9 @@
 #include "formats/config_value.h"
 #include "formats/skeleton_record.h"
 
+// Handed whole from the scan's pool thread to the GUI thread.
+Q_DECLARE_METATYPE(tarvix::FirmwareCatalogue)
+
 class QCheckBox;
 class QDoubleValidator;
 class QPushButton;
@@ -54,6 +59,7 @@ class QThreadPool;
 class Ui_MainFrame;
 
 namespace tarvix {
+enum class FirmwareTarget;
 class Config;
 class ConfigItem;
 class ReadUtil;
@@ -71,6 +77,7 @@ class MySignals;
 class UIUpdate;
 class ViewPanel;
 class WindowRefreshHost;
+class MaintenanceParts;
 
 // What the controller uses of the pose manager, which its construction
 // creates (step 8): the factory returns the pose manager's services and the
@@ -82,6 +89,7 @@ struct PoseManagerLink {
     std::function<void()> save_data;              // the developer's sensor dump
     std::function<std::shared_ptr<const BodyBones>()> bones;  // the body model's current bones
     std::function<void()> wait_for_jobs;          // its pool's queued and running jobs finished
+    VoicePlayer* voice = nullptr;                 // the shared voice player; null: none
 };
 using PoseManagerFactory =
     std::function<PoseManagerLink(ReadUtil& driver, MainWindow& main_window, MySignals& signals, DeviceStatus& dst,
@@ -187,6 +195,49 @@ public:
     void auto_register_vr_driver();
     // The refresh thread; null when the deps asked for none.
     UIUpdate* thread_update_ui() const { return thread_update_ui_.get(); }
+    // ---- device maintenance (ui_manager_maintenance.cpp) ----
+    // Firmware catalogue: the refresh button's action (GUI thread), the scan
+    // (pool thread: it hands the lists whole to the GUI thread), the list
+    // update and the spinner (GUI thread). The images as listed; GUI thread.
+    void on_update_firmware_info();
+    void update_firmware_info_async();
+    void update_firm_ui_info(const tarvix::FirmwareCatalogue& catalogue);
+    void update_anim_state(int state);
+    const FirmwareCatalogue& firmware_catalogue() const { return firmware_; }
+    // Firmware updates: the actions (GUI thread) and the finish step (the
+    // job's thread), which also ends is_updating_firmware.
+    void on_update_firmware();
+    void on_update_host_firmware();
+    void on_cancel_firm_update() { cancel_firm_clicked.store(true); }
+    void finish_update_firmware_async();
+    // Sensor calibrations: mode "gyro", "magnet" or "simple-magnet" (GUI thread).
+    void calibrate_sensor(const QString& mode = QStringLiteral("gyro"));
+    // LED colour: the swatch with its minimum brightness, and the send (GUI thread; the send runs on the pool).
+    void change_rgb_bg();
+    void update_rgb_value();
+    // Radio channel: the two buttons' actions (GUI thread); the channel now
+    // (any thread; -1 also when the engine fails); the buttons' state
+    // (refresh thread, and the change job's end).
+    void reset_freq();
+    void update_freq();
+    int detect_channel();
+    Result<void> update_freq_change_button(bool force_update = false);
+    // Tracker settings: the three controls' slots (GUI thread); the job,
+    // submitted unless one runs (any thread); the controls' enabled state and
+    // the pushes of the adopted values from the cached copies (any thread).
+    void handle_update_merged_status();
+    void handle_update_mag_reject();
+    void handle_update_rf_power();
+    void submit_sync_job();
+    void update_sync_sensor_control_widget_en(bool en);
+    int update_sync_sensor_value();
+    // The device snapshot data/current_device_info.json (refresh thread).
+    Result<void> update_device_info();
+    // Battery charge from a voltage, and the damped list of the alive slots
+    // (one thread at a time).
+    static double get_battery_percentage(double vol) { return maint::get_battery_percentage(vol); }
+    Result<std::vector<double>> get_battery_percentage_list(const std::vector<int>& alive_nodes,
+                                                           const std::vector<double>& origin_vol_15);
 
     // ---- state shared with the refresh loop and device maintenance ----
     Ui_MainFrame& mf;
@@ -217,7 +268,7 @@ public:
     const PoseManagerLink& pose_manager() const { return pose_manager_; }
 
 Q_SIGNALS:
-    void sig_update_firm_version();
+    void sig_update_firm_version(const tarvix::FirmwareCatalogue& catalogue);
     void sig_update_anim(int state);
     void sig_update_sensor_ui_state();
     void sig_auto_connect();
@@ -227,6 +278,7 @@ public Q_SLOTS:
     void upload_skeleton(const QString& path);
 
 private:
+    friend class MaintenanceParts;
     void init_ws_port();
     void on_change_broadcast();
     void init_setting_panel_ui();
@@ -251,6 +303,16 @@ private:
     PoseManagerLink pose_manager_;
     std::unique_ptr<QThreadPool> thread_pool_;
     std::atomic<bool> accepting_jobs_{true};
+
+    // ---- device maintenance ----
+    void init_maintenance_ui();
+    void start_maintenance();
+    void update_firmware_async(const FirmwareImage& image, FirmwareTarget target);
+    void calibrate_sensor_async(const QString& mode);
+    void hide_widget(const QString& obj_name);
+    QString node_name(int place) const;
+    FirmwareCatalogue firmware_;  // GUI thread: the lists the combo boxes show
+    std::shared_ptr<MaintenanceParts> maintenance_;  // made and defined with the maintenance unit
     // Last, so that the refresh thread is gone before anything it uses.
     std::unique_ptr<WindowRefreshHost> refresh_host_;
     std::unique_ptr<UIUpdate> thread_update_ui_;

@@ -98,6 +98,7 @@ void UiManager::init_setting_panel_ui() {
             [this](const ConfigValue& v) { show_3d_render_toast(v.to_bool()); });
     connect(&cfg_.use_system_titlebar, &ConfigItem::valueChanged, this,
             [this](const ConfigValue& v) { show_use_system_titlebar_toast(v.to_bool()); });
+    init_maintenance_ui();
 }
 
 // ---- main panel ----------------------------------------------------------------------------

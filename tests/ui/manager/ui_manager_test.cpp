@@ -60,6 +60,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         old_cwd = QDir::currentPath();
         QDir::setCurrent(dir.path());
+        // The firmware folder the controller lists at start, empty.
+        ASSERT_TRUE(QDir().mkpath(QStringLiteral("data/data")));
         (void)tarvix::testing::sim_control();  // the program's engine load takes the simulator
         trans = std::make_unique<UserTranslator>(*qApp, TranslatorOptions{.language = QStringLiteral("zh_CN")});
         auto created = ReadUtil::create();

@@ -1,0 +1,414 @@
+// The controller's device maintenance on the offscreen window and the
+// simulated engine, with the driver's, the controller's and the simulator's
+// clocks stepped together.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "core/common/config.h"
+#include "core/drive/pri_driver.h"
+#include "core/drive/radio_sim_test_util.h"
+#include "core/manager/sensors_sim_test_util.h"
+#include "core/platform/fake_global_hotkeys_test_util.h"
+#include "ui/common/frameless/_rc/resource.h"
+#include "ui/common/resource.h"
+#include "ui/manager/qt_utils.h"
+#include "ui/manager/ui_manager.h"
+#include "ui/views/main_window.h"
+#include "ui/views/ui/ui_main_frame.h"
+
+namespace tarvix::ui {
+namespace {
+
+using ::testing::ElementsAre;
+
+std::mutex g_step_lock;
+
+class MaintenanceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        init_resources();
+        register_frame_resources();
+        ASSERT_TRUE(dir.isValid());
+        old_cwd = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        ASSERT_TRUE(QDir().mkpath(QStringLiteral("data/data")));
+        (void)sim;
+        trans = std::make_unique<UserTranslator>(*qApp, TranslatorOptions{.language = QStringLiteral("zh_CN")});
+    }
+    void TearDown() override {
+        if (controller) controller->shut_down();
+        delete controller.data();
+        hub.reset();
+        window.reset();
+        driver.reset();
+        trans.reset();
+        QDir::setCurrent(old_cwd);
+    }
+    // Every sleep of the driver and the controller steps the simulated clock.
+    void step(double seconds) {
+        if (!(seconds > 0)) return;
+        std::lock_guard g(g_step_lock);
+        if (on_step) on_step();
+        ASSERT_EQ(sim.zelvo_sim_step_clock(seconds), ZELVO_SIM_OK);
+        for (int i = 0; i < 20000 && radio.zelvo_sim_radio_settled() != 1; ++i)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    DriverClock clock() {
+        return DriverClock{[this] { return sim.zelvo_sim_now(); }, [this] { return 1700000000.0 + sim.zelvo_sim_now(); },
+                           [this](double s) { step(s); }};
+    }
+    // The controller, with the receiver open and `trackers` (bit n for node n) on.
+    UiManager& make(std::uint32_t trackers, bool connected = true) {
+        auto created = ReadUtil::create(clock());
+        EXPECT_TRUE(created);
+        driver = std::move(*created);
+        EXPECT_EQ(sim.zelvo_sim_set_clock_manual(1), ZELVO_SIM_OK);
+        EXPECT_EQ(sim.zelvo_sim_set_trackers(trackers), ZELVO_SIM_OK);
+        if (connected) {
+            EXPECT_EQ(*driver->read_serial_start(), 0);
+        }
+        window = make_main_window(qApp, trans.get(), {.use_system_titlebar = true, .config = &cfg});
+        hub = std::make_unique<MySignals>(window->window(), window->form_objects);
+        hub->set_toast_presenter([this](const ToastRequest& r) { toasts.push_back(r); });
+        hub->set_language_source([] { return QStringLiteral("zh_CN"); });
+        UiManagerDeps deps;
+        deps.config = &cfg;
+        deps.clock = clock();
+        deps.developer_run = false;
+        controller = new UiManager(*window, *driver, *hub, *trans, std::move(deps));
+        if (connected) controller->dst.mark_connected(1700000000.0);
+        settle([this] { return controller->firm_info_inited.load(); });
+        QCoreApplication::processEvents();
+        return *controller;
+    }
+    Ui_MainFrame& f() { return *window->main_frame; }
+    template <typename Pred>
+    bool settle(Pred done) {
+        for (int i = 0; i < 4000 && !done(); ++i) QTest::qWait(5);
+        return done();
+    }
+    QStringList toast_texts() const {
+        QStringList out;
+        for (const ToastRequest& t : toasts) out << t.text;
+        return out;
+    }
+    bool toasted(const QString& text) const { return toast_texts().contains(text); }
+    static void put(const QString& name, const QByteArray& bytes) {
+        QFile file(QStringLiteral("data/data/") + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    static void put_fixture(const char* fixture, const QString& name) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TARVIX_FIRMWARE_FIXTURES "/") + QLatin1String(fixture),
+                                QStringLiteral("data/data/") + name));
+    }
+    static QByteArray version_bytes(std::uint32_t v) {
+        QByteArray b(4, '\0');
+        for (int i = 0; i < 4; ++i) b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        return b + "rest";
+    }
+    static QStringList items(QComboBox* box) {
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+        return out;
+    }
+    std::vector<std::int64_t> versions() {
+        auto v = driver->workers->get_bin_version();
+        return v && *v ? **v : std::vector<std::int64_t>{};
+    }
+
+    const testing::SimControl& sim = testing::sim_control();
+    const testing::RadioControl& radio = testing::radio_control();
+    const testing::SensorsControl& sensors = testing::sensors_control();
+    testing::ScopedFakeHotkeys hotkeys;
+    QTemporaryDir dir{QString::fromLocal8Bit(qgetenv("TARVIX_TEST_TMP")) + "/maintenance-XXXXXX"};
+    QString old_cwd;
+    Config cfg;
+    std::unique_ptr<UserTranslator> trans;
+    std::unique_ptr<ReadUtil> driver;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<MySignals> hub;
+    QPointer<UiManager> controller;
+    std::vector<ToastRequest> toasts;
+    std::function<void()> on_step;  // under the step lock, before each step
+};
+
+TEST_F(MaintenanceTest, TheStartUpScanFillsBothListsNewestFirst) {
+    for (const int v : {12, 9, 10}) put(QStringLiteral("firm_%1").arg(v), version_bytes(v));
+    put(QStringLiteral("host_firm_5"), version_bytes(5));
+    make(0x1);
+    EXPECT_EQ(items(f().ComboBox), (QStringList{"v_12", "v_10", "v_9"}));
+    EXPECT_EQ(f().ComboBox->currentIndex(), 0);
+    EXPECT_TRUE(f().ComboBox->isEnabled());
+    EXPECT_TRUE(f().pushButton_6->isEnabled());
+    EXPECT_EQ(items(f().ComboBox_7), QStringList{"v_5"});
+    EXPECT_TRUE(f().pushButton_16->isEnabled());
+    EXPECT_EQ(controller->firmware_catalogue().trackers.size(), 3U);
+    EXPECT_TRUE(toasts.empty());
+}
+
+TEST_F(MaintenanceTest, AMissingFirmwareFolderIsReportedAndTheListsStayAsTheyWere) {
+    ASSERT_TRUE(QDir(QStringLiteral("data/data")).removeRecursively());
+    make(0x1);
+    ASSERT_EQ(toasts.size(), 1U);
+    EXPECT_EQ(toasts[0].title, "Tarvix:[firmware update info]");
+    EXPECT_TRUE(toasts[0].text.startsWith("异常错误:\n"));
+    EXPECT_TRUE(controller->firm_info_inited.load());
+    EXPECT_TRUE(f().toolButton_6->isEnabled());
+    EXPECT_FALSE(f().pushButton_6->isEnabled());
+}
+
+TEST_F(MaintenanceTest, UpdateActionsRefuseWithoutAReceiverOrATracker) {
+    put(QStringLiteral("firm_12"), version_bytes(12));
+    put(QStringLiteral("host_firm_5"), version_bytes(5));
+    make(0x0, false);
+    f().pushButton_6->click();
+    f().pushButton_16->click();
+    EXPECT_EQ(toast_texts(), (QStringList{"未连接到接收器，更新失败!", "未连接到接收器，更新失败!"}));
+    EXPECT_TRUE(f().frame_239->isEnabled()) << "a refusal changes no widget";
+    EXPECT_TRUE(f().pushButton_6->isEnabled());
+    EXPECT_FALSE(controller->is_updating_firmware.load());
+
+    toasts.clear();
+    controller->dst.mark_connected(1700000000.0);
+    f().pushButton_6->click();
+    EXPECT_EQ(toast_texts(), QStringList{"未检测到节点连接，更新失败!"});
+}
+
+TEST_F(MaintenanceTest, FifteenTrackersUnderLossWithACancelThenTheUpdate) {
+    put_fixture("firm_small.bin", QStringLiteral("firm_12"));  // three segments
+    make(0x7FFF);
+    ASSERT_EQ(radio.zelvo_sim_radio_set_loss(0.05), ZELVO_SIM_OK);
+    const std::vector<std::int64_t> before = versions();
+    ASSERT_EQ(before.size(), 15U);
+
+    // The user clicks Cancel once the first segment is in.
+    std::atomic<bool> clicked{false};
+    on_step = [&] {
+        if (!clicked && radio.zelvo_sim_radio_verified_segments(0) >= 1) {
+            clicked = true;
+            QMetaObject::invokeMethod(f().pushButton_13, [this] { f().pushButton_13->click(); }, Qt::BlockingQueuedConnection);
+        }
+    };
+    f().pushButton_6->click();
+    EXPECT_FALSE(f().frame_239->isEnabled());
+    EXPECT_FALSE(f().pushButton_6->isEnabled());
+    EXPECT_TRUE(f().pushButton_13->isEnabled());
+    EXPECT_FALSE(f().frame_33->isHidden());
+    EXPECT_TRUE(controller->is_updating_firmware.load());
+    ASSERT_TRUE(settle([&] { return !controller->is_updating_firmware.load(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(toast_texts(), QStringList{"已取消更新！"});
+    EXPECT_TRUE(f().frame_33->isHidden());
+    EXPECT_EQ(f().label_10->text(), " 33%");
+    EXPECT_EQ(f().frame_38->maximumWidth(), static_cast<int>(f().frame_34->width() * 0.33));
+    EXPECT_TRUE(f().pushButton_6->isEnabled());
+    EXPECT_FALSE(f().pushButton_13->isEnabled());
+    EXPECT_TRUE(f().frame_239->isEnabled());
+    EXPECT_EQ(versions(), before);
+
+    on_step = nullptr;
+    toasts.clear();
+    f().pushButton_6->click();
+    ASSERT_TRUE(settle([&] { return !controller->is_updating_firmware.load(); }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(toasts.size(), 1U);
+    EXPECT_TRUE(toasts[0].text.startsWith("固件更新成功，新固件版本是:v_12\n")) << toasts[0].text.toStdString();
+    EXPECT_EQ(f().label_15->text(), "v_12");
+    EXPECT_EQ(f().label_10->text(), " 100%");
+    EXPECT_EQ(f().frame_38->maximumWidth(), f().frame_34->width());
+    EXPECT_TRUE(f().SwitchButton_14->isChecked()) << "the log window is switched on";
+    EXPECT_FALSE(f().frame_33->isHidden());
+    ASSERT_EQ(radio.zelvo_sim_radio_set_loss(0.0), ZELVO_SIM_OK);
+    step(2.0);
+    EXPECT_EQ(versions(), std::vector<std::int64_t>(15, 12)) << "restarted on the new image";
+}
+
+TEST_F(MaintenanceTest, TheReceiverIsUpdatedWithoutTrackersAndNotRestarted) {
+    put_fixture("host_firm_small.bin", QStringLiteral("host_firm_7"));
+    make(0x0);
+    f().pushButton_16->click();
+    EXPECT_FALSE(f().frame_31->isEnabled());
+    EXPECT_FALSE(f().frame_243->isHidden());
+    ASSERT_TRUE(settle([&] { return !controller->is_updating_firmware.load(); }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(toasts.size(), 1U);
+    EXPECT_EQ(toasts[0].text, "固件更新成功，新固件版本是:v_7\n重新插拔接收器生效。");
+    EXPECT_EQ(toasts[0].duration, 10000);
+    EXPECT_EQ(f().label_133->text(), "v_7");
+    EXPECT_EQ(driver->workers->get_host_bin_version(), 7);
+    EXPECT_TRUE(f().frame_31->isEnabled());
+    EXPECT_FALSE(f().pushButton_6->isEnabled()) << "no tracker image to act on";
+    EXPECT_FALSE(f().pushButton_17->isEnabled());
+}
+
+TEST_F(MaintenanceTest, CalibrationsStartOnlyWithTrackersAndGiveTheButtonsBack) {
+    make(0x0);
+    f().pushButton_8->click();
+    EXPECT_EQ(toast_texts(), QStringList{"未检测到节点连接！"});
+    EXPECT_EQ(toasts[0].title, "Tarvix:[record]");
+    EXPECT_TRUE(f().pushButton_8->isEnabled());
+
+    toasts.clear();
+    ASSERT_EQ(sim.zelvo_sim_set_trackers(0x3), ZELVO_SIM_OK);
+    ASSERT_EQ(sensors.zelvo_sim_set_motion(ZELVO_SIM_MOTION_LYING, 0x3, sim.zelvo_sim_now()), ZELVO_SIM_OK);
+    f().pushButton_8->click();
+    EXPECT_FALSE(f().pushButton_7->isEnabled());
+    EXPECT_FALSE(f().pushButton_8->isEnabled());
+    ASSERT_TRUE(settle([&] { return toasted("陀螺仪校准完成！"); }));
+    ASSERT_TRUE(settle([&] { return f().pushButton_8->isEnabled() && f().pushButton_7->isEnabled(); }));
+
+    toasts.clear();
+    ASSERT_EQ(sim.zelvo_sim_set_trackers(0x1FF), ZELVO_SIM_OK);  // nine: one more than a box holds
+    f().pushButton_7->click();
+    ASSERT_TRUE(settle([&] { return !toasts.empty(); }));
+    EXPECT_TRUE(toasts[0].text.startsWith("一次最多只能校准 8 个节点！"));
+    ASSERT_TRUE(settle([&] { return f().pushButton_7->isEnabled(); }));
+}
+
+TEST_F(MaintenanceTest, LedColourKeepsItsBrightnessAndReportsWhatTheTrackersDid) {
+    make(0x3);
+    ASSERT_TRUE(cfg.set(cfg.rgb_g, 0));
+    EXPECT_EQ(cfg.get(cfg.rgb_g).to_int(), 10) << "a sum below 10 raises green by 10";
+    EXPECT_EQ(f().lineEdit_6->text(), "10");
+    EXPECT_EQ(f().frame_67->styleSheet(), "background:rgb(0, 10, 0);border-radius:3px;");
+
+    ASSERT_TRUE(cfg.set(cfg.rgb_r, 200));
+    f().pushButton_9->click();
+    ASSERT_TRUE(settle([&] { return !toasts.empty(); }));
+    EXPECT_EQ(toast_texts(), QStringList{"更新RGB完成，如未生效，请再次更新！"});
+    EXPECT_TRUE(controller->trigger_update_device_info.load());
+    const auto state = driver->workers->get_state(1);
+    ASSERT_TRUE(state && *state);
+    EXPECT_EQ((*state)->state.Rgb()->X(), 200);
+
+    toasts.clear();
+    ASSERT_EQ(radio.zelvo_sim_radio_set_loss(1.0), ZELVO_SIM_OK);
+    f().pushButton_9->click();
+    ASSERT_TRUE(settle([&] { return !toasts.empty(); }));
+    EXPECT_EQ(toast_texts(), QStringList{"LED颜色设置失败:['腰部', '左上腿']"});
+    EXPECT_EQ(toasts[0].preset, 6) << "a warning";
+
+    toasts.clear();
+    controller->dst.connected = false;
+    f().pushButton_9->click();
+    EXPECT_EQ(toast_texts(), QStringList{"未连接到接收器，更新失败!"});
+}
+
+TEST_F(MaintenanceTest, ChannelChangeAfterTheClickGateAndWithItsMarkerFile) {
+    make(0x7FFF);
+    ASSERT_TRUE(controller->update_freq_change_button());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(f().pushButton_12->isEnabled());
+    ASSERT_TRUE(f().pushButton_14->isEnabled());
+
+    for (int click = 0; click < 5; ++click) f().pushButton_14->click();
+    ASSERT_EQ(toasts.size(), 5U);
+    EXPECT_TRUE(toasts[4].text.endsWith("剩余次数: 1"));
+    EXPECT_FALSE(controller->updating_channel.load());
+    toasts.clear();
+    f().pushButton_14->click();  // the sixth
+    EXPECT_TRUE(controller->updating_channel.load());
+    EXPECT_FALSE(f().pushButton_14->isEnabled());
+    ASSERT_TRUE(settle([&] { return !controller->updating_channel.load(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(toast_texts(), QStringList{"修改通信频道成功!"});
+    EXPECT_EQ(controller->detect_channel(), 1);
+    EXPECT_TRUE(f().pushButton_12->isEnabled());
+    EXPECT_FALSE(f().pushButton_14->isEnabled());
+
+    // The gate stays open for the run; the marker opens it from the first click.
+    toasts.clear();
+    f().pushButton_12->click();
+    ASSERT_TRUE(settle([&] { return !controller->updating_channel.load() && !toasts.empty(); }));
+    EXPECT_EQ(controller->detect_channel(), 0);
+
+    QFile marker(QStringLiteral("data/__skip_freq_check__.txt"));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    controller->freq_ch_check_time = 5;
+    toasts.clear();
+    controller->reset_freq();  // on channel 0 already
+    EXPECT_EQ(toast_texts(), QStringList{"当前通信频道是默认频道，无需修改!"});
+    f().pushButton_14->click();
+    EXPECT_TRUE(controller->updating_channel.load()) << "the first click goes through";
+    EXPECT_EQ(controller->freq_ch_check_time.load(), 5);
+    ASSERT_TRUE(settle([&] { return !controller->updating_channel.load(); }));
+
+    toasts.clear();
+    controller->dst.connected = false;
+    controller->freq_ch_check_time = 5;
+    controller->update_freq();
+    EXPECT_EQ(toast_texts(), QStringList{"未连接到接收器，修改失败!"});
+    EXPECT_EQ(controller->freq_ch_check_time.load(), 5) << "the gate is not consulted";
+}
+
+TEST_F(MaintenanceTest, QuickStepsOfTheStrengthSendOneJobAndTheCounterNeverSticks) {
+    make(0x7);
+    for (QWidget* w : {static_cast<QWidget*>(f().SwitchButton_4), static_cast<QWidget*>(f().CompactSpinBox),
+                       static_cast<QWidget*>(f().CompactSpinBox_2)})
+        w->setEnabled(true);
+    const auto writes = [this] { return testing::call_count("zelvo_write_msg"); };
+    // The job waits at its first step until the four changes are in.
+    std::atomic<bool> hold{true};
+    on_step = [&] {
+        while (hold) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    for (int v = 11; v >= 8; --v) f().CompactSpinBox->setValue(v);
+    EXPECT_EQ(controller->power_anti_mag_change_counter.load(), 4);
+    EXPECT_EQ(controller->anti_magnet_strength.load(), 35);
+    hold = false;
+    ASSERT_TRUE(settle([&] { return controller->power_anti_mag_change_counter.load() == 0; }));
+    for (int n = 0; n < 3; ++n) {
+        const auto s = driver->workers->get_state(n);
+        ASSERT_TRUE(s && *s);
+        EXPECT_EQ((*s)->state.MagStrictValue(), 35) << n;
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f().CompactSpinBox->isEnabled());
+
+    // Nobody alive: the change goes nowhere and the counter is free again.
+    ASSERT_EQ(sim.zelvo_sim_set_trackers(0), ZELVO_SIM_OK);
+    const auto before = writes();
+    f().CompactSpinBox_2->setValue(10);
+    EXPECT_EQ(controller->power_anti_mag_change_counter.load(), 0);
+    EXPECT_EQ(writes(), before);
+
+    // The refresh pass's pushes, from the copies the GUI thread keeps.
+    Q_EMIT controller->sig_update_sensor_ui_state();
+    controller->anti_magnet_strength = 30;
+    EXPECT_EQ(controller->update_sync_sensor_value(), 2) << "the switch (mode on) and the strength; the power agrees";
+    ASSERT_TRUE(settle([&] { return f().CompactSpinBox->value() == 3 && f().SwitchButton_4->isChecked(); }));
+}
+
+TEST_F(MaintenanceTest, TheSnapshotIsWrittenForTheConnectedTrackers) {
+    make(0x5);
+    ASSERT_TRUE(controller->update_device_info());
+    QFile file(QStringLiteral("data/current_device_info.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("\"node\": 2"));
+    EXPECT_TRUE(text.contains("\"current_node_name\": \"右上腿\""));
+    EXPECT_FALSE(text.endsWith('\n'));
+    EXPECT_EQ(controller->get_battery_percentage(4.2), 100.0);
+}
+
+}  // namespace
+}  // namespace tarvix::ui
