@@ -304,7 +304,7 @@ TEST_F(MaintenanceTest, LedColourKeepsItsBrightnessAndReportsWhatTheTrackersDid)
     f().pushButton_9->click();
     ASSERT_TRUE(settle([&] { return !toasts.empty(); }));
     EXPECT_EQ(toast_texts(), QStringList{"LED颜色设置失败:['腰部', '左上腿']"});
-    EXPECT_EQ(toasts[0].preset, 6) << "a warning";
+    EXPECT_EQ(toasts[0].preset, ToastPreset::WARNING_DARK) << "a warning";
 
     toasts.clear();
     controller->dst.connected = false;
