@@ -659,6 +659,10 @@
         <source>打开录制文件</source>
         <translation>Open Rec</translation>
     </message>
+    <message>
+        <source>保存录制文件</source>
+        <translation>Save Recording File</translation>
+    </message>
 </context>
 <context>
     <name>capP_d</name>
@@ -959,39 +963,39 @@ SteamVR must be restarted to take effect!</translation>
     </message>
     <message>
         <source>警告!</source>
-        <translation type="unfinished"></translation>
+        <translation>Warning!</translation>
     </message>
     <message>
         <source>修改通信频道有风险，请务必查看右侧帮助链接后再操作，多次点击当前按钮后解锁此功能!</source>
-        <translation type="unfinished"></translation>
+        <translation>Channel risky; read help, multi-click to unlock!</translation>
     </message>
     <message>
         <source>剩余次数:</source>
-        <translation type="unfinished"></translation>
+        <translation>Left tries:</translation>
     </message>
     <message>
         <source>当前通信频道是默认频道，无需修改!</source>
-        <translation type="unfinished"></translation>
+        <translation>The current communication channel is the default channel, no modification needed!</translation>
     </message>
     <message>
         <source>当前通信频道已是频道1，无需修改!</source>
-        <translation type="unfinished"></translation>
+        <translation>The current communication channel is already channel 1, no modification needed!</translation>
     </message>
     <message>
         <source>频道检测失败，请重试!</source>
-        <translation type="unfinished"></translation>
+        <translation>Channel detection failed, please try again!</translation>
     </message>
     <message>
         <source>修改通信频道成功!</source>
-        <translation type="unfinished"></translation>
+        <translation>Communication channel modified successfully!</translation>
     </message>
     <message>
         <source>检测到只有部分节点连接，未连接的节点通信频道未被修改，将会无法连接，需要重置通信频道后方可连接!</source>
-        <translation type="unfinished"></translation>
+        <translation>Only partial nodes detected as connected. The unconnected nodes&apos; communication channels have not been modified. They will fail to connect and need channel resetting!</translation>
     </message>
     <message>
         <source>修改通信频道失败，建议查看右侧帮助链接，重置频道！</source>
-        <translation type="unfinished"></translation>
+        <translation>Failed to modify communication channel. Please check the help link on the right and reset the channel!</translation>
     </message>
     <message>
         <source>3D 渲染已开启，重启生效</source>
@@ -1011,7 +1015,7 @@ SteamVR must be restarted to take effect!</translation>
     </message>
     <message>
         <source>固件文件解析异常</source>
-        <translation type="unfinished"></translation>
+        <translation>Firmware file parse error</translation>
     </message>
     <message>
         <source>异常错误</source>
@@ -1019,60 +1023,61 @@ SteamVR must be restarted to take effect!</translation>
     </message>
     <message>
         <source>以下节点更新失败，请重新更新</source>
-        <translation type="unfinished"></translation>
+        <translation>Following nodes update failed, update again</translation>
     </message>
     <message>
         <source>接收器更新失败，请重新更新</source>
-        <translation type="unfinished"></translation>
+        <translation>Receiver update failed, retry</translation>
     </message>
     <message>
         <source>已取消更新！</source>
-        <translation type="unfinished"></translation>
+        <translation>Update Canceled!</translation>
     </message>
     <message>
         <source>固件更新成功，新固件版本是</source>
-        <translation type="unfinished"></translation>
+        <translation>Firmware update successful, new version is</translation>
     </message>
     <message>
         <source>以下节点已更新完成，跟踪器将在10秒后自动重启。</source>
-        <translation type="unfinished"></translation>
+        <translation>The following nodes have been updated, and the tracker will automatically restart in 10 seconds.</translation>
     </message>
     <message>
         <source>重新插拔接收器生效。</source>
-        <translation type="unfinished"></translation>
+        <translation>Replug receiver to apply.</translation>
     </message>
     <message>
         <source>未连接到接收器，更新失败!</source>
-        <translation type="unfinished"></translation>
+        <translation>Not connected to receiver, update failed!</translation>
     </message>
     <message>
         <source>更新RGB完成，如未生效，请再次更新！</source>
-        <translation type="unfinished"></translation>
+        <translation>RGB update complete, if not effective, update again!</translation>
     </message>
     <message>
         <source>LED颜色设置失败</source>
-        <translation type="unfinished"></translation>
+        <translation>Failed to set the LED colour</translation>
     </message>
     <message>
         <source>一次最多只能校准 8 个节点！</source>
-        <translation type="unfinished"></translation>
+        <translation>Can only calibrate up to 8 nodes at a time!</translation>
     </message>
     <message>
         <source>
 其余不在盒子中的节点请关机！可以全部关机后再将盒子中的节点开机点亮</source>
-        <translation type="unfinished"></translation>
+        <translation>
+Shut down nodes outside box! Power all off, then power boxed nodes on</translation>
     </message>
     <message>
         <source>请如图所示将所有连接得跟踪器放入充电盒子，充电触点朝上，分散间隔一个孔位放置，一次最多能放入8个</source>
-        <translation type="unfinished"></translation>
+        <translation>Please place all connected trackers into the charging box as shown, with charging contacts facing up, spaced one hole apart, up to 8 at a time</translation>
     </message>
     <message>
         <source>部分开启得节点方向不一致，请检查！</source>
-        <translation type="unfinished"></translation>
+        <translation>Some nodes direction mismatch, check!</translation>
     </message>
     <message>
         <source>节点朝向不一致，请检查后再校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Node orientation mismatch, check before calibrating</translation>
     </message>
     <message>
         <source>音频设备初始化失败</source>
@@ -1080,51 +1085,51 @@ SteamVR must be restarted to take effect!</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，播放声音开始后拿在手上画八字！</source>
-        <translation type="unfinished"></translation>
+        <translation>Start calib: keep box away, when sound plays draw 8 in air!</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，并跟随视频，转动盒体！</source>
-        <translation type="unfinished"></translation>
+        <translation>Start calib. Keep box away from magnets, rotate as video!</translation>
     </message>
     <message>
         <source>请将手持</source>
-        <translation type="unfinished"></translation>
+        <translation>Please hold</translation>
     </message>
     <message>
         <source>剩余时间</source>
-        <translation type="unfinished"></translation>
+        <translation>Remaining Time</translation>
     </message>
     <message>
         <source>磁场校准完成！</source>
-        <translation type="unfinished"></translation>
+        <translation>Magnet Calibration Complete!</translation>
     </message>
     <message>
         <source>以下节点磁场数据不足：</source>
-        <translation type="unfinished"></translation>
+        <translation>Not enough magnetometer data for: </translation>
     </message>
     <message>
         <source>请将充电盒顶部商标向上，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>Please rotate the charging case with the top logo facing up, and rotate it horizontally.</translation>
     </message>
     <message>
         <source>请将充电盒翻转180度，顶部商标向下，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>Please flip the charging case 180 degrees, with the top logo facing down, and rotate it horizontally.</translation>
     </message>
     <message>
         <source>请将充电盒先后旋转90度，正面开口向上，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>Please rotate the charging case 90 degrees twice, with the front opening facing up, and rotate it horizontally.</translation>
     </message>
     <message>
         <source>请将充电盒向右旋转90度，充电口向上，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>Please rotate the charging case 90 degrees to the right, with the charging port facing up, and rotate it horizontally.</translation>
     </message>
     <message>
         <source>请将充电盒向右旋转90度，正面开口向下，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>Please rotate the charging case 90 degrees to the right, with the front opening facing down, and rotate it horizontally.</translation>
     </message>
     <message>
         <source>请将充电盒向右旋转90度，充电口向下，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>Please rotate the charging case 90 degrees to the right, with the charging port facing down, and rotate it horizontally.</translation>
     </message>
     <message>
         <source>加载失败，错误码:</source>
@@ -1356,15 +1361,15 @@ SteamVR must be restarted to take effect!</translation>
     </message>
     <message>
         <source>同步传感器配置出错，考虑USB连接问题！</source>
-        <translation type="unfinished"></translation>
+        <translation>Sync sensor config error, check USB connection!</translation>
     </message>
     <message>
         <source>同步传感器配置失败，请重试</source>
-        <translation type="unfinished"></translation>
+        <translation>Sync sensor config failed, retry</translation>
     </message>
     <message>
         <source>抗磁算法已修改，建议重新进行动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Anti-magnetic algorithm modified, re-calibrate motion recommended</translation>
     </message>
     <message>
         <source>无法创建文件夹：</source>
@@ -1541,6 +1546,26 @@ SteamVR must be restarted to take effect!</translation>
     <message>
         <source>警告</source>
         <translation>Warning</translation>
+    </message>
+    <message>
+        <source>未连接到接收器，修改失败!</source>
+        <translation>Not connected to the receiver, modification failed!</translation>
+    </message>
+    <message>
+        <source>校准中，请勿重复触发校准！</source>
+        <translation>Calibrating, do not trigger calibration again!</translation>
+    </message>
+    <message>
+        <source>未检测到节点连接，更新失败!</source>
+        <translation>No node detected, update fail!</translation>
+    </message>
+    <message>
+        <source>未检测到节点连接！</source>
+        <translation>No node connection detected!</translation>
+    </message>
+    <message>
+        <source>校准异常</source>
+        <translation>Calibration Error</translation>
     </message>
 </context>
 <context>

@@ -659,6 +659,10 @@
         <source>打开录制文件</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>保存录制文件</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>capP_d</name>
@@ -1536,6 +1540,26 @@
     </message>
     <message>
         <source>警告</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未连接到接收器，修改失败!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校准中，请勿重复触发校准！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未检测到节点连接，更新失败!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未检测到节点连接！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校准异常</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -659,6 +659,10 @@
         <source>打开录制文件</source>
         <translation>打开录制文件</translation>
     </message>
+    <message>
+        <source>保存录制文件</source>
+        <translation>保存录制文件</translation>
+    </message>
 </context>
 <context>
     <name>capP_d</name>
@@ -959,39 +963,39 @@
     </message>
     <message>
         <source>警告!</source>
-        <translation type="unfinished"></translation>
+        <translation>警告!</translation>
     </message>
     <message>
         <source>修改通信频道有风险，请务必查看右侧帮助链接后再操作，多次点击当前按钮后解锁此功能!</source>
-        <translation type="unfinished"></translation>
+        <translation>修改通信频道有风险，请务必查看右侧帮助链接后再操作，多次点击当前按钮后解锁此功能!</translation>
     </message>
     <message>
         <source>剩余次数:</source>
-        <translation type="unfinished"></translation>
+        <translation>剩余次数:</translation>
     </message>
     <message>
         <source>当前通信频道是默认频道，无需修改!</source>
-        <translation type="unfinished"></translation>
+        <translation>当前通信频道是默认频道，无需修改!</translation>
     </message>
     <message>
         <source>当前通信频道已是频道1，无需修改!</source>
-        <translation type="unfinished"></translation>
+        <translation>当前通信频道已是频道1，无需修改!</translation>
     </message>
     <message>
         <source>频道检测失败，请重试!</source>
-        <translation type="unfinished"></translation>
+        <translation>频道检测失败，请重试!</translation>
     </message>
     <message>
         <source>修改通信频道成功!</source>
-        <translation type="unfinished"></translation>
+        <translation>修改通信频道成功!</translation>
     </message>
     <message>
         <source>检测到只有部分节点连接，未连接的节点通信频道未被修改，将会无法连接，需要重置通信频道后方可连接!</source>
-        <translation type="unfinished"></translation>
+        <translation>检测到只有部分节点连接，未连接的节点通信频道未被修改，将会无法连接，需要重置通信频道后方可连接!</translation>
     </message>
     <message>
         <source>修改通信频道失败，建议查看右侧帮助链接，重置频道！</source>
-        <translation type="unfinished"></translation>
+        <translation>修改通信频道失败，建议查看右侧帮助链接，重置频道！</translation>
     </message>
     <message>
         <source>3D 渲染已开启，重启生效</source>
@@ -1011,7 +1015,7 @@
     </message>
     <message>
         <source>固件文件解析异常</source>
-        <translation type="unfinished"></translation>
+        <translation>固件文件解析异常</translation>
     </message>
     <message>
         <source>异常错误</source>
@@ -1019,60 +1023,61 @@
     </message>
     <message>
         <source>以下节点更新失败，请重新更新</source>
-        <translation type="unfinished"></translation>
+        <translation>以下节点更新失败，请重新更新</translation>
     </message>
     <message>
         <source>接收器更新失败，请重新更新</source>
-        <translation type="unfinished"></translation>
+        <translation>接收器更新失败，请重新更新</translation>
     </message>
     <message>
         <source>已取消更新！</source>
-        <translation type="unfinished"></translation>
+        <translation>已取消更新！</translation>
     </message>
     <message>
         <source>固件更新成功，新固件版本是</source>
-        <translation type="unfinished"></translation>
+        <translation>固件更新成功，新固件版本是</translation>
     </message>
     <message>
         <source>以下节点已更新完成，跟踪器将在10秒后自动重启。</source>
-        <translation type="unfinished"></translation>
+        <translation>以下节点已更新完成，跟踪器将在10秒后自动重启。</translation>
     </message>
     <message>
         <source>重新插拔接收器生效。</source>
-        <translation type="unfinished"></translation>
+        <translation>重新插拔接收器生效。</translation>
     </message>
     <message>
         <source>未连接到接收器，更新失败!</source>
-        <translation type="unfinished"></translation>
+        <translation>未连接到接收器，更新失败!</translation>
     </message>
     <message>
         <source>更新RGB完成，如未生效，请再次更新！</source>
-        <translation type="unfinished"></translation>
+        <translation>更新RGB完成，如未生效，请再次更新！</translation>
     </message>
     <message>
         <source>LED颜色设置失败</source>
-        <translation type="unfinished"></translation>
+        <translation>LED颜色设置失败</translation>
     </message>
     <message>
         <source>一次最多只能校准 8 个节点！</source>
-        <translation type="unfinished"></translation>
+        <translation>一次最多只能校准 8 个节点！</translation>
     </message>
     <message>
         <source>
 其余不在盒子中的节点请关机！可以全部关机后再将盒子中的节点开机点亮</source>
-        <translation type="unfinished"></translation>
+        <translation>
+其余不在盒子中的节点请关机！可以全部关机后再将盒子中的节点开机点亮</translation>
     </message>
     <message>
         <source>请如图所示将所有连接得跟踪器放入充电盒子，充电触点朝上，分散间隔一个孔位放置，一次最多能放入8个</source>
-        <translation type="unfinished"></translation>
+        <translation>请如图所示将所有连接得跟踪器放入充电盒子，充电触点朝上，分散间隔一个孔位放置，一次最多能放入8个</translation>
     </message>
     <message>
         <source>部分开启得节点方向不一致，请检查！</source>
-        <translation type="unfinished"></translation>
+        <translation>部分开启得节点方向不一致，请检查！</translation>
     </message>
     <message>
         <source>节点朝向不一致，请检查后再校准</source>
-        <translation type="unfinished"></translation>
+        <translation>节点朝向不一致，请检查后再校准</translation>
     </message>
     <message>
         <source>音频设备初始化失败</source>
@@ -1080,51 +1085,51 @@
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，播放声音开始后拿在手上画八字！</source>
-        <translation type="unfinished"></translation>
+        <translation>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，播放声音开始后拿在手上画八字！</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，并跟随视频，转动盒体！</source>
-        <translation type="unfinished"></translation>
+        <translation>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，并跟随视频，转动盒体！</translation>
     </message>
     <message>
         <source>请将手持</source>
-        <translation type="unfinished"></translation>
+        <translation>请将手持</translation>
     </message>
     <message>
         <source>剩余时间</source>
-        <translation type="unfinished"></translation>
+        <translation>剩余时间</translation>
     </message>
     <message>
         <source>磁场校准完成！</source>
-        <translation type="unfinished"></translation>
+        <translation>磁场校准完成！</translation>
     </message>
     <message>
         <source>以下节点磁场数据不足：</source>
-        <translation type="unfinished"></translation>
+        <translation>以下节点磁场数据不足：</translation>
     </message>
     <message>
         <source>请将充电盒顶部商标向上，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>请将充电盒顶部商标向上，水平旋转两圈</translation>
     </message>
     <message>
         <source>请将充电盒翻转180度，顶部商标向下，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>请将充电盒翻转180度，顶部商标向下，水平旋转两圈</translation>
     </message>
     <message>
         <source>请将充电盒先后旋转90度，正面开口向上，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>请将充电盒先后旋转90度，正面开口向上，水平旋转两圈</translation>
     </message>
     <message>
         <source>请将充电盒向右旋转90度，充电口向上，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>请将充电盒向右旋转90度，充电口向上，水平旋转两圈</translation>
     </message>
     <message>
         <source>请将充电盒向右旋转90度，正面开口向下，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>请将充电盒向右旋转90度，正面开口向下，水平旋转两圈</translation>
     </message>
     <message>
         <source>请将充电盒向右旋转90度，充电口向下，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>请将充电盒向右旋转90度，充电口向下，水平旋转两圈</translation>
     </message>
     <message>
         <source>加载失败，错误码:</source>
@@ -1356,15 +1361,15 @@
     </message>
     <message>
         <source>同步传感器配置出错，考虑USB连接问题！</source>
-        <translation type="unfinished"></translation>
+        <translation>同步传感器配置出错，考虑USB连接问题！</translation>
     </message>
     <message>
         <source>同步传感器配置失败，请重试</source>
-        <translation type="unfinished"></translation>
+        <translation>同步传感器配置失败，请重试</translation>
     </message>
     <message>
         <source>抗磁算法已修改，建议重新进行动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>抗磁算法已修改，建议重新进行动作校准</translation>
     </message>
     <message>
         <source>无法创建文件夹：</source>
@@ -1541,6 +1546,26 @@
     <message>
         <source>警告</source>
         <translation>警告</translation>
+    </message>
+    <message>
+        <source>未连接到接收器，修改失败!</source>
+        <translation>未连接到接收器，修改失败!</translation>
+    </message>
+    <message>
+        <source>校准中，请勿重复触发校准！</source>
+        <translation>校准中，请勿重复触发校准！</translation>
+    </message>
+    <message>
+        <source>未检测到节点连接，更新失败!</source>
+        <translation>未检测到节点连接，更新失败!</translation>
+    </message>
+    <message>
+        <source>未检测到节点连接！</source>
+        <translation>未检测到节点连接！</translation>
+    </message>
+    <message>
+        <source>校准异常</source>
+        <translation>校准异常</translation>
     </message>
 </context>
 <context>
