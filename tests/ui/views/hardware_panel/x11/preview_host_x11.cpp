@@ -25,8 +25,11 @@ const std::string title = "Tarvix3D_instance";
 // Waits for the host's search after a start. The search's 0.8 s budget is
 // the program's; on a loaded machine the stand-in may need longer to show
 // its window, so a miss is searched again a few times before it counts.
-bool embedded_after_start(ThirdPartyView& host) {
+bool embedded_after_start(ThirdPartyView& host, const QWidget* before = nullptr) {
     QSignalSpy finished(&host, &ThirdPartyView::attach_finished);
+    // The stand-in can show its window, and be embedded, before the spy
+    // exists (while the fixture's window is shown).
+    if (host.windowcontainer && host.windowcontainer.data() != before) return true;
     for (int round = 0; round < 5; ++round) {
         if (!finished.wait(15000)) return false;
         if (finished.last().front().toBool()) return true;
@@ -101,7 +104,7 @@ TEST_F(PreviewHostX11, WatchdogRestartsAKilledPreviewAndReplacesTheContainer) {
     EXPECT_EQ(host.process().state(), QProcess::NotRunning);
     f.clock += 6.0;
     f.panel->watch_and_start_3d();
-    ASSERT_TRUE(embedded_after_start(host));
+    ASSERT_TRUE(embedded_after_start(host, first_container.data()));
     EXPECT_NE(host.process().processId(), first_pid);
     ASSERT_EQ(host.lay->count(), 1);
     QApplication::processEvents();
