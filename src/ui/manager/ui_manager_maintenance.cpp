@@ -293,50 +293,54 @@ void UiManager::update_anim_state(int state) {
 
 // ---- firmware updates -------------------------------------------------------------------
 
+namespace {
+
+// The image at the combo box's current item; none without a selection.
+std::optional<FirmwareImage> selected_image(const std::vector<FirmwareImage>& images, const QComboBox* box) {
+    const int index = box->currentIndex();
+    if (index < 0 || index >= static_cast<int>(images.size())) return std::nullopt;
+    return images[static_cast<std::size_t>(index)];
+}
+
+}  // namespace
+
 void UiManager::on_update_firmware() {
-    const int index = mf.ComboBox->currentIndex();
-    if (firmware_.trackers.empty() || index < 0 || index >= static_cast<int>(firmware_.trackers.size())) return;
+    // The image shown is the image flashed: it travels with the job.
+    const std::optional<FirmwareImage> image = selected_image(firmware_.trackers, mf.ComboBox);
+    if (!image) return;
     const auto alive = drive.get_alive_nodes();
+    const QString title = QStringLiteral("reset");
     if (!dst.connected.load()) {
-        show_toast_and_log(QStringLiteral("reset"), tr_log_text(QT_TRANSLATE_NOOP("log", "未连接到接收器，更新失败!")),
-                           MsgLevel::Warn);
+        show_toast_and_log(title, tr_log_text(QT_TRANSLATE_NOOP("log", "未连接到接收器，更新失败!")), MsgLevel::Warn);
         return;
     }
     if (!alive || alive->empty()) {
-        show_toast_and_log(QStringLiteral("reset"), tr_log_text(QT_TRANSLATE_NOOP("log", "未检测到节点连接，更新失败!")),
-                           MsgLevel::Warn);
+        show_toast_and_log(title, tr_log_text(QT_TRANSLATE_NOOP("log", "未检测到节点连接，更新失败!")), MsgLevel::Warn);
         return;
     }
-    mf.frame_239->setEnabled(false);
-    mf.pushButton_6->setEnabled(false);
-    mf.toolButton_6->setEnabled(false);
-    mf.ComboBox->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{mf.frame_239, mf.pushButton_6, mf.toolButton_6, mf.ComboBox})
+        w->setEnabled(false);
     mf.frame_33->show();
     mf.pushButton_13->setEnabled(true);
     is_updating_firmware.store(true);
     cancel_firm_clicked.store(false);
-    // The image shown is the image flashed: it travels with the job.
-    const FirmwareImage image = firmware_.trackers[static_cast<std::size_t>(index)];
-    submit([this, image] { update_firmware_async(image, FirmwareTarget::trackers); });
+    submit([this, image = *image] { update_firmware_async(image, FirmwareTarget::trackers); });
 }
 
 void UiManager::on_update_host_firmware() {
-    const int index = mf.ComboBox_7->currentIndex();
-    if (firmware_.receivers.empty() || index < 0 || index >= static_cast<int>(firmware_.receivers.size())) return;
+    const std::optional<FirmwareImage> image = selected_image(firmware_.receivers, mf.ComboBox_7);
+    if (!image) return;
     if (!dst.connected.load()) {
         show_toast_and_log(QStringLiteral("reset"), tr_log_text(QT_TRANSLATE_NOOP("log", "未连接到接收器，更新失败!")),
                            MsgLevel::Warn);
         return;
     }
-    mf.frame_31->setEnabled(false);
-    mf.pushButton_16->setEnabled(false);
-    mf.ComboBox_7->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{mf.frame_31, mf.pushButton_16, mf.ComboBox_7}) w->setEnabled(false);
     mf.pushButton_17->setEnabled(true);
     mf.frame_243->show();
     is_updating_firmware.store(true);
     cancel_firm_clicked.store(false);
-    const FirmwareImage image = firmware_.receivers[static_cast<std::size_t>(index)];
-    submit([this, image] { update_firmware_async(image, FirmwareTarget::receiver); });
+    submit([this, image = *image] { update_firmware_async(image, FirmwareTarget::receiver); });
 }
 
 void UiManager::update_firmware_async(const FirmwareImage& image, FirmwareTarget target) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <map>
 
@@ -304,6 +305,21 @@ TEST_F(FirmwareUpdateSimTest, ATrackerThatRejectsASegmentOrTheImageIsNeverCounte
     ASSERT_EQ(after.size(), 15U);
     EXPECT_EQ(after[3], before[3]) << "the tracker that refused keeps its version";
     EXPECT_EQ(after[0], 14);
+}
+
+TEST_F(FirmwareUpdateSimTest, ADamagedContainerIsReportedAndNothingIsSent) {
+    QFile whole(QStringLiteral(TARVIX_FIRMWARE_FIXTURES "/firm_small.bin"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    QTemporaryDir dir;
+    QFile cut(dir.filePath("firm_12"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.read(100));  // the header and part of the pieces
+    cut.close();
+    const auto writes = testing::call_count("zelvo_write_msg");
+    run_firmware_update(io, FirmwareTarget::trackers, {12, cut.fileName()});
+    ASSERT_EQ(rec.notices.size(), 1U);
+    EXPECT_EQ(rec.notices[0].text, "异常错误:\n固件文件解析异常");
+    EXPECT_EQ(testing::call_count("zelvo_write_msg"), writes);
 }
 
 TEST_F(FirmwareUpdateSimTest, TheReceiverTakesItsImage) {

@@ -53,6 +53,20 @@ TEST_F(SimControlChannelTest, CommandsReachTheControlApiAndAnswerOneLineEach) {
     EXPECT_EQ(simctl(socket, {"replug_receiver"}).exit_code, 0);
     EXPECT_EQ(worker->open(), 0);
     EXPECT_EQ(simctl(socket, {"last_call", "zelvo_worker_open"}).out, "ok");
+
+    // The sensor maintenance.
+    EXPECT_EQ(simctl(socket, {"set_stored_mag_offset", "2", "1.5", "-2", "3"}).out, "ok");
+    const auto state = worker->get_state(2);
+    ASSERT_TRUE(state && *state);
+    EXPECT_EQ((*state)->calibration.mag_offset, (Vec3f{1.5F, -2.0F, 3.0F}));
+    EXPECT_EQ(simctl(socket, {"sensor_truth", "2"}).out.split(' ').size(), 16) << "ok, hard iron, soft iron, bias";
+    EXPECT_EQ(simctl(socket, {"set_motion", "1", "0x4", "0"}).out, "ok");
+    EXPECT_EQ(simctl(socket, {"set_flipped", "2", "1"}).out, "ok");
+    // Lying upside down: gravity reads along the sensor's -z.
+    const auto acc = worker->get_hist(2, HistType::Acc, 1);
+    ASSERT_TRUE(acc);
+    EXPECT_NEAR(acc->at(0, 2), -1.0, 0.01);
+    EXPECT_EQ(simctl(socket, {"set_motion", "9", "0x4"}).out, "error bad argument");
     EXPECT_EQ(simctl(dir.filePath("absent.sock"), {"ping"}).exit_code, 2);
 }
 

@@ -384,6 +384,15 @@ TEST_F(MaintenanceTest, QuickStepsOfTheStrengthSendOneJobAndTheCounterNeverStick
     QCoreApplication::processEvents();
     EXPECT_TRUE(f().CompactSpinBox->isEnabled());
 
+    // A tracker that joins later with its own strength: the refresh pass asks for a job.
+    ASSERT_EQ(sim.zelvo_sim_set_trackers(0xF), ZELVO_SIM_OK);
+    controller->power_anti_mag_change_counter = 3;
+    controller->submit_sync_job();
+    ASSERT_TRUE(settle([&] { return controller->power_anti_mag_change_counter.load() == 0; }));
+    const auto joined = driver->workers->get_state(3);
+    ASSERT_TRUE(joined && *joined);
+    EXPECT_EQ((*joined)->state.MagStrictValue(), 35);
+
     // Nobody alive: the change goes nowhere and the counter is free again.
     ASSERT_EQ(sim.zelvo_sim_set_trackers(0), ZELVO_SIM_OK);
     const auto before = writes();
