@@ -26,6 +26,9 @@
 #include "ui/common/user_translator.h"
 #include "ui/manager/qt_utils.h"
 #include "ui/manager/ui_manager.h"
+#include "ui/views/hardware_panel/hardware_panel.h"
+#include "ui/views/param_widget/skeleton_paren_panel.h"
+#include "ui/views/param_widget/switch_setting_widget.h"
 #include "ui/views/main_window.h"
 
 namespace tarvix::startup {
@@ -186,7 +189,13 @@ int run(int& argc, char** argv, const Options& options) {
 
         current = Step::controller;
         // Owned by the window (its Qt parent); the pools are waited for in stop().
-        threads.controller = new ui::UiManager(*main, *hard_drive, *common_signal, *trans);
+        ui::UiManagerDeps controller_deps;
+        // The panels the window built, for the controller to wire.
+        controller_deps.panels.view_panel = main->view_panel;
+        controller_deps.panels.hardware_panel = main->hardware_panel.get();
+        if (main->params_panel && main->params_panel->other_switch.size() > 1)
+            controller_deps.panels.params_other_switch_1 = main->params_panel->other_switch[1];
+        threads.controller = new ui::UiManager(*main, *hard_drive, *common_signal, *trans, std::move(controller_deps));
         context.controller = threads.controller.data();
         finished(current, context);
 
