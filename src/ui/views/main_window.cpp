@@ -1,6 +1,7 @@
 #include "ui/views/main_window.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -24,6 +25,7 @@
 #include "ui/common/icon_font.h"
 #include "ui/common/options_combo_box.h"
 #include "ui/common/theme.h"
+#include "ui/views/common_ui/self_widget_ui.h"
 #include "ui/views/hardware_panel/calibrate_info_frame.h"
 #include "ui/views/hardware_panel/hardware_panel.h"
 #include "ui/views/hardware_panel/skeleton_view.h"
@@ -275,7 +277,8 @@ void MainWindow::setup_first_panel() {
     set_check_box(f.SwitchButton_10, s.cal_pc_use_cache);
     set_check_box(f.SwitchButton_11, s.cal_pc_vmc_output);
     set_check_box(f.SwitchButton_12, s.cal_pc_use_mirror);
-    // The node lists need the hardware panel's node names; they bind with it.
+    combo_box = set_node_list(f.frame_127, f.horizontalLayout_68, s.vr_output_nodes);
+    combo_box_six_axis = set_node_list(f.frame_259, f.horizontalLayout_152, s.six_axis_output_nodes);
 
     first_run();
 
@@ -303,6 +306,34 @@ void MainWindow::setup_first_panel() {
     });
     QObject::connect(&s.wip_use_left_hand, &ConfigItem::valueChanged, self_,
                      [show_hand](const ConfigValue& v) { show_hand(v.to_bool()); });
+}
+
+namespace {
+
+QList<int> node_indexes(const ConfigValue& value) {
+    QList<int> idx;
+    if (!value.is_list()) return idx;
+    for (const ConfigValue& v : value.list()) {
+        if (v.is_int()) idx << static_cast<int>(v.to_int());
+    }
+    return idx;
+}
+
+}  // namespace
+
+MultiSelectionComboBox* MainWindow::set_node_list(QWidget* row, QBoxLayout* layout, ConfigItem& item) {
+    auto* list = new MultiSelectionComboBox(QCoreApplication::translate("MainFrame", "点击展开查看"), row);
+    layout->insertWidget(1, list);
+    for (const QString& name : hardware_panel->origin_node_names()) list->addItem(name);
+    list->setSelectedIndexes(node_indexes(cfg_.get(item)));
+    QObject::connect(&item, &ConfigItem::valueChanged, list,
+                     [list](const ConfigValue& v) { list->setSelectedIndexes(node_indexes(v)); });
+    QObject::connect(list, &MultiSelectionComboBox::valueChanged, list, [this, &item](const QList<int>& checked) {
+        ConfigValue::List nodes;
+        for (int i : checked) nodes.emplace_back(static_cast<std::int64_t>(i));
+        set_value(item, ConfigValue(std::move(nodes)));
+    });
+    return list;
 }
 
 void MainWindow::first_run() {
@@ -362,7 +393,14 @@ void MainWindow::reTranslateUi(bool init) {
     }
     hardware_panel->reTranslateUi();
     params_panel->reTranslateUi();
-    // The node lists re-translate here once they exist.
+    const QString prompt = QCoreApplication::translate("MainFrame", "点击展开查看");
+    for (MultiSelectionComboBox* list : {combo_box, combo_box_six_axis}) list->reTranslateUi(prompt, node_names());
+}
+
+QStringList MainWindow::node_names() const {
+    QStringList names;
+    for (int i = 0; i < 15; ++i) names << hardware_panel->get_node_name(i);
+    return names;
 }
 
 void MainWindow::setup_drop_down() {

@@ -31,6 +31,7 @@
 #include "ui/manager/qt_utils.h"
 
 class QAbstractButton;
+class QBoxLayout;
 class QApplication;
 class QCheckBox;
 class QCloseEvent;
@@ -53,6 +54,7 @@ namespace tarvix::ui {
 class CustomTitleBar;
 class GuideVideoPlayer;
 class HardwarePanel;
+class MultiSelectionComboBox;
 class ViewPanel;
 class SkeletonParenPanel;
 
@@ -105,6 +107,10 @@ public:
     std::unique_ptr<HardwarePanel> hardware_panel;
     // The capture-parameter and manual skeleton pages.
     std::unique_ptr<SkeletonParenPanel> params_panel;
+    // The node multi-selection lists: SteamVR output nodes (vr_output_nodes)
+    // and six-axis nodes (six_axis_output_nodes); owned by their form rows.
+    MultiSelectionComboBox* combo_box = nullptr;
+    MultiSelectionComboBox* combo_box_six_axis = nullptr;
 
 protected:
     MainWindow(QMainWindow* self, QApplication* app, UserTranslator* trans, const MainWindowOptions& options);
@@ -124,6 +130,8 @@ private:
     void set_range_item_int(QSlider* c, RangeConfigItem& item, QLabel* text_label);
     void set_range_item_float(QSlider* c, RangeConfigItem& item, QLabel* text_label, double scale);
     void set_range_input_int(QLineEdit* c, RangeConfigItem& item);
+    MultiSelectionComboBox* set_node_list(QWidget* row, QBoxLayout* layout, ConfigItem& item);
+    QStringList node_names() const;
     void set_value(ConfigItem& item, const ConfigValue& value);
 
     QMainWindow* self_;

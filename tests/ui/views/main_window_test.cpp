@@ -25,6 +25,7 @@
 #include "ui/common/frameless/title_bar.h"
 #include "ui/common/resource.h"
 #include "ui/common/theme.h"
+#include "ui/views/common_ui/self_widget_ui.h"
 #include "ui/views/hardware_panel/calibrate_info_frame.h"
 #include "ui/views/hardware_panel/hardware_detail_info_panel.h"
 #include "ui/views/hardware_panel/hardware_panel.h"
@@ -369,6 +370,47 @@ TEST_F(MainWindowTest, ReTranslationSetsEveryTextAgain) {
     MainWindow& frameless = make(false);
     ASSERT_TRUE(cfg.set(cfg.language, "zh_CN"));
     EXPECT_TRUE(frameless.window()->windowTitle().isEmpty());
+}
+
+TEST_F(MainWindowTest, NodeListsFollowTheirSettingsBothWays) {
+    ASSERT_TRUE(cfg.set(cfg.vr_output_nodes, ConfigValue(ConfigValue::List{0, 8})));
+    MainWindow& w = make();
+    Ui_MainFrame& f = form();
+    struct Row {
+        MultiSelectionComboBox* list;
+        QWidget* frame;
+        ConfigItem* item;
+    };
+    const Row rows[] = {{w.combo_box, f.frame_127, &cfg.vr_output_nodes},
+                        {w.combo_box_six_axis, f.frame_259, &cfg.six_axis_output_nodes}};
+    for (const Row& r : rows) {
+        ASSERT_NE(r.list, nullptr);
+        SCOPED_TRACE(r.item->key().toStdString());
+        // Right of the row's caption, with the fifteen place names.
+        EXPECT_EQ(r.list->parentWidget(), r.frame);
+        EXPECT_EQ(r.frame->layout()->indexOf(r.list), 1);
+        ASSERT_EQ(r.list->count(), 15);
+        EXPECT_EQ(r.list->itemText(8), w.hardware_panel->get_node_name(8));
+        EXPECT_EQ(r.list->placeholderText(), QCoreApplication::translate("MainFrame", "点击展开查看"));
+    }
+    EXPECT_EQ(w.combo_box->checked_indexes(), (QList<int>{0, 8}));
+    EXPECT_EQ(w.combo_box_six_axis->checked_indexes().size(), 15);
+
+    // A tick in the list reaches the setting; a change of the setting ticks the rows.
+    w.combo_box->handleItemPressed(w.combo_box->model()->index(3, 0));
+    EXPECT_EQ(cfg.get(cfg.vr_output_nodes), ConfigValue(ConfigValue::List{0, 8, 3}));
+    w.combo_box->handleItemPressed(w.combo_box->model()->index(0, 0));
+    EXPECT_EQ(cfg.get(cfg.vr_output_nodes), ConfigValue(ConfigValue::List{8, 3}));
+    ASSERT_TRUE(cfg.reset_setting(QStringLiteral("vr")));
+    EXPECT_EQ(w.combo_box->checked_indexes(), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 9, 10}));
+    ASSERT_TRUE(cfg.set(cfg.six_axis_output_nodes, ConfigValue(ConfigValue::List{2, 1})));
+    EXPECT_EQ(w.combo_box_six_axis->checked_indexes(), (QList<int>{1, 2}));
+
+    // A language switch changes the texts, never the ticks.
+    ASSERT_TRUE(cfg.set(cfg.language, "en_US"));
+    EXPECT_EQ(w.combo_box->itemText(0), QCoreApplication::translate("har", "腰部"));
+    EXPECT_EQ(w.combo_box->placeholderText(), QCoreApplication::translate("MainFrame", "点击展开查看"));
+    EXPECT_EQ(w.combo_box_six_axis->checked_indexes(), (QList<int>{1, 2}));
 }
 
 TEST_F(MainWindowTest, ClosingIsTheShutDownSignal) {
