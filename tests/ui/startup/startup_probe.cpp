@@ -12,8 +12,10 @@
 //   --window-shot FILE   save the main window once it is shown (then it closes)
 //   --exit-at-expose     write "exposed" to the standard output at the main
 //                        window's first expose and close it then (start-up bench)
+//   --timings            write "<ms since main> <step>" to stderr after each step
 // The main window closes itself once it is shown.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QSplashScreen>
@@ -96,6 +98,9 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    QElapsedTimer since_main;
+    since_main.start();
+    bool timings = false;
     tarvix::startup::Options options;
     QString fail_at;
     QString language;
@@ -115,12 +120,14 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--theme")) theme = next();
         else if (!std::strcmp(argv[i], "--window-shot")) window_shot = next();
         else if (!std::strcmp(argv[i], "--exit-at-expose")) exit_at_expose = true;
+        else if (!std::strcmp(argv[i], "--timings")) timings = true;
     }
     PaintWatcher watcher;
     ExposeWatcher* watcher_of_window = nullptr;
     options.after_step = [&](tarvix::startup::Step step, tarvix::startup::Context& context) {
         const QString name = tarvix::startup::step_name(step);
         record(QStringLiteral("step ") + name);
+        if (timings) std::fprintf(stderr, "%7.1f %s\n", since_main.nsecsElapsed() / 1e6, name.toLocal8Bit().constData());
         if (step == tarvix::startup::Step::application) context.app->installEventFilter(&watcher);
         if (step == tarvix::startup::Step::splash) {
             record(QStringLiteral("splash %1x%2 visible=%3")

@@ -67,13 +67,11 @@ CalibrateInfoFrame::CalibrateInfoFrame(QWidget* parent, std::unique_ptr<GuideVid
     h_layout->setStretch(2, 1);
 
     pic_ratio = hardware_view::picture_ratio;
-    _video_widget = new QVideoWidget(pic_frame);
+    // The video widget starts Qt Multimedia's backend, a good part of the
+    // program's start-up: it is made when the guide first shows the video.
     auto* h_lay = new QHBoxLayout(pic_frame);
     h_lay->setContentsMargins(0, 0, 0, 0);
-    h_lay->addWidget(_video_widget);
-    player_->set_video_output(_video_widget);
     video_ratio = hardware_view::video_ratio;
-    _video_widget->hide();
     _change_step_img(0);
 
     connect(this, &CalibrateInfoFrame::sig_change, this, &CalibrateInfoFrame::_sig_change_step);
@@ -113,10 +111,19 @@ void CalibrateInfoFrame::_sig_update_progress_bar(double value) {
     progress_bar->setMaximumWidth(w);
 }
 
+QVideoWidget* CalibrateInfoFrame::video_widget() {
+    if (_video_widget == nullptr) {
+        _video_widget = new QVideoWidget(pic_frame);
+        pic_frame->layout()->addWidget(_video_widget);
+        player_->set_video_output(_video_widget);
+    }
+    return _video_widget;
+}
+
 void CalibrateInfoFrame::_sig_change_movie(int step) {
     switch (step) {
     case 0:
-        _video_widget->show();
+        video_widget()->show();
         // Relative to the working folder, as the step pictures are.
         player_->set_source(QUrl::fromLocalFile(QFileInfo(video_file).absoluteFilePath()));
         player_->play();
@@ -132,7 +139,7 @@ void CalibrateInfoFrame::_sig_change_movie(int step) {
     case 10:
     case -1:
         player_->stop();
-        _video_widget->hide();
+        if (_video_widget != nullptr) _video_widget->hide();
         _set_vis(false);
         return;
     default:
@@ -151,7 +158,7 @@ void CalibrateInfoFrame::_set_vis(bool status) {
 void CalibrateInfoFrame::set_media_size() {
     // The video is in use from its start until it stops, even while the window
     // itself is not on screen.
-    const double ratio = _video_widget->isHidden() ? pic_ratio : video_ratio;
+    const double ratio = _video_widget == nullptr || _video_widget->isHidden() ? pic_ratio : video_ratio;
     const QSize p = parentWidget()->size();
     setGeometry(30, 30, p.width() - 60, p.height() - 60);
     const hardware_view::GuideMedia m = hardware_view::guide_media(size(), ratio);

@@ -51,7 +51,7 @@ public:
     QHBoxLayout* h_layout = nullptr;
     QFrame* pic_frame = nullptr;
     double pic_ratio = 1.0;
-    QVideoWidget* _video_widget = nullptr;
+    QVideoWidget* _video_widget = nullptr;  // made when the video is first shown
     double video_ratio = 0.5625;
     QFrame* frame_holder = nullptr;
     QBorderFrame* progress_container = nullptr;
@@ -72,6 +72,7 @@ private Q_SLOTS:
     void _sig_change_movie(int step);
 
 private:
+    QVideoWidget* video_widget();
     void _set_vis(bool status);
     void _change_step_img(int step);
 

@@ -78,12 +78,13 @@ TEST(CalibrationGuide, VideoStatesDriveThePlayer) {
     Guide g(QSize(600, 600));
     g.calls.clear();
     g.guide->change_video_state(2);  // before any source: seek and play, nothing shown
-    EXPECT_TRUE(g.guide->_video_widget->isHidden());
+    EXPECT_EQ(g.guide->_video_widget, nullptr) << "the video widget waits for the first video";
     EXPECT_EQ(g.calls, (QStringList{"position 11000", "play"}));
 
     g.calls.clear();
     g.guide->change_video_state(0);
-    EXPECT_EQ(g.calls, (QStringList{"source mag_calibrate.mp4", "play"}));
+    // The first video makes the widget and hands it to the player.
+    EXPECT_EQ(g.calls, (QStringList{"output", "source mag_calibrate.mp4", "play"}));
     EXPECT_TRUE(g.guide->isVisible());
     EXPECT_FALSE(g.guide->_video_widget->isHidden());
     // Video ratio on a 600 x 600 parent: the picture area is bounded by the width.
