@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="fr_FR" sourcelanguage="zh_CN">
 <context>
     <name>MainFrame</name>
@@ -132,7 +133,7 @@
     </message>
     <message>
         <source>跳过等待</source>
-        <translation>Passer l'attente</translation>
+        <translation>Passer l&apos;attente</translation>
     </message>
     <message>
         <source>头显位置与角度</source>
@@ -264,7 +265,7 @@
     </message>
     <message>
         <source>帧缓存</source>
-        <translation>Tampon d'images</translation>
+        <translation>Tampon d&apos;images</translation>
     </message>
     <message>
         <source>左右镜像</source>
@@ -352,7 +353,7 @@
     </message>
     <message>
         <source>跳转帧数</source>
-        <translation>Aller à l'image</translation>
+        <translation>Aller à l&apos;image</translation>
     </message>
     <message>
         <source>循环播放</source>
@@ -388,7 +389,7 @@
     </message>
     <message>
         <source>显示骨架提示窗</source>
-        <translation>Afficher l'aide du squelette</translation>
+        <translation>Afficher l&apos;aide du squelette</translation>
     </message>
     <message>
         <source>硬件设置</source>
@@ -464,7 +465,7 @@
     </message>
     <message>
         <source>可能会导致续航降低</source>
-        <translation>Peut réduire l'autonomie</translation>
+        <translation>Peut réduire l&apos;autonomie</translation>
     </message>
     <message>
         <source>更新RGB</source>
@@ -480,7 +481,7 @@
     </message>
     <message>
         <source>发射功率</source>
-        <translation>Puissance d'émission</translation>
+        <translation>Puissance d&apos;émission</translation>
     </message>
     <message>
         <source>系统设置</source>
@@ -492,7 +493,7 @@
     </message>
     <message>
         <source>开始记录</source>
-        <translation>Démarrer l'enregistrement</translation>
+        <translation>Démarrer l&apos;enregistrement</translation>
     </message>
     <message>
         <source>系统语言</source>
@@ -564,7 +565,7 @@
     </message>
     <message>
         <source>检查新版本</source>
-        <translation>Rechercher</translation>
+        <translation>Vérifier MàJ</translation>
     </message>
     <message>
         <source>动捕参数</source>
@@ -640,7 +641,7 @@
     </message>
     <message>
         <source>停止录制</source>
-        <translation>Arrêter l'enreg.</translation>
+        <translation>Arrêter l&apos;enreg.</translation>
     </message>
     <message>
         <source>重新录制</source>
@@ -648,7 +649,7 @@
     </message>
     <message>
         <source>结束记录</source>
-        <translation>Terminer</translation>
+        <translation>Terminer l&apos;enreg.</translation>
     </message>
     <message>
         <source>打开设置文件</source>
@@ -660,7 +661,7 @@
     </message>
     <message>
         <source>保存录制文件</source>
-        <translation>Sauver l'enregistrement</translation>
+        <translation>Sauver l&apos;enregistrement</translation>
     </message>
 </context>
 <context>
@@ -882,7 +883,7 @@
     </message>
     <message>
         <source>切换语言，部分UI需要重启软件后生效！</source>
-        <translation>Langue changée : une partie de l'interface nécessite un redémarrage.</translation>
+        <translation>Langue changée : une partie de l&apos;interface nécessite un redémarrage.</translation>
     </message>
     <message>
         <source>开始校准，请静止放置所有连接的跟踪器，耗时大约8秒，数据采集期间发生移动或者震动将会导致校准失败！</source>
@@ -913,16 +914,16 @@
 1. steamvr是否关闭
 2. 磁盘是否已满
 检查后可以在设置界面强制重新安装驱动器！</source>
-        <translation>Échec de l'installation du pilote. Vérifiez
+        <translation>Échec de l&apos;installation du pilote. Vérifiez
 1. que SteamVR est fermé
-2. que le disque n'est pas plein
+2. que le disque n&apos;est pas plein
 Vous pourrez ensuite forcer la réinstallation dans les paramètres.</translation>
     </message>
     <message>
         <source>完成驱动安装
 必须重启steamvr后生效！</source>
         <translation>Pilote installé
-Redémarrez SteamVR pour l'appliquer.</translation>
+Redémarrez SteamVR pour l&apos;appliquer.</translation>
     </message>
     <message>
         <source>steamvr 驱动安装检测异常！</source>
@@ -930,11 +931,11 @@ Redémarrez SteamVR pour l'appliquer.</translation>
     </message>
     <message>
         <source>SteamVR没有驱动文件夹，驱动未安装</source>
-        <translation>SteamVR n'a pas de dossier de pilotes ; pilote non installé</translation>
+        <translation>SteamVR n&apos;a pas de dossier de pilotes ; pilote non installé</translation>
     </message>
     <message>
         <source>未检测到安装，跳过安装驱动，你可以手动安装</source>
-        <translation>Installation non détectée ; pilote ignoré, vous pouvez l'installer manuellement</translation>
+        <translation>Installation non détectée ; pilote ignoré, vous pouvez l&apos;installer manuellement</translation>
     </message>
     <message>
         <source>未检测到安装驱动，首次安装驱动</source>
@@ -958,7 +959,7 @@ Redémarrez SteamVR pour l'appliquer.</translation>
     </message>
     <message>
         <source>快捷键注册失败：</source>
-        <translation>Échec de l'enregistrement du raccourci : </translation>
+        <translation>Échec de l&apos;enregistrement du raccourci : </translation>
     </message>
     <message>
         <source>警告!</source>
@@ -966,7 +967,7 @@ Redémarrez SteamVR pour l'appliquer.</translation>
     </message>
     <message>
         <source>修改通信频道有风险，请务必查看右侧帮助链接后再操作，多次点击当前按钮后解锁此功能!</source>
-        <translation>Canal risqué : lisez l'aide, cliquez plusieurs fois pour débloquer.</translation>
+        <translation>Canal risqué : lisez l&apos;aide, cliquez plusieurs fois pour débloquer.</translation>
     </message>
     <message>
         <source>剩余次数:</source>
@@ -990,11 +991,11 @@ Redémarrez SteamVR pour l'appliquer.</translation>
     </message>
     <message>
         <source>检测到只有部分节点连接，未连接的节点通信频道未被修改，将会无法连接，需要重置通信频道后方可连接!</source>
-        <translation>Seule une partie des nœuds est connectée. Le canal des nœuds non connectés n'a pas changé : ils ne pourront se connecter qu'après réinitialisation du canal.</translation>
+        <translation>Seule une partie des nœuds est connectée. Le canal des nœuds non connectés n&apos;a pas changé : ils ne pourront se connecter qu&apos;après réinitialisation du canal.</translation>
     </message>
     <message>
         <source>修改通信频道失败，建议查看右侧帮助链接，重置频道！</source>
-        <translation>Échec du changement de canal. Consultez l'aide à droite et réinitialisez le canal.</translation>
+        <translation>Échec du changement de canal. Consultez l&apos;aide à droite et réinitialisez le canal.</translation>
     </message>
     <message>
         <source>3D 渲染已开启，重启生效</source>
@@ -1068,11 +1069,11 @@ Redémarrez SteamVR pour l'appliquer.</translation>
     </message>
     <message>
         <source>请如图所示将所有连接得跟踪器放入充电盒子，充电触点朝上，分散间隔一个孔位放置，一次最多能放入8个</source>
-        <translation>Placez les trackers connectés dans la boîte de charge comme sur l'image, contacts vers le haut, en laissant un trou entre chacun, 8 au maximum</translation>
+        <translation>Placez les trackers connectés dans la boîte de charge comme sur l&apos;image, contacts vers le haut, en laissant un trou entre chacun, 8 au maximum</translation>
     </message>
     <message>
         <source>部分开启得节点方向不一致，请检查！</source>
-        <translation>Des nœuds allumés n'ont pas la même orientation, vérifiez !</translation>
+        <translation>Des nœuds allumés n&apos;ont pas la même orientation, vérifiez !</translation>
     </message>
     <message>
         <source>节点朝向不一致，请检查后再校准</source>
@@ -1080,11 +1081,11 @@ Redémarrez SteamVR pour l'appliquer.</translation>
     </message>
     <message>
         <source>音频设备初始化失败</source>
-        <translation>Échec de l'initialisation audio</translation>
+        <translation>Échec de l&apos;initialisation audio</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，播放声音开始后拿在手上画八字！</source>
-        <translation>Calibrage : éloignez la boîte ; au son, dessinez un 8 dans l'air !</translation>
+        <translation>Calibrage : éloignez la boîte ; au son, dessinez un 8 dans l&apos;air !</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，并跟随视频，转动盒体！</source>
@@ -1160,7 +1161,7 @@ Redémarrez SteamVR pour l'appliquer.</translation>
     </message>
     <message>
         <source>以下节点使用替换功能，同时检测到原始节点开启，考虑误触可能性，请点击右侧帮助链接获取解决方法</source>
-        <translation>Remplacement actif, original allumé. Fausse manip ? Voir l'aide.</translation>
+        <translation>Remplacement actif, original allumé. Fausse manip ? Voir l&apos;aide.</translation>
     </message>
     <message>
         <source>校准失败，腿上4个点位需要全部佩戴</source>
@@ -1200,7 +1201,7 @@ Redémarrez SteamVR pour l'appliquer.</translation>
     </message>
     <message>
         <source>以下节点发送校准数据失败, 请重新校准</source>
-        <translation>Ces nœuds n'ont pas envoyé leurs données de calibrage, recalibrez.</translation>
+        <translation>Ces nœuds n&apos;ont pas envoyé leurs données de calibrage, recalibrez.</translation>
     </message>
     <message>
         <source>以下节点陀螺仪可能需要校准，也可能是校准过程身体晃动导致检测值异常</source>
@@ -1208,11 +1209,11 @@ Redémarrez SteamVR pour l'appliquer.</translation>
     </message>
     <message>
         <source>请摆出如图所示姿势并保持，倒计时后开始记录</source>
-        <translation>Prenez la pose de l'image et tenez-la ; l'enregistrement commence après le décompte</translation>
+        <translation>Prenez la pose de l&apos;image et tenez-la ; l&apos;enregistrement commence après le décompte</translation>
     </message>
     <message>
         <source>开始记录</source>
-        <translation>Démarrer l'enregistrement</translation>
+        <translation>Démarrer l&apos;enregistrement</translation>
     </message>
     <message>
         <source>计算身高</source>
@@ -1220,7 +1221,7 @@ Redémarrez SteamVR pour l'appliquer.</translation>
     </message>
     <message>
         <source>如差异较大请校准头显高度</source>
-        <translation>Si l'écart est grand, calibrez la hauteur du casque</translation>
+        <translation>Si l&apos;écart est grand, calibrez la hauteur du casque</translation>
     </message>
     <message>
         <source>身高差异较大，请确认是否符合预期，头显测量身高</source>
@@ -1280,11 +1281,11 @@ Redémarrez SteamVR pour l'appliquer.</translation>
     </message>
     <message>
         <source>所选路径不存在</source>
-        <translation>Le chemin choisi n'existe pas</translation>
+        <translation>Le chemin choisi n&apos;existe pas</translation>
     </message>
     <message>
         <source>开始导出</source>
-        <translation>Début de l'export</translation>
+        <translation>Début de l&apos;export</translation>
     </message>
     <message>
         <source>导出成功！</source>
@@ -1292,7 +1293,7 @@ Redémarrez SteamVR pour l'appliquer.</translation>
     </message>
     <message>
         <source>导出失败！</source>
-        <translation>Échec de l'export !</translation>
+        <translation>Échec de l&apos;export !</translation>
     </message>
     <message>
         <source>六轴开关改变，需要重新完成动作校准！</source>
@@ -1304,11 +1305,11 @@ Redémarrez SteamVR pour l'appliquer.</translation>
     </message>
     <message>
         <source>开启此功能可能对 VirtualDesktop 串流部分功能存在干扰，具体点击右侧帮助链接。</source>
-        <translation>Cette fonction peut gêner certaines fonctions du streaming VirtualDesktop. Voir l'aide à droite.</translation>
+        <translation>Cette fonction peut gêner certaines fonctions du streaming VirtualDesktop. Voir l&apos;aide à droite.</translation>
     </message>
     <message>
         <source>SteamVR 驱动开关文件写入失败</source>
-        <translation>Impossible d'écrire le fichier d'activation du pilote SteamVR</translation>
+        <translation>Impossible d&apos;écrire le fichier d&apos;activation du pilote SteamVR</translation>
     </message>
     <message>
         <source>端口被占用</source>
@@ -1348,7 +1349,7 @@ Redémarrez SteamVR pour l'appliquer.</translation>
     </message>
     <message>
         <source>内部管道创建失败，请检查是否打开了多个`tarvix`，或者以前的客户端是否未关闭成功导致进程残留！</source>
-        <translation>Échec de création du canal interne : vérifiez que plusieurs `tarvix` ne sont pas ouverts ou qu'un ancien processus n'est pas resté actif !</translation>
+        <translation>Échec de création du canal interne : vérifiez que plusieurs `tarvix` ne sont pas ouverts ou qu&apos;un ancien processus n&apos;est pas resté actif !</translation>
     </message>
     <message>
         <source>接收器已断开连接</source>
@@ -1380,7 +1381,7 @@ Redémarrez SteamVR pour l'appliquer.</translation>
     </message>
     <message>
         <source>导入设置错误：</source>
-        <translation>Erreur d'import :</translation>
+        <translation>Erreur d&apos;import :</translation>
     </message>
     <message>
         <source>导出设置成功：</source>
@@ -1388,7 +1389,7 @@ Redémarrez SteamVR pour l'appliquer.</translation>
     </message>
     <message>
         <source>导出设置失败：</source>
-        <translation>Erreur d'export :</translation>
+        <translation>Erreur d&apos;export :</translation>
     </message>
     <message>
         <source>已恢复默认设置</source>
@@ -1424,7 +1425,7 @@ Redémarrez SteamVR pour l'appliquer.</translation>
     </message>
     <message>
         <source>肩宽</source>
-        <translation>Largeur d'épaules</translation>
+        <translation>Largeur d&apos;épaules</translation>
     </message>
     <message>
         <source>左上腿</source>
@@ -1484,7 +1485,7 @@ Redémarrez SteamVR pour l'appliquer.</translation>
     </message>
     <message>
         <source>导入骨骼出现异常</source>
-        <translation>Erreur d'import du squelette</translation>
+        <translation>Erreur d&apos;import du squelette</translation>
     </message>
     <message>
         <source>导入骨架成功，自动应用骨架数据</source>
@@ -1496,7 +1497,7 @@ Redémarrez SteamVR pour l'appliquer.</translation>
     </message>
     <message>
         <source>开始航向校准，请保持静止</source>
-        <translation>Calibrage de l'orientation, restez immobile</translation>
+        <translation>Calibrage de l&apos;orientation, restez immobile</translation>
     </message>
     <message>
         <source>头显侧歪角度</source>
@@ -1540,7 +1541,7 @@ Redémarrez SteamVR pour l'appliquer.</translation>
     </message>
     <message>
         <source>请注意，高级设置可能会影响效果或者导致无法正常校准（除非重置设置），每个功能开关使用前都需要点击并阅读帮助文档（在对应区域最下方），否则可能导致无法正常使用！</source>
-        <translation>Param. avancés : risque pour le calibrage. Lisez l'aide avant !</translation>
+        <translation>Param. avancés : risque pour le calibrage. Lisez l&apos;aide avant !</translation>
     </message>
     <message>
         <source>警告</source>
@@ -1631,15 +1632,15 @@ Redémarrez SteamVR pour l'appliquer.</translation>
     </message>
     <message>
         <source>缩放后身高</source>
-        <translation>Taille mise à l'échelle</translation>
+        <translation>Taille mise à l&apos;échelle</translation>
     </message>
     <message>
         <source>骨架原始身高</source>
-        <translation>Taille d'origine</translation>
+        <translation>Taille d&apos;origine</translation>
     </message>
     <message>
         <source>骨骼原始节点高度(cm)</source>
-        <translation>Hauteur d'origine des nœuds (cm)</translation>
+        <translation>Hauteur d&apos;origine des nœuds (cm)</translation>
     </message>
     <message>
         <source>眼睛高度</source>

@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="it_IT" sourcelanguage="zh_CN">
 <context>
     <name>MainFrame</name>
@@ -464,7 +465,7 @@
     </message>
     <message>
         <source>可能会导致续航降低</source>
-        <translation>Può ridurre l'autonomia</translation>
+        <translation>Può ridurre l&apos;autonomia</translation>
     </message>
     <message>
         <source>更新RGB</source>
@@ -648,7 +649,7 @@
     </message>
     <message>
         <source>结束记录</source>
-        <translation>Termina</translation>
+        <translation>Termina registrazione</translation>
     </message>
     <message>
         <source>打开设置文件</source>
@@ -882,7 +883,7 @@
     </message>
     <message>
         <source>切换语言，部分UI需要重启软件后生效！</source>
-        <translation>Lingua cambiata: parte dell'interfaccia richiede il riavvio del programma!</translation>
+        <translation>Lingua cambiata: parte dell&apos;interfaccia richiede il riavvio del programma!</translation>
     </message>
     <message>
         <source>开始校准，请静止放置所有连接的跟踪器，耗时大约8秒，数据采集期间发生移动或者震动将会导致校准失败！</source>
@@ -1068,7 +1069,7 @@ Spegnere i nodi fuori dalla custodia! Spegnere tutto, poi accendere quelli nella
     </message>
     <message>
         <source>请如图所示将所有连接得跟踪器放入充电盒子，充电触点朝上，分散间隔一个孔位放置，一次最多能放入8个</source>
-        <translation>Mettere i tracker connessi nella custodia di ricarica come in figura, contatti verso l'alto, lasciando un foro tra l'uno e l'altro, massimo 8 alla volta</translation>
+        <translation>Mettere i tracker connessi nella custodia di ricarica come in figura, contatti verso l&apos;alto, lasciando un foro tra l&apos;uno e l&apos;altro, massimo 8 alla volta</translation>
     </message>
     <message>
         <source>部分开启得节点方向不一致，请检查！</source>
@@ -1220,7 +1221,7 @@ Spegnere i nodi fuori dalla custodia! Spegnere tutto, poi accendere quelli nella
     </message>
     <message>
         <source>如差异较大请校准头显高度</source>
-        <translation>Se la differenza è grande, calibrare l'altezza del visore</translation>
+        <translation>Se la differenza è grande, calibrare l&apos;altezza del visore</translation>
     </message>
     <message>
         <source>身高差异较大，请确认是否符合预期，头显测量身高</source>
@@ -1536,7 +1537,7 @@ Spegnere i nodi fuori dalla custodia! Spegnere tutto, poi accendere quelli nella
     </message>
     <message>
         <source>请注意，`AI` 引擎处于 `Beta` 测试阶段，可能出现不稳定现象，打开以后需要重新完成动作校准！</source>
-        <translation>Nota: il motore `AI` è in `Beta` e può essere instabile. Dopo l'attivazione occorre ricalibrare il movimento!</translation>
+        <translation>Nota: il motore `AI` è in `Beta` e può essere instabile. Dopo l&apos;attivazione occorre ricalibrare il movimento!</translation>
     </message>
     <message>
         <source>请注意，高级设置可能会影响效果或者导致无法正常校准（除非重置设置），每个功能开关使用前都需要点击并阅读帮助文档（在对应区域最下方），否则可能导致无法正常使用！</source>
