@@ -41,7 +41,7 @@
     </message>
     <message>
         <source>磁场</source>
-        <translation>Magnétisme</translation>
+        <translation>Magn.</translation>
     </message>
     <message>
         <source>状态</source>
@@ -61,7 +61,7 @@
     </message>
     <message>
         <source>日志窗口</source>
-        <translation>Fenêtre du journal</translation>
+        <translation>Journal</translation>
     </message>
     <message>
         <source>高级设置</source>
@@ -81,7 +81,7 @@
     </message>
     <message>
         <source>帮助文档</source>
-        <translation>Documentation</translation>
+        <translation>Aide</translation>
     </message>
     <message>
         <source>通用校准</source>
@@ -273,7 +273,7 @@
     </message>
     <message>
         <source>重置原点</source>
-        <translation>Réinit. origine</translation>
+        <translation>Recentrer</translation>
     </message>
     <message>
         <source>自动重置间隔</source>
@@ -281,11 +281,11 @@
     </message>
     <message>
         <source>锁定位移</source>
-        <translation>Bloquer déplacement</translation>
+        <translation>Bloquer dépl.</translation>
     </message>
     <message>
         <source>锁定高度</source>
-        <translation>Bloquer hauteur</translation>
+        <translation>Bloq. hauteur</translation>
     </message>
     <message>
         <source>位置偏移(m)</source>
@@ -297,7 +297,7 @@
     </message>
     <message>
         <source>姿态冻结</source>
-        <translation>Figer la pose</translation>
+        <translation>Figer pose</translation>
     </message>
     <message>
         <source>VMC 输出</source>
@@ -321,7 +321,7 @@
     </message>
     <message>
         <source>动作录制</source>
-        <translation>Enregistrement</translation>
+        <translation>Enregistrer</translation>
     </message>
     <message>
         <source>动作导出</source>
@@ -337,7 +337,7 @@
     </message>
     <message>
         <source>离线加载</source>
-        <translation>Chargement local</translation>
+        <translation>Charger</translation>
     </message>
     <message>
         <source>总帧数</source>
@@ -493,7 +493,7 @@
     </message>
     <message>
         <source>开始记录</source>
-        <translation>Démarrer l&apos;enregistrement</translation>
+        <translation>Démarrer l&apos;enreg.</translation>
     </message>
     <message>
         <source>系统语言</source>
@@ -1213,7 +1213,7 @@ Redémarrez SteamVR pour l&apos;appliquer.</translation>
     </message>
     <message>
         <source>开始记录</source>
-        <translation>Démarrer l&apos;enregistrement</translation>
+        <translation>Démarrer l&apos;enreg.</translation>
     </message>
     <message>
         <source>计算身高</source>

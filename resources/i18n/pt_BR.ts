@@ -41,7 +41,7 @@
     </message>
     <message>
         <source>磁场</source>
-        <translation>Magnetismo</translation>
+        <translation>Magn.</translation>
     </message>
     <message>
         <source>状态</source>
@@ -61,7 +61,7 @@
     </message>
     <message>
         <source>日志窗口</source>
-        <translation>Janela de log</translation>
+        <translation>Registro</translation>
     </message>
     <message>
         <source>高级设置</source>
@@ -81,7 +81,7 @@
     </message>
     <message>
         <source>帮助文档</source>
-        <translation>Documentação</translation>
+        <translation>Ajuda</translation>
     </message>
     <message>
         <source>通用校准</source>
@@ -273,11 +273,11 @@
     </message>
     <message>
         <source>重置原点</source>
-        <translation>Redefinir origem</translation>
+        <translation>Recentrar</translation>
     </message>
     <message>
         <source>自动重置间隔</source>
-        <translation>Intervalo redefinição</translation>
+        <translation>Intervalo reinício</translation>
     </message>
     <message>
         <source>锁定位移</source>
@@ -297,7 +297,7 @@
     </message>
     <message>
         <source>姿态冻结</source>
-        <translation>Congelar pose</translation>
+        <translation>Fixar pose</translation>
     </message>
     <message>
         <source>VMC 输出</source>
@@ -337,7 +337,7 @@
     </message>
     <message>
         <source>离线加载</source>
-        <translation>Carregar offline</translation>
+        <translation>Carregar</translation>
     </message>
     <message>
         <source>总帧数</source>
