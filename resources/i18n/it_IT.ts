@@ -293,7 +293,7 @@
     </message>
     <message>
         <source>航向角(°)</source>
-        <translation>Orientamento (°)</translation>
+        <translation>Orient. (°)</translation>
     </message>
     <message>
         <source>姿态冻结</source>
@@ -325,7 +325,7 @@
     </message>
     <message>
         <source>动作导出</source>
-        <translation>Esportazione</translation>
+        <translation>Esporta</translation>
     </message>
     <message>
         <source>根动画</source>
