@@ -249,11 +249,11 @@
     </message>
     <message>
         <source>手臂航向回正</source>
-        <translation>Réorienter les bras</translation>
+        <translation>Réorient. bras</translation>
     </message>
     <message>
         <source>替换控制器位置</source>
-        <translation>Échanger pos. manette</translation>
+        <translation>Échanger manettes</translation>
     </message>
     <message>
         <source>腰部拍打两次</source>

@@ -209,15 +209,15 @@
     </message>
     <message>
         <source>「原地行走 &amp; 替换位置」功能</source>
-        <translation>「Camminata sul posto &amp; Scambio pos.」</translation>
+        <translation>「Passo sul posto &amp; Scambio pos.」</translation>
     </message>
     <message>
         <source>原地行走</source>
-        <translation>Camminata sul posto</translation>
+        <translation>Passo sul posto</translation>
     </message>
     <message>
         <source>虚拟跑步机</source>
-        <translation>Tapis roulant virtuale</translation>
+        <translation>Tapis virtuale</translation>
     </message>
     <message>
         <source>恒定速度</source>
@@ -237,7 +237,7 @@
     </message>
     <message>
         <source>控制器替换</source>
-        <translation>Scambio controller</translation>
+        <translation>Scambio ctrl</translation>
     </message>
     <message>
         <source>左控制器</source>
@@ -253,7 +253,7 @@
     </message>
     <message>
         <source>替换控制器位置</source>
-        <translation>Scambia pos. controller</translation>
+        <translation>Scambia pos. ctrl</translation>
     </message>
     <message>
         <source>腰部拍打两次</source>
@@ -529,7 +529,7 @@
     </message>
     <message>
         <source>VR原地行走</source>
-        <translation>Camminata sul posto VR</translation>
+        <translation>Passo sul posto VR</translation>
     </message>
     <message>
         <source>广播</source>

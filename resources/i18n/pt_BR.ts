@@ -225,7 +225,7 @@
     </message>
     <message>
         <source>摇杆移动</source>
-        <translation>Mover com analógico</translation>
+        <translation>Mover analógico</translation>
     </message>
     <message>
         <source>行走倍率</source>
@@ -237,15 +237,15 @@
     </message>
     <message>
         <source>控制器替换</source>
-        <translation>Troca de controle</translation>
+        <translation>Troca controle</translation>
     </message>
     <message>
         <source>左控制器</source>
-        <translation>Controle esq.</translation>
+        <translation>Contr. esq.</translation>
     </message>
     <message>
         <source>右控制器</source>
-        <translation>Controle dir.</translation>
+        <translation>Contr. dir.</translation>
     </message>
     <message>
         <source>手臂航向回正</source>
