@@ -5,1661 +5,1666 @@
     <name>MainFrame</name>
     <message>
         <source>等待连接</source>
-        <translation type="unfinished"></translation>
+        <translation>In attesa di connessione</translation>
     </message>
     <message>
         <source>连接中</source>
-        <translation type="unfinished"></translation>
+        <translation>Connessione…</translation>
     </message>
     <message>
         <source>已连接</source>
-        <translation type="unfinished"></translation>
+        <translation>Connesso</translation>
     </message>
     <message>
         <source>已断开</source>
-        <translation type="unfinished"></translation>
+        <translation>Disconnesso</translation>
     </message>
     <message>
         <source>可连接</source>
-        <translation type="unfinished"></translation>
+        <translation>Disponibile</translation>
     </message>
     <message>
         <source>连接错误</source>
-        <translation type="unfinished"></translation>
+        <translation>Errore di connessione</translation>
     </message>
     <message>
         <source>名称</source>
-        <translation type="unfinished"></translation>
+        <translation>Nome</translation>
     </message>
     <message>
         <source>电池</source>
-        <translation type="unfinished"></translation>
+        <translation>Batteria</translation>
     </message>
     <message>
         <source>信号</source>
-        <translation type="unfinished"></translation>
+        <translation>Segnale</translation>
     </message>
     <message>
         <source>磁场</source>
-        <translation type="unfinished"></translation>
+        <translation>Magn.</translation>
     </message>
     <message>
         <source>状态</source>
-        <translation type="unfinished"></translation>
+        <translation>Stato</translation>
     </message>
     <message>
         <source>连接</source>
-        <translation type="unfinished"></translation>
+        <translation>Connetti</translation>
     </message>
     <message>
         <source>关机</source>
-        <translation type="unfinished"></translation>
+        <translation>Spegni</translation>
     </message>
     <message>
         <source>动捕模式</source>
-        <translation type="unfinished"></translation>
+        <translation>Modalità di cattura</translation>
     </message>
     <message>
         <source>日志窗口</source>
-        <translation type="unfinished"></translation>
+        <translation>Registro</translation>
     </message>
     <message>
         <source>高级设置</source>
-        <translation type="unfinished"></translation>
+        <translation>Impost. avanzate</translation>
     </message>
     <message>
         <source>加载设置</source>
-        <translation type="unfinished"></translation>
+        <translation>Carica config.</translation>
     </message>
     <message>
         <source>导出设置</source>
-        <translation type="unfinished"></translation>
+        <translation>Esporta config.</translation>
     </message>
     <message>
         <source>恢复默认</source>
-        <translation type="unfinished"></translation>
+        <translation>Ripristina</translation>
     </message>
     <message>
         <source>帮助文档</source>
-        <translation type="unfinished"></translation>
+        <translation>Guida</translation>
     </message>
     <message>
         <source>通用校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Calibr. generale</translation>
     </message>
     <message>
         <source>校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Calibrazione</translation>
     </message>
     <message>
         <source>进阶校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Calibrazione avanzata</translation>
     </message>
     <message>
         <source>六轴模式</source>
-        <translation type="unfinished"></translation>
+        <translation>Modalità 6 assi</translation>
     </message>
     <message>
         <source>抗磁模式</source>
-        <translation type="unfinished"></translation>
+        <translation>Modalità antimagnetica</translation>
     </message>
     <message>
         <source>运动平滑</source>
-        <translation type="unfinished"></translation>
+        <translation>Smussatura</translation>
     </message>
     <message>
         <source>对称校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Calibrazione simmetrica</translation>
     </message>
     <message>
         <source>地面 IK</source>
-        <translation type="unfinished"></translation>
+        <translation>IK suolo</translation>
     </message>
     <message>
         <source>脚底</source>
-        <translation type="unfinished"></translation>
+        <translation>Piedi</translation>
     </message>
     <message>
         <source>肩膀</source>
-        <translation type="unfinished"></translation>
+        <translation>Spalle</translation>
     </message>
     <message>
         <source>配置六轴节点</source>
-        <translation type="unfinished"></translation>
+        <translation>Nodi a 6 assi</translation>
     </message>
     <message>
         <source>航向回正</source>
-        <translation type="unfinished"></translation>
+        <translation>Riorienta</translation>
     </message>
     <message>
         <source>跳过等待</source>
-        <translation type="unfinished"></translation>
+        <translation>Salta attesa</translation>
     </message>
     <message>
         <source>头显位置与角度</source>
-        <translation type="unfinished"></translation>
+        <translation>Posizione e angolo visore</translation>
     </message>
     <message>
         <source>防止脚滑</source>
-        <translation type="unfinished"></translation>
+        <translation>Antiscivolo piedi</translation>
     </message>
     <message>
         <source>地面碰撞IK</source>
-        <translation type="unfinished"></translation>
+        <translation>IK collisione suolo</translation>
     </message>
     <message>
         <source>自动回正</source>
-        <translation type="unfinished"></translation>
+        <translation>Riorienta auto</translation>
     </message>
     <message>
         <source>回正阈值</source>
-        <translation type="unfinished"></translation>
+        <translation>Soglia riorient.</translation>
     </message>
     <message>
         <source>回正检测阈值</source>
-        <translation type="unfinished"></translation>
+        <translation>Soglia di rilevamento</translation>
     </message>
     <message>
         <source>40 </source>
-        <translation type="unfinished"></translation>
+        <translation>40 </translation>
     </message>
     <message>
         <source>胸|腰 跟随头显</source>
-        <translation type="unfinished"></translation>
+        <translation>Petto|Vita seguono visore</translation>
     </message>
     <message>
         <source>配置`SteamVR`输出节点</source>
-        <translation type="unfinished"></translation>
+        <translation>Nodi `SteamVR`</translation>
     </message>
     <message>
         <source>关机自动隐藏</source>
-        <translation type="unfinished"></translation>
+        <translation>Nascondi spenti</translation>
     </message>
     <message>
         <source>腿部节点合并</source>
-        <translation type="unfinished"></translation>
+        <translation>Unisci nodi gambe</translation>
     </message>
     <message>
         <source>定位诊断</source>
-        <translation type="unfinished"></translation>
+        <translation>Diagnosi posizione</translation>
     </message>
     <message>
         <source>距离</source>
-        <translation type="unfinished"></translation>
+        <translation>Distanza</translation>
     </message>
     <message>
         <source>复制骨架离自身距离</source>
-        <translation type="unfinished"></translation>
+        <translation>Distanza della copia</translation>
     </message>
     <message>
         <source>100</source>
-        <translation type="unfinished"></translation>
+        <translation>100</translation>
     </message>
     <message>
         <source>虚拟地面高度</source>
-        <translation type="unfinished"></translation>
+        <translation>Altezza suolo virtuale</translation>
     </message>
     <message>
         <source>cm</source>
-        <translation type="unfinished"></translation>
+        <translation>cm</translation>
     </message>
     <message>
         <source>AI引擎</source>
-        <translation type="unfinished"></translation>
+        <translation>Motore IA</translation>
     </message>
     <message>
         <source>「原地行走 &amp; 替换位置」功能</source>
-        <translation type="unfinished"></translation>
+        <translation>「Passo sul posto &amp; Scambio pos.」</translation>
     </message>
     <message>
         <source>原地行走</source>
-        <translation type="unfinished"></translation>
+        <translation>Passo sul posto</translation>
     </message>
     <message>
         <source>虚拟跑步机</source>
-        <translation type="unfinished"></translation>
+        <translation>Tapis virtuale</translation>
     </message>
     <message>
         <source>恒定速度</source>
-        <translation type="unfinished"></translation>
+        <translation>Velocità costante</translation>
     </message>
     <message>
         <source>摇杆移动</source>
-        <translation type="unfinished"></translation>
+        <translation>Levetta</translation>
     </message>
     <message>
         <source>行走倍率</source>
-        <translation type="unfinished"></translation>
+        <translation>Molt. passo</translation>
     </message>
     <message>
         <source>1.0</source>
-        <translation type="unfinished"></translation>
+        <translation>1.0</translation>
     </message>
     <message>
         <source>控制器替换</source>
-        <translation type="unfinished"></translation>
+        <translation>Scambio ctrl</translation>
     </message>
     <message>
         <source>左控制器</source>
-        <translation type="unfinished"></translation>
+        <translation>Controller sx</translation>
     </message>
     <message>
         <source>右控制器</source>
-        <translation type="unfinished"></translation>
+        <translation>Controller dx</translation>
     </message>
     <message>
         <source>手臂航向回正</source>
-        <translation type="unfinished"></translation>
+        <translation>Riorienta braccia</translation>
     </message>
     <message>
         <source>替换控制器位置</source>
-        <translation type="unfinished"></translation>
+        <translation>Scambia pos. ctrl</translation>
     </message>
     <message>
         <source>腰部拍打两次</source>
-        <translation type="unfinished"></translation>
+        <translation>Doppio tocco vita</translation>
     </message>
     <message>
         <source>胸部拍打两次</source>
-        <translation type="unfinished"></translation>
+        <translation>Doppio tocco petto</translation>
     </message>
     <message>
         <source>帧缓存</source>
-        <translation type="unfinished"></translation>
+        <translation>Buffer fotogrammi</translation>
     </message>
     <message>
         <source>左右镜像</source>
-        <translation type="unfinished"></translation>
+        <translation>Specchio sx-dx</translation>
     </message>
     <message>
         <source>重置原点</source>
-        <translation type="unfinished"></translation>
+        <translation>Ricentra</translation>
     </message>
     <message>
         <source>自动重置间隔</source>
-        <translation type="unfinished"></translation>
+        <translation>Intervallo reimpost.</translation>
     </message>
     <message>
         <source>锁定位移</source>
-        <translation type="unfinished"></translation>
+        <translation>Blocca spostamento</translation>
     </message>
     <message>
         <source>锁定高度</source>
-        <translation type="unfinished"></translation>
+        <translation>Blocca altezza</translation>
     </message>
     <message>
         <source>位置偏移(m)</source>
-        <translation type="unfinished"></translation>
+        <translation>Offset pos. (m)</translation>
     </message>
     <message>
         <source>航向角(°)</source>
-        <translation type="unfinished"></translation>
+        <translation>Orient. (°)</translation>
     </message>
     <message>
         <source>姿态冻结</source>
-        <translation type="unfinished"></translation>
+        <translation>Fissa posa</translation>
     </message>
     <message>
         <source>VMC 输出</source>
-        <translation type="unfinished"></translation>
+        <translation>Uscita VMC</translation>
     </message>
     <message>
         <source>VMC 端口号</source>
-        <translation type="unfinished"></translation>
+        <translation>Porta VMC</translation>
     </message>
     <message>
         <source>VMC 缩放</source>
-        <translation type="unfinished"></translation>
+        <translation>Scala VMC</translation>
     </message>
     <message>
         <source>1.000</source>
-        <translation type="unfinished"></translation>
+        <translation>1.000</translation>
     </message>
     <message>
         <source>VR 输出</source>
-        <translation type="unfinished"></translation>
+        <translation>Uscita VR</translation>
     </message>
     <message>
         <source>动作录制</source>
-        <translation type="unfinished"></translation>
+        <translation>Registrazione</translation>
     </message>
     <message>
         <source>动作导出</source>
-        <translation type="unfinished"></translation>
+        <translation>Esporta</translation>
     </message>
     <message>
         <source>根动画</source>
-        <translation type="unfinished"></translation>
+        <translation>Animazione radice</translation>
     </message>
     <message>
         <source>增加 TPose</source>
-        <translation type="unfinished"></translation>
+        <translation>Aggiungi posa T</translation>
     </message>
     <message>
         <source>离线加载</source>
-        <translation type="unfinished"></translation>
+        <translation>Carica offline</translation>
     </message>
     <message>
         <source>总帧数</source>
-        <translation type="unfinished"></translation>
+        <translation>Fotogrammi totali</translation>
     </message>
     <message>
         <source>:</source>
-        <translation type="unfinished"></translation>
+        <translation>:</translation>
     </message>
     <message>
         <source>开始播放</source>
-        <translation type="unfinished"></translation>
+        <translation>Riproduci</translation>
     </message>
     <message>
         <source>跳转帧数</source>
-        <translation type="unfinished"></translation>
+        <translation>Vai al fotogramma</translation>
     </message>
     <message>
         <source>循环播放</source>
-        <translation type="unfinished"></translation>
+        <translation>Ripeti</translation>
     </message>
     <message>
         <source>播放速度</source>
-        <translation type="unfinished"></translation>
+        <translation>Velocità</translation>
     </message>
     <message>
         <source>大腿补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>Compens. coscia</translation>
     </message>
     <message>
         <source>小腿补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>Compens. polpaccio</translation>
     </message>
     <message>
         <source>肩部 &amp; IK</source>
-        <translation type="unfinished"></translation>
+        <translation>Spalla &amp; IK</translation>
     </message>
     <message>
         <source>手动骨架调节</source>
-        <translation type="unfinished"></translation>
+        <translation>Regolazione manuale scheletro</translation>
     </message>
     <message>
         <source>骨架导入</source>
-        <translation type="unfinished"></translation>
+        <translation>Importa scheletro</translation>
     </message>
     <message>
         <source>应用导入骨架</source>
-        <translation type="unfinished"></translation>
+        <translation>Applica scheletro importato</translation>
     </message>
     <message>
         <source>显示骨架提示窗</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostra guida scheletro</translation>
     </message>
     <message>
         <source>硬件设置</source>
-        <translation type="unfinished"></translation>
+        <translation>Impostazioni hardware</translation>
     </message>
     <message>
         <source>跟踪器固件更新</source>
-        <translation type="unfinished"></translation>
+        <translation>Firmware dei tracker</translation>
     </message>
     <message>
         <source>当前版本</source>
-        <translation type="unfinished"></translation>
+        <translation>Versione attuale</translation>
     </message>
     <message>
         <source>--</source>
-        <translation type="unfinished"></translation>
+        <translation>--</translation>
     </message>
     <message>
         <source>可用版本</source>
-        <translation type="unfinished"></translation>
+        <translation>Versione disponibile</translation>
     </message>
     <message>
         <source>更新固件</source>
-        <translation type="unfinished"></translation>
+        <translation>Aggiorna firmware</translation>
     </message>
     <message>
         <source>更新进度</source>
-        <translation type="unfinished"></translation>
+        <translation>Avanzamento</translation>
     </message>
     <message>
         <source>0%</source>
-        <translation type="unfinished"></translation>
+        <translation>0%</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished"></translation>
+        <translation>Annulla</translation>
     </message>
     <message>
         <source>接收器固件更新</source>
-        <translation type="unfinished"></translation>
+        <translation>Firmware ricevitore</translation>
     </message>
     <message>
         <source>跟踪器校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Calibrazione tracker</translation>
     </message>
     <message>
         <source>陀螺仪校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Calibra giroscopio</translation>
     </message>
     <message>
         <source>磁场校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Calibra magnetometro</translation>
     </message>
     <message>
         <source>简易磁场校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Calib. magn. semplice</translation>
     </message>
     <message>
         <source>通信频道</source>
-        <translation type="unfinished"></translation>
+        <translation>Canale di comunicazione</translation>
     </message>
     <message>
         <source>重置频道</source>
-        <translation type="unfinished"></translation>
+        <translation>Reimposta canale</translation>
     </message>
     <message>
         <source>通信频道 1</source>
-        <translation type="unfinished"></translation>
+        <translation>Canale di comunicazione 1</translation>
     </message>
     <message>
         <source>跟踪器RGB</source>
-        <translation type="unfinished"></translation>
+        <translation>RGB tracker</translation>
     </message>
     <message>
         <source>可能会导致续航降低</source>
-        <translation type="unfinished"></translation>
+        <translation>Può ridurre l&apos;autonomia</translation>
     </message>
     <message>
         <source>更新RGB</source>
-        <translation type="unfinished"></translation>
+        <translation>Aggiorna RGB</translation>
     </message>
     <message>
         <source>抗磁强度</source>
-        <translation type="unfinished"></translation>
+        <translation>Forza antimagnetica</translation>
     </message>
     <message>
         <source>修改将减小通信距离</source>
-        <translation type="unfinished"></translation>
+        <translation>Riduce la portata</translation>
     </message>
     <message>
         <source>发射功率</source>
-        <translation type="unfinished"></translation>
+        <translation>Potenza di trasmissione</translation>
     </message>
     <message>
         <source>系统设置</source>
-        <translation type="unfinished"></translation>
+        <translation>Impostazioni di sistema</translation>
     </message>
     <message>
         <source>数据记录诊断</source>
-        <translation type="unfinished"></translation>
+        <translation>Diagnostica dati</translation>
     </message>
     <message>
         <source>开始记录</source>
-        <translation type="unfinished"></translation>
+        <translation>Avvia registrazione</translation>
     </message>
     <message>
         <source>系统语言</source>
-        <translation type="unfinished"></translation>
+        <translation>Lingua</translation>
     </message>
     <message>
         <source>选择语言</source>
-        <translation type="unfinished"></translation>
+        <translation>Scegli lingua</translation>
     </message>
     <message>
         <source>主题色彩</source>
-        <translation type="unfinished"></translation>
+        <translation>Colore tema</translation>
     </message>
     <message>
         <source>选择主题</source>
-        <translation type="unfinished"></translation>
+        <translation>Scegli tema</translation>
     </message>
     <message>
         <source>系统快捷键</source>
-        <translation type="unfinished"></translation>
+        <translation>Scorciatoie</translation>
     </message>
     <message>
         <source>VR航向校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Calibrazione orient. VR</translation>
     </message>
     <message>
         <source>动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Calibrazione movimento</translation>
     </message>
     <message>
         <source>进阶动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Calibr. movimento avanzata</translation>
     </message>
     <message>
         <source>VR原地行走</source>
-        <translation type="unfinished"></translation>
+        <translation>Passo sul posto VR</translation>
     </message>
     <message>
         <source>广播</source>
-        <translation type="unfinished"></translation>
+        <translation>Broadcast</translation>
     </message>
     <message>
         <source>端口</source>
-        <translation type="unfinished"></translation>
+        <translation>Porta</translation>
     </message>
     <message>
         <source>3D渲染</source>
-        <translation type="unfinished"></translation>
+        <translation>Rendering 3D</translation>
     </message>
     <message>
         <source>系统标题栏</source>
-        <translation type="unfinished"></translation>
+        <translation>Barra del titolo di sistema</translation>
     </message>
     <message>
         <source>强制重新安装SteamVR驱动</source>
-        <translation type="unfinished"></translation>
+        <translation>Forza reinstallazione driver SteamVR</translation>
     </message>
     <message>
         <source>安装驱动</source>
-        <translation type="unfinished"></translation>
+        <translation>Installa driver</translation>
     </message>
     <message>
         <source>软件更新</source>
-        <translation type="unfinished"></translation>
+        <translation>Aggiornamento</translation>
     </message>
     <message>
         <source>新版本</source>
-        <translation type="unfinished"></translation>
+        <translation>Nuova versione</translation>
     </message>
     <message>
         <source>检查新版本</source>
-        <translation type="unfinished"></translation>
+        <translation>Cerca aggiornamenti</translation>
     </message>
     <message>
         <source>动捕参数</source>
-        <translation type="unfinished"></translation>
+        <translation>Parametri</translation>
     </message>
     <message>
         <source>骨架设置</source>
-        <translation type="unfinished"></translation>
+        <translation>Scheletro</translation>
     </message>
     <message>
         <source>配置</source>
-        <translation type="unfinished"></translation>
+        <translation>Configurazione</translation>
     </message>
     <message>
         <source>点击设置快捷键</source>
-        <translation type="unfinished"></translation>
+        <translation>Clic per impostare</translation>
     </message>
     <message>
         <source>按键盘设置快捷键</source>
-        <translation type="unfinished"></translation>
+        <translation>Premere un tasto</translation>
     </message>
     <message>
         <source>Drag and Drop File Here</source>
-        <translation type="unfinished"></translation>
+        <translation>Trascina qui il file</translation>
     </message>
     <message>
         <source>Browse File</source>
-        <translation type="unfinished"></translation>
+        <translation>Sfoglia</translation>
     </message>
     <message>
         <source>节点名称</source>
-        <translation type="unfinished"></translation>
+        <translation>Nodo</translation>
     </message>
     <message>
         <source>电池电量</source>
-        <translation type="unfinished"></translation>
+        <translation>Batteria</translation>
     </message>
     <message>
         <source>通信质量</source>
-        <translation type="unfinished"></translation>
+        <translation>Qualità</translation>
     </message>
     <message>
         <source>接受信号</source>
-        <translation type="unfinished"></translation>
+        <translation>Segnale ricevuto</translation>
     </message>
     <message>
         <source>被动信号</source>
-        <translation type="unfinished"></translation>
+        <translation>Segnale passivo</translation>
     </message>
     <message>
         <source>相对磁场</source>
-        <translation type="unfinished"></translation>
+        <translation>Campo relativo</translation>
     </message>
     <message>
         <source>加速度</source>
-        <translation type="unfinished"></translation>
+        <translation>Accelerazione</translation>
     </message>
     <message>
         <source>陀螺仪</source>
-        <translation type="unfinished"></translation>
+        <translation>Giroscopio</translation>
     </message>
     <message>
         <source>停止播放</source>
-        <translation type="unfinished"></translation>
+        <translation>Ferma</translation>
     </message>
     <message>
         <source>暂停播放</source>
-        <translation type="unfinished"></translation>
+        <translation>Pausa</translation>
     </message>
     <message>
         <source>开始录制</source>
-        <translation type="unfinished"></translation>
+        <translation>Registra</translation>
     </message>
     <message>
         <source>停止录制</source>
-        <translation type="unfinished"></translation>
+        <translation>Ferma registrazione</translation>
     </message>
     <message>
         <source>重新录制</source>
-        <translation type="unfinished"></translation>
+        <translation>Registra di nuovo</translation>
     </message>
     <message>
         <source>结束记录</source>
-        <translation type="unfinished"></translation>
+        <translation>Termina registrazione</translation>
     </message>
     <message>
         <source>打开设置文件</source>
-        <translation type="unfinished"></translation>
+        <translation>Apri impostazioni</translation>
     </message>
     <message>
         <source>打开录制文件</source>
-        <translation type="unfinished"></translation>
+        <translation>Apri registrazione</translation>
     </message>
     <message>
         <source>保存录制文件</source>
-        <translation type="unfinished"></translation>
+        <translation>Salva registrazione</translation>
     </message>
 </context>
 <context>
     <name>capP_d</name>
     <message>
         <source>校准时自动计算</source>
-        <translation type="unfinished"></translation>
+        <translation>Calcolo auto in calibrazione</translation>
     </message>
     <message>
         <source>旋转补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>Compens. rotazione</translation>
     </message>
     <message>
         <source>侧偏补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>Compens. laterale</translation>
     </message>
     <message>
         <source>高低补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>Compens. altezza</translation>
     </message>
     <message>
         <source>下腿默认夹角</source>
-        <translation type="unfinished"></translation>
+        <translation>Angolo gamba inferiore</translation>
     </message>
     <message>
         <source>线性区间</source>
-        <translation type="unfinished"></translation>
+        <translation>Intervallo lineare</translation>
     </message>
     <message>
         <source>应用补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>Applica compensazione</translation>
     </message>
 </context>
 <context>
     <name>capP_o</name>
     <message>
         <source>合掌约束</source>
-        <translation type="unfinished"></translation>
+        <translation>Vincolo palmi</translation>
     </message>
     <message>
         <source>合掌约束幅度</source>
-        <translation type="unfinished"></translation>
+        <translation>Ampiezza vincolo palmi</translation>
     </message>
     <message>
         <source>A-Pose 约束</source>
-        <translation type="unfinished"></translation>
+        <translation>Vincolo A-Pose</translation>
     </message>
     <message>
         <source>A-Pose 约束幅度</source>
-        <translation type="unfinished"></translation>
+        <translation>Ampiezza vincolo A-Pose</translation>
     </message>
     <message>
         <source>VR胸部纠偏</source>
-        <translation type="unfinished"></translation>
+        <translation>Correzione petto VR</translation>
     </message>
     <message>
         <source>头部斜歪约束</source>
-        <translation type="unfinished"></translation>
+        <translation>Vincolo inclinazione testa</translation>
     </message>
     <message>
         <source>胸腰斜歪约束</source>
-        <translation type="unfinished"></translation>
+        <translation>Vincolo inclinazione petto-vita</translation>
     </message>
     <message>
         <source>腰部灵活性</source>
-        <translation type="unfinished"></translation>
+        <translation>Flessibilità vita</translation>
     </message>
     <message>
         <source>横向 IK</source>
-        <translation type="unfinished"></translation>
+        <translation>IK orizzontale</translation>
     </message>
     <message>
         <source>腿部弯曲角度</source>
-        <translation type="unfinished"></translation>
+        <translation>Angolo flessione gamba</translation>
     </message>
     <message>
         <source>纵向 IK</source>
-        <translation type="unfinished"></translation>
+        <translation>IK verticale</translation>
     </message>
     <message>
         <source>IK 权重</source>
-        <translation type="unfinished"></translation>
+        <translation>Peso IK</translation>
     </message>
     <message>
         <source>前后联动</source>
-        <translation type="unfinished"></translation>
+        <translation>Legame avanti-indietro</translation>
     </message>
     <message>
         <source>肩部前后敏感度</source>
-        <translation type="unfinished"></translation>
+        <translation>Sensib. spalla avanti-indietro</translation>
     </message>
     <message>
         <source>线性区间</source>
-        <translation type="unfinished"></translation>
+        <translation>Intervallo lineare</translation>
     </message>
     <message>
         <source>上下联动</source>
-        <translation type="unfinished"></translation>
+        <translation>Legame su-giù</translation>
     </message>
     <message>
         <source>肩部上下敏感度</source>
-        <translation type="unfinished"></translation>
+        <translation>Sensib. spalla su-giù</translation>
     </message>
     <message>
         <source>脚踝约束</source>
-        <translation type="unfinished"></translation>
+        <translation>Vincolo caviglia</translation>
     </message>
     <message>
         <source>肩部联动</source>
-        <translation type="unfinished"></translation>
+        <translation>Legame spalle</translation>
     </message>
 </context>
 <context>
     <name>capP_u</name>
     <message>
         <source>校准时自动计算</source>
-        <translation type="unfinished"></translation>
+        <translation>Calcolo auto in calibrazione</translation>
     </message>
     <message>
         <source>旋转补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>Compens. rotazione</translation>
     </message>
     <message>
         <source>侧偏补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>Compens. laterale</translation>
     </message>
     <message>
         <source>高低补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>Compens. altezza</translation>
     </message>
     <message>
         <source>上腿默认夹角</source>
-        <translation type="unfinished"></translation>
+        <translation>Angolo gamba superiore</translation>
     </message>
     <message>
         <source>线性区间</source>
-        <translation type="unfinished"></translation>
+        <translation>Intervallo lineare</translation>
     </message>
     <message>
         <source>应用补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>Applica compensazione</translation>
     </message>
 </context>
 <context>
     <name>code</name>
     <message>
         <source>Tarvix惯性动捕</source>
-        <translation type="unfinished"></translation>
+        <translation>Tarvix Motion capture inerziale</translation>
     </message>
 </context>
 <context>
     <name>har</name>
     <message>
         <source>腰部</source>
-        <translation type="unfinished"></translation>
+        <translation>Vita</translation>
     </message>
     <message>
         <source>左上腿</source>
-        <translation type="unfinished"></translation>
+        <translation>Coscia sx</translation>
     </message>
     <message>
         <source>右上腿</source>
-        <translation type="unfinished"></translation>
+        <translation>Coscia dx</translation>
     </message>
     <message>
         <source>左下腿</source>
-        <translation type="unfinished"></translation>
+        <translation>Polpaccio sx</translation>
     </message>
     <message>
         <source>右下腿</source>
-        <translation type="unfinished"></translation>
+        <translation>Polpaccio dx</translation>
     </message>
     <message>
         <source>左脚</source>
-        <translation type="unfinished"></translation>
+        <translation>Piede sx</translation>
     </message>
     <message>
         <source>右脚</source>
-        <translation type="unfinished"></translation>
+        <translation>Piede dx</translation>
     </message>
     <message>
         <source>胸部</source>
-        <translation type="unfinished"></translation>
+        <translation>Petto</translation>
     </message>
     <message>
         <source>头部</source>
-        <translation type="unfinished"></translation>
+        <translation>Testa</translation>
     </message>
     <message>
         <source>左上臂</source>
-        <translation type="unfinished"></translation>
+        <translation>Braccio sx</translation>
     </message>
     <message>
         <source>右上臂</source>
-        <translation type="unfinished"></translation>
+        <translation>Braccio dx</translation>
     </message>
     <message>
         <source>左下臂</source>
-        <translation type="unfinished"></translation>
+        <translation>Avambraccio sx</translation>
     </message>
     <message>
         <source>右下臂</source>
-        <translation type="unfinished"></translation>
+        <translation>Avambraccio dx</translation>
     </message>
     <message>
         <source>左手</source>
-        <translation type="unfinished"></translation>
+        <translation>Mano sx</translation>
     </message>
     <message>
         <source>右手</source>
-        <translation type="unfinished"></translation>
+        <translation>Mano dx</translation>
     </message>
 </context>
 <context>
     <name>log</name>
     <message>
         <source>帮助</source>
-        <translation type="unfinished"></translation>
+        <translation>Aiuto</translation>
     </message>
     <message>
         <source>切换语言，部分UI需要重启软件后生效！</source>
-        <translation type="unfinished"></translation>
+        <translation>Lingua cambiata: parte dell&apos;interfaccia richiede il riavvio del programma!</translation>
     </message>
     <message>
         <source>开始校准，请静止放置所有连接的跟踪器，耗时大约8秒，数据采集期间发生移动或者震动将会导致校准失败！</source>
-        <translation type="unfinished"></translation>
+        <translation>Calibrazione: tenere fermi i tracker ~8 s. Muoverli la fa fallire!</translation>
     </message>
     <message>
         <source>开始数据采集，大约需要6秒！</source>
-        <translation type="unfinished"></translation>
+        <translation>Raccolta dati, circa 6 secondi!</translation>
     </message>
     <message>
         <source>校准失败，通信存在异常！</source>
-        <translation type="unfinished"></translation>
+        <translation>Calibrazione non riuscita: errore di comunicazione!</translation>
     </message>
     <message>
         <source>部分节点检测到移动或者震动，校准失败！</source>
-        <translation type="unfinished"></translation>
+        <translation>Movimento o vibrazione su alcuni nodi: calibrazione non riuscita!</translation>
     </message>
     <message>
         <source>陀螺仪校准完成！</source>
-        <translation type="unfinished"></translation>
+        <translation>Calibrazione giroscopio completata!</translation>
     </message>
     <message>
         <source>移除旧版本驱动器成功！</source>
-        <translation type="unfinished"></translation>
+        <translation>Vecchio driver rimosso!</translation>
     </message>
     <message>
         <source>安装驱动失败，请检查
 1. steamvr是否关闭
 2. 磁盘是否已满
 检查后可以在设置界面强制重新安装驱动器！</source>
-        <translation type="unfinished"></translation>
+        <translation>Installazione driver non riuscita, verificare
+1. che SteamVR sia chiuso
+2. che il disco non sia pieno
+Poi è possibile forzare la reinstallazione nelle impostazioni!</translation>
     </message>
     <message>
         <source>完成驱动安装
 必须重启steamvr后生效！</source>
-        <translation type="unfinished"></translation>
+        <translation>Driver installato
+Riavviare SteamVR per applicarlo!</translation>
     </message>
     <message>
         <source>steamvr 驱动安装检测异常！</source>
-        <translation type="unfinished"></translation>
+        <translation>Errore nel controllo del driver SteamVR!</translation>
     </message>
     <message>
         <source>SteamVR没有驱动文件夹，驱动未安装</source>
-        <translation type="unfinished"></translation>
+        <translation>SteamVR non ha una cartella driver; driver non installato</translation>
     </message>
     <message>
         <source>未检测到安装，跳过安装驱动，你可以手动安装</source>
-        <translation type="unfinished"></translation>
+        <translation>Installazione non rilevata, driver saltato; è possibile installarlo a mano</translation>
     </message>
     <message>
         <source>未检测到安装驱动，首次安装驱动</source>
-        <translation type="unfinished"></translation>
+        <translation>Driver non rilevato, prima installazione</translation>
     </message>
     <message>
         <source>开始强制安装替换驱动</source>
-        <translation type="unfinished"></translation>
+        <translation>Installazione forzata del driver</translation>
     </message>
     <message>
         <source>检测到驱动已安装</source>
-        <translation type="unfinished"></translation>
+        <translation>Driver rilevato</translation>
     </message>
     <message>
         <source>检测到新版本驱动，将会更新安装</source>
-        <translation type="unfinished"></translation>
+        <translation>Nuova versione del driver, verrà aggiornato</translation>
     </message>
     <message>
         <source>检测到快捷键重复！</source>
-        <translation type="unfinished"></translation>
+        <translation>Scorciatoia duplicata!</translation>
     </message>
     <message>
         <source>快捷键注册失败：</source>
-        <translation type="unfinished"></translation>
+        <translation>Registrazione scorciatoia non riuscita: </translation>
     </message>
     <message>
         <source>警告!</source>
-        <translation type="unfinished"></translation>
+        <translation>Attenzione!</translation>
     </message>
     <message>
         <source>修改通信频道有风险，请务必查看右侧帮助链接后再操作，多次点击当前按钮后解锁此功能!</source>
-        <translation type="unfinished"></translation>
+        <translation>Canale rischioso: leggere la guida, cliccare più volte per sbloccare!</translation>
     </message>
     <message>
         <source>剩余次数:</source>
-        <translation type="unfinished"></translation>
+        <translation>Tentativi rimasti:</translation>
     </message>
     <message>
         <source>当前通信频道是默认频道，无需修改!</source>
-        <translation type="unfinished"></translation>
+        <translation>Il canale attuale è quello predefinito, nessuna modifica necessaria!</translation>
     </message>
     <message>
         <source>当前通信频道已是频道1，无需修改!</source>
-        <translation type="unfinished"></translation>
+        <translation>Il canale attuale è già il canale 1, nessuna modifica necessaria!</translation>
     </message>
     <message>
         <source>频道检测失败，请重试!</source>
-        <translation type="unfinished"></translation>
+        <translation>Rilevamento canale non riuscito, riprovare!</translation>
     </message>
     <message>
         <source>修改通信频道成功!</source>
-        <translation type="unfinished"></translation>
+        <translation>Canale modificato!</translation>
     </message>
     <message>
         <source>检测到只有部分节点连接，未连接的节点通信频道未被修改，将会无法连接，需要重置通信频道后方可连接!</source>
-        <translation type="unfinished"></translation>
+        <translation>Solo alcuni nodi sono connessi. Il canale dei nodi non connessi non è stato modificato: non potranno connettersi finché il canale non viene reimpostato!</translation>
     </message>
     <message>
         <source>修改通信频道失败，建议查看右侧帮助链接，重置频道！</source>
-        <translation type="unfinished"></translation>
+        <translation>Modifica canale non riuscita: consultare la guida a destra e reimpostare il canale!</translation>
     </message>
     <message>
         <source>3D 渲染已开启，重启生效</source>
-        <translation type="unfinished"></translation>
+        <translation>Rendering 3D attivato, effettivo al riavvio</translation>
     </message>
     <message>
         <source>3D 渲染已关闭，重启生效</source>
-        <translation type="unfinished"></translation>
+        <translation>Rendering 3D disattivato, effettivo al riavvio</translation>
     </message>
     <message>
         <source>系统标题栏启动，重启生效</source>
-        <translation type="unfinished"></translation>
+        <translation>Barra del titolo di sistema attivata, effettiva al riavvio</translation>
     </message>
     <message>
         <source>系统标题栏关闭，重启生效</source>
-        <translation type="unfinished"></translation>
+        <translation>Barra del titolo di sistema disattivata, effettiva al riavvio</translation>
     </message>
     <message>
         <source>固件文件解析异常</source>
-        <translation type="unfinished"></translation>
+        <translation>Errore di lettura del file firmware</translation>
     </message>
     <message>
         <source>异常错误</source>
-        <translation type="unfinished"></translation>
+        <translation>Errore</translation>
     </message>
     <message>
         <source>以下节点更新失败，请重新更新</source>
-        <translation type="unfinished"></translation>
+        <translation>Aggiornamento non riuscito per questi nodi, ripetere</translation>
     </message>
     <message>
         <source>接收器更新失败，请重新更新</source>
-        <translation type="unfinished"></translation>
+        <translation>Aggiornamento ricevitore non riuscito, riprovare</translation>
     </message>
     <message>
         <source>已取消更新！</source>
-        <translation type="unfinished"></translation>
+        <translation>Aggiornamento annullato!</translation>
     </message>
     <message>
         <source>固件更新成功，新固件版本是</source>
-        <translation type="unfinished"></translation>
+        <translation>Firmware aggiornato, nuova versione</translation>
     </message>
     <message>
         <source>以下节点已更新完成，跟踪器将在10秒后自动重启。</source>
-        <translation type="unfinished"></translation>
+        <translation>Questi nodi sono aggiornati; i tracker si riavvieranno tra 10 secondi.</translation>
     </message>
     <message>
         <source>重新插拔接收器生效。</source>
-        <translation type="unfinished"></translation>
+        <translation>Ricollegare il ricevitore per applicare.</translation>
     </message>
     <message>
         <source>未连接到接收器，更新失败!</source>
-        <translation type="unfinished"></translation>
+        <translation>Ricevitore non connesso, aggiornamento non riuscito!</translation>
     </message>
     <message>
         <source>更新RGB完成，如未生效，请再次更新！</source>
-        <translation type="unfinished"></translation>
+        <translation>RGB aggiornato; se non ha effetto, ripetere!</translation>
     </message>
     <message>
         <source>LED颜色设置失败</source>
-        <translation type="unfinished"></translation>
+        <translation>Impostazione colore LED non riuscita</translation>
     </message>
     <message>
         <source>一次最多只能校准 8 个节点！</source>
-        <translation type="unfinished"></translation>
+        <translation>Massimo 8 nodi per calibrazione!</translation>
     </message>
     <message>
         <source>
 其余不在盒子中的节点请关机！可以全部关机后再将盒子中的节点开机点亮</source>
-        <translation type="unfinished"></translation>
+        <translation>
+Spegnere i nodi fuori dalla custodia! Spegnere tutto, poi accendere quelli nella custodia</translation>
     </message>
     <message>
         <source>请如图所示将所有连接得跟踪器放入充电盒子，充电触点朝上，分散间隔一个孔位放置，一次最多能放入8个</source>
-        <translation type="unfinished"></translation>
+        <translation>Mettere i tracker connessi nella custodia di ricarica come in figura, contatti verso l&apos;alto, lasciando un foro tra l&apos;uno e l&apos;altro, massimo 8 alla volta</translation>
     </message>
     <message>
         <source>部分开启得节点方向不一致，请检查！</source>
-        <translation type="unfinished"></translation>
+        <translation>Alcuni nodi accesi hanno orientamento diverso, controllare!</translation>
     </message>
     <message>
         <source>节点朝向不一致，请检查后再校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Orientamento dei nodi diverso, controllare prima di calibrare</translation>
     </message>
     <message>
         <source>音频设备初始化失败</source>
-        <translation type="unfinished"></translation>
+        <translation>Inizializzazione audio non riuscita</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，播放声音开始后拿在手上画八字！</source>
-        <translation type="unfinished"></translation>
+        <translation>Calibrazione: custodia lontana; al suono, disegnare un 8 in aria!</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，并跟随视频，转动盒体！</source>
-        <translation type="unfinished"></translation>
+        <translation>Calibrazione: custodia lontana da magneti, ruotarla come nel video!</translation>
     </message>
     <message>
         <source>请将手持</source>
-        <translation type="unfinished"></translation>
+        <translation>Tenere in mano</translation>
     </message>
     <message>
         <source>剩余时间</source>
-        <translation type="unfinished"></translation>
+        <translation>Tempo rimasto</translation>
     </message>
     <message>
         <source>磁场校准完成！</source>
-        <translation type="unfinished"></translation>
+        <translation>Calibrazione magnetica completata!</translation>
     </message>
     <message>
         <source>以下节点磁场数据不足：</source>
-        <translation type="unfinished"></translation>
+        <translation>Dati magnetici insufficienti per: </translation>
     </message>
     <message>
         <source>请将充电盒顶部商标向上，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>Logo in alto, ruotare la custodia in orizzontale per due giri</translation>
     </message>
     <message>
         <source>请将充电盒翻转180度，顶部商标向下，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>Capovolgere la custodia di 180°, logo in basso, e ruotarla in orizzontale per due giri</translation>
     </message>
     <message>
         <source>请将充电盒先后旋转90度，正面开口向上，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>Ruotare la custodia di 90° due volte, apertura in alto, e ruotarla in orizzontale per due giri</translation>
     </message>
     <message>
         <source>请将充电盒向右旋转90度，充电口向上，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>Ruotare la custodia di 90° a destra, porta di ricarica in alto, e ruotarla in orizzontale per due giri</translation>
     </message>
     <message>
         <source>请将充电盒向右旋转90度，正面开口向下，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>Ruotare la custodia di 90° a destra, apertura in basso, e ruotarla in orizzontale per due giri</translation>
     </message>
     <message>
         <source>请将充电盒向右旋转90度，充电口向下，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>Ruotare la custodia di 90° a destra, porta di ricarica in basso, e ruotarla in orizzontale per due giri</translation>
     </message>
     <message>
         <source>加载失败，错误码:</source>
-        <translation type="unfinished"></translation>
+        <translation>Caricamento non riuscito, codice:</translation>
     </message>
     <message>
         <source>动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Calibrazione movimento</translation>
     </message>
     <message>
         <source>进阶动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Calibrazione movimento avanzata</translation>
     </message>
     <message>
         <source>校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Calibrazione</translation>
     </message>
     <message>
         <source>开始校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Avvia calibrazione</translation>
     </message>
     <message>
         <source>未知异常</source>
-        <translation type="unfinished"></translation>
+        <translation>Errore sconosciuto</translation>
     </message>
     <message>
         <source>以下节点使用替换功能，但是没有开启，因此禁用此节点替换功能</source>
-        <translation type="unfinished"></translation>
+        <translation>Sostituzione senza nodo acceso; disattivata</translation>
     </message>
     <message>
         <source>以下节点使用替换功能，同时检测到原始节点开启，考虑误触可能性，请点击右侧帮助链接获取解决方法</source>
-        <translation type="unfinished"></translation>
+        <translation>Sostituzione attiva con originale acceso. Tocco errato? Vedere la guida.</translation>
     </message>
     <message>
         <source>校准失败，腿上4个点位需要全部佩戴</source>
-        <translation type="unfinished"></translation>
+        <translation>Calibrazione non riuscita: indossare tutti e 4 i punti sulle gambe.</translation>
     </message>
     <message>
         <source>不符合校准模式，请确认相应模式校准对应的跟踪器全部佩戴</source>
-        <translation type="unfinished"></translation>
+        <translation>Modalità di calibrazione non valida: indossare tutti i tracker della modalità</translation>
     </message>
     <message>
         <source>没有检测到 `VR` 连接，开启 `VR` 输出选项无效</source>
-        <translation type="unfinished"></translation>
+        <translation>Nessun `VR` rilevato; uscita `VR` senza effetto</translation>
     </message>
     <message>
         <source>未检测到脚底佩戴传感器，自动切换到模型：`no_foot`</source>
-        <translation type="unfinished"></translation>
+        <translation>Sensori ai piedi non rilevati, passaggio al modello: `no_foot`</translation>
     </message>
     <message>
         <source>未检测到脚底佩戴传感器，自动打开 `AI engine` 并切换到模型：`no_foot`</source>
-        <translation type="unfinished"></translation>
+        <translation>Sensori ai piedi non rilevati, attivazione di `Motore IA` e passaggio al modello: `no_foot`</translation>
     </message>
     <message>
         <source>头显当前高度获取异常，获取高度是</source>
-        <translation type="unfinished"></translation>
+        <translation>Errore lettura altezza visore, altezza:</translation>
     </message>
     <message>
         <source>未检测到头显连接，自动切换模式为</source>
-        <translation type="unfinished"></translation>
+        <translation>Visore non rilevato, passaggio alla modalità</translation>
     </message>
     <message>
         <source>请立即摆出apose，并尽可能保持完全静止！！！</source>
-        <translation type="unfinished"></translation>
+        <translation>Mettersi subito in A-pose e restare completamente fermi!!!</translation>
     </message>
     <message>
         <source>信号质量较差，退出校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Segnale scarso, calibrazione interrotta</translation>
     </message>
     <message>
         <source>以下节点发送校准数据失败, 请重新校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Questi nodi non hanno inviato i dati di calibrazione, ricalibrare.</translation>
     </message>
     <message>
         <source>以下节点陀螺仪可能需要校准，也可能是校准过程身体晃动导致检测值异常</source>
-        <translation type="unfinished"></translation>
+        <translation>Il giroscopio di questi nodi potrebbe richiedere calibrazione, o il corpo si è mosso durante la calibrazione</translation>
     </message>
     <message>
         <source>请摆出如图所示姿势并保持，倒计时后开始记录</source>
-        <translation type="unfinished"></translation>
+        <translation>Assumere la posa in figura e mantenerla; la registrazione parte dopo il conto alla rovescia</translation>
     </message>
     <message>
         <source>开始记录</source>
-        <translation type="unfinished"></translation>
+        <translation>Avvia registrazione</translation>
     </message>
     <message>
         <source>计算身高</source>
-        <translation type="unfinished"></translation>
+        <translation>Calcola altezza</translation>
     </message>
     <message>
         <source>如差异较大请校准头显高度</source>
-        <translation type="unfinished"></translation>
+        <translation>Se la differenza è grande, calibrare l&apos;altezza del visore</translation>
     </message>
     <message>
         <source>身高差异较大，请确认是否符合预期，头显测量身高</source>
-        <translation type="unfinished"></translation>
+        <translation>Grande differenza di altezza, verificare. Altezza misurata dal visore</translation>
     </message>
     <message>
         <source>设置身高</source>
-        <translation type="unfinished"></translation>
+        <translation>Imposta altezza</translation>
     </message>
     <message>
         <source>磁场变化较大</source>
-        <translation type="unfinished"></translation>
+        <translation>Forte variazione magnetica</translation>
     </message>
     <message>
         <source>上半身磁场差异较大</source>
-        <translation type="unfinished"></translation>
+        <translation>Forte differenza magnetica nella parte superiore</translation>
     </message>
     <message>
         <source>下半身磁场差异较大</source>
-        <translation type="unfinished"></translation>
+        <translation>Forte differenza magnetica nella parte inferiore</translation>
     </message>
     <message>
         <source>校准完成</source>
-        <translation type="unfinished"></translation>
+        <translation>Calibrazione completata</translation>
     </message>
     <message>
         <source>磁场检测不稳定，可能影响动捕效果，建议检查</source>
-        <translation type="unfinished"></translation>
+        <translation>Campo magnetico instabile, può influire sulla cattura; controllare</translation>
     </message>
     <message>
         <source>未连接到接收器</source>
-        <translation type="unfinished"></translation>
+        <translation>Ricevitore non connesso</translation>
     </message>
     <message>
         <source>请等待连接稳定后重试，剩余时间:</source>
-        <translation type="unfinished"></translation>
+        <translation>Attendere che la connessione si stabilizzi e riprovare, tempo rimasto:</translation>
     </message>
     <message>
         <source>版本</source>
-        <translation type="unfinished"></translation>
+        <translation>Versione</translation>
     </message>
     <message>
         <source>部分节点固件版本较低，请更新固件，要求最低版本是:</source>
-        <translation type="unfinished"></translation>
+        <translation>Firmware vecchio su alcuni nodi, aggiornarlo. Versione minima:</translation>
     </message>
     <message>
         <source>未检测到`Steamvr`启动</source>
-        <translation type="unfinished"></translation>
+        <translation>`Steamvr` non rilevato</translation>
     </message>
     <message>
         <source>未进行动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Nessuna calibrazione movimento</translation>
     </message>
     <message>
         <source>未检测到动作校准！</source>
-        <translation type="unfinished"></translation>
+        <translation>Nessuna calibrazione movimento rilevata!</translation>
     </message>
     <message>
         <source>所选路径不存在</source>
-        <translation type="unfinished"></translation>
+        <translation>Il percorso scelto non esiste</translation>
     </message>
     <message>
         <source>开始导出</source>
-        <translation type="unfinished"></translation>
+        <translation>Avvia esportazione</translation>
     </message>
     <message>
         <source>导出成功！</source>
-        <translation type="unfinished"></translation>
+        <translation>Esportazione riuscita!</translation>
     </message>
     <message>
         <source>导出失败！</source>
-        <translation type="unfinished"></translation>
+        <translation>Esportazione non riuscita!</translation>
     </message>
     <message>
         <source>六轴开关改变，需要重新完成动作校准！</source>
-        <translation type="unfinished"></translation>
+        <translation>Modalità 6 assi cambiata, ricalibrare!</translation>
     </message>
     <message>
         <source>需要重启 SteamVR 后配置生效！</source>
-        <translation type="unfinished"></translation>
+        <translation>Riavviare SteamVR per applicare!</translation>
     </message>
     <message>
         <source>开启此功能可能对 VirtualDesktop 串流部分功能存在干扰，具体点击右侧帮助链接。</source>
-        <translation type="unfinished"></translation>
+        <translation>Questa funzione può interferire con lo streaming di VirtualDesktop. Vedere la guida a destra.</translation>
     </message>
     <message>
         <source>SteamVR 驱动开关文件写入失败</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossibile scrivere il file di attivazione del driver SteamVR</translation>
     </message>
     <message>
         <source>端口被占用</source>
-        <translation type="unfinished"></translation>
+        <translation>Porta occupata</translation>
     </message>
     <message>
         <source>IO连接错误</source>
-        <translation type="unfinished"></translation>
+        <translation>Errore di connessione I/O</translation>
     </message>
     <message>
         <source>没有合适的端口</source>
-        <translation type="unfinished"></translation>
+        <translation>Nessuna porta adatta</translation>
     </message>
     <message>
         <source>未知错误</source>
-        <translation type="unfinished"></translation>
+        <translation>Errore sconosciuto</translation>
     </message>
     <message>
         <source>已连接！</source>
-        <translation type="unfinished"></translation>
+        <translation>Connesso!</translation>
     </message>
     <message>
         <source>连接成功!</source>
-        <translation type="unfinished"></translation>
+        <translation>Connessione riuscita!</translation>
     </message>
     <message>
         <source>连接接收器异常</source>
-        <translation type="unfinished"></translation>
+        <translation>Errore di connessione al ricevitore</translation>
     </message>
     <message>
         <source>检测到 `com0com` 安装，建议卸载，否则 Tarvix 无法正常连接到接收器或者无法正常接收信号！</source>
-        <translation type="unfinished"></translation>
+        <translation>`com0com` trovato: disinstallarlo o Tarvix non funziona!</translation>
     </message>
     <message>
         <source>tarvix steamvr 插件异常，无法找到空间坐标系</source>
-        <translation type="unfinished"></translation>
+        <translation>Errore plugin SteamVR di Tarvix: sistema di coordinate non trovato</translation>
     </message>
     <message>
         <source>内部管道创建失败，请检查是否打开了多个`tarvix`，或者以前的客户端是否未关闭成功导致进程残留！</source>
-        <translation type="unfinished"></translation>
+        <translation>Creazione del canale interno non riuscita: verificare che non ci siano più `tarvix` aperti o processi rimasti da una chiusura precedente!</translation>
     </message>
     <message>
         <source>接收器已断开连接</source>
-        <translation type="unfinished"></translation>
+        <translation>Ricevitore disconnesso</translation>
     </message>
     <message>
         <source>检测到新的骨架信息，已导入完成，具体信息请到骨架导入界面查看！需要再次进行动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Nuovo scheletro rilevato e importato, dettagli in Importa scheletro! Ricalibrare il movimento</translation>
     </message>
     <message>
         <source>同步传感器配置出错，考虑USB连接问题！</source>
-        <translation type="unfinished"></translation>
+        <translation>Errore di sincronizzazione sensori, verificare la connessione USB!</translation>
     </message>
     <message>
         <source>同步传感器配置失败，请重试</source>
-        <translation type="unfinished"></translation>
+        <translation>Sincronizzazione sensori non riuscita, riprovare</translation>
     </message>
     <message>
         <source>抗磁算法已修改，建议重新进行动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Algoritmo antimagnetico modificato, si consiglia di ricalibrare</translation>
     </message>
     <message>
         <source>无法创建文件夹：</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossibile creare la cartella: </translation>
     </message>
     <message>
         <source>加载设置成功：</source>
-        <translation type="unfinished"></translation>
+        <translation>Impostazioni caricate:</translation>
     </message>
     <message>
         <source>导入设置错误：</source>
-        <translation type="unfinished"></translation>
+        <translation>Errore importazione:</translation>
     </message>
     <message>
         <source>导出设置成功：</source>
-        <translation type="unfinished"></translation>
+        <translation>Impostazioni esportate:</translation>
     </message>
     <message>
         <source>导出设置失败：</source>
-        <translation type="unfinished"></translation>
+        <translation>Errore esportazione:</translation>
     </message>
     <message>
         <source>已恢复默认设置</source>
-        <translation type="unfinished"></translation>
+        <translation>Impostazioni predefinite ripristinate</translation>
     </message>
     <message>
         <source>导入骨架信息</source>
-        <translation type="unfinished"></translation>
+        <translation>Importa scheletro</translation>
     </message>
     <message>
         <source>腰胯到大腿根部</source>
-        <translation type="unfinished"></translation>
+        <translation>Bacino-radice coscia</translation>
     </message>
     <message>
         <source>第一段脊柱</source>
-        <translation type="unfinished"></translation>
+        <translation>Primo tratto colonna</translation>
     </message>
     <message>
         <source>第二段脊柱</source>
-        <translation type="unfinished"></translation>
+        <translation>Secondo tratto colonna</translation>
     </message>
     <message>
         <source>第三段脊柱</source>
-        <translation type="unfinished"></translation>
+        <translation>Terzo tratto colonna</translation>
     </message>
     <message>
         <source>上胸长度</source>
-        <translation type="unfinished"></translation>
+        <translation>Lunghezza petto superiore</translation>
     </message>
     <message>
         <source>颈部长度</source>
-        <translation type="unfinished"></translation>
+        <translation>Lunghezza collo</translation>
     </message>
     <message>
         <source>肩宽</source>
-        <translation type="unfinished"></translation>
+        <translation>Larghezza spalle</translation>
     </message>
     <message>
         <source>左上腿</source>
-        <translation type="unfinished"></translation>
+        <translation>Coscia sinistra</translation>
     </message>
     <message>
         <source>右上腿</source>
-        <translation type="unfinished"></translation>
+        <translation>Coscia destra</translation>
     </message>
     <message>
         <source>左下腿</source>
-        <translation type="unfinished"></translation>
+        <translation>Polpaccio sinistro</translation>
     </message>
     <message>
         <source>右下腿</source>
-        <translation type="unfinished"></translation>
+        <translation>Polpaccio destro</translation>
     </message>
     <message>
         <source>左脚长</source>
-        <translation type="unfinished"></translation>
+        <translation>Lunghezza piede sinistro</translation>
     </message>
     <message>
         <source>右脚长</source>
-        <translation type="unfinished"></translation>
+        <translation>Lunghezza piede destro</translation>
     </message>
     <message>
         <source>脚部数据未配置，将采用标准模型脚部信息</source>
-        <translation type="unfinished"></translation>
+        <translation>Dati dei piedi assenti, uso dei piedi del modello standard</translation>
     </message>
     <message>
         <source>左上臂</source>
-        <translation type="unfinished"></translation>
+        <translation>Braccio sinistro</translation>
     </message>
     <message>
         <source>右上臂</source>
-        <translation type="unfinished"></translation>
+        <translation>Braccio destro</translation>
     </message>
     <message>
         <source>左下臂</source>
-        <translation type="unfinished"></translation>
+        <translation>Avambraccio sinistro</translation>
     </message>
     <message>
         <source>右下臂</source>
-        <translation type="unfinished"></translation>
+        <translation>Avambraccio destro</translation>
     </message>
     <message>
         <source>估算模型总高度</source>
-        <translation type="unfinished"></translation>
+        <translation>Altezza totale stimata</translation>
     </message>
     <message>
         <source>骨骼数据无效，未导入</source>
-        <translation type="unfinished"></translation>
+        <translation>Dati scheletro non validi, non importati</translation>
     </message>
     <message>
         <source>开始解析</source>
-        <translation type="unfinished"></translation>
+        <translation>Analisi</translation>
     </message>
     <message>
         <source>导入骨骼出现异常</source>
-        <translation type="unfinished"></translation>
+        <translation>Errore importazione scheletro</translation>
     </message>
     <message>
         <source>导入骨架成功，自动应用骨架数据</source>
-        <translation type="unfinished"></translation>
+        <translation>Scheletro importato e applicato</translation>
     </message>
     <message>
         <source>请勿侧歪，保持腿在身体正前方，双臂对称放置, 3秒后开始校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Non inclinarsi, gambe dritte davanti, braccia simmetriche; la calibrazione inizia tra 3 secondi.</translation>
     </message>
     <message>
         <source>开始航向校准，请保持静止</source>
-        <translation type="unfinished"></translation>
+        <translation>Calibrazione orientamento, restare fermi</translation>
     </message>
     <message>
         <source>头显侧歪角度</source>
-        <translation type="unfinished"></translation>
+        <translation>Inclinazione visore</translation>
     </message>
     <message>
         <source>绑带侧歪角度</source>
-        <translation type="unfinished"></translation>
+        <translation>Inclinazione cinghia</translation>
     </message>
     <message>
         <source>以下节点检测到绑带侧歪，已完成纠正</source>
-        <translation type="unfinished"></translation>
+        <translation>Cinghia inclinata corretta su questi nodi</translation>
     </message>
     <message>
         <source>VR Headset 侧向倾斜角度太大，无法进行航向校准，建议摆正头显</source>
-        <translation type="unfinished"></translation>
+        <translation>Visore troppo inclinato, calibrazione non riuscita. Raddrizzarlo</translation>
     </message>
     <message>
         <source>朝向错误，跳过校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Orientamento errato; calibrazione saltata</translation>
     </message>
     <message>
         <source>校准异常！</source>
-        <translation type="unfinished"></translation>
+        <translation>Errore di calibrazione!</translation>
     </message>
     <message>
         <source>广播端口已启动</source>
-        <translation type="unfinished"></translation>
+        <translation>Porta broadcast avviata</translation>
     </message>
     <message>
         <source>广播端口启动失败</source>
-        <translation type="unfinished"></translation>
+        <translation>Avvio porta broadcast non riuscito</translation>
     </message>
     <message>
         <source>广播端口已被关闭</source>
-        <translation type="unfinished"></translation>
+        <translation>Porta broadcast chiusa</translation>
     </message>
     <message>
         <source>请注意，`AI` 引擎处于 `Beta` 测试阶段，可能出现不稳定现象，打开以后需要重新完成动作校准！</source>
-        <translation type="unfinished"></translation>
+        <translation>Nota: il motore `AI` è in `Beta` e può essere instabile. Dopo l&apos;attivazione occorre ricalibrare il movimento!</translation>
     </message>
     <message>
         <source>请注意，高级设置可能会影响效果或者导致无法正常校准（除非重置设置），每个功能开关使用前都需要点击并阅读帮助文档（在对应区域最下方），否则可能导致无法正常使用！</source>
-        <translation type="unfinished"></translation>
+        <translation>Impost. avanzate: rischio per la calibrazione. Leggere la guida prima!</translation>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished"></translation>
+        <translation>Avviso</translation>
     </message>
     <message>
         <source>未连接到接收器，修改失败!</source>
-        <translation type="unfinished"></translation>
+        <translation>Ricevitore non connesso, modifica non riuscita!</translation>
     </message>
     <message>
         <source>校准中，请勿重复触发校准！</source>
-        <translation type="unfinished"></translation>
+        <translation>Calibrazione in corso, non riavviarla!</translation>
     </message>
     <message>
         <source>未检测到节点连接，更新失败!</source>
-        <translation type="unfinished"></translation>
+        <translation>Nessun nodo connesso, aggiornamento non riuscito!</translation>
     </message>
     <message>
         <source>未检测到节点连接！</source>
-        <translation type="unfinished"></translation>
+        <translation>Nessun nodo connesso!</translation>
     </message>
     <message>
         <source>校准异常</source>
-        <translation type="unfinished"></translation>
+        <translation>Errore di calibrazione</translation>
     </message>
 </context>
 <context>
     <name>sk</name>
     <message>
         <source>胸|腰 跟随头显</source>
-        <translation type="unfinished"></translation>
+        <translation>Petto|Vita seguono visore</translation>
     </message>
     <message>
         <source>脚踝高度</source>
-        <translation type="unfinished"></translation>
+        <translation>Altezza caviglia</translation>
     </message>
     <message>
         <source>胸骨长度</source>
-        <translation type="unfinished"></translation>
+        <translation>Lunghezza sterno</translation>
     </message>
     <message>
         <source>脚长</source>
-        <translation type="unfinished"></translation>
+        <translation>Lunghezza piede</translation>
     </message>
     <message>
         <source>盆骨高度</source>
-        <translation type="unfinished"></translation>
+        <translation>Altezza bacino</translation>
     </message>
     <message>
         <source>双腿间距</source>
-        <translation type="unfinished"></translation>
+        <translation>Distanza gambe</translation>
     </message>
     <message>
         <source>下臂长度</source>
-        <translation type="unfinished"></translation>
+        <translation>Lunghezza avambraccio</translation>
     </message>
     <message>
         <source>下腿长度</source>
-        <translation type="unfinished"></translation>
+        <translation>Lunghezza polpaccio</translation>
     </message>
     <message>
         <source>头颈部高度</source>
-        <translation type="unfinished"></translation>
+        <translation>Altezza testa-collo</translation>
     </message>
     <message>
         <source>身高缩放比例</source>
-        <translation type="unfinished"></translation>
+        <translation>Scala altezza</translation>
     </message>
     <message>
         <source>肩膀宽度</source>
-        <translation type="unfinished"></translation>
+        <translation>Larghezza spalle</translation>
     </message>
     <message>
         <source>脊柱长度</source>
-        <translation type="unfinished"></translation>
+        <translation>Lunghezza colonna</translation>
     </message>
     <message>
         <source>上臂长度</source>
-        <translation type="unfinished"></translation>
+        <translation>Lunghezza braccio</translation>
     </message>
     <message>
         <source>上腿长度</source>
-        <translation type="unfinished"></translation>
+        <translation>Lunghezza coscia</translation>
     </message>
     <message>
         <source>VR头显纵深</source>
-        <translation type="unfinished"></translation>
+        <translation>Profondità visore VR</translation>
     </message>
     <message>
         <source>缩放后身高</source>
-        <translation type="unfinished"></translation>
+        <translation>Altezza scalata</translation>
     </message>
     <message>
         <source>骨架原始身高</source>
-        <translation type="unfinished"></translation>
+        <translation>Altezza originale</translation>
     </message>
     <message>
         <source>骨骼原始节点高度(cm)</source>
-        <translation type="unfinished"></translation>
+        <translation>Altezza originale nodi (cm)</translation>
     </message>
     <message>
         <source>眼睛高度</source>
-        <translation type="unfinished"></translation>
+        <translation>Altezza occhi</translation>
     </message>
     <message>
         <source>肩膀高度</source>
-        <translation type="unfinished"></translation>
+        <translation>Altezza spalle</translation>
     </message>
     <message>
         <source>鸠尾高度</source>
-        <translation type="unfinished"></translation>
+        <translation>Altezza xifoide</translation>
     </message>
     <message>
         <source>胯部高度</source>
-        <translation type="unfinished"></translation>
+        <translation>Altezza anca</translation>
     </message>
     <message>
         <source>尾骨高度</source>
-        <translation type="unfinished"></translation>
+        <translation>Altezza coccige</translation>
     </message>
     <message>
         <source>膝盖高度</source>
-        <translation type="unfinished"></translation>
+        <translation>Altezza ginocchio</translation>
     </message>
 </context>
 </TS>
