@@ -173,7 +173,7 @@
     </message>
     <message>
         <source>关机自动隐藏</source>
-        <translation>إخفاء عند الإيقاف</translation>
+        <translation>إخفاء المطفأ</translation>
     </message>
     <message>
         <source>腿部节点合并</source>
@@ -209,15 +209,15 @@
     </message>
     <message>
         <source>「原地行走 &amp; 替换位置」功能</source>
-        <translation>「المشي في المكان &amp; تبديل الموضع」</translation>
+        <translation>「المشي الموضعي &amp; تبديل الموضع」</translation>
     </message>
     <message>
         <source>原地行走</source>
-        <translation>المشي في المكان</translation>
+        <translation>المشي الموضعي</translation>
     </message>
     <message>
         <source>虚拟跑步机</source>
-        <translation>جهاز مشي افتراضي</translation>
+        <translation>مشاية افتراضية</translation>
     </message>
     <message>
         <source>恒定速度</source>
@@ -241,19 +241,19 @@
     </message>
     <message>
         <source>左控制器</source>
-        <translation>المتحكم الأيسر</translation>
+        <translation>الأيسر</translation>
     </message>
     <message>
         <source>右控制器</source>
-        <translation>المتحكم الأيمن</translation>
+        <translation>الأيمن</translation>
     </message>
     <message>
         <source>手臂航向回正</source>
-        <translation>ضبط اتجاه الذراع</translation>
+        <translation>ضبط الذراع</translation>
     </message>
     <message>
         <source>替换控制器位置</source>
-        <translation>تبديل موضع المتحكم</translation>
+        <translation>تبديل الموضع</translation>
     </message>
     <message>
         <source>腰部拍打两次</source>
@@ -297,7 +297,7 @@
     </message>
     <message>
         <source>姿态冻结</source>
-        <translation>تجميد الوضعية</translation>
+        <translation>تجميد</translation>
     </message>
     <message>
         <source>VMC 输出</source>
@@ -413,7 +413,7 @@
     </message>
     <message>
         <source>更新固件</source>
-        <translation>تحديث البرنامج الثابت</translation>
+        <translation>تحديث</translation>
     </message>
     <message>
         <source>更新进度</source>
@@ -529,7 +529,7 @@
     </message>
     <message>
         <source>VR原地行走</source>
-        <translation>المشي في المكان VR</translation>
+        <translation>المشي الموضعي VR</translation>
     </message>
     <message>
         <source>广播</source>

@@ -209,11 +209,11 @@
     </message>
     <message>
         <source>「原地行走 &amp; 替换位置」功能</source>
-        <translation>「Auf der Stelle gehen &amp; Pos.-Tausch」</translation>
+        <translation>「Gehen am Ort &amp; Pos.-Tausch」</translation>
     </message>
     <message>
         <source>原地行走</source>
-        <translation>Auf der Stelle gehen</translation>
+        <translation>Gehen am Ort</translation>
     </message>
     <message>
         <source>虚拟跑步机</source>
@@ -273,11 +273,11 @@
     </message>
     <message>
         <source>重置原点</source>
-        <translation>Nullpunkt setzen</translation>
+        <translation>Null setzen</translation>
     </message>
     <message>
         <source>自动重置间隔</source>
-        <translation>Auto-Reset-Intervall</translation>
+        <translation>Reset-Intervall</translation>
     </message>
     <message>
         <source>锁定位移</source>
@@ -297,7 +297,7 @@
     </message>
     <message>
         <source>姿态冻结</source>
-        <translation>Pose einfrieren</translation>
+        <translation>Einfrieren</translation>
     </message>
     <message>
         <source>VMC 输出</source>
@@ -321,19 +321,19 @@
     </message>
     <message>
         <source>动作录制</source>
-        <translation>Bewegungsaufnahme</translation>
+        <translation>Aufnahme</translation>
     </message>
     <message>
         <source>动作导出</source>
-        <translation>Bewegungsexport</translation>
+        <translation>Exportieren</translation>
     </message>
     <message>
         <source>根动画</source>
-        <translation>Root-Animation</translation>
+        <translation>Root-Anim.</translation>
     </message>
     <message>
         <source>增加 TPose</source>
-        <translation>T-Pose anfügen</translation>
+        <translation>Mit T-Pose</translation>
     </message>
     <message>
         <source>离线加载</source>
@@ -361,7 +361,7 @@
     </message>
     <message>
         <source>播放速度</source>
-        <translation>Abspieltempo</translation>
+        <translation>Tempo</translation>
     </message>
     <message>
         <source>大腿补偿</source>
@@ -413,7 +413,7 @@
     </message>
     <message>
         <source>更新固件</source>
-        <translation>Firmware aktualisieren</translation>
+        <translation>Aktualisieren</translation>
     </message>
     <message>
         <source>更新进度</source>
@@ -529,7 +529,7 @@
     </message>
     <message>
         <source>VR原地行走</source>
-        <translation>VR: Auf der Stelle gehen</translation>
+        <translation>VR: Gehen am Ort</translation>
     </message>
     <message>
         <source>广播</source>
@@ -553,7 +553,7 @@
     </message>
     <message>
         <source>安装驱动</source>
-        <translation>Treiber installieren</translation>
+        <translation>Installieren</translation>
     </message>
     <message>
         <source>软件更新</source>
@@ -672,11 +672,11 @@
     </message>
     <message>
         <source>旋转补偿</source>
-        <translation>Rotationsausgleich</translation>
+        <translation>Drehausgleich</translation>
     </message>
     <message>
         <source>侧偏补偿</source>
-        <translation>Seitenneigungsausgleich</translation>
+        <translation>Ausgleich Seitenneigung</translation>
     </message>
     <message>
         <source>高低补偿</source>
@@ -684,7 +684,7 @@
     </message>
     <message>
         <source>下腿默认夹角</source>
-        <translation>Unterschenkel-Standardwinkel</translation>
+        <translation>Standardwinkel Unterschenkel</translation>
     </message>
     <message>
         <source>线性区间</source>
@@ -699,23 +699,23 @@
     <name>capP_o</name>
     <message>
         <source>合掌约束</source>
-        <translation>Handflächen-Beschr.</translation>
+        <translation>Beschr. Handflächen</translation>
     </message>
     <message>
         <source>合掌约束幅度</source>
-        <translation>Handflächen-Beschr. Stärke</translation>
+        <translation>Stärke Beschr. Handflächen</translation>
     </message>
     <message>
         <source>A-Pose 约束</source>
-        <translation>A-Pose-Beschr.</translation>
+        <translation>Beschr. A-Pose</translation>
     </message>
     <message>
         <source>A-Pose 约束幅度</source>
-        <translation>A-Pose-Beschr. Stärke</translation>
+        <translation>Stärke Beschr. A-Pose</translation>
     </message>
     <message>
         <source>VR胸部纠偏</source>
-        <translation>VR-Brustkorrektur</translation>
+        <translation>Brustkorrektur VR</translation>
     </message>
     <message>
         <source>头部斜歪约束</source>
@@ -723,7 +723,7 @@
     </message>
     <message>
         <source>胸腰斜歪约束</source>
-        <translation>Beschränkung Brust-Hüft-Neigung</translation>
+        <translation>Beschränkung Neigung Brust-Hüfte</translation>
     </message>
     <message>
         <source>腰部灵活性</source>
@@ -735,7 +735,7 @@
     </message>
     <message>
         <source>腿部弯曲角度</source>
-        <translation>Beinbeugewinkel</translation>
+        <translation>Beugewinkel Bein</translation>
     </message>
     <message>
         <source>纵向 IK</source>
@@ -747,7 +747,7 @@
     </message>
     <message>
         <source>前后联动</source>
-        <translation>Vor-Zurück-Kopplung</translation>
+        <translation>Kopplung vor/zurück</translation>
     </message>
     <message>
         <source>肩部前后敏感度</source>
@@ -759,7 +759,7 @@
     </message>
     <message>
         <source>上下联动</source>
-        <translation>Auf-Ab-Kopplung</translation>
+        <translation>Kopplung auf/ab</translation>
     </message>
     <message>
         <source>肩部上下敏感度</source>
@@ -771,7 +771,7 @@
     </message>
     <message>
         <source>肩部联动</source>
-        <translation>Schulterkopplung</translation>
+        <translation>Kopplung Schulter</translation>
     </message>
 </context>
 <context>
@@ -782,11 +782,11 @@
     </message>
     <message>
         <source>旋转补偿</source>
-        <translation>Rotationsausgleich</translation>
+        <translation>Drehausgleich</translation>
     </message>
     <message>
         <source>侧偏补偿</source>
-        <translation>Seitenneigungsausgleich</translation>
+        <translation>Ausgleich Seitenneigung</translation>
     </message>
     <message>
         <source>高低补偿</source>
@@ -794,7 +794,7 @@
     </message>
     <message>
         <source>上腿默认夹角</source>
-        <translation>Oberschenkel-Standardwinkel</translation>
+        <translation>Standardwinkel Oberschenkel</translation>
     </message>
     <message>
         <source>线性区间</source>
@@ -1580,7 +1580,7 @@ Knoten außerhalb der Box ausschalten! Alle ausschalten, dann die Knoten in der 
     </message>
     <message>
         <source>胸骨长度</source>
-        <translation>Brustbeinlänge</translation>
+        <translation>Länge Brustbein</translation>
     </message>
     <message>
         <source>脚长</source>
@@ -1596,35 +1596,35 @@ Knoten außerhalb der Box ausschalten! Alle ausschalten, dann die Knoten in der 
     </message>
     <message>
         <source>下臂长度</source>
-        <translation>Unterarmlänge</translation>
+        <translation>Länge Unterarm</translation>
     </message>
     <message>
         <source>下腿长度</source>
-        <translation>Unterschenkellänge</translation>
+        <translation>Länge Schienbein</translation>
     </message>
     <message>
         <source>头颈部高度</source>
-        <translation>Kopf-Hals-Höhe</translation>
+        <translation>Höhe Kopf-Hals</translation>
     </message>
     <message>
         <source>身高缩放比例</source>
-        <translation>Größenskalierung</translation>
+        <translation>Größenfaktor</translation>
     </message>
     <message>
         <source>肩膀宽度</source>
-        <translation>Schulterbreite</translation>
+        <translation>Breite Schultern</translation>
     </message>
     <message>
         <source>脊柱长度</source>
-        <translation>Wirbelsäulenlänge</translation>
+        <translation>Länge Wirbelsäule</translation>
     </message>
     <message>
         <source>上臂长度</source>
-        <translation>Oberarmlänge</translation>
+        <translation>Länge Oberarm</translation>
     </message>
     <message>
         <source>上腿长度</source>
-        <translation>Oberschenkellänge</translation>
+        <translation>Länge Oberschenkel</translation>
     </message>
     <message>
         <source>VR头显纵深</source>
@@ -1652,7 +1652,7 @@ Knoten außerhalb der Box ausschalten! Alle ausschalten, dann die Knoten in der 
     </message>
     <message>
         <source>鸠尾高度</source>
-        <translation>Schwertfortsatzhöhe</translation>
+        <translation>Höhe Brustbein (unten)</translation>
     </message>
     <message>
         <source>胯部高度</source>
@@ -1660,7 +1660,7 @@ Knoten außerhalb der Box ausschalten! Alle ausschalten, dann die Knoten in der 
     </message>
     <message>
         <source>尾骨高度</source>
-        <translation>Steißbeinhöhe</translation>
+        <translation>Höhe Steißbein</translation>
     </message>
     <message>
         <source>膝盖高度</source>

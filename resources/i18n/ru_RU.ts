@@ -85,7 +85,7 @@
     </message>
     <message>
         <source>通用校准</source>
-        <translation>Общая калибровка</translation>
+        <translation>Общая калибр.</translation>
     </message>
     <message>
         <source>校准</source>
@@ -105,11 +105,11 @@
     </message>
     <message>
         <source>运动平滑</source>
-        <translation>Сглаживание</translation>
+        <translation>Плавность</translation>
     </message>
     <message>
         <source>对称校准</source>
-        <translation>Симметр. калибровка</translation>
+        <translation>Симметр. калибр.</translation>
     </message>
     <message>
         <source>地面 IK</source>
@@ -141,11 +141,11 @@
     </message>
     <message>
         <source>防止脚滑</source>
-        <translation>Без скольжения ног</translation>
+        <translation>Без скольж. ног</translation>
     </message>
     <message>
         <source>地面碰撞IK</source>
-        <translation>IK столкн. с полом</translation>
+        <translation>IK коллизий</translation>
     </message>
     <message>
         <source>自动回正</source>
@@ -173,11 +173,11 @@
     </message>
     <message>
         <source>关机自动隐藏</source>
-        <translation>Скрывать выкл.</translation>
+        <translation>Скрыть выкл.</translation>
     </message>
     <message>
         <source>腿部节点合并</source>
-        <translation>Объединить узлы ног</translation>
+        <translation>Объед. узлы ног</translation>
     </message>
     <message>
         <source>定位诊断</source>
@@ -209,15 +209,15 @@
     </message>
     <message>
         <source>「原地行走 &amp; 替换位置」功能</source>
-        <translation>「Ходьба на месте &amp; смена поз.」</translation>
+        <translation>「Шаг на месте &amp; смена поз.」</translation>
     </message>
     <message>
         <source>原地行走</source>
-        <translation>Ходьба на месте</translation>
+        <translation>Шаг на месте</translation>
     </message>
     <message>
         <source>虚拟跑步机</source>
-        <translation>Вирт. беговая дорожка</translation>
+        <translation>Вирт. дорожка</translation>
     </message>
     <message>
         <source>恒定速度</source>
@@ -241,11 +241,11 @@
     </message>
     <message>
         <source>左控制器</source>
-        <translation>Левый контр.</translation>
+        <translation>Левый</translation>
     </message>
     <message>
         <source>右控制器</source>
-        <translation>Правый контр.</translation>
+        <translation>Правый</translation>
     </message>
     <message>
         <source>手臂航向回正</source>
@@ -257,11 +257,11 @@
     </message>
     <message>
         <source>腰部拍打两次</source>
-        <translation>Двойной тап: талия</translation>
+        <translation>2× тап: талия</translation>
     </message>
     <message>
         <source>胸部拍打两次</source>
-        <translation>Двойной тап: грудь</translation>
+        <translation>2× тап: грудь</translation>
     </message>
     <message>
         <source>帧缓存</source>
@@ -277,11 +277,11 @@
     </message>
     <message>
         <source>自动重置间隔</source>
-        <translation>Интервал автосброса</translation>
+        <translation>Период сброса</translation>
     </message>
     <message>
         <source>锁定位移</source>
-        <translation>Блок. смещения</translation>
+        <translation>Блок. сдвига</translation>
     </message>
     <message>
         <source>锁定高度</source>
@@ -297,7 +297,7 @@
     </message>
     <message>
         <source>姿态冻结</source>
-        <translation>Заморозка позы</translation>
+        <translation>Заморозка</translation>
     </message>
     <message>
         <source>VMC 输出</source>
@@ -321,23 +321,23 @@
     </message>
     <message>
         <source>动作录制</source>
-        <translation>Запись движений</translation>
+        <translation>Запись</translation>
     </message>
     <message>
         <source>动作导出</source>
-        <translation>Экспорт движений</translation>
+        <translation>Экспорт</translation>
     </message>
     <message>
         <source>根动画</source>
-        <translation>Корневая анимация</translation>
+        <translation>Корн. аним.</translation>
     </message>
     <message>
         <source>增加 TPose</source>
-        <translation>Добавить T-позу</translation>
+        <translation>С T-позой</translation>
     </message>
     <message>
         <source>离线加载</source>
-        <translation>Офлайн-загрузка</translation>
+        <translation>Загрузить</translation>
     </message>
     <message>
         <source>总帧数</source>
@@ -349,11 +349,11 @@
     </message>
     <message>
         <source>开始播放</source>
-        <translation>Воспроизвести</translation>
+        <translation>Пуск</translation>
     </message>
     <message>
         <source>跳转帧数</source>
-        <translation>Перейти к кадру</translation>
+        <translation>К кадру</translation>
     </message>
     <message>
         <source>循环播放</source>
@@ -413,7 +413,7 @@
     </message>
     <message>
         <source>更新固件</source>
-        <translation>Обновить прошивку</translation>
+        <translation>Обновить</translation>
     </message>
     <message>
         <source>更新进度</source>
@@ -529,7 +529,7 @@
     </message>
     <message>
         <source>VR原地行走</source>
-        <translation>VR-ходьба на месте</translation>
+        <translation>VR: шаг на месте</translation>
     </message>
     <message>
         <source>广播</source>
@@ -553,7 +553,7 @@
     </message>
     <message>
         <source>安装驱动</source>
-        <translation>Установить драйвер</translation>
+        <translation>Установить</translation>
     </message>
     <message>
         <source>软件更新</source>
@@ -731,7 +731,7 @@
     </message>
     <message>
         <source>横向 IK</source>
-        <translation>Горизонтальная IK</translation>
+        <translation>IK по горизонтали</translation>
     </message>
     <message>
         <source>腿部弯曲角度</source>
@@ -739,7 +739,7 @@
     </message>
     <message>
         <source>纵向 IK</source>
-        <translation>Вертикальная IK</translation>
+        <translation>IK по вертикали</translation>
     </message>
     <message>
         <source>IK 权重</source>
@@ -1616,7 +1616,7 @@
     </message>
     <message>
         <source>脊柱长度</source>
-        <translation>Длина позвоночника</translation>
+        <translation>Длина хребта</translation>
     </message>
     <message>
         <source>上臂长度</source>
@@ -1652,7 +1652,7 @@
     </message>
     <message>
         <source>鸠尾高度</source>
-        <translation>Высота мечевидного отростка</translation>
+        <translation>Высота низа грудины</translation>
     </message>
     <message>
         <source>胯部高度</source>
