@@ -273,7 +273,7 @@
     </message>
     <message>
         <source>重置原点</source>
-        <translation>إعادة ضبط الأصل</translation>
+        <translation>تصفير الأصل</translation>
     </message>
     <message>
         <source>自动重置间隔</source>

@@ -41,7 +41,7 @@
     </message>
     <message>
         <source>磁场</source>
-        <translation>Magnetfeld</translation>
+        <translation>Magnet</translation>
     </message>
     <message>
         <source>状态</source>
@@ -820,27 +820,27 @@
     </message>
     <message>
         <source>左上腿</source>
-        <translation>Linker Oberschenkel</translation>
+        <translation>Oberschenkel L</translation>
     </message>
     <message>
         <source>右上腿</source>
-        <translation>Rechter Oberschenkel</translation>
+        <translation>Oberschenkel R</translation>
     </message>
     <message>
         <source>左下腿</source>
-        <translation>Linker Unterschenkel</translation>
+        <translation>Unterschenkel L</translation>
     </message>
     <message>
         <source>右下腿</source>
-        <translation>Rechter Unterschenkel</translation>
+        <translation>Unterschenkel R</translation>
     </message>
     <message>
         <source>左脚</source>
-        <translation>Linker Fuß</translation>
+        <translation>Fuß L</translation>
     </message>
     <message>
         <source>右脚</source>
-        <translation>Rechter Fuß</translation>
+        <translation>Fuß R</translation>
     </message>
     <message>
         <source>胸部</source>
@@ -852,27 +852,27 @@
     </message>
     <message>
         <source>左上臂</source>
-        <translation>Linker Oberarm</translation>
+        <translation>Oberarm L</translation>
     </message>
     <message>
         <source>右上臂</source>
-        <translation>Rechter Oberarm</translation>
+        <translation>Oberarm R</translation>
     </message>
     <message>
         <source>左下臂</source>
-        <translation>Linker Unterarm</translation>
+        <translation>Unterarm L</translation>
     </message>
     <message>
         <source>右下臂</source>
-        <translation>Rechter Unterarm</translation>
+        <translation>Unterarm R</translation>
     </message>
     <message>
         <source>左手</source>
-        <translation>Linke Hand</translation>
+        <translation>Hand L</translation>
     </message>
     <message>
         <source>右手</source>
-        <translation>Rechte Hand</translation>
+        <translation>Hand R</translation>
     </message>
 </context>
 <context>
@@ -1636,11 +1636,11 @@ Knoten außerhalb der Box ausschalten! Alle ausschalten, dann die Knoten in der 
     </message>
     <message>
         <source>骨架原始身高</source>
-        <translation>Original-Skelettgröße</translation>
+        <translation>Originalgröße Skelett</translation>
     </message>
     <message>
         <source>骨骼原始节点高度(cm)</source>
-        <translation>Original-Knotenhöhe (cm)</translation>
+        <translation>Knotenhöhe original (cm)</translation>
     </message>
     <message>
         <source>眼睛高度</source>

@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>电池</source>
-        <translation>Батарея</translation>
+        <translation>Заряд</translation>
     </message>
     <message>
         <source>信号</source>
@@ -41,7 +41,7 @@
     </message>
     <message>
         <source>磁场</source>
-        <translation>Магн. поле</translation>
+        <translation>Магнит</translation>
     </message>
     <message>
         <source>状态</source>
@@ -69,7 +69,7 @@
     </message>
     <message>
         <source>加载设置</source>
-        <translation>Загрузить конфиг</translation>
+        <translation>Загр. конфиг</translation>
     </message>
     <message>
         <source>导出设置</source>
@@ -860,11 +860,11 @@
     </message>
     <message>
         <source>左下臂</source>
-        <translation>Левое предплечье</translation>
+        <translation>Лев. предпл.</translation>
     </message>
     <message>
         <source>右下臂</source>
-        <translation>Правое предплечье</translation>
+        <translation>Прав. предпл.</translation>
     </message>
     <message>
         <source>左手</source>
