@@ -751,7 +751,7 @@
     </message>
     <message>
         <source>肩部前后敏感度</source>
-        <translation>حساسية الكتف أمام-خلف</translation>
+        <translation>حساسية الكتف أمامًا وخلفًا</translation>
     </message>
     <message>
         <source>线性区间</source>
@@ -763,7 +763,7 @@
     </message>
     <message>
         <source>肩部上下敏感度</source>
-        <translation>حساسية الكتف أعلى-أسفل</translation>
+        <translation>حساسية الكتف أعلى وأسفل</translation>
     </message>
     <message>
         <source>脚踝约束</source>

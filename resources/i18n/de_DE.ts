@@ -1652,7 +1652,7 @@ Knoten außerhalb der Box ausschalten! Alle ausschalten, dann die Knoten in der 
     </message>
     <message>
         <source>鸠尾高度</source>
-        <translation>Höhe Brustbein (unten)</translation>
+        <translation>Höhe Xiphoid</translation>
     </message>
     <message>
         <source>胯部高度</source>
