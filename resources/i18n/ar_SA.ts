@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>已断开</source>
-        <translation>انقطع</translation>
+        <translation>غير متصل</translation>
     </message>
     <message>
         <source>可连接</source>
@@ -53,7 +53,7 @@
     </message>
     <message>
         <source>关机</source>
-        <translation>إيقاف</translation>
+        <translation>إيقاف التشغيل</translation>
     </message>
     <message>
         <source>动捕模式</source>

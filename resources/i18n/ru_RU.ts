@@ -971,7 +971,7 @@
     </message>
     <message>
         <source>剩余次数:</source>
-        <translation>Осталось:</translation>
+        <translation>Осталось попыток:</translation>
     </message>
     <message>
         <source>当前通信频道是默认频道，无需修改!</source>
