@@ -5,1661 +5,1666 @@
     <name>MainFrame</name>
     <message>
         <source>等待连接</source>
-        <translation type="unfinished"></translation>
+        <translation>بانتظار الاتصال</translation>
     </message>
     <message>
         <source>连接中</source>
-        <translation type="unfinished"></translation>
+        <translation>جارٍ الاتصال</translation>
     </message>
     <message>
         <source>已连接</source>
-        <translation type="unfinished"></translation>
+        <translation>متصل</translation>
     </message>
     <message>
         <source>已断开</source>
-        <translation type="unfinished"></translation>
+        <translation>غير متصل</translation>
     </message>
     <message>
         <source>可连接</source>
-        <translation type="unfinished"></translation>
+        <translation>متاح</translation>
     </message>
     <message>
         <source>连接错误</source>
-        <translation type="unfinished"></translation>
+        <translation>خطأ في الاتصال</translation>
     </message>
     <message>
         <source>名称</source>
-        <translation type="unfinished"></translation>
+        <translation>الاسم</translation>
     </message>
     <message>
         <source>电池</source>
-        <translation type="unfinished"></translation>
+        <translation>البطارية</translation>
     </message>
     <message>
         <source>信号</source>
-        <translation type="unfinished"></translation>
+        <translation>الإشارة</translation>
     </message>
     <message>
         <source>磁场</source>
-        <translation type="unfinished"></translation>
+        <translation>المغناطيس</translation>
     </message>
     <message>
         <source>状态</source>
-        <translation type="unfinished"></translation>
+        <translation>الحالة</translation>
     </message>
     <message>
         <source>连接</source>
-        <translation type="unfinished"></translation>
+        <translation>اتصال</translation>
     </message>
     <message>
         <source>关机</source>
-        <translation type="unfinished"></translation>
+        <translation>إيقاف التشغيل</translation>
     </message>
     <message>
         <source>动捕模式</source>
-        <translation type="unfinished"></translation>
+        <translation>وضع الالتقاط</translation>
     </message>
     <message>
         <source>日志窗口</source>
-        <translation type="unfinished"></translation>
+        <translation>نافذة السجل</translation>
     </message>
     <message>
         <source>高级设置</source>
-        <translation type="unfinished"></translation>
+        <translation>إعدادات متقدمة</translation>
     </message>
     <message>
         <source>加载设置</source>
-        <translation type="unfinished"></translation>
+        <translation>تحميل الإعدادات</translation>
     </message>
     <message>
         <source>导出设置</source>
-        <translation type="unfinished"></translation>
+        <translation>تصدير الإعدادات</translation>
     </message>
     <message>
         <source>恢复默认</source>
-        <translation type="unfinished"></translation>
+        <translation>استعادة الافتراضي</translation>
     </message>
     <message>
         <source>帮助文档</source>
-        <translation type="unfinished"></translation>
+        <translation>دليل المساعدة</translation>
     </message>
     <message>
         <source>通用校准</source>
-        <translation type="unfinished"></translation>
+        <translation>معايرة عامة</translation>
     </message>
     <message>
         <source>校准</source>
-        <translation type="unfinished"></translation>
+        <translation>معايرة</translation>
     </message>
     <message>
         <source>进阶校准</source>
-        <translation type="unfinished"></translation>
+        <translation>معايرة متقدمة</translation>
     </message>
     <message>
         <source>六轴模式</source>
-        <translation type="unfinished"></translation>
+        <translation>وضع 6 محاور</translation>
     </message>
     <message>
         <source>抗磁模式</source>
-        <translation type="unfinished"></translation>
+        <translation>وضع مضاد للمغناطيس</translation>
     </message>
     <message>
         <source>运动平滑</source>
-        <translation type="unfinished"></translation>
+        <translation>تنعيم الحركة</translation>
     </message>
     <message>
         <source>对称校准</source>
-        <translation type="unfinished"></translation>
+        <translation>معايرة متماثلة</translation>
     </message>
     <message>
         <source>地面 IK</source>
-        <translation type="unfinished"></translation>
+        <translation>IK الأرض</translation>
     </message>
     <message>
         <source>脚底</source>
-        <translation type="unfinished"></translation>
+        <translation>حساسات القدم</translation>
     </message>
     <message>
         <source>肩膀</source>
-        <translation type="unfinished"></translation>
+        <translation>الكتفان</translation>
     </message>
     <message>
         <source>配置六轴节点</source>
-        <translation type="unfinished"></translation>
+        <translation>عقد 6 محاور</translation>
     </message>
     <message>
         <source>航向回正</source>
-        <translation type="unfinished"></translation>
+        <translation>ضبط الاتجاه</translation>
     </message>
     <message>
         <source>跳过等待</source>
-        <translation type="unfinished"></translation>
+        <translation>تخطي الانتظار</translation>
     </message>
     <message>
         <source>头显位置与角度</source>
-        <translation type="unfinished"></translation>
+        <translation>موضع النظارة وزاويتها</translation>
     </message>
     <message>
         <source>防止脚滑</source>
-        <translation type="unfinished"></translation>
+        <translation>منع انزلاق القدم</translation>
     </message>
     <message>
         <source>地面碰撞IK</source>
-        <translation type="unfinished"></translation>
+        <translation>IK تصادم الأرض</translation>
     </message>
     <message>
         <source>自动回正</source>
-        <translation type="unfinished"></translation>
+        <translation>ضبط تلقائي</translation>
     </message>
     <message>
         <source>回正阈值</source>
-        <translation type="unfinished"></translation>
+        <translation>عتبة الضبط</translation>
     </message>
     <message>
         <source>回正检测阈值</source>
-        <translation type="unfinished"></translation>
+        <translation>عتبة اكتشاف الضبط</translation>
     </message>
     <message>
         <source>40 </source>
-        <translation type="unfinished"></translation>
+        <translation>40 </translation>
     </message>
     <message>
         <source>胸|腰 跟随头显</source>
-        <translation type="unfinished"></translation>
+        <translation>الصدر|الخصر يتبع النظارة</translation>
     </message>
     <message>
         <source>配置`SteamVR`输出节点</source>
-        <translation type="unfinished"></translation>
+        <translation>عقد `SteamVR`</translation>
     </message>
     <message>
         <source>关机自动隐藏</source>
-        <translation type="unfinished"></translation>
+        <translation>إخفاء المطفأ</translation>
     </message>
     <message>
         <source>腿部节点合并</source>
-        <translation type="unfinished"></translation>
+        <translation>دمج عقد الساقين</translation>
     </message>
     <message>
         <source>定位诊断</source>
-        <translation type="unfinished"></translation>
+        <translation>تشخيص الموضع</translation>
     </message>
     <message>
         <source>距离</source>
-        <translation type="unfinished"></translation>
+        <translation>المسافة</translation>
     </message>
     <message>
         <source>复制骨架离自身距离</source>
-        <translation type="unfinished"></translation>
+        <translation>مسافة نسخة الهيكل</translation>
     </message>
     <message>
         <source>100</source>
-        <translation type="unfinished"></translation>
+        <translation>100</translation>
     </message>
     <message>
         <source>虚拟地面高度</source>
-        <translation type="unfinished"></translation>
+        <translation>ارتفاع الأرض الافتراضية</translation>
     </message>
     <message>
         <source>cm</source>
-        <translation type="unfinished"></translation>
+        <translation>سم</translation>
     </message>
     <message>
         <source>AI引擎</source>
-        <translation type="unfinished"></translation>
+        <translation>محرك AI</translation>
     </message>
     <message>
         <source>「原地行走 &amp; 替换位置」功能</source>
-        <translation type="unfinished"></translation>
+        <translation>「المشي الموضعي &amp; تبديل الموضع」</translation>
     </message>
     <message>
         <source>原地行走</source>
-        <translation type="unfinished"></translation>
+        <translation>المشي الموضعي</translation>
     </message>
     <message>
         <source>虚拟跑步机</source>
-        <translation type="unfinished"></translation>
+        <translation>مشاية افتراضية</translation>
     </message>
     <message>
         <source>恒定速度</source>
-        <translation type="unfinished"></translation>
+        <translation>سرعة ثابتة</translation>
     </message>
     <message>
         <source>摇杆移动</source>
-        <translation type="unfinished"></translation>
+        <translation>تحريك بالعصا</translation>
     </message>
     <message>
         <source>行走倍率</source>
-        <translation type="unfinished"></translation>
+        <translation>معامل المشي</translation>
     </message>
     <message>
         <source>1.0</source>
-        <translation type="unfinished"></translation>
+        <translation>1.0</translation>
     </message>
     <message>
         <source>控制器替换</source>
-        <translation type="unfinished"></translation>
+        <translation>تبديل المتحكم</translation>
     </message>
     <message>
         <source>左控制器</source>
-        <translation type="unfinished"></translation>
+        <translation>الأيسر</translation>
     </message>
     <message>
         <source>右控制器</source>
-        <translation type="unfinished"></translation>
+        <translation>الأيمن</translation>
     </message>
     <message>
         <source>手臂航向回正</source>
-        <translation type="unfinished"></translation>
+        <translation>ضبط الذراع</translation>
     </message>
     <message>
         <source>替换控制器位置</source>
-        <translation type="unfinished"></translation>
+        <translation>تبديل الموضع</translation>
     </message>
     <message>
         <source>腰部拍打两次</source>
-        <translation type="unfinished"></translation>
+        <translation>نقرتان على الخصر</translation>
     </message>
     <message>
         <source>胸部拍打两次</source>
-        <translation type="unfinished"></translation>
+        <translation>نقرتان على الصدر</translation>
     </message>
     <message>
         <source>帧缓存</source>
-        <translation type="unfinished"></translation>
+        <translation>مخزن الإطارات</translation>
     </message>
     <message>
         <source>左右镜像</source>
-        <translation type="unfinished"></translation>
+        <translation>عكس يمين-يسار</translation>
     </message>
     <message>
         <source>重置原点</source>
-        <translation type="unfinished"></translation>
+        <translation>تصفير الأصل</translation>
     </message>
     <message>
         <source>自动重置间隔</source>
-        <translation type="unfinished"></translation>
+        <translation>فاصل الضبط التلقائي</translation>
     </message>
     <message>
         <source>锁定位移</source>
-        <translation type="unfinished"></translation>
+        <translation>قفل الإزاحة</translation>
     </message>
     <message>
         <source>锁定高度</source>
-        <translation type="unfinished"></translation>
+        <translation>قفل الارتفاع</translation>
     </message>
     <message>
         <source>位置偏移(m)</source>
-        <translation type="unfinished"></translation>
+        <translation>إزاحة الموضع (م)</translation>
     </message>
     <message>
         <source>航向角(°)</source>
-        <translation type="unfinished"></translation>
+        <translation>زاوية الاتجاه (°)</translation>
     </message>
     <message>
         <source>姿态冻结</source>
-        <translation type="unfinished"></translation>
+        <translation>تجميد</translation>
     </message>
     <message>
         <source>VMC 输出</source>
-        <translation type="unfinished"></translation>
+        <translation>إخراج VMC</translation>
     </message>
     <message>
         <source>VMC 端口号</source>
-        <translation type="unfinished"></translation>
+        <translation>منفذ VMC</translation>
     </message>
     <message>
         <source>VMC 缩放</source>
-        <translation type="unfinished"></translation>
+        <translation>مقياس VMC</translation>
     </message>
     <message>
         <source>1.000</source>
-        <translation type="unfinished"></translation>
+        <translation>1.000</translation>
     </message>
     <message>
         <source>VR 输出</source>
-        <translation type="unfinished"></translation>
+        <translation>إخراج VR</translation>
     </message>
     <message>
         <source>动作录制</source>
-        <translation type="unfinished"></translation>
+        <translation>تسجيل الحركة</translation>
     </message>
     <message>
         <source>动作导出</source>
-        <translation type="unfinished"></translation>
+        <translation>تصدير الحركة</translation>
     </message>
     <message>
         <source>根动画</source>
-        <translation type="unfinished"></translation>
+        <translation>حركة الجذر</translation>
     </message>
     <message>
         <source>增加 TPose</source>
-        <translation type="unfinished"></translation>
+        <translation>إضافة وضعية T</translation>
     </message>
     <message>
         <source>离线加载</source>
-        <translation type="unfinished"></translation>
+        <translation>تحميل دون اتصال</translation>
     </message>
     <message>
         <source>总帧数</source>
-        <translation type="unfinished"></translation>
+        <translation>إجمالي الإطارات</translation>
     </message>
     <message>
         <source>:</source>
-        <translation type="unfinished"></translation>
+        <translation>:</translation>
     </message>
     <message>
         <source>开始播放</source>
-        <translation type="unfinished"></translation>
+        <translation>تشغيل</translation>
     </message>
     <message>
         <source>跳转帧数</source>
-        <translation type="unfinished"></translation>
+        <translation>الانتقال إلى إطار</translation>
     </message>
     <message>
         <source>循环播放</source>
-        <translation type="unfinished"></translation>
+        <translation>تكرار</translation>
     </message>
     <message>
         <source>播放速度</source>
-        <translation type="unfinished"></translation>
+        <translation>سرعة التشغيل</translation>
     </message>
     <message>
         <source>大腿补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>تعويض الفخذ</translation>
     </message>
     <message>
         <source>小腿补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>تعويض الساق</translation>
     </message>
     <message>
         <source>肩部 &amp; IK</source>
-        <translation type="unfinished"></translation>
+        <translation>الكتف &amp; IK</translation>
     </message>
     <message>
         <source>手动骨架调节</source>
-        <translation type="unfinished"></translation>
+        <translation>ضبط الهيكل يدويًا</translation>
     </message>
     <message>
         <source>骨架导入</source>
-        <translation type="unfinished"></translation>
+        <translation>استيراد الهيكل</translation>
     </message>
     <message>
         <source>应用导入骨架</source>
-        <translation type="unfinished"></translation>
+        <translation>تطبيق الهيكل المستورد</translation>
     </message>
     <message>
         <source>显示骨架提示窗</source>
-        <translation type="unfinished"></translation>
+        <translation>إظهار نافذة تلميح الهيكل</translation>
     </message>
     <message>
         <source>硬件设置</source>
-        <translation type="unfinished"></translation>
+        <translation>إعدادات الجهاز</translation>
     </message>
     <message>
         <source>跟踪器固件更新</source>
-        <translation type="unfinished"></translation>
+        <translation>تحديث البرنامج الثابت للمتتبع</translation>
     </message>
     <message>
         <source>当前版本</source>
-        <translation type="unfinished"></translation>
+        <translation>الإصدار الحالي</translation>
     </message>
     <message>
         <source>--</source>
-        <translation type="unfinished"></translation>
+        <translation>--</translation>
     </message>
     <message>
         <source>可用版本</source>
-        <translation type="unfinished"></translation>
+        <translation>الإصدار المتاح</translation>
     </message>
     <message>
         <source>更新固件</source>
-        <translation type="unfinished"></translation>
+        <translation>تحديث</translation>
     </message>
     <message>
         <source>更新进度</source>
-        <translation type="unfinished"></translation>
+        <translation>تقدم التحديث</translation>
     </message>
     <message>
         <source>0%</source>
-        <translation type="unfinished"></translation>
+        <translation>0%</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished"></translation>
+        <translation>إلغاء</translation>
     </message>
     <message>
         <source>接收器固件更新</source>
-        <translation type="unfinished"></translation>
+        <translation>تحديث برنامج المستقبل</translation>
     </message>
     <message>
         <source>跟踪器校准</source>
-        <translation type="unfinished"></translation>
+        <translation>معايرة المتتبع</translation>
     </message>
     <message>
         <source>陀螺仪校准</source>
-        <translation type="unfinished"></translation>
+        <translation>معايرة الجيروسكوب</translation>
     </message>
     <message>
         <source>磁场校准</source>
-        <translation type="unfinished"></translation>
+        <translation>معايرة المغناطيس</translation>
     </message>
     <message>
         <source>简易磁场校准</source>
-        <translation type="unfinished"></translation>
+        <translation>معايرة مغناطيس بسيطة</translation>
     </message>
     <message>
         <source>通信频道</source>
-        <translation type="unfinished"></translation>
+        <translation>قناة الاتصال</translation>
     </message>
     <message>
         <source>重置频道</source>
-        <translation type="unfinished"></translation>
+        <translation>إعادة ضبط القناة</translation>
     </message>
     <message>
         <source>通信频道 1</source>
-        <translation type="unfinished"></translation>
+        <translation>قناة الاتصال 1</translation>
     </message>
     <message>
         <source>跟踪器RGB</source>
-        <translation type="unfinished"></translation>
+        <translation>RGB المتتبع</translation>
     </message>
     <message>
         <source>可能会导致续航降低</source>
-        <translation type="unfinished"></translation>
+        <translation>قد يقلل عمر البطارية</translation>
     </message>
     <message>
         <source>更新RGB</source>
-        <translation type="unfinished"></translation>
+        <translation>تحديث RGB</translation>
     </message>
     <message>
         <source>抗磁强度</source>
-        <translation type="unfinished"></translation>
+        <translation>قوة مقاومة المغناطيس</translation>
     </message>
     <message>
         <source>修改将减小通信距离</source>
-        <translation type="unfinished"></translation>
+        <translation>التغيير يقلل مدى الاتصال</translation>
     </message>
     <message>
         <source>发射功率</source>
-        <translation type="unfinished"></translation>
+        <translation>قدرة الإرسال</translation>
     </message>
     <message>
         <source>系统设置</source>
-        <translation type="unfinished"></translation>
+        <translation>إعدادات النظام</translation>
     </message>
     <message>
         <source>数据记录诊断</source>
-        <translation type="unfinished"></translation>
+        <translation>تشخيص تسجيل البيانات</translation>
     </message>
     <message>
         <source>开始记录</source>
-        <translation type="unfinished"></translation>
+        <translation>بدء التسجيل</translation>
     </message>
     <message>
         <source>系统语言</source>
-        <translation type="unfinished"></translation>
+        <translation>لغة النظام</translation>
     </message>
     <message>
         <source>选择语言</source>
-        <translation type="unfinished"></translation>
+        <translation>اختيار اللغة</translation>
     </message>
     <message>
         <source>主题色彩</source>
-        <translation type="unfinished"></translation>
+        <translation>لون السمة</translation>
     </message>
     <message>
         <source>选择主题</source>
-        <translation type="unfinished"></translation>
+        <translation>اختيار السمة</translation>
     </message>
     <message>
         <source>系统快捷键</source>
-        <translation type="unfinished"></translation>
+        <translation>اختصارات النظام</translation>
     </message>
     <message>
         <source>VR航向校准</source>
-        <translation type="unfinished"></translation>
+        <translation>معايرة اتجاه VR</translation>
     </message>
     <message>
         <source>动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>معايرة الحركة</translation>
     </message>
     <message>
         <source>进阶动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>معايرة الحركة المتقدمة</translation>
     </message>
     <message>
         <source>VR原地行走</source>
-        <translation type="unfinished"></translation>
+        <translation>المشي الموضعي VR</translation>
     </message>
     <message>
         <source>广播</source>
-        <translation type="unfinished"></translation>
+        <translation>البث</translation>
     </message>
     <message>
         <source>端口</source>
-        <translation type="unfinished"></translation>
+        <translation>المنفذ</translation>
     </message>
     <message>
         <source>3D渲染</source>
-        <translation type="unfinished"></translation>
+        <translation>العرض 3D</translation>
     </message>
     <message>
         <source>系统标题栏</source>
-        <translation type="unfinished"></translation>
+        <translation>شريط عنوان النظام</translation>
     </message>
     <message>
         <source>强制重新安装SteamVR驱动</source>
-        <translation type="unfinished"></translation>
+        <translation>فرض إعادة تثبيت تعريف SteamVR</translation>
     </message>
     <message>
         <source>安装驱动</source>
-        <translation type="unfinished"></translation>
+        <translation>تثبيت التعريف</translation>
     </message>
     <message>
         <source>软件更新</source>
-        <translation type="unfinished"></translation>
+        <translation>تحديث البرنامج</translation>
     </message>
     <message>
         <source>新版本</source>
-        <translation type="unfinished"></translation>
+        <translation>إصدار جديد</translation>
     </message>
     <message>
         <source>检查新版本</source>
-        <translation type="unfinished"></translation>
+        <translation>التحقق من التحديث</translation>
     </message>
     <message>
         <source>动捕参数</source>
-        <translation type="unfinished"></translation>
+        <translation>معلمات الالتقاط</translation>
     </message>
     <message>
         <source>骨架设置</source>
-        <translation type="unfinished"></translation>
+        <translation>إعدادات الهيكل</translation>
     </message>
     <message>
         <source>配置</source>
-        <translation type="unfinished"></translation>
+        <translation>التكوين</translation>
     </message>
     <message>
         <source>点击设置快捷键</source>
-        <translation type="unfinished"></translation>
+        <translation>انقر لتعيين اختصار</translation>
     </message>
     <message>
         <source>按键盘设置快捷键</source>
-        <translation type="unfinished"></translation>
+        <translation>اضغط مفتاحًا لتعيين الاختصار</translation>
     </message>
     <message>
         <source>Drag and Drop File Here</source>
-        <translation type="unfinished"></translation>
+        <translation>اسحب الملف وأفلته هنا</translation>
     </message>
     <message>
         <source>Browse File</source>
-        <translation type="unfinished"></translation>
+        <translation>استعراض ملف</translation>
     </message>
     <message>
         <source>节点名称</source>
-        <translation type="unfinished"></translation>
+        <translation>اسم العقدة</translation>
     </message>
     <message>
         <source>电池电量</source>
-        <translation type="unfinished"></translation>
+        <translation>مستوى البطارية</translation>
     </message>
     <message>
         <source>通信质量</source>
-        <translation type="unfinished"></translation>
+        <translation>جودة الاتصال</translation>
     </message>
     <message>
         <source>接受信号</source>
-        <translation type="unfinished"></translation>
+        <translation>الإشارة المستقبلة</translation>
     </message>
     <message>
         <source>被动信号</source>
-        <translation type="unfinished"></translation>
+        <translation>الإشارة السلبية</translation>
     </message>
     <message>
         <source>相对磁场</source>
-        <translation type="unfinished"></translation>
+        <translation>المغناطيس النسبي</translation>
     </message>
     <message>
         <source>加速度</source>
-        <translation type="unfinished"></translation>
+        <translation>التسارع</translation>
     </message>
     <message>
         <source>陀螺仪</source>
-        <translation type="unfinished"></translation>
+        <translation>الجيروسكوب</translation>
     </message>
     <message>
         <source>停止播放</source>
-        <translation type="unfinished"></translation>
+        <translation>إيقاف</translation>
     </message>
     <message>
         <source>暂停播放</source>
-        <translation type="unfinished"></translation>
+        <translation>إيقاف مؤقت</translation>
     </message>
     <message>
         <source>开始录制</source>
-        <translation type="unfinished"></translation>
+        <translation>بدء التسجيل</translation>
     </message>
     <message>
         <source>停止录制</source>
-        <translation type="unfinished"></translation>
+        <translation>إيقاف التسجيل</translation>
     </message>
     <message>
         <source>重新录制</source>
-        <translation type="unfinished"></translation>
+        <translation>إعادة التسجيل</translation>
     </message>
     <message>
         <source>结束记录</source>
-        <translation type="unfinished"></translation>
+        <translation>إنهاء التسجيل</translation>
     </message>
     <message>
         <source>打开设置文件</source>
-        <translation type="unfinished"></translation>
+        <translation>فتح ملف الإعدادات</translation>
     </message>
     <message>
         <source>打开录制文件</source>
-        <translation type="unfinished"></translation>
+        <translation>فتح تسجيل</translation>
     </message>
     <message>
         <source>保存录制文件</source>
-        <translation type="unfinished"></translation>
+        <translation>حفظ ملف التسجيل</translation>
     </message>
 </context>
 <context>
     <name>capP_d</name>
     <message>
         <source>校准时自动计算</source>
-        <translation type="unfinished"></translation>
+        <translation>حساب تلقائي أثناء المعايرة</translation>
     </message>
     <message>
         <source>旋转补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>تعويض الدوران</translation>
     </message>
     <message>
         <source>侧偏补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>تعويض الميل الجانبي</translation>
     </message>
     <message>
         <source>高低补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>تعويض الارتفاع</translation>
     </message>
     <message>
         <source>下腿默认夹角</source>
-        <translation type="unfinished"></translation>
+        <translation>زاوية الساق الافتراضية</translation>
     </message>
     <message>
         <source>线性区间</source>
-        <translation type="unfinished"></translation>
+        <translation>النطاق الخطي</translation>
     </message>
     <message>
         <source>应用补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>تطبيق التعويض</translation>
     </message>
 </context>
 <context>
     <name>capP_o</name>
     <message>
         <source>合掌约束</source>
-        <translation type="unfinished"></translation>
+        <translation>قيد الكفين</translation>
     </message>
     <message>
         <source>合掌约束幅度</source>
-        <translation type="unfinished"></translation>
+        <translation>مقدار قيد الكفين</translation>
     </message>
     <message>
         <source>A-Pose 约束</source>
-        <translation type="unfinished"></translation>
+        <translation>قيد وضعية A</translation>
     </message>
     <message>
         <source>A-Pose 约束幅度</source>
-        <translation type="unfinished"></translation>
+        <translation>مقدار قيد وضعية A</translation>
     </message>
     <message>
         <source>VR胸部纠偏</source>
-        <translation type="unfinished"></translation>
+        <translation>تصحيح صدر VR</translation>
     </message>
     <message>
         <source>头部斜歪约束</source>
-        <translation type="unfinished"></translation>
+        <translation>قيد ميل الرأس</translation>
     </message>
     <message>
         <source>胸腰斜歪约束</source>
-        <translation type="unfinished"></translation>
+        <translation>قيد ميل الصدر والخصر</translation>
     </message>
     <message>
         <source>腰部灵活性</source>
-        <translation type="unfinished"></translation>
+        <translation>مرونة الخصر</translation>
     </message>
     <message>
         <source>横向 IK</source>
-        <translation type="unfinished"></translation>
+        <translation>IK أفقي</translation>
     </message>
     <message>
         <source>腿部弯曲角度</source>
-        <translation type="unfinished"></translation>
+        <translation>زاوية ثني الساق</translation>
     </message>
     <message>
         <source>纵向 IK</source>
-        <translation type="unfinished"></translation>
+        <translation>IK عمودي</translation>
     </message>
     <message>
         <source>IK 权重</source>
-        <translation type="unfinished"></translation>
+        <translation>وزن IK</translation>
     </message>
     <message>
         <source>前后联动</source>
-        <translation type="unfinished"></translation>
+        <translation>ربط أمام-خلف</translation>
     </message>
     <message>
         <source>肩部前后敏感度</source>
-        <translation type="unfinished"></translation>
+        <translation>حساسية الكتف أمامًا وخلفًا</translation>
     </message>
     <message>
         <source>线性区间</source>
-        <translation type="unfinished"></translation>
+        <translation>النطاق الخطي</translation>
     </message>
     <message>
         <source>上下联动</source>
-        <translation type="unfinished"></translation>
+        <translation>ربط أعلى-أسفل</translation>
     </message>
     <message>
         <source>肩部上下敏感度</source>
-        <translation type="unfinished"></translation>
+        <translation>حساسية الكتف أعلى وأسفل</translation>
     </message>
     <message>
         <source>脚踝约束</source>
-        <translation type="unfinished"></translation>
+        <translation>قيد الكاحل</translation>
     </message>
     <message>
         <source>肩部联动</source>
-        <translation type="unfinished"></translation>
+        <translation>ربط الكتف</translation>
     </message>
 </context>
 <context>
     <name>capP_u</name>
     <message>
         <source>校准时自动计算</source>
-        <translation type="unfinished"></translation>
+        <translation>حساب تلقائي أثناء المعايرة</translation>
     </message>
     <message>
         <source>旋转补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>تعويض الدوران</translation>
     </message>
     <message>
         <source>侧偏补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>تعويض الميل الجانبي</translation>
     </message>
     <message>
         <source>高低补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>تعويض الارتفاع</translation>
     </message>
     <message>
         <source>上腿默认夹角</source>
-        <translation type="unfinished"></translation>
+        <translation>زاوية الفخذ الافتراضية</translation>
     </message>
     <message>
         <source>线性区间</source>
-        <translation type="unfinished"></translation>
+        <translation>النطاق الخطي</translation>
     </message>
     <message>
         <source>应用补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>تطبيق التعويض</translation>
     </message>
 </context>
 <context>
     <name>code</name>
     <message>
         <source>Tarvix惯性动捕</source>
-        <translation type="unfinished"></translation>
+        <translation>Tarvix لالتقاط الحركة بالقصور الذاتي</translation>
     </message>
 </context>
 <context>
     <name>har</name>
     <message>
         <source>腰部</source>
-        <translation type="unfinished"></translation>
+        <translation>الخصر</translation>
     </message>
     <message>
         <source>左上腿</source>
-        <translation type="unfinished"></translation>
+        <translation>الفخذ الأيسر</translation>
     </message>
     <message>
         <source>右上腿</source>
-        <translation type="unfinished"></translation>
+        <translation>الفخذ الأيمن</translation>
     </message>
     <message>
         <source>左下腿</source>
-        <translation type="unfinished"></translation>
+        <translation>الساق اليسرى</translation>
     </message>
     <message>
         <source>右下腿</source>
-        <translation type="unfinished"></translation>
+        <translation>الساق اليمنى</translation>
     </message>
     <message>
         <source>左脚</source>
-        <translation type="unfinished"></translation>
+        <translation>القدم اليسرى</translation>
     </message>
     <message>
         <source>右脚</source>
-        <translation type="unfinished"></translation>
+        <translation>القدم اليمنى</translation>
     </message>
     <message>
         <source>胸部</source>
-        <translation type="unfinished"></translation>
+        <translation>الصدر</translation>
     </message>
     <message>
         <source>头部</source>
-        <translation type="unfinished"></translation>
+        <translation>الرأس</translation>
     </message>
     <message>
         <source>左上臂</source>
-        <translation type="unfinished"></translation>
+        <translation>العضد الأيسر</translation>
     </message>
     <message>
         <source>右上臂</source>
-        <translation type="unfinished"></translation>
+        <translation>العضد الأيمن</translation>
     </message>
     <message>
         <source>左下臂</source>
-        <translation type="unfinished"></translation>
+        <translation>الساعد الأيسر</translation>
     </message>
     <message>
         <source>右下臂</source>
-        <translation type="unfinished"></translation>
+        <translation>الساعد الأيمن</translation>
     </message>
     <message>
         <source>左手</source>
-        <translation type="unfinished"></translation>
+        <translation>اليد اليسرى</translation>
     </message>
     <message>
         <source>右手</source>
-        <translation type="unfinished"></translation>
+        <translation>اليد اليمنى</translation>
     </message>
 </context>
 <context>
     <name>log</name>
     <message>
         <source>帮助</source>
-        <translation type="unfinished"></translation>
+        <translation>مساعدة</translation>
     </message>
     <message>
         <source>切换语言，部分UI需要重启软件后生效！</source>
-        <translation type="unfinished"></translation>
+        <translation>تم تغيير اللغة، بعض أجزاء الواجهة تتطلب إعادة تشغيل البرنامج!</translation>
     </message>
     <message>
         <source>开始校准，请静止放置所有连接的跟踪器，耗时大约8秒，数据采集期间发生移动或者震动将会导致校准失败！</source>
-        <translation type="unfinished"></translation>
+        <translation>بدء المعايرة: اترك كل المتتبعات ثابتة ~8 ثوانٍ. الحركة تُفشل المعايرة!</translation>
     </message>
     <message>
         <source>开始数据采集，大约需要6秒！</source>
-        <translation type="unfinished"></translation>
+        <translation>بدء جمع البيانات، يستغرق نحو 6 ثوانٍ!</translation>
     </message>
     <message>
         <source>校准失败，通信存在异常！</source>
-        <translation type="unfinished"></translation>
+        <translation>فشلت المعايرة، خطأ في الاتصال!</translation>
     </message>
     <message>
         <source>部分节点检测到移动或者震动，校准失败！</source>
-        <translation type="unfinished"></translation>
+        <translation>اكتشفت بعض العقد حركة أو اهتزازًا، فشلت المعايرة!</translation>
     </message>
     <message>
         <source>陀螺仪校准完成！</source>
-        <translation type="unfinished"></translation>
+        <translation>اكتملت معايرة الجيروسكوب!</translation>
     </message>
     <message>
         <source>移除旧版本驱动器成功！</source>
-        <translation type="unfinished"></translation>
+        <translation>تمت إزالة التعريف القديم!</translation>
     </message>
     <message>
         <source>安装驱动失败，请检查
 1. steamvr是否关闭
 2. 磁盘是否已满
 检查后可以在设置界面强制重新安装驱动器！</source>
-        <translation type="unfinished"></translation>
+        <translation>فشل تثبيت التعريف، يرجى التحقق
+1. هل SteamVR مغلق
+2. هل القرص ممتلئ
+بعد التحقق يمكنك فرض إعادة تثبيت التعريف من صفحة الإعدادات!</translation>
     </message>
     <message>
         <source>完成驱动安装
 必须重启steamvr后生效！</source>
-        <translation type="unfinished"></translation>
+        <translation>اكتمل تثبيت التعريف
+يجب إعادة تشغيل SteamVR ليسري!</translation>
     </message>
     <message>
         <source>steamvr 驱动安装检测异常！</source>
-        <translation type="unfinished"></translation>
+        <translation>خطأ في فحص تثبيت تعريف SteamVR!</translation>
     </message>
     <message>
         <source>SteamVR没有驱动文件夹，驱动未安装</source>
-        <translation type="unfinished"></translation>
+        <translation>لا يوجد مجلد تعريفات في SteamVR؛ لم يُثبَّت التعريف</translation>
     </message>
     <message>
         <source>未检测到安装，跳过安装驱动，你可以手动安装</source>
-        <translation type="unfinished"></translation>
+        <translation>لم يُكتشف تثبيت، تم تخطي تثبيت التعريف، يمكنك التثبيت يدويًا</translation>
     </message>
     <message>
         <source>未检测到安装驱动，首次安装驱动</source>
-        <translation type="unfinished"></translation>
+        <translation>لم يُكتشف تعريف مثبت، تثبيت التعريف لأول مرة</translation>
     </message>
     <message>
         <source>开始强制安装替换驱动</source>
-        <translation type="unfinished"></translation>
+        <translation>بدء التثبيت القسري للتعريف</translation>
     </message>
     <message>
         <source>检测到驱动已安装</source>
-        <translation type="unfinished"></translation>
+        <translation>تم اكتشاف التعريف</translation>
     </message>
     <message>
         <source>检测到新版本驱动，将会更新安装</source>
-        <translation type="unfinished"></translation>
+        <translation>تم اكتشاف إصدار جديد من التعريف، سيتم التحديث</translation>
     </message>
     <message>
         <source>检测到快捷键重复！</source>
-        <translation type="unfinished"></translation>
+        <translation>تم اكتشاف تكرار في الاختصارات!</translation>
     </message>
     <message>
         <source>快捷键注册失败：</source>
-        <translation type="unfinished"></translation>
+        <translation>فشل تسجيل الاختصار: </translation>
     </message>
     <message>
         <source>警告!</source>
-        <translation type="unfinished"></translation>
+        <translation>تحذير!</translation>
     </message>
     <message>
         <source>修改通信频道有风险，请务必查看右侧帮助链接后再操作，多次点击当前按钮后解锁此功能!</source>
-        <translation type="unfinished"></translation>
+        <translation>تغيير القناة محفوف بالمخاطر؛ اقرأ المساعدة وانقر عدة مرات لفتحه!</translation>
     </message>
     <message>
         <source>剩余次数:</source>
-        <translation type="unfinished"></translation>
+        <translation>المحاولات المتبقية:</translation>
     </message>
     <message>
         <source>当前通信频道是默认频道，无需修改!</source>
-        <translation type="unfinished"></translation>
+        <translation>قناة الاتصال الحالية هي القناة الافتراضية، لا حاجة للتغيير!</translation>
     </message>
     <message>
         <source>当前通信频道已是频道1，无需修改!</source>
-        <translation type="unfinished"></translation>
+        <translation>قناة الاتصال الحالية هي القناة 1 بالفعل، لا حاجة للتغيير!</translation>
     </message>
     <message>
         <source>频道检测失败，请重试!</source>
-        <translation type="unfinished"></translation>
+        <translation>فشل اكتشاف القناة، يرجى المحاولة مجددًا!</translation>
     </message>
     <message>
         <source>修改通信频道成功!</source>
-        <translation type="unfinished"></translation>
+        <translation>تم تغيير قناة الاتصال بنجاح!</translation>
     </message>
     <message>
         <source>检测到只有部分节点连接，未连接的节点通信频道未被修改，将会无法连接，需要重置通信频道后方可连接!</source>
-        <translation type="unfinished"></translation>
+        <translation>بعض العقد فقط متصلة. لم تتغير قناة العقد غير المتصلة، ولن تتصل حتى تُعاد ضبط القناة!</translation>
     </message>
     <message>
         <source>修改通信频道失败，建议查看右侧帮助链接，重置频道！</source>
-        <translation type="unfinished"></translation>
+        <translation>فشل تغيير قناة الاتصال. راجع رابط المساعدة على اليمين وأعد ضبط القناة!</translation>
     </message>
     <message>
         <source>3D 渲染已开启，重启生效</source>
-        <translation type="unfinished"></translation>
+        <translation>العرض 3D مفعّل، يسري بعد إعادة التشغيل</translation>
     </message>
     <message>
         <source>3D 渲染已关闭，重启生效</source>
-        <translation type="unfinished"></translation>
+        <translation>العرض 3D معطّل، يسري بعد إعادة التشغيل</translation>
     </message>
     <message>
         <source>系统标题栏启动，重启生效</source>
-        <translation type="unfinished"></translation>
+        <translation>شريط عنوان النظام مفعّل، يسري بعد إعادة التشغيل</translation>
     </message>
     <message>
         <source>系统标题栏关闭，重启生效</source>
-        <translation type="unfinished"></translation>
+        <translation>شريط عنوان النظام معطّل، يسري بعد إعادة التشغيل</translation>
     </message>
     <message>
         <source>固件文件解析异常</source>
-        <translation type="unfinished"></translation>
+        <translation>خطأ في تحليل ملف البرنامج الثابت</translation>
     </message>
     <message>
         <source>异常错误</source>
-        <translation type="unfinished"></translation>
+        <translation>خطأ</translation>
     </message>
     <message>
         <source>以下节点更新失败，请重新更新</source>
-        <translation type="unfinished"></translation>
+        <translation>فشل تحديث العقد التالية، أعد التحديث</translation>
     </message>
     <message>
         <source>接收器更新失败，请重新更新</source>
-        <translation type="unfinished"></translation>
+        <translation>فشل تحديث المستقبل، أعد المحاولة</translation>
     </message>
     <message>
         <source>已取消更新！</source>
-        <translation type="unfinished"></translation>
+        <translation>تم إلغاء التحديث!</translation>
     </message>
     <message>
         <source>固件更新成功，新固件版本是</source>
-        <translation type="unfinished"></translation>
+        <translation>نجح تحديث البرنامج الثابت، الإصدار الجديد هو</translation>
     </message>
     <message>
         <source>以下节点已更新完成，跟踪器将在10秒后自动重启。</source>
-        <translation type="unfinished"></translation>
+        <translation>تم تحديث العقد التالية، وستُعاد تشغيل المتتبعات تلقائيًا بعد 10 ثوانٍ.</translation>
     </message>
     <message>
         <source>重新插拔接收器生效。</source>
-        <translation type="unfinished"></translation>
+        <translation>أعد توصيل المستقبل للتطبيق.</translation>
     </message>
     <message>
         <source>未连接到接收器，更新失败!</source>
-        <translation type="unfinished"></translation>
+        <translation>غير متصل بالمستقبل، فشل التحديث!</translation>
     </message>
     <message>
         <source>更新RGB完成，如未生效，请再次更新！</source>
-        <translation type="unfinished"></translation>
+        <translation>اكتمل تحديث RGB، إن لم يظهر أثره فأعد التحديث!</translation>
     </message>
     <message>
         <source>LED颜色设置失败</source>
-        <translation type="unfinished"></translation>
+        <translation>فشل ضبط لون LED</translation>
     </message>
     <message>
         <source>一次最多只能校准 8 个节点！</source>
-        <translation type="unfinished"></translation>
+        <translation>يمكن معايرة 8 عقد كحد أقصى في كل مرة!</translation>
     </message>
     <message>
         <source>
 其余不在盒子中的节点请关机！可以全部关机后再将盒子中的节点开机点亮</source>
-        <translation type="unfinished"></translation>
+        <translation>
+أوقف تشغيل العقد خارج العلبة! أوقف الكل ثم شغّل العقد داخل العلبة</translation>
     </message>
     <message>
         <source>请如图所示将所有连接得跟踪器放入充电盒子，充电触点朝上，分散间隔一个孔位放置，一次最多能放入8个</source>
-        <translation type="unfinished"></translation>
+        <translation>ضع كل المتتبعات المتصلة في علبة الشحن كما في الصورة، ونقاط الشحن للأعلى، بفاصل فتحة واحدة، 8 كحد أقصى في كل مرة</translation>
     </message>
     <message>
         <source>部分开启得节点方向不一致，请检查！</source>
-        <translation type="unfinished"></translation>
+        <translation>اتجاه بعض العقد المشغّلة غير متطابق، يرجى التحقق!</translation>
     </message>
     <message>
         <source>节点朝向不一致，请检查后再校准</source>
-        <translation type="unfinished"></translation>
+        <translation>اتجاه العقد غير متطابق، تحقق قبل المعايرة</translation>
     </message>
     <message>
         <source>音频设备初始化失败</source>
-        <translation type="unfinished"></translation>
+        <translation>فشل تهيئة جهاز الصوت</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，播放声音开始后拿在手上画八字！</source>
-        <translation type="unfinished"></translation>
+        <translation>بدء المعايرة: أبعد العلبة عن المغناطيس، وعند سماع الصوت ارسم 8 في الهواء!</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，并跟随视频，转动盒体！</source>
-        <translation type="unfinished"></translation>
+        <translation>بدء المعايرة: أبعد العلبة عن المغناطيس، وأدِرها كما في الفيديو!</translation>
     </message>
     <message>
         <source>请将手持</source>
-        <translation type="unfinished"></translation>
+        <translation>يرجى الإمساك</translation>
     </message>
     <message>
         <source>剩余时间</source>
-        <translation type="unfinished"></translation>
+        <translation>الوقت المتبقي</translation>
     </message>
     <message>
         <source>磁场校准完成！</source>
-        <translation type="unfinished"></translation>
+        <translation>اكتملت معايرة المغناطيس!</translation>
     </message>
     <message>
         <source>以下节点磁场数据不足：</source>
-        <translation type="unfinished"></translation>
+        <translation>بيانات المغناطيس غير كافية لـ: </translation>
     </message>
     <message>
         <source>请将充电盒顶部商标向上，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>أدر علبة الشحن والشعار العلوي للأعلى دورتين أفقيًا.</translation>
     </message>
     <message>
         <source>请将充电盒翻转180度，顶部商标向下，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>اقلب علبة الشحن 180 درجة والشعار العلوي للأسفل، وأدرها دورتين أفقيًا.</translation>
     </message>
     <message>
         <source>请将充电盒先后旋转90度，正面开口向上，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>أدر علبة الشحن 90 درجة والفتحة الأمامية للأعلى، وأدرها دورتين أفقيًا.</translation>
     </message>
     <message>
         <source>请将充电盒向右旋转90度，充电口向上，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>أدر علبة الشحن 90 درجة لليمين ومنفذ الشحن للأعلى، وأدرها دورتين أفقيًا.</translation>
     </message>
     <message>
         <source>请将充电盒向右旋转90度，正面开口向下，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>أدر علبة الشحن 90 درجة لليمين والفتحة الأمامية للأسفل، وأدرها دورتين أفقيًا.</translation>
     </message>
     <message>
         <source>请将充电盒向右旋转90度，充电口向下，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>أدر علبة الشحن 90 درجة لليمين ومنفذ الشحن للأسفل، وأدرها دورتين أفقيًا.</translation>
     </message>
     <message>
         <source>加载失败，错误码:</source>
-        <translation type="unfinished"></translation>
+        <translation>فشل التحميل، الرمز:</translation>
     </message>
     <message>
         <source>动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>معايرة الحركة</translation>
     </message>
     <message>
         <source>进阶动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>معايرة الحركة المتقدمة</translation>
     </message>
     <message>
         <source>校准</source>
-        <translation type="unfinished"></translation>
+        <translation>معايرة</translation>
     </message>
     <message>
         <source>开始校准</source>
-        <translation type="unfinished"></translation>
+        <translation>بدء المعايرة</translation>
     </message>
     <message>
         <source>未知异常</source>
-        <translation type="unfinished"></translation>
+        <translation>خطأ غير معروف</translation>
     </message>
     <message>
         <source>以下节点使用替换功能，但是没有开启，因此禁用此节点替换功能</source>
-        <translation type="unfinished"></translation>
+        <translation>استبدال العقدة مضبوط لكنه غير مفعّل؛ تم تعطيله</translation>
     </message>
     <message>
         <source>以下节点使用替换功能，同时检测到原始节点开启，考虑误触可能性，请点击右侧帮助链接获取解决方法</source>
-        <translation type="unfinished"></translation>
+        <translation>الاستبدال نشط والعقدة الأصلية تعمل. ربما لمسة خاطئة. راجع المساعدة.</translation>
     </message>
     <message>
         <source>校准失败，腿上4个点位需要全部佩戴</source>
-        <translation type="unfinished"></translation>
+        <translation>فشلت المعايرة، يجب ارتداء النقاط الأربع على الساقين.</translation>
     </message>
     <message>
         <source>不符合校准模式，请确认相应模式校准对应的跟踪器全部佩戴</source>
-        <translation type="unfinished"></translation>
+        <translation>وضع المعايرة غير مطابق، تأكد من ارتداء كل متتبعات هذا الوضع</translation>
     </message>
     <message>
         <source>没有检测到 `VR` 连接，开启 `VR` 输出选项无效</source>
-        <translation type="unfinished"></translation>
+        <translation>لم يُكتشف `VR`؛ خيار إخراج `VR` غير فعال</translation>
     </message>
     <message>
         <source>未检测到脚底佩戴传感器，自动切换到模型：`no_foot`</source>
-        <translation type="unfinished"></translation>
+        <translation>لم تُكتشف حساسات القدم، التبديل تلقائيًا إلى النموذج: `no_foot`.</translation>
     </message>
     <message>
         <source>未检测到脚底佩戴传感器，自动打开 `AI engine` 并切换到模型：`no_foot`</source>
-        <translation type="unfinished"></translation>
+        <translation>لم تُكتشف حساسات القدم، تفعيل `AI engine` تلقائيًا والتبديل إلى النموذج: `no_foot`.</translation>
     </message>
     <message>
         <source>头显当前高度获取异常，获取高度是</source>
-        <translation type="unfinished"></translation>
+        <translation>خطأ في قراءة ارتفاع النظارة، الارتفاع هو</translation>
     </message>
     <message>
         <source>未检测到头显连接，自动切换模式为</source>
-        <translation type="unfinished"></translation>
+        <translation>لم تُكتشف النظارة، التبديل التلقائي إلى الوضع</translation>
     </message>
     <message>
         <source>请立即摆出apose，并尽可能保持完全静止！！！</source>
-        <translation type="unfinished"></translation>
+        <translation>اتخذ وضعية A فورًا وابقَ ثابتًا تمامًا!!!</translation>
     </message>
     <message>
         <source>信号质量较差，退出校准</source>
-        <translation type="unfinished"></translation>
+        <translation>جودة الإشارة ضعيفة، الخروج من المعايرة</translation>
     </message>
     <message>
         <source>以下节点发送校准数据失败, 请重新校准</source>
-        <translation type="unfinished"></translation>
+        <translation>فشلت العقد التالية في إرسال بيانات المعايرة، يرجى إعادة المعايرة.</translation>
     </message>
     <message>
         <source>以下节点陀螺仪可能需要校准，也可能是校准过程身体晃动导致检测值异常</source>
-        <translation type="unfinished"></translation>
+        <translation>قد يحتاج جيروسكوب العقد التالية إلى معايرة، أو أن حركة الجسم أثناء المعايرة سببت قيمًا غير طبيعية</translation>
     </message>
     <message>
         <source>请摆出如图所示姿势并保持，倒计时后开始记录</source>
-        <translation type="unfinished"></translation>
+        <translation>اتخذ الوضعية كما في الصورة واثبت، يبدأ التسجيل بعد العد التنازلي</translation>
     </message>
     <message>
         <source>开始记录</source>
-        <translation type="unfinished"></translation>
+        <translation>بدء التسجيل</translation>
     </message>
     <message>
         <source>计算身高</source>
-        <translation type="unfinished"></translation>
+        <translation>حساب الطول</translation>
     </message>
     <message>
         <source>如差异较大请校准头显高度</source>
-        <translation type="unfinished"></translation>
+        <translation>إذا كان الفرق كبيرًا فعاير ارتفاع النظارة</translation>
     </message>
     <message>
         <source>身高差异较大，请确认是否符合预期，头显测量身高</source>
-        <translation type="unfinished"></translation>
+        <translation>فرق كبير في الطول، تحقق إن كان متوقعًا، الطول المقيس بالنظارة</translation>
     </message>
     <message>
         <source>设置身高</source>
-        <translation type="unfinished"></translation>
+        <translation>ضبط الطول</translation>
     </message>
     <message>
         <source>磁场变化较大</source>
-        <translation type="unfinished"></translation>
+        <translation>تغير كبير في المغناطيس</translation>
     </message>
     <message>
         <source>上半身磁场差异较大</source>
-        <translation type="unfinished"></translation>
+        <translation>فرق مغناطيسي كبير في الجزء العلوي من الجسم</translation>
     </message>
     <message>
         <source>下半身磁场差异较大</source>
-        <translation type="unfinished"></translation>
+        <translation>فرق مغناطيسي كبير في الجزء السفلي من الجسم</translation>
     </message>
     <message>
         <source>校准完成</source>
-        <translation type="unfinished"></translation>
+        <translation>اكتملت المعايرة</translation>
     </message>
     <message>
         <source>磁场检测不稳定，可能影响动捕效果，建议检查</source>
-        <translation type="unfinished"></translation>
+        <translation>اكتشاف المغناطيس غير مستقر، قد يؤثر على الالتقاط، يوصى بالتحقق</translation>
     </message>
     <message>
         <source>未连接到接收器</source>
-        <translation type="unfinished"></translation>
+        <translation>غير متصل بالمستقبل</translation>
     </message>
     <message>
         <source>请等待连接稳定后重试，剩余时间:</source>
-        <translation type="unfinished"></translation>
+        <translation>انتظر حتى يستقر الاتصال ثم أعد المحاولة، الوقت المتبقي:</translation>
     </message>
     <message>
         <source>版本</source>
-        <translation type="unfinished"></translation>
+        <translation>الإصدار</translation>
     </message>
     <message>
         <source>部分节点固件版本较低，请更新固件，要求最低版本是:</source>
-        <translation type="unfinished"></translation>
+        <translation>البرنامج الثابت لبعض العقد قديم، يرجى التحديث، الحد الأدنى للإصدار:</translation>
     </message>
     <message>
         <source>未检测到`Steamvr`启动</source>
-        <translation type="unfinished"></translation>
+        <translation>لم يُكتشف `Steamvr`</translation>
     </message>
     <message>
         <source>未进行动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>لم تُجرَ معايرة الحركة</translation>
     </message>
     <message>
         <source>未检测到动作校准！</source>
-        <translation type="unfinished"></translation>
+        <translation>لم تُكتشف معايرة الحركة!</translation>
     </message>
     <message>
         <source>所选路径不存在</source>
-        <translation type="unfinished"></translation>
+        <translation>المسار المحدد غير موجود</translation>
     </message>
     <message>
         <source>开始导出</source>
-        <translation type="unfinished"></translation>
+        <translation>بدء التصدير</translation>
     </message>
     <message>
         <source>导出成功！</source>
-        <translation type="unfinished"></translation>
+        <translation>نجح التصدير!</translation>
     </message>
     <message>
         <source>导出失败！</source>
-        <translation type="unfinished"></translation>
+        <translation>فشل التصدير!</translation>
     </message>
     <message>
         <source>六轴开关改变，需要重新完成动作校准！</source>
-        <translation type="unfinished"></translation>
+        <translation>تغيّر وضع 6 محاور، أعد معايرة الحركة!</translation>
     </message>
     <message>
         <source>需要重启 SteamVR 后配置生效！</source>
-        <translation type="unfinished"></translation>
+        <translation>أعد تشغيل SteamVR للتطبيق!</translation>
     </message>
     <message>
         <source>开启此功能可能对 VirtualDesktop 串流部分功能存在干扰，具体点击右侧帮助链接。</source>
-        <translation type="unfinished"></translation>
+        <translation>قد يتعارض تفعيل هذه الميزة مع بعض وظائف بث VirtualDesktop. انقر رابط المساعدة على اليمين للتفاصيل.</translation>
     </message>
     <message>
         <source>SteamVR 驱动开关文件写入失败</source>
-        <translation type="unfinished"></translation>
+        <translation>تعذرت كتابة ملف مفتاح تعريف SteamVR</translation>
     </message>
     <message>
         <source>端口被占用</source>
-        <translation type="unfinished"></translation>
+        <translation>المنفذ مشغول</translation>
     </message>
     <message>
         <source>IO连接错误</source>
-        <translation type="unfinished"></translation>
+        <translation>خطأ في اتصال الإدخال/الإخراج</translation>
     </message>
     <message>
         <source>没有合适的端口</source>
-        <translation type="unfinished"></translation>
+        <translation>لا يوجد منفذ مناسب</translation>
     </message>
     <message>
         <source>未知错误</source>
-        <translation type="unfinished"></translation>
+        <translation>خطأ غير معروف</translation>
     </message>
     <message>
         <source>已连接！</source>
-        <translation type="unfinished"></translation>
+        <translation>متصل!</translation>
     </message>
     <message>
         <source>连接成功!</source>
-        <translation type="unfinished"></translation>
+        <translation>تم الاتصال بنجاح!</translation>
     </message>
     <message>
         <source>连接接收器异常</source>
-        <translation type="unfinished"></translation>
+        <translation>خطأ في الاتصال بالمستقبل</translation>
     </message>
     <message>
         <source>检测到 `com0com` 安装，建议卸载，否则 Tarvix 无法正常连接到接收器或者无法正常接收信号！</source>
-        <translation type="unfinished"></translation>
+        <translation>تم العثور على `com0com`؛ أزِله وإلا فشل Tarvix!</translation>
     </message>
     <message>
         <source>tarvix steamvr 插件异常，无法找到空间坐标系</source>
-        <translation type="unfinished"></translation>
+        <translation>خطأ في إضافة Tarvix لـ SteamVR، لم يُعثر على الإحداثيات المكانية</translation>
     </message>
     <message>
         <source>内部管道创建失败，请检查是否打开了多个`tarvix`，或者以前的客户端是否未关闭成功导致进程残留！</source>
-        <translation type="unfinished"></translation>
+        <translation>فشل إنشاء القناة الداخلية، تحقق من فتح عدة نسخ من `tarvix` أو من بقاء عملية عميل سابق لم يُغلق!</translation>
     </message>
     <message>
         <source>接收器已断开连接</source>
-        <translation type="unfinished"></translation>
+        <translation>انقطع اتصال المستقبل</translation>
     </message>
     <message>
         <source>检测到新的骨架信息，已导入完成，具体信息请到骨架导入界面查看！需要再次进行动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>تم اكتشاف بيانات هيكل جديدة واستيرادها، راجع صفحة استيراد الهيكل للتفاصيل! تلزم إعادة معايرة الحركة</translation>
     </message>
     <message>
         <source>同步传感器配置出错，考虑USB连接问题！</source>
-        <translation type="unfinished"></translation>
+        <translation>خطأ في مزامنة إعدادات الحساسات، تحقق من اتصال USB!</translation>
     </message>
     <message>
         <source>同步传感器配置失败，请重试</source>
-        <translation type="unfinished"></translation>
+        <translation>فشلت مزامنة إعدادات الحساسات، أعد المحاولة</translation>
     </message>
     <message>
         <source>抗磁算法已修改，建议重新进行动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>تم تعديل خوارزمية مقاومة المغناطيس، يوصى بإعادة معايرة الحركة</translation>
     </message>
     <message>
         <source>无法创建文件夹：</source>
-        <translation type="unfinished"></translation>
+        <translation>تعذر إنشاء المجلد: </translation>
     </message>
     <message>
         <source>加载设置成功：</source>
-        <translation type="unfinished"></translation>
+        <translation>تم تحميل الإعدادات:</translation>
     </message>
     <message>
         <source>导入设置错误：</source>
-        <translation type="unfinished"></translation>
+        <translation>خطأ في استيراد الإعدادات:</translation>
     </message>
     <message>
         <source>导出设置成功：</source>
-        <translation type="unfinished"></translation>
+        <translation>تم تصدير الإعدادات:</translation>
     </message>
     <message>
         <source>导出设置失败：</source>
-        <translation type="unfinished"></translation>
+        <translation>خطأ في تصدير الإعدادات:</translation>
     </message>
     <message>
         <source>已恢复默认设置</source>
-        <translation type="unfinished"></translation>
+        <translation>تمت استعادة الإعدادات الافتراضية</translation>
     </message>
     <message>
         <source>导入骨架信息</source>
-        <translation type="unfinished"></translation>
+        <translation>استيراد بيانات الهيكل</translation>
     </message>
     <message>
         <source>腰胯到大腿根部</source>
-        <translation type="unfinished"></translation>
+        <translation>من الورك إلى أصل الفخذ</translation>
     </message>
     <message>
         <source>第一段脊柱</source>
-        <translation type="unfinished"></translation>
+        <translation>الجزء الأول من العمود الفقري</translation>
     </message>
     <message>
         <source>第二段脊柱</source>
-        <translation type="unfinished"></translation>
+        <translation>الجزء الثاني من العمود الفقري</translation>
     </message>
     <message>
         <source>第三段脊柱</source>
-        <translation type="unfinished"></translation>
+        <translation>الجزء الثالث من العمود الفقري</translation>
     </message>
     <message>
         <source>上胸长度</source>
-        <translation type="unfinished"></translation>
+        <translation>طول أعلى الصدر</translation>
     </message>
     <message>
         <source>颈部长度</source>
-        <translation type="unfinished"></translation>
+        <translation>طول الرقبة</translation>
     </message>
     <message>
         <source>肩宽</source>
-        <translation type="unfinished"></translation>
+        <translation>عرض الكتفين</translation>
     </message>
     <message>
         <source>左上腿</source>
-        <translation type="unfinished"></translation>
+        <translation>الفخذ الأيسر</translation>
     </message>
     <message>
         <source>右上腿</source>
-        <translation type="unfinished"></translation>
+        <translation>الفخذ الأيمن</translation>
     </message>
     <message>
         <source>左下腿</source>
-        <translation type="unfinished"></translation>
+        <translation>الساق اليسرى</translation>
     </message>
     <message>
         <source>右下腿</source>
-        <translation type="unfinished"></translation>
+        <translation>الساق اليمنى</translation>
     </message>
     <message>
         <source>左脚长</source>
-        <translation type="unfinished"></translation>
+        <translation>طول القدم اليسرى</translation>
     </message>
     <message>
         <source>右脚长</source>
-        <translation type="unfinished"></translation>
+        <translation>طول القدم اليمنى</translation>
     </message>
     <message>
         <source>脚部数据未配置，将采用标准模型脚部信息</source>
-        <translation type="unfinished"></translation>
+        <translation>بيانات القدم غير مضبوطة، ستُستخدم قدما النموذج القياسي</translation>
     </message>
     <message>
         <source>左上臂</source>
-        <translation type="unfinished"></translation>
+        <translation>العضد الأيسر</translation>
     </message>
     <message>
         <source>右上臂</source>
-        <translation type="unfinished"></translation>
+        <translation>العضد الأيمن</translation>
     </message>
     <message>
         <source>左下臂</source>
-        <translation type="unfinished"></translation>
+        <translation>الساعد الأيسر</translation>
     </message>
     <message>
         <source>右下臂</source>
-        <translation type="unfinished"></translation>
+        <translation>الساعد الأيمن</translation>
     </message>
     <message>
         <source>估算模型总高度</source>
-        <translation type="unfinished"></translation>
+        <translation>الطول الكلي المقدر للنموذج</translation>
     </message>
     <message>
         <source>骨骼数据无效，未导入</source>
-        <translation type="unfinished"></translation>
+        <translation>بيانات الهيكل غير صالحة، لم تُستورد</translation>
     </message>
     <message>
         <source>开始解析</source>
-        <translation type="unfinished"></translation>
+        <translation>بدء التحليل</translation>
     </message>
     <message>
         <source>导入骨骼出现异常</source>
-        <translation type="unfinished"></translation>
+        <translation>خطأ في استيراد الهيكل</translation>
     </message>
     <message>
         <source>导入骨架成功，自动应用骨架数据</source>
-        <translation type="unfinished"></translation>
+        <translation>نجح استيراد الهيكل، تُطبَّق بياناته تلقائيًا</translation>
     </message>
     <message>
         <source>请勿侧歪，保持腿在身体正前方，双臂对称放置, 3秒后开始校准</source>
-        <translation type="unfinished"></translation>
+        <translation>لا تمِل جانبًا، أبقِ ساقيك أمام جسمك مباشرة وذراعيك متماثلتين، تبدأ المعايرة بعد 3 ثوانٍ.</translation>
     </message>
     <message>
         <source>开始航向校准，请保持静止</source>
-        <translation type="unfinished"></translation>
+        <translation>بدء معايرة الاتجاه، ابقَ ثابتًا</translation>
     </message>
     <message>
         <source>头显侧歪角度</source>
-        <translation type="unfinished"></translation>
+        <translation>زاوية ميل النظارة</translation>
     </message>
     <message>
         <source>绑带侧歪角度</source>
-        <translation type="unfinished"></translation>
+        <translation>زاوية ميل الحزام</translation>
     </message>
     <message>
         <source>以下节点检测到绑带侧歪，已完成纠正</source>
-        <translation type="unfinished"></translation>
+        <translation>اكتُشف ميل الحزام في العقد التالية وتم تصحيحه</translation>
     </message>
     <message>
         <source>VR Headset 侧向倾斜角度太大，无法进行航向校准，建议摆正头显</source>
-        <translation type="unfinished"></translation>
+        <translation>ميل النظارة كبير جدًا، فشلت معايرة الاتجاه. اجعل النظارة مستوية</translation>
     </message>
     <message>
         <source>朝向错误，跳过校准</source>
-        <translation type="unfinished"></translation>
+        <translation>اتجاه خاطئ؛ تم تخطي المعايرة</translation>
     </message>
     <message>
         <source>校准异常！</source>
-        <translation type="unfinished"></translation>
+        <translation>خطأ في المعايرة!</translation>
     </message>
     <message>
         <source>广播端口已启动</source>
-        <translation type="unfinished"></translation>
+        <translation>تم تشغيل منفذ البث</translation>
     </message>
     <message>
         <source>广播端口启动失败</source>
-        <translation type="unfinished"></translation>
+        <translation>فشل تشغيل منفذ البث</translation>
     </message>
     <message>
         <source>广播端口已被关闭</source>
-        <translation type="unfinished"></translation>
+        <translation>تم إغلاق منفذ البث</translation>
     </message>
     <message>
         <source>请注意，`AI` 引擎处于 `Beta` 测试阶段，可能出现不稳定现象，打开以后需要重新完成动作校准！</source>
-        <translation type="unfinished"></translation>
+        <translation>تنبيه: محرك `AI` في مرحلة `Beta` وقد يكون غير مستقر. بعد تفعيله تلزم إعادة معايرة الحركة!</translation>
     </message>
     <message>
         <source>请注意，高级设置可能会影响效果或者导致无法正常校准（除非重置设置），每个功能开关使用前都需要点击并阅读帮助文档（在对应区域最下方），否则可能导致无法正常使用！</source>
-        <translation type="unfinished"></translation>
+        <translation>الإعدادات المتقدمة قد تُفسد المعايرة. اقرأ المساعدة قبل التبديل!</translation>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished"></translation>
+        <translation>تحذير</translation>
     </message>
     <message>
         <source>未连接到接收器，修改失败!</source>
-        <translation type="unfinished"></translation>
+        <translation>غير متصل بالمستقبل، فشل التعديل!</translation>
     </message>
     <message>
         <source>校准中，请勿重复触发校准！</source>
-        <translation type="unfinished"></translation>
+        <translation>المعايرة جارية، لا تبدأها مرة أخرى!</translation>
     </message>
     <message>
         <source>未检测到节点连接，更新失败!</source>
-        <translation type="unfinished"></translation>
+        <translation>لم تُكتشف أي عقدة، فشل التحديث!</translation>
     </message>
     <message>
         <source>未检测到节点连接！</source>
-        <translation type="unfinished"></translation>
+        <translation>لم يُكتشف اتصال أي عقدة!</translation>
     </message>
     <message>
         <source>校准异常</source>
-        <translation type="unfinished"></translation>
+        <translation>خطأ في المعايرة</translation>
     </message>
 </context>
 <context>
     <name>sk</name>
     <message>
         <source>胸|腰 跟随头显</source>
-        <translation type="unfinished"></translation>
+        <translation>الصدر|الخصر يتبع النظارة</translation>
     </message>
     <message>
         <source>脚踝高度</source>
-        <translation type="unfinished"></translation>
+        <translation>ارتفاع الكاحل</translation>
     </message>
     <message>
         <source>胸骨长度</source>
-        <translation type="unfinished"></translation>
+        <translation>طول عظم القص</translation>
     </message>
     <message>
         <source>脚长</source>
-        <translation type="unfinished"></translation>
+        <translation>طول القدم</translation>
     </message>
     <message>
         <source>盆骨高度</source>
-        <translation type="unfinished"></translation>
+        <translation>ارتفاع الحوض</translation>
     </message>
     <message>
         <source>双腿间距</source>
-        <translation type="unfinished"></translation>
+        <translation>المسافة بين الساقين</translation>
     </message>
     <message>
         <source>下臂长度</source>
-        <translation type="unfinished"></translation>
+        <translation>طول الساعد</translation>
     </message>
     <message>
         <source>下腿长度</source>
-        <translation type="unfinished"></translation>
+        <translation>طول الساق</translation>
     </message>
     <message>
         <source>头颈部高度</source>
-        <translation type="unfinished"></translation>
+        <translation>ارتفاع الرأس والرقبة</translation>
     </message>
     <message>
         <source>身高缩放比例</source>
-        <translation type="unfinished"></translation>
+        <translation>نسبة تحجيم الطول</translation>
     </message>
     <message>
         <source>肩膀宽度</source>
-        <translation type="unfinished"></translation>
+        <translation>عرض الكتفين</translation>
     </message>
     <message>
         <source>脊柱长度</source>
-        <translation type="unfinished"></translation>
+        <translation>طول العمود الفقري</translation>
     </message>
     <message>
         <source>上臂长度</source>
-        <translation type="unfinished"></translation>
+        <translation>طول العضد</translation>
     </message>
     <message>
         <source>上腿长度</source>
-        <translation type="unfinished"></translation>
+        <translation>طول الفخذ</translation>
     </message>
     <message>
         <source>VR头显纵深</source>
-        <translation type="unfinished"></translation>
+        <translation>عمق نظارة VR</translation>
     </message>
     <message>
         <source>缩放后身高</source>
-        <translation type="unfinished"></translation>
+        <translation>الطول بعد التحجيم</translation>
     </message>
     <message>
         <source>骨架原始身高</source>
-        <translation type="unfinished"></translation>
+        <translation>الطول الأصلي للهيكل</translation>
     </message>
     <message>
         <source>骨骼原始节点高度(cm)</source>
-        <translation type="unfinished"></translation>
+        <translation>الارتفاع الأصلي للعقد (سم)</translation>
     </message>
     <message>
         <source>眼睛高度</source>
-        <translation type="unfinished"></translation>
+        <translation>ارتفاع العينين</translation>
     </message>
     <message>
         <source>肩膀高度</source>
-        <translation type="unfinished"></translation>
+        <translation>ارتفاع الكتفين</translation>
     </message>
     <message>
         <source>鸠尾高度</source>
-        <translation type="unfinished"></translation>
+        <translation>ارتفاع الناتئ الخنجري</translation>
     </message>
     <message>
         <source>胯部高度</source>
-        <translation type="unfinished"></translation>
+        <translation>ارتفاع الورك</translation>
     </message>
     <message>
         <source>尾骨高度</source>
-        <translation type="unfinished"></translation>
+        <translation>ارتفاع العصعص</translation>
     </message>
     <message>
         <source>膝盖高度</source>
-        <translation type="unfinished"></translation>
+        <translation>ارتفاع الركبة</translation>
     </message>
 </context>
 </TS>

@@ -5,1661 +5,1666 @@
     <name>MainFrame</name>
     <message>
         <source>等待连接</source>
-        <translation type="unfinished"></translation>
+        <translation>Ожидание подключения</translation>
     </message>
     <message>
         <source>连接中</source>
-        <translation type="unfinished"></translation>
+        <translation>Подключение</translation>
     </message>
     <message>
         <source>已连接</source>
-        <translation type="unfinished"></translation>
+        <translation>Подключено</translation>
     </message>
     <message>
         <source>已断开</source>
-        <translation type="unfinished"></translation>
+        <translation>Отключено</translation>
     </message>
     <message>
         <source>可连接</source>
-        <translation type="unfinished"></translation>
+        <translation>Доступно</translation>
     </message>
     <message>
         <source>连接错误</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка подключения</translation>
     </message>
     <message>
         <source>名称</source>
-        <translation type="unfinished"></translation>
+        <translation>Имя</translation>
     </message>
     <message>
         <source>电池</source>
-        <translation type="unfinished"></translation>
+        <translation>Заряд</translation>
     </message>
     <message>
         <source>信号</source>
-        <translation type="unfinished"></translation>
+        <translation>Сигнал</translation>
     </message>
     <message>
         <source>磁场</source>
-        <translation type="unfinished"></translation>
+        <translation>Магнит</translation>
     </message>
     <message>
         <source>状态</source>
-        <translation type="unfinished"></translation>
+        <translation>Статус</translation>
     </message>
     <message>
         <source>连接</source>
-        <translation type="unfinished"></translation>
+        <translation>Подключить</translation>
     </message>
     <message>
         <source>关机</source>
-        <translation type="unfinished"></translation>
+        <translation>Выключить</translation>
     </message>
     <message>
         <source>动捕模式</source>
-        <translation type="unfinished"></translation>
+        <translation>Режим захвата</translation>
     </message>
     <message>
         <source>日志窗口</source>
-        <translation type="unfinished"></translation>
+        <translation>Журнал</translation>
     </message>
     <message>
         <source>高级设置</source>
-        <translation type="unfinished"></translation>
+        <translation>Доп. настройки</translation>
     </message>
     <message>
         <source>加载设置</source>
-        <translation type="unfinished"></translation>
+        <translation>Загр. конфиг</translation>
     </message>
     <message>
         <source>导出设置</source>
-        <translation type="unfinished"></translation>
+        <translation>Экспорт конфига</translation>
     </message>
     <message>
         <source>恢复默认</source>
-        <translation type="unfinished"></translation>
+        <translation>Сброс настроек</translation>
     </message>
     <message>
         <source>帮助文档</source>
-        <translation type="unfinished"></translation>
+        <translation>Справка</translation>
     </message>
     <message>
         <source>通用校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Общая калибр.</translation>
     </message>
     <message>
         <source>校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Калибровка</translation>
     </message>
     <message>
         <source>进阶校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Расш. калибровка</translation>
     </message>
     <message>
         <source>六轴模式</source>
-        <translation type="unfinished"></translation>
+        <translation>Режим 6 осей</translation>
     </message>
     <message>
         <source>抗磁模式</source>
-        <translation type="unfinished"></translation>
+        <translation>Антимагн. режим</translation>
     </message>
     <message>
         <source>运动平滑</source>
-        <translation type="unfinished"></translation>
+        <translation>Плавность</translation>
     </message>
     <message>
         <source>对称校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Симметр. калибр.</translation>
     </message>
     <message>
         <source>地面 IK</source>
-        <translation type="unfinished"></translation>
+        <translation>IK пола</translation>
     </message>
     <message>
         <source>脚底</source>
-        <translation type="unfinished"></translation>
+        <translation>Стопы</translation>
     </message>
     <message>
         <source>肩膀</source>
-        <translation type="unfinished"></translation>
+        <translation>Плечи</translation>
     </message>
     <message>
         <source>配置六轴节点</source>
-        <translation type="unfinished"></translation>
+        <translation>Узлы 6 осей</translation>
     </message>
     <message>
         <source>航向回正</source>
-        <translation type="unfinished"></translation>
+        <translation>Сброс курса</translation>
     </message>
     <message>
         <source>跳过等待</source>
-        <translation type="unfinished"></translation>
+        <translation>Без ожидания</translation>
     </message>
     <message>
         <source>头显位置与角度</source>
-        <translation type="unfinished"></translation>
+        <translation>Положение и угол шлема</translation>
     </message>
     <message>
         <source>防止脚滑</source>
-        <translation type="unfinished"></translation>
+        <translation>Без скольж. ног</translation>
     </message>
     <message>
         <source>地面碰撞IK</source>
-        <translation type="unfinished"></translation>
+        <translation>IK коллизий</translation>
     </message>
     <message>
         <source>自动回正</source>
-        <translation type="unfinished"></translation>
+        <translation>Автосброс</translation>
     </message>
     <message>
         <source>回正阈值</source>
-        <translation type="unfinished"></translation>
+        <translation>Порог сброса</translation>
     </message>
     <message>
         <source>回正检测阈值</source>
-        <translation type="unfinished"></translation>
+        <translation>Порог обнаруж. сброса</translation>
     </message>
     <message>
         <source>40 </source>
-        <translation type="unfinished"></translation>
+        <translation>40 </translation>
     </message>
     <message>
         <source>胸|腰 跟随头显</source>
-        <translation type="unfinished"></translation>
+        <translation>Грудь|Талия за шлемом</translation>
     </message>
     <message>
         <source>配置`SteamVR`输出节点</source>
-        <translation type="unfinished"></translation>
+        <translation>Узлы `SteamVR`</translation>
     </message>
     <message>
         <source>关机自动隐藏</source>
-        <translation type="unfinished"></translation>
+        <translation>Скрыть выкл.</translation>
     </message>
     <message>
         <source>腿部节点合并</source>
-        <translation type="unfinished"></translation>
+        <translation>Объед. узлы ног</translation>
     </message>
     <message>
         <source>定位诊断</source>
-        <translation type="unfinished"></translation>
+        <translation>Диагностика позиции</translation>
     </message>
     <message>
         <source>距离</source>
-        <translation type="unfinished"></translation>
+        <translation>Расстояние</translation>
     </message>
     <message>
         <source>复制骨架离自身距离</source>
-        <translation type="unfinished"></translation>
+        <translation>Дистанция копии скелета</translation>
     </message>
     <message>
         <source>100</source>
-        <translation type="unfinished"></translation>
+        <translation>100</translation>
     </message>
     <message>
         <source>虚拟地面高度</source>
-        <translation type="unfinished"></translation>
+        <translation>Высота вирт. пола</translation>
     </message>
     <message>
         <source>cm</source>
-        <translation type="unfinished"></translation>
+        <translation>см</translation>
     </message>
     <message>
         <source>AI引擎</source>
-        <translation type="unfinished"></translation>
+        <translation>ИИ-движок</translation>
     </message>
     <message>
         <source>「原地行走 &amp; 替换位置」功能</source>
-        <translation type="unfinished"></translation>
+        <translation>「Шаг на месте &amp; смена поз.」</translation>
     </message>
     <message>
         <source>原地行走</source>
-        <translation type="unfinished"></translation>
+        <translation>Шаг на месте</translation>
     </message>
     <message>
         <source>虚拟跑步机</source>
-        <translation type="unfinished"></translation>
+        <translation>Вирт. дорожка</translation>
     </message>
     <message>
         <source>恒定速度</source>
-        <translation type="unfinished"></translation>
+        <translation>Пост. скорость</translation>
     </message>
     <message>
         <source>摇杆移动</source>
-        <translation type="unfinished"></translation>
+        <translation>Движение стиком</translation>
     </message>
     <message>
         <source>行走倍率</source>
-        <translation type="unfinished"></translation>
+        <translation>Множ. ходьбы</translation>
     </message>
     <message>
         <source>1.0</source>
-        <translation type="unfinished"></translation>
+        <translation>1.0</translation>
     </message>
     <message>
         <source>控制器替换</source>
-        <translation type="unfinished"></translation>
+        <translation>Замена контр.</translation>
     </message>
     <message>
         <source>左控制器</source>
-        <translation type="unfinished"></translation>
+        <translation>Левый</translation>
     </message>
     <message>
         <source>右控制器</source>
-        <translation type="unfinished"></translation>
+        <translation>Правый</translation>
     </message>
     <message>
         <source>手臂航向回正</source>
-        <translation type="unfinished"></translation>
+        <translation>Сброс курса рук</translation>
     </message>
     <message>
         <source>替换控制器位置</source>
-        <translation type="unfinished"></translation>
+        <translation>Смена поз. контр.</translation>
     </message>
     <message>
         <source>腰部拍打两次</source>
-        <translation type="unfinished"></translation>
+        <translation>2× тап: талия</translation>
     </message>
     <message>
         <source>胸部拍打两次</source>
-        <translation type="unfinished"></translation>
+        <translation>2× тап: грудь</translation>
     </message>
     <message>
         <source>帧缓存</source>
-        <translation type="unfinished"></translation>
+        <translation>Буфер кадров</translation>
     </message>
     <message>
         <source>左右镜像</source>
-        <translation type="unfinished"></translation>
+        <translation>Зеркало Л-П</translation>
     </message>
     <message>
         <source>重置原点</source>
-        <translation type="unfinished"></translation>
+        <translation>Сброс нуля</translation>
     </message>
     <message>
         <source>自动重置间隔</source>
-        <translation type="unfinished"></translation>
+        <translation>Период сброса</translation>
     </message>
     <message>
         <source>锁定位移</source>
-        <translation type="unfinished"></translation>
+        <translation>Блок. сдвига</translation>
     </message>
     <message>
         <source>锁定高度</source>
-        <translation type="unfinished"></translation>
+        <translation>Блок. высоты</translation>
     </message>
     <message>
         <source>位置偏移(m)</source>
-        <translation type="unfinished"></translation>
+        <translation>Смещение (м)</translation>
     </message>
     <message>
         <source>航向角(°)</source>
-        <translation type="unfinished"></translation>
+        <translation>Курс (°)</translation>
     </message>
     <message>
         <source>姿态冻结</source>
-        <translation type="unfinished"></translation>
+        <translation>Заморозка</translation>
     </message>
     <message>
         <source>VMC 输出</source>
-        <translation type="unfinished"></translation>
+        <translation>Выход VMC</translation>
     </message>
     <message>
         <source>VMC 端口号</source>
-        <translation type="unfinished"></translation>
+        <translation>Порт VMC</translation>
     </message>
     <message>
         <source>VMC 缩放</source>
-        <translation type="unfinished"></translation>
+        <translation>Масштаб VMC</translation>
     </message>
     <message>
         <source>1.000</source>
-        <translation type="unfinished"></translation>
+        <translation>1.000</translation>
     </message>
     <message>
         <source>VR 输出</source>
-        <translation type="unfinished"></translation>
+        <translation>Выход VR</translation>
     </message>
     <message>
         <source>动作录制</source>
-        <translation type="unfinished"></translation>
+        <translation>Запись</translation>
     </message>
     <message>
         <source>动作导出</source>
-        <translation type="unfinished"></translation>
+        <translation>Экспорт</translation>
     </message>
     <message>
         <source>根动画</source>
-        <translation type="unfinished"></translation>
+        <translation>Корн. аним.</translation>
     </message>
     <message>
         <source>增加 TPose</source>
-        <translation type="unfinished"></translation>
+        <translation>С T-позой</translation>
     </message>
     <message>
         <source>离线加载</source>
-        <translation type="unfinished"></translation>
+        <translation>Загрузить</translation>
     </message>
     <message>
         <source>总帧数</source>
-        <translation type="unfinished"></translation>
+        <translation>Всего кадров</translation>
     </message>
     <message>
         <source>:</source>
-        <translation type="unfinished"></translation>
+        <translation>:</translation>
     </message>
     <message>
         <source>开始播放</source>
-        <translation type="unfinished"></translation>
+        <translation>Пуск</translation>
     </message>
     <message>
         <source>跳转帧数</source>
-        <translation type="unfinished"></translation>
+        <translation>К кадру</translation>
     </message>
     <message>
         <source>循环播放</source>
-        <translation type="unfinished"></translation>
+        <translation>Повтор</translation>
     </message>
     <message>
         <source>播放速度</source>
-        <translation type="unfinished"></translation>
+        <translation>Скорость</translation>
     </message>
     <message>
         <source>大腿补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>Компенсация бедра</translation>
     </message>
     <message>
         <source>小腿补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>Компенсация голени</translation>
     </message>
     <message>
         <source>肩部 &amp; IK</source>
-        <translation type="unfinished"></translation>
+        <translation>Плечи &amp; IK</translation>
     </message>
     <message>
         <source>手动骨架调节</source>
-        <translation type="unfinished"></translation>
+        <translation>Ручная настройка скелета</translation>
     </message>
     <message>
         <source>骨架导入</source>
-        <translation type="unfinished"></translation>
+        <translation>Импорт скелета</translation>
     </message>
     <message>
         <source>应用导入骨架</source>
-        <translation type="unfinished"></translation>
+        <translation>Применить импорт. скелет</translation>
     </message>
     <message>
         <source>显示骨架提示窗</source>
-        <translation type="unfinished"></translation>
+        <translation>Показ. подсказку скелета</translation>
     </message>
     <message>
         <source>硬件设置</source>
-        <translation type="unfinished"></translation>
+        <translation>Оборудование</translation>
     </message>
     <message>
         <source>跟踪器固件更新</source>
-        <translation type="unfinished"></translation>
+        <translation>Обновление прошивки трекера</translation>
     </message>
     <message>
         <source>当前版本</source>
-        <translation type="unfinished"></translation>
+        <translation>Текущая версия</translation>
     </message>
     <message>
         <source>--</source>
-        <translation type="unfinished"></translation>
+        <translation>--</translation>
     </message>
     <message>
         <source>可用版本</source>
-        <translation type="unfinished"></translation>
+        <translation>Доступная версия</translation>
     </message>
     <message>
         <source>更新固件</source>
-        <translation type="unfinished"></translation>
+        <translation>Обновить</translation>
     </message>
     <message>
         <source>更新进度</source>
-        <translation type="unfinished"></translation>
+        <translation>Прогресс</translation>
     </message>
     <message>
         <source>0%</source>
-        <translation type="unfinished"></translation>
+        <translation>0%</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished"></translation>
+        <translation>Отмена</translation>
     </message>
     <message>
         <source>接收器固件更新</source>
-        <translation type="unfinished"></translation>
+        <translation>Прошивка приёмника</translation>
     </message>
     <message>
         <source>跟踪器校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Калибровка трекера</translation>
     </message>
     <message>
         <source>陀螺仪校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Калибр. гироскопа</translation>
     </message>
     <message>
         <source>磁场校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Калибр. магнитометра</translation>
     </message>
     <message>
         <source>简易磁场校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Простая калибр. магн.</translation>
     </message>
     <message>
         <source>通信频道</source>
-        <translation type="unfinished"></translation>
+        <translation>Канал связи</translation>
     </message>
     <message>
         <source>重置频道</source>
-        <translation type="unfinished"></translation>
+        <translation>Сбросить канал</translation>
     </message>
     <message>
         <source>通信频道 1</source>
-        <translation type="unfinished"></translation>
+        <translation>Канал связи 1</translation>
     </message>
     <message>
         <source>跟踪器RGB</source>
-        <translation type="unfinished"></translation>
+        <translation>RGB трекера</translation>
     </message>
     <message>
         <source>可能会导致续航降低</source>
-        <translation type="unfinished"></translation>
+        <translation>Может сократить время работы</translation>
     </message>
     <message>
         <source>更新RGB</source>
-        <translation type="unfinished"></translation>
+        <translation>Обновить RGB</translation>
     </message>
     <message>
         <source>抗磁强度</source>
-        <translation type="unfinished"></translation>
+        <translation>Сила антимагнита</translation>
     </message>
     <message>
         <source>修改将减小通信距离</source>
-        <translation type="unfinished"></translation>
+        <translation>Уменьшит дальность связи</translation>
     </message>
     <message>
         <source>发射功率</source>
-        <translation type="unfinished"></translation>
+        <translation>Мощность передачи</translation>
     </message>
     <message>
         <source>系统设置</source>
-        <translation type="unfinished"></translation>
+        <translation>Системные настройки</translation>
     </message>
     <message>
         <source>数据记录诊断</source>
-        <translation type="unfinished"></translation>
+        <translation>Диагностическая запись</translation>
     </message>
     <message>
         <source>开始记录</source>
-        <translation type="unfinished"></translation>
+        <translation>Начать запись</translation>
     </message>
     <message>
         <source>系统语言</source>
-        <translation type="unfinished"></translation>
+        <translation>Язык</translation>
     </message>
     <message>
         <source>选择语言</source>
-        <translation type="unfinished"></translation>
+        <translation>Выбрать язык</translation>
     </message>
     <message>
         <source>主题色彩</source>
-        <translation type="unfinished"></translation>
+        <translation>Цвет темы</translation>
     </message>
     <message>
         <source>选择主题</source>
-        <translation type="unfinished"></translation>
+        <translation>Выбрать тему</translation>
     </message>
     <message>
         <source>系统快捷键</source>
-        <translation type="unfinished"></translation>
+        <translation>Горячие клавиши</translation>
     </message>
     <message>
         <source>VR航向校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Калибровка курса VR</translation>
     </message>
     <message>
         <source>动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Калибровка движений</translation>
     </message>
     <message>
         <source>进阶动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Расш. калибровка движений</translation>
     </message>
     <message>
         <source>VR原地行走</source>
-        <translation type="unfinished"></translation>
+        <translation>VR: шаг на месте</translation>
     </message>
     <message>
         <source>广播</source>
-        <translation type="unfinished"></translation>
+        <translation>Трансляция</translation>
     </message>
     <message>
         <source>端口</source>
-        <translation type="unfinished"></translation>
+        <translation>Порт</translation>
     </message>
     <message>
         <source>3D渲染</source>
-        <translation type="unfinished"></translation>
+        <translation>3D-рендеринг</translation>
     </message>
     <message>
         <source>系统标题栏</source>
-        <translation type="unfinished"></translation>
+        <translation>Системный заголовок</translation>
     </message>
     <message>
         <source>强制重新安装SteamVR驱动</source>
-        <translation type="unfinished"></translation>
+        <translation>Переустановить драйвер SteamVR</translation>
     </message>
     <message>
         <source>安装驱动</source>
-        <translation type="unfinished"></translation>
+        <translation>Установить</translation>
     </message>
     <message>
         <source>软件更新</source>
-        <translation type="unfinished"></translation>
+        <translation>Обновление ПО</translation>
     </message>
     <message>
         <source>新版本</source>
-        <translation type="unfinished"></translation>
+        <translation>Новая версия</translation>
     </message>
     <message>
         <source>检查新版本</source>
-        <translation type="unfinished"></translation>
+        <translation>Проверить</translation>
     </message>
     <message>
         <source>动捕参数</source>
-        <translation type="unfinished"></translation>
+        <translation>Парам. захвата</translation>
     </message>
     <message>
         <source>骨架设置</source>
-        <translation type="unfinished"></translation>
+        <translation>Скелет</translation>
     </message>
     <message>
         <source>配置</source>
-        <translation type="unfinished"></translation>
+        <translation>Конфигурация</translation>
     </message>
     <message>
         <source>点击设置快捷键</source>
-        <translation type="unfinished"></translation>
+        <translation>Нажмите для назначения</translation>
     </message>
     <message>
         <source>按键盘设置快捷键</source>
-        <translation type="unfinished"></translation>
+        <translation>Нажмите клавишу</translation>
     </message>
     <message>
         <source>Drag and Drop File Here</source>
-        <translation type="unfinished"></translation>
+        <translation>Перетащите файл сюда</translation>
     </message>
     <message>
         <source>Browse File</source>
-        <translation type="unfinished"></translation>
+        <translation>Выбрать файл</translation>
     </message>
     <message>
         <source>节点名称</source>
-        <translation type="unfinished"></translation>
+        <translation>Имя узла</translation>
     </message>
     <message>
         <source>电池电量</source>
-        <translation type="unfinished"></translation>
+        <translation>Заряд батареи</translation>
     </message>
     <message>
         <source>通信质量</source>
-        <translation type="unfinished"></translation>
+        <translation>Качество связи</translation>
     </message>
     <message>
         <source>接受信号</source>
-        <translation type="unfinished"></translation>
+        <translation>Приём сигнала</translation>
     </message>
     <message>
         <source>被动信号</source>
-        <translation type="unfinished"></translation>
+        <translation>Пассивный сигнал</translation>
     </message>
     <message>
         <source>相对磁场</source>
-        <translation type="unfinished"></translation>
+        <translation>Отн. магн. поле</translation>
     </message>
     <message>
         <source>加速度</source>
-        <translation type="unfinished"></translation>
+        <translation>Ускорение</translation>
     </message>
     <message>
         <source>陀螺仪</source>
-        <translation type="unfinished"></translation>
+        <translation>Гироскоп</translation>
     </message>
     <message>
         <source>停止播放</source>
-        <translation type="unfinished"></translation>
+        <translation>Стоп</translation>
     </message>
     <message>
         <source>暂停播放</source>
-        <translation type="unfinished"></translation>
+        <translation>Пауза</translation>
     </message>
     <message>
         <source>开始录制</source>
-        <translation type="unfinished"></translation>
+        <translation>Начать запись</translation>
     </message>
     <message>
         <source>停止录制</source>
-        <translation type="unfinished"></translation>
+        <translation>Остановить запись</translation>
     </message>
     <message>
         <source>重新录制</source>
-        <translation type="unfinished"></translation>
+        <translation>Перезаписать</translation>
     </message>
     <message>
         <source>结束记录</source>
-        <translation type="unfinished"></translation>
+        <translation>Завершить запись</translation>
     </message>
     <message>
         <source>打开设置文件</source>
-        <translation type="unfinished"></translation>
+        <translation>Открыть файл настроек</translation>
     </message>
     <message>
         <source>打开录制文件</source>
-        <translation type="unfinished"></translation>
+        <translation>Открыть запись</translation>
     </message>
     <message>
         <source>保存录制文件</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить запись</translation>
     </message>
 </context>
 <context>
     <name>capP_d</name>
     <message>
         <source>校准时自动计算</source>
-        <translation type="unfinished"></translation>
+        <translation>Авторасчёт при калибровке</translation>
     </message>
     <message>
         <source>旋转补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>Компенсация поворота</translation>
     </message>
     <message>
         <source>侧偏补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>Компенсация бок. наклона</translation>
     </message>
     <message>
         <source>高低补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>Компенсация высоты</translation>
     </message>
     <message>
         <source>下腿默认夹角</source>
-        <translation type="unfinished"></translation>
+        <translation>Угол голени по умолч.</translation>
     </message>
     <message>
         <source>线性区间</source>
-        <translation type="unfinished"></translation>
+        <translation>Линейный интервал</translation>
     </message>
     <message>
         <source>应用补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>Применить компенсацию</translation>
     </message>
 </context>
 <context>
     <name>capP_o</name>
     <message>
         <source>合掌约束</source>
-        <translation type="unfinished"></translation>
+        <translation>Огр. ладоней</translation>
     </message>
     <message>
         <source>合掌约束幅度</source>
-        <translation type="unfinished"></translation>
+        <translation>Сила огр. ладоней</translation>
     </message>
     <message>
         <source>A-Pose 约束</source>
-        <translation type="unfinished"></translation>
+        <translation>Огр. A-позы</translation>
     </message>
     <message>
         <source>A-Pose 约束幅度</source>
-        <translation type="unfinished"></translation>
+        <translation>Сила огр. A-позы</translation>
     </message>
     <message>
         <source>VR胸部纠偏</source>
-        <translation type="unfinished"></translation>
+        <translation>Коррекция груди VR</translation>
     </message>
     <message>
         <source>头部斜歪约束</source>
-        <translation type="unfinished"></translation>
+        <translation>Огранич. наклона головы</translation>
     </message>
     <message>
         <source>胸腰斜歪约束</source>
-        <translation type="unfinished"></translation>
+        <translation>Огранич. наклона груди-талии</translation>
     </message>
     <message>
         <source>腰部灵活性</source>
-        <translation type="unfinished"></translation>
+        <translation>Гибкость талии</translation>
     </message>
     <message>
         <source>横向 IK</source>
-        <translation type="unfinished"></translation>
+        <translation>IK по горизонтали</translation>
     </message>
     <message>
         <source>腿部弯曲角度</source>
-        <translation type="unfinished"></translation>
+        <translation>Угол сгиба ног</translation>
     </message>
     <message>
         <source>纵向 IK</source>
-        <translation type="unfinished"></translation>
+        <translation>IK по вертикали</translation>
     </message>
     <message>
         <source>IK 权重</source>
-        <translation type="unfinished"></translation>
+        <translation>Вес IK</translation>
     </message>
     <message>
         <source>前后联动</source>
-        <translation type="unfinished"></translation>
+        <translation>Связь вперёд-назад</translation>
     </message>
     <message>
         <source>肩部前后敏感度</source>
-        <translation type="unfinished"></translation>
+        <translation>Чувствит. плеч вперёд-назад</translation>
     </message>
     <message>
         <source>线性区间</source>
-        <translation type="unfinished"></translation>
+        <translation>Линейный интервал</translation>
     </message>
     <message>
         <source>上下联动</source>
-        <translation type="unfinished"></translation>
+        <translation>Связь вверх-вниз</translation>
     </message>
     <message>
         <source>肩部上下敏感度</source>
-        <translation type="unfinished"></translation>
+        <translation>Чувствит. плеч вверх-вниз</translation>
     </message>
     <message>
         <source>脚踝约束</source>
-        <translation type="unfinished"></translation>
+        <translation>Огранич. лодыжки</translation>
     </message>
     <message>
         <source>肩部联动</source>
-        <translation type="unfinished"></translation>
+        <translation>Связь плеч</translation>
     </message>
 </context>
 <context>
     <name>capP_u</name>
     <message>
         <source>校准时自动计算</source>
-        <translation type="unfinished"></translation>
+        <translation>Авторасчёт при калибровке</translation>
     </message>
     <message>
         <source>旋转补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>Компенсация поворота</translation>
     </message>
     <message>
         <source>侧偏补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>Компенсация бок. наклона</translation>
     </message>
     <message>
         <source>高低补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>Компенсация высоты</translation>
     </message>
     <message>
         <source>上腿默认夹角</source>
-        <translation type="unfinished"></translation>
+        <translation>Угол бедра по умолч.</translation>
     </message>
     <message>
         <source>线性区间</source>
-        <translation type="unfinished"></translation>
+        <translation>Линейный интервал</translation>
     </message>
     <message>
         <source>应用补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>Применить компенсацию</translation>
     </message>
 </context>
 <context>
     <name>code</name>
     <message>
         <source>Tarvix惯性动捕</source>
-        <translation type="unfinished"></translation>
+        <translation>Tarvix — инерциальный захват движений</translation>
     </message>
 </context>
 <context>
     <name>har</name>
     <message>
         <source>腰部</source>
-        <translation type="unfinished"></translation>
+        <translation>Талия</translation>
     </message>
     <message>
         <source>左上腿</source>
-        <translation type="unfinished"></translation>
+        <translation>Левое бедро</translation>
     </message>
     <message>
         <source>右上腿</source>
-        <translation type="unfinished"></translation>
+        <translation>Правое бедро</translation>
     </message>
     <message>
         <source>左下腿</source>
-        <translation type="unfinished"></translation>
+        <translation>Левая голень</translation>
     </message>
     <message>
         <source>右下腿</source>
-        <translation type="unfinished"></translation>
+        <translation>Правая голень</translation>
     </message>
     <message>
         <source>左脚</source>
-        <translation type="unfinished"></translation>
+        <translation>Левая стопа</translation>
     </message>
     <message>
         <source>右脚</source>
-        <translation type="unfinished"></translation>
+        <translation>Правая стопа</translation>
     </message>
     <message>
         <source>胸部</source>
-        <translation type="unfinished"></translation>
+        <translation>Грудь</translation>
     </message>
     <message>
         <source>头部</source>
-        <translation type="unfinished"></translation>
+        <translation>Голова</translation>
     </message>
     <message>
         <source>左上臂</source>
-        <translation type="unfinished"></translation>
+        <translation>Левое плечо</translation>
     </message>
     <message>
         <source>右上臂</source>
-        <translation type="unfinished"></translation>
+        <translation>Правое плечо</translation>
     </message>
     <message>
         <source>左下臂</source>
-        <translation type="unfinished"></translation>
+        <translation>Лев. предпл.</translation>
     </message>
     <message>
         <source>右下臂</source>
-        <translation type="unfinished"></translation>
+        <translation>Прав. предпл.</translation>
     </message>
     <message>
         <source>左手</source>
-        <translation type="unfinished"></translation>
+        <translation>Левая кисть</translation>
     </message>
     <message>
         <source>右手</source>
-        <translation type="unfinished"></translation>
+        <translation>Правая кисть</translation>
     </message>
 </context>
 <context>
     <name>log</name>
     <message>
         <source>帮助</source>
-        <translation type="unfinished"></translation>
+        <translation>Справка</translation>
     </message>
     <message>
         <source>切换语言，部分UI需要重启软件后生效！</source>
-        <translation type="unfinished"></translation>
+        <translation>Язык изменён, часть интерфейса обновится после перезапуска!</translation>
     </message>
     <message>
         <source>开始校准，请静止放置所有连接的跟踪器，耗时大约8秒，数据采集期间发生移动或者震动将会导致校准失败！</source>
-        <translation type="unfinished"></translation>
+        <translation>Калибровка: не двигайте трекеры ~8 с. Движение приведёт к сбою!</translation>
     </message>
     <message>
         <source>开始数据采集，大约需要6秒！</source>
-        <translation type="unfinished"></translation>
+        <translation>Сбор данных, около 6 секунд!</translation>
     </message>
     <message>
         <source>校准失败，通信存在异常！</source>
-        <translation type="unfinished"></translation>
+        <translation>Калибровка не удалась, ошибка связи!</translation>
     </message>
     <message>
         <source>部分节点检测到移动或者震动，校准失败！</source>
-        <translation type="unfinished"></translation>
+        <translation>Некоторые узлы обнаружили движение или вибрацию, калибровка не удалась!</translation>
     </message>
     <message>
         <source>陀螺仪校准完成！</source>
-        <translation type="unfinished"></translation>
+        <translation>Калибровка гироскопа завершена!</translation>
     </message>
     <message>
         <source>移除旧版本驱动器成功！</source>
-        <translation type="unfinished"></translation>
+        <translation>Старый драйвер удалён!</translation>
     </message>
     <message>
         <source>安装驱动失败，请检查
 1. steamvr是否关闭
 2. 磁盘是否已满
 检查后可以在设置界面强制重新安装驱动器！</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось установить драйвер, проверьте:
+1. Закрыт ли SteamVR
+2. Не заполнен ли диск
+После проверки драйвер можно принудительно переустановить в настройках!</translation>
     </message>
     <message>
         <source>完成驱动安装
 必须重启steamvr后生效！</source>
-        <translation type="unfinished"></translation>
+        <translation>Драйвер установлен
+Перезапустите SteamVR, чтобы изменения вступили в силу!</translation>
     </message>
     <message>
         <source>steamvr 驱动安装检测异常！</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка проверки установки драйвера SteamVR!</translation>
     </message>
     <message>
         <source>SteamVR没有驱动文件夹，驱动未安装</source>
-        <translation type="unfinished"></translation>
+        <translation>У SteamVR нет папки драйверов; драйвер не установлен</translation>
     </message>
     <message>
         <source>未检测到安装，跳过安装驱动，你可以手动安装</source>
-        <translation type="unfinished"></translation>
+        <translation>Установка не обнаружена, установка драйвера пропущена, можно установить вручную</translation>
     </message>
     <message>
         <source>未检测到安装驱动，首次安装驱动</source>
-        <translation type="unfinished"></translation>
+        <translation>Драйвер не обнаружен, первая установка драйвера</translation>
     </message>
     <message>
         <source>开始强制安装替换驱动</source>
-        <translation type="unfinished"></translation>
+        <translation>Принудительная установка драйвера</translation>
     </message>
     <message>
         <source>检测到驱动已安装</source>
-        <translation type="unfinished"></translation>
+        <translation>Драйвер обнаружен</translation>
     </message>
     <message>
         <source>检测到新版本驱动，将会更新安装</source>
-        <translation type="unfinished"></translation>
+        <translation>Обнаружена новая версия драйвера, он будет обновлён</translation>
     </message>
     <message>
         <source>检测到快捷键重复！</source>
-        <translation type="unfinished"></translation>
+        <translation>Обнаружен повтор горячей клавиши!</translation>
     </message>
     <message>
         <source>快捷键注册失败：</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось зарегистрировать горячую клавишу: </translation>
     </message>
     <message>
         <source>警告!</source>
-        <translation type="unfinished"></translation>
+        <translation>Внимание!</translation>
     </message>
     <message>
         <source>修改通信频道有风险，请务必查看右侧帮助链接后再操作，多次点击当前按钮后解锁此功能!</source>
-        <translation type="unfinished"></translation>
+        <translation>Смена канала рискованна; прочтите справку, нажмите несколько раз для разблокировки!</translation>
     </message>
     <message>
         <source>剩余次数:</source>
-        <translation type="unfinished"></translation>
+        <translation>Осталось попыток:</translation>
     </message>
     <message>
         <source>当前通信频道是默认频道，无需修改!</source>
-        <translation type="unfinished"></translation>
+        <translation>Текущий канал связи — канал по умолчанию, менять не нужно!</translation>
     </message>
     <message>
         <source>当前通信频道已是频道1，无需修改!</source>
-        <translation type="unfinished"></translation>
+        <translation>Текущий канал связи уже канал 1, менять не нужно!</translation>
     </message>
     <message>
         <source>频道检测失败，请重试!</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось определить канал, повторите попытку!</translation>
     </message>
     <message>
         <source>修改通信频道成功!</source>
-        <translation type="unfinished"></translation>
+        <translation>Канал связи изменён!</translation>
     </message>
     <message>
         <source>检测到只有部分节点连接，未连接的节点通信频道未被修改，将会无法连接，需要重置通信频道后方可连接!</source>
-        <translation type="unfinished"></translation>
+        <translation>Подключена только часть узлов. Канал неподключённых узлов не изменён; они не подключатся, пока канал не будет сброшен!</translation>
     </message>
     <message>
         <source>修改通信频道失败，建议查看右侧帮助链接，重置频道！</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось изменить канал связи. Откройте ссылку справки справа и сбросьте канал!</translation>
     </message>
     <message>
         <source>3D 渲染已开启，重启生效</source>
-        <translation type="unfinished"></translation>
+        <translation>3D-рендеринг включён, вступит в силу после перезапуска</translation>
     </message>
     <message>
         <source>3D 渲染已关闭，重启生效</source>
-        <translation type="unfinished"></translation>
+        <translation>3D-рендеринг выключен, вступит в силу после перезапуска</translation>
     </message>
     <message>
         <source>系统标题栏启动，重启生效</source>
-        <translation type="unfinished"></translation>
+        <translation>Системный заголовок включён, вступит в силу после перезапуска</translation>
     </message>
     <message>
         <source>系统标题栏关闭，重启生效</source>
-        <translation type="unfinished"></translation>
+        <translation>Системный заголовок выключен, вступит в силу после перезапуска</translation>
     </message>
     <message>
         <source>固件文件解析异常</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка разбора файла прошивки</translation>
     </message>
     <message>
         <source>异常错误</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка</translation>
     </message>
     <message>
         <source>以下节点更新失败，请重新更新</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось обновить следующие узлы, обновите снова</translation>
     </message>
     <message>
         <source>接收器更新失败，请重新更新</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось обновить приёмник, повторите</translation>
     </message>
     <message>
         <source>已取消更新！</source>
-        <translation type="unfinished"></translation>
+        <translation>Обновление отменено!</translation>
     </message>
     <message>
         <source>固件更新成功，新固件版本是</source>
-        <translation type="unfinished"></translation>
+        <translation>Прошивка обновлена, новая версия</translation>
     </message>
     <message>
         <source>以下节点已更新完成，跟踪器将在10秒后自动重启。</source>
-        <translation type="unfinished"></translation>
+        <translation>Следующие узлы обновлены, трекеры перезапустятся через 10 секунд.</translation>
     </message>
     <message>
         <source>重新插拔接收器生效。</source>
-        <translation type="unfinished"></translation>
+        <translation>Переподключите приёмник для применения.</translation>
     </message>
     <message>
         <source>未连接到接收器，更新失败!</source>
-        <translation type="unfinished"></translation>
+        <translation>Нет связи с приёмником, обновление не удалось!</translation>
     </message>
     <message>
         <source>更新RGB完成，如未生效，请再次更新！</source>
-        <translation type="unfinished"></translation>
+        <translation>RGB обновлён; если не сработало, обновите снова!</translation>
     </message>
     <message>
         <source>LED颜色设置失败</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось задать цвет LED</translation>
     </message>
     <message>
         <source>一次最多只能校准 8 个节点！</source>
-        <translation type="unfinished"></translation>
+        <translation>Можно калибровать не более 8 узлов за раз!</translation>
     </message>
     <message>
         <source>
 其余不在盒子中的节点请关机！可以全部关机后再将盒子中的节点开机点亮</source>
-        <translation type="unfinished"></translation>
+        <translation>
+Выключите узлы вне коробки! Выключите все, затем включите узлы в коробке</translation>
     </message>
     <message>
         <source>请如图所示将所有连接得跟踪器放入充电盒子，充电触点朝上，分散间隔一个孔位放置，一次最多能放入8个</source>
-        <translation type="unfinished"></translation>
+        <translation>Поместите все подключённые трекеры в зарядную коробку, как на рисунке, контактами вверх, через одно гнездо, не более 8 за раз</translation>
     </message>
     <message>
         <source>部分开启得节点方向不一致，请检查！</source>
-        <translation type="unfinished"></translation>
+        <translation>Некоторые включённые узлы ориентированы по-разному, проверьте!</translation>
     </message>
     <message>
         <source>节点朝向不一致，请检查后再校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Ориентация узлов не совпадает, проверьте перед калибровкой</translation>
     </message>
     <message>
         <source>音频设备初始化失败</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось инициализировать аудиоустройство</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，播放声音开始后拿在手上画八字！</source>
-        <translation type="unfinished"></translation>
+        <translation>Калибровка: держите коробку вдали от магнитов, при звуке рисуйте 8 в воздухе!</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，并跟随视频，转动盒体！</source>
-        <translation type="unfinished"></translation>
+        <translation>Калибровка: держите коробку вдали от магнитов и вращайте, как на видео!</translation>
     </message>
     <message>
         <source>请将手持</source>
-        <translation type="unfinished"></translation>
+        <translation>Держите в руке</translation>
     </message>
     <message>
         <source>剩余时间</source>
-        <translation type="unfinished"></translation>
+        <translation>Осталось времени</translation>
     </message>
     <message>
         <source>磁场校准完成！</source>
-        <translation type="unfinished"></translation>
+        <translation>Калибровка магнитометра завершена!</translation>
     </message>
     <message>
         <source>以下节点磁场数据不足：</source>
-        <translation type="unfinished"></translation>
+        <translation>Недостаточно данных магнитометра: </translation>
     </message>
     <message>
         <source>请将充电盒顶部商标向上，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>Положите зарядную коробку логотипом вверх и дважды поверните горизонтально.</translation>
     </message>
     <message>
         <source>请将充电盒翻转180度，顶部商标向下，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>Переверните зарядную коробку на 180°, логотипом вниз, и дважды поверните горизонтально.</translation>
     </message>
     <message>
         <source>请将充电盒先后旋转90度，正面开口向上，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>Поверните зарядную коробку на 90°, передним отверстием вверх, и дважды поверните горизонтально.</translation>
     </message>
     <message>
         <source>请将充电盒向右旋转90度，充电口向上，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>Поверните зарядную коробку на 90° вправо, разъёмом вверх, и дважды поверните горизонтально.</translation>
     </message>
     <message>
         <source>请将充电盒向右旋转90度，正面开口向下，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>Поверните зарядную коробку на 90° вправо, передним отверстием вниз, и дважды поверните горизонтально.</translation>
     </message>
     <message>
         <source>请将充电盒向右旋转90度，充电口向下，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>Поверните зарядную коробку на 90° вправо, разъёмом вниз, и дважды поверните горизонтально.</translation>
     </message>
     <message>
         <source>加载失败，错误码:</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка загрузки, код:</translation>
     </message>
     <message>
         <source>动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Калибровка движений</translation>
     </message>
     <message>
         <source>进阶动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Расширенная калибровка движений</translation>
     </message>
     <message>
         <source>校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Калибровка</translation>
     </message>
     <message>
         <source>开始校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Начать калибровку</translation>
     </message>
     <message>
         <source>未知异常</source>
-        <translation type="unfinished"></translation>
+        <translation>Неизвестная ошибка</translation>
     </message>
     <message>
         <source>以下节点使用替换功能，但是没有开启，因此禁用此节点替换功能</source>
-        <translation type="unfinished"></translation>
+        <translation>Замена узла задана, но выкл.; отключена</translation>
     </message>
     <message>
         <source>以下节点使用替换功能，同时检测到原始节点开启，考虑误触可能性，请点击右侧帮助链接获取解决方法</source>
-        <translation type="unfinished"></translation>
+        <translation>Замена активна, но исходный узел вкл. Возможно, случайно. См. справку.</translation>
     </message>
     <message>
         <source>校准失败，腿上4个点位需要全部佩戴</source>
-        <translation type="unfinished"></translation>
+        <translation>Калибровка не удалась: нужно надеть все четыре трекера на ноги.</translation>
     </message>
     <message>
         <source>不符合校准模式，请确认相应模式校准对应的跟踪器全部佩戴</source>
-        <translation type="unfinished"></translation>
+        <translation>Режим калибровки не совпадает, наденьте все трекеры этого режима</translation>
     </message>
     <message>
         <source>没有检测到 `VR` 连接，开启 `VR` 输出选项无效</source>
-        <translation type="unfinished"></translation>
+        <translation>`VR` не обнаружен; выход `VR` не действует</translation>
     </message>
     <message>
         <source>未检测到脚底佩戴传感器，自动切换到模型：`no_foot`</source>
-        <translation type="unfinished"></translation>
+        <translation>Датчики стоп не обнаружены, автоматически выбрана модель: `no_foot`.</translation>
     </message>
     <message>
         <source>未检测到脚底佩戴传感器，自动打开 `AI engine` 并切换到模型：`no_foot`</source>
-        <translation type="unfinished"></translation>
+        <translation>Датчики стоп не обнаружены, автоматически включён `AI engine` и выбрана модель: `no_foot`.</translation>
     </message>
     <message>
         <source>头显当前高度获取异常，获取高度是</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка получения высоты шлема, высота</translation>
     </message>
     <message>
         <source>未检测到头显连接，自动切换模式为</source>
-        <translation type="unfinished"></translation>
+        <translation>Шлем не обнаружен, режим автоматически переключён на</translation>
     </message>
     <message>
         <source>请立即摆出apose，并尽可能保持完全静止！！！</source>
-        <translation type="unfinished"></translation>
+        <translation>Немедленно встаньте в A-позу и не двигайтесь!!!</translation>
     </message>
     <message>
         <source>信号质量较差，退出校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Плохое качество сигнала, калибровка прервана</translation>
     </message>
     <message>
         <source>以下节点发送校准数据失败, 请重新校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Следующие узлы не отправили данные калибровки, откалибруйте заново.</translation>
     </message>
     <message>
         <source>以下节点陀螺仪可能需要校准，也可能是校准过程身体晃动导致检测值异常</source>
-        <translation type="unfinished"></translation>
+        <translation>Гироскоп следующих узлов может требовать калибровки, или движение тела при калибровке исказило измерение</translation>
     </message>
     <message>
         <source>请摆出如图所示姿势并保持，倒计时后开始记录</source>
-        <translation type="unfinished"></translation>
+        <translation>Примите позу, как на рисунке, и держите; запись начнётся после отсчёта</translation>
     </message>
     <message>
         <source>开始记录</source>
-        <translation type="unfinished"></translation>
+        <translation>Начать запись</translation>
     </message>
     <message>
         <source>计算身高</source>
-        <translation type="unfinished"></translation>
+        <translation>Рассчитать рост</translation>
     </message>
     <message>
         <source>如差异较大请校准头显高度</source>
-        <translation type="unfinished"></translation>
+        <translation>При большой разнице откалибруйте высоту шлема</translation>
     </message>
     <message>
         <source>身高差异较大，请确认是否符合预期，头显测量身高</source>
-        <translation type="unfinished"></translation>
+        <translation>Большая разница в росте, проверьте; рост по шлему</translation>
     </message>
     <message>
         <source>设置身高</source>
-        <translation type="unfinished"></translation>
+        <translation>Задать рост</translation>
     </message>
     <message>
         <source>磁场变化较大</source>
-        <translation type="unfinished"></translation>
+        <translation>Сильные колебания магн. поля</translation>
     </message>
     <message>
         <source>上半身磁场差异较大</source>
-        <translation type="unfinished"></translation>
+        <translation>Большая разница магн. поля верхней части тела</translation>
     </message>
     <message>
         <source>下半身磁场差异较大</source>
-        <translation type="unfinished"></translation>
+        <translation>Большая разница магн. поля нижней части тела</translation>
     </message>
     <message>
         <source>校准完成</source>
-        <translation type="unfinished"></translation>
+        <translation>Калибровка завершена</translation>
     </message>
     <message>
         <source>磁场检测不稳定，可能影响动捕效果，建议检查</source>
-        <translation type="unfinished"></translation>
+        <translation>Нестабильное магнитное поле, может повлиять на захват, рекомендуется проверить</translation>
     </message>
     <message>
         <source>未连接到接收器</source>
-        <translation type="unfinished"></translation>
+        <translation>Нет связи с приёмником</translation>
     </message>
     <message>
         <source>请等待连接稳定后重试，剩余时间:</source>
-        <translation type="unfinished"></translation>
+        <translation>Дождитесь стабильного подключения и повторите, осталось:</translation>
     </message>
     <message>
         <source>版本</source>
-        <translation type="unfinished"></translation>
+        <translation>Версия</translation>
     </message>
     <message>
         <source>部分节点固件版本较低，请更新固件，要求最低版本是:</source>
-        <translation type="unfinished"></translation>
+        <translation>У некоторых узлов старая прошивка, обновите, минимальная версия:</translation>
     </message>
     <message>
         <source>未检测到`Steamvr`启动</source>
-        <translation type="unfinished"></translation>
+        <translation>`Steamvr` не обнаружен</translation>
     </message>
     <message>
         <source>未进行动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Нет калибровки движений</translation>
     </message>
     <message>
         <source>未检测到动作校准！</source>
-        <translation type="unfinished"></translation>
+        <translation>Калибровка движений не обнаружена!</translation>
     </message>
     <message>
         <source>所选路径不存在</source>
-        <translation type="unfinished"></translation>
+        <translation>Выбранный путь не существует</translation>
     </message>
     <message>
         <source>开始导出</source>
-        <translation type="unfinished"></translation>
+        <translation>Начать экспорт</translation>
     </message>
     <message>
         <source>导出成功！</source>
-        <translation type="unfinished"></translation>
+        <translation>Экспорт выполнен!</translation>
     </message>
     <message>
         <source>导出失败！</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка экспорта!</translation>
     </message>
     <message>
         <source>六轴开关改变，需要重新完成动作校准！</source>
-        <translation type="unfinished"></translation>
+        <translation>Режим 6 осей изменён, повторите калибровку движений!</translation>
     </message>
     <message>
         <source>需要重启 SteamVR 后配置生效！</source>
-        <translation type="unfinished"></translation>
+        <translation>Перезапустите SteamVR для применения!</translation>
     </message>
     <message>
         <source>开启此功能可能对 VirtualDesktop 串流部分功能存在干扰，具体点击右侧帮助链接。</source>
-        <translation type="unfinished"></translation>
+        <translation>Эта функция может мешать части функций стриминга VirtualDesktop. Подробнее по ссылке справки справа.</translation>
     </message>
     <message>
         <source>SteamVR 驱动开关文件写入失败</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось записать файл включения драйвера SteamVR</translation>
     </message>
     <message>
         <source>端口被占用</source>
-        <translation type="unfinished"></translation>
+        <translation>Порт занят</translation>
     </message>
     <message>
         <source>IO连接错误</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка подключения ввода-вывода</translation>
     </message>
     <message>
         <source>没有合适的端口</source>
-        <translation type="unfinished"></translation>
+        <translation>Нет подходящего порта</translation>
     </message>
     <message>
         <source>未知错误</source>
-        <translation type="unfinished"></translation>
+        <translation>Неизвестная ошибка</translation>
     </message>
     <message>
         <source>已连接！</source>
-        <translation type="unfinished"></translation>
+        <translation>Подключено!</translation>
     </message>
     <message>
         <source>连接成功!</source>
-        <translation type="unfinished"></translation>
+        <translation>Подключение выполнено!</translation>
     </message>
     <message>
         <source>连接接收器异常</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка подключения приёмника</translation>
     </message>
     <message>
         <source>检测到 `com0com` 安装，建议卸载，否则 Tarvix 无法正常连接到接收器或者无法正常接收信号！</source>
-        <translation type="unfinished"></translation>
+        <translation>Найден `com0com`; удалите его, иначе Tarvix не работает!</translation>
     </message>
     <message>
         <source>tarvix steamvr 插件异常，无法找到空间坐标系</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка плагина Tarvix для SteamVR, пространственные координаты не найдены</translation>
     </message>
     <message>
         <source>内部管道创建失败，请检查是否打开了多个`tarvix`，或者以前的客户端是否未关闭成功导致进程残留！</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось создать внутренний канал; проверьте, не запущено ли несколько `tarvix` и не остался ли процесс прежнего клиента!</translation>
     </message>
     <message>
         <source>接收器已断开连接</source>
-        <translation type="unfinished"></translation>
+        <translation>Приёмник отключён</translation>
     </message>
     <message>
         <source>检测到新的骨架信息，已导入完成，具体信息请到骨架导入界面查看！需要再次进行动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Обнаружены и импортированы новые данные скелета, подробности в разделе импорта скелета! Нужна повторная калибровка движений</translation>
     </message>
     <message>
         <source>同步传感器配置出错，考虑USB连接问题！</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка синхронизации настроек датчиков, проверьте USB-подключение!</translation>
     </message>
     <message>
         <source>同步传感器配置失败，请重试</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось синхронизировать настройки датчиков, повторите</translation>
     </message>
     <message>
         <source>抗磁算法已修改，建议重新进行动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Антимагнитный алгоритм изменён, рекомендуется повторить калибровку движений</translation>
     </message>
     <message>
         <source>无法创建文件夹：</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось создать папку: </translation>
     </message>
     <message>
         <source>加载设置成功：</source>
-        <translation type="unfinished"></translation>
+        <translation>Настройки загружены:</translation>
     </message>
     <message>
         <source>导入设置错误：</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка импорта настроек:</translation>
     </message>
     <message>
         <source>导出设置成功：</source>
-        <translation type="unfinished"></translation>
+        <translation>Настройки экспортированы:</translation>
     </message>
     <message>
         <source>导出设置失败：</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка экспорта настроек:</translation>
     </message>
     <message>
         <source>已恢复默认设置</source>
-        <translation type="unfinished"></translation>
+        <translation>Настройки по умолчанию восстановлены</translation>
     </message>
     <message>
         <source>导入骨架信息</source>
-        <translation type="unfinished"></translation>
+        <translation>Импорт данных скелета</translation>
     </message>
     <message>
         <source>腰胯到大腿根部</source>
-        <translation type="unfinished"></translation>
+        <translation>От таза до основания бедра</translation>
     </message>
     <message>
         <source>第一段脊柱</source>
-        <translation type="unfinished"></translation>
+        <translation>Первый отдел позвоночника</translation>
     </message>
     <message>
         <source>第二段脊柱</source>
-        <translation type="unfinished"></translation>
+        <translation>Второй отдел позвоночника</translation>
     </message>
     <message>
         <source>第三段脊柱</source>
-        <translation type="unfinished"></translation>
+        <translation>Третий отдел позвоночника</translation>
     </message>
     <message>
         <source>上胸长度</source>
-        <translation type="unfinished"></translation>
+        <translation>Длина верха груди</translation>
     </message>
     <message>
         <source>颈部长度</source>
-        <translation type="unfinished"></translation>
+        <translation>Длина шеи</translation>
     </message>
     <message>
         <source>肩宽</source>
-        <translation type="unfinished"></translation>
+        <translation>Ширина плеч</translation>
     </message>
     <message>
         <source>左上腿</source>
-        <translation type="unfinished"></translation>
+        <translation>Левое бедро</translation>
     </message>
     <message>
         <source>右上腿</source>
-        <translation type="unfinished"></translation>
+        <translation>Правое бедро</translation>
     </message>
     <message>
         <source>左下腿</source>
-        <translation type="unfinished"></translation>
+        <translation>Левая голень</translation>
     </message>
     <message>
         <source>右下腿</source>
-        <translation type="unfinished"></translation>
+        <translation>Правая голень</translation>
     </message>
     <message>
         <source>左脚长</source>
-        <translation type="unfinished"></translation>
+        <translation>Длина левой стопы</translation>
     </message>
     <message>
         <source>右脚长</source>
-        <translation type="unfinished"></translation>
+        <translation>Длина правой стопы</translation>
     </message>
     <message>
         <source>脚部数据未配置，将采用标准模型脚部信息</source>
-        <translation type="unfinished"></translation>
+        <translation>Данные стоп не заданы, используются стопы стандартной модели</translation>
     </message>
     <message>
         <source>左上臂</source>
-        <translation type="unfinished"></translation>
+        <translation>Левое плечо</translation>
     </message>
     <message>
         <source>右上臂</source>
-        <translation type="unfinished"></translation>
+        <translation>Правое плечо</translation>
     </message>
     <message>
         <source>左下臂</source>
-        <translation type="unfinished"></translation>
+        <translation>Левое предплечье</translation>
     </message>
     <message>
         <source>右下臂</source>
-        <translation type="unfinished"></translation>
+        <translation>Правое предплечье</translation>
     </message>
     <message>
         <source>估算模型总高度</source>
-        <translation type="unfinished"></translation>
+        <translation>Оценочный общий рост модели</translation>
     </message>
     <message>
         <source>骨骼数据无效，未导入</source>
-        <translation type="unfinished"></translation>
+        <translation>Неверные данные скелета, импорт отменён</translation>
     </message>
     <message>
         <source>开始解析</source>
-        <translation type="unfinished"></translation>
+        <translation>Начат разбор</translation>
     </message>
     <message>
         <source>导入骨骼出现异常</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка импорта скелета</translation>
     </message>
     <message>
         <source>导入骨架成功，自动应用骨架数据</source>
-        <translation type="unfinished"></translation>
+        <translation>Скелет импортирован, данные применены автоматически</translation>
     </message>
     <message>
         <source>请勿侧歪，保持腿在身体正前方，双臂对称放置, 3秒后开始校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Не наклоняйтесь, ноги прямо перед телом, руки симметрично; калибровка начнётся через 3 секунды.</translation>
     </message>
     <message>
         <source>开始航向校准，请保持静止</source>
-        <translation type="unfinished"></translation>
+        <translation>Калибровка курса, не двигайтесь</translation>
     </message>
     <message>
         <source>头显侧歪角度</source>
-        <translation type="unfinished"></translation>
+        <translation>Угол наклона шлема</translation>
     </message>
     <message>
         <source>绑带侧歪角度</source>
-        <translation type="unfinished"></translation>
+        <translation>Угол наклона ремня</translation>
     </message>
     <message>
         <source>以下节点检测到绑带侧歪，已完成纠正</source>
-        <translation type="unfinished"></translation>
+        <translation>У следующих узлов обнаружен наклон ремня, исправлено</translation>
     </message>
     <message>
         <source>VR Headset 侧向倾斜角度太大，无法进行航向校准，建议摆正头显</source>
-        <translation type="unfinished"></translation>
+        <translation>Шлем сильно наклонён, калибровка курса не удалась. Выровняйте шлем</translation>
     </message>
     <message>
         <source>朝向错误，跳过校准</source>
-        <translation type="unfinished"></translation>
+        <translation>Неверная ориентация; калибровка пропущена</translation>
     </message>
     <message>
         <source>校准异常！</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка калибровки!</translation>
     </message>
     <message>
         <source>广播端口已启动</source>
-        <translation type="unfinished"></translation>
+        <translation>Порт трансляции запущен</translation>
     </message>
     <message>
         <source>广播端口启动失败</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось запустить порт трансляции</translation>
     </message>
     <message>
         <source>广播端口已被关闭</source>
-        <translation type="unfinished"></translation>
+        <translation>Порт трансляции закрыт</translation>
     </message>
     <message>
         <source>请注意，`AI` 引擎处于 `Beta` 测试阶段，可能出现不稳定现象，打开以后需要重新完成动作校准！</source>
-        <translation type="unfinished"></translation>
+        <translation>Внимание: движок `AI` находится в стадии `Beta` и может работать нестабильно. После включения нужно заново выполнить калибровку движений!</translation>
     </message>
     <message>
         <source>请注意，高级设置可能会影响效果或者导致无法正常校准（除非重置设置），每个功能开关使用前都需要点击并阅读帮助文档（在对应区域最下方），否则可能导致无法正常使用！</source>
-        <translation type="unfinished"></translation>
+        <translation>Доп. настройки могут нарушить калибровку. Прочтите справку перед включением!</translation>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished"></translation>
+        <translation>Предупреждение</translation>
     </message>
     <message>
         <source>未连接到接收器，修改失败!</source>
-        <translation type="unfinished"></translation>
+        <translation>Нет связи с приёмником, изменение не удалось!</translation>
     </message>
     <message>
         <source>校准中，请勿重复触发校准！</source>
-        <translation type="unfinished"></translation>
+        <translation>Идёт калибровка, не запускайте её повторно!</translation>
     </message>
     <message>
         <source>未检测到节点连接，更新失败!</source>
-        <translation type="unfinished"></translation>
+        <translation>Узлы не обнаружены, обновление не удалось!</translation>
     </message>
     <message>
         <source>未检测到节点连接！</source>
-        <translation type="unfinished"></translation>
+        <translation>Подключённые узлы не обнаружены!</translation>
     </message>
     <message>
         <source>校准异常</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка калибровки</translation>
     </message>
 </context>
 <context>
     <name>sk</name>
     <message>
         <source>胸|腰 跟随头显</source>
-        <translation type="unfinished"></translation>
+        <translation>Грудь|Талия за шлемом</translation>
     </message>
     <message>
         <source>脚踝高度</source>
-        <translation type="unfinished"></translation>
+        <translation>Высота лодыжки</translation>
     </message>
     <message>
         <source>胸骨长度</source>
-        <translation type="unfinished"></translation>
+        <translation>Длина грудины</translation>
     </message>
     <message>
         <source>脚长</source>
-        <translation type="unfinished"></translation>
+        <translation>Длина стопы</translation>
     </message>
     <message>
         <source>盆骨高度</source>
-        <translation type="unfinished"></translation>
+        <translation>Высота таза</translation>
     </message>
     <message>
         <source>双腿间距</source>
-        <translation type="unfinished"></translation>
+        <translation>Расстояние между ногами</translation>
     </message>
     <message>
         <source>下臂长度</source>
-        <translation type="unfinished"></translation>
+        <translation>Длина предплечья</translation>
     </message>
     <message>
         <source>下腿长度</source>
-        <translation type="unfinished"></translation>
+        <translation>Длина голени</translation>
     </message>
     <message>
         <source>头颈部高度</source>
-        <translation type="unfinished"></translation>
+        <translation>Высота головы и шеи</translation>
     </message>
     <message>
         <source>身高缩放比例</source>
-        <translation type="unfinished"></translation>
+        <translation>Масштаб роста</translation>
     </message>
     <message>
         <source>肩膀宽度</source>
-        <translation type="unfinished"></translation>
+        <translation>Ширина плеч</translation>
     </message>
     <message>
         <source>脊柱长度</source>
-        <translation type="unfinished"></translation>
+        <translation>Длина хребта</translation>
     </message>
     <message>
         <source>上臂长度</source>
-        <translation type="unfinished"></translation>
+        <translation>Длина плеча</translation>
     </message>
     <message>
         <source>上腿长度</source>
-        <translation type="unfinished"></translation>
+        <translation>Длина бедра</translation>
     </message>
     <message>
         <source>VR头显纵深</source>
-        <translation type="unfinished"></translation>
+        <translation>Глубина шлема VR</translation>
     </message>
     <message>
         <source>缩放后身高</source>
-        <translation type="unfinished"></translation>
+        <translation>Рост после масштаба</translation>
     </message>
     <message>
         <source>骨架原始身高</source>
-        <translation type="unfinished"></translation>
+        <translation>Исходный рост скелета</translation>
     </message>
     <message>
         <source>骨骼原始节点高度(cm)</source>
-        <translation type="unfinished"></translation>
+        <translation>Исходная высота узлов (см)</translation>
     </message>
     <message>
         <source>眼睛高度</source>
-        <translation type="unfinished"></translation>
+        <translation>Высота глаз</translation>
     </message>
     <message>
         <source>肩膀高度</source>
-        <translation type="unfinished"></translation>
+        <translation>Высота плеч</translation>
     </message>
     <message>
         <source>鸠尾高度</source>
-        <translation type="unfinished"></translation>
+        <translation>Высота низа грудины</translation>
     </message>
     <message>
         <source>胯部高度</source>
-        <translation type="unfinished"></translation>
+        <translation>Высота тазобедр. сустава</translation>
     </message>
     <message>
         <source>尾骨高度</source>
-        <translation type="unfinished"></translation>
+        <translation>Высота копчика</translation>
     </message>
     <message>
         <source>膝盖高度</source>
-        <translation type="unfinished"></translation>
+        <translation>Высота колена</translation>
     </message>
 </context>
 </TS>
