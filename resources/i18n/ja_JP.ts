@@ -129,7 +129,7 @@
     </message>
     <message>
         <source>航向回正</source>
-        <translation>ヨー補正</translation>
+        <translation>ヨーリセット</translation>
     </message>
     <message>
         <source>跳过等待</source>
@@ -249,7 +249,7 @@
     </message>
     <message>
         <source>手臂航向回正</source>
-        <translation>腕のヨー補正</translation>
+        <translation>腕のヨーリセット</translation>
     </message>
     <message>
         <source>替换控制器位置</source>
@@ -397,7 +397,7 @@
     </message>
     <message>
         <source>跟踪器固件更新</source>
-        <translation>トラッカーのファームウェア更新</translation>
+        <translation>トラッカーファームウェア更新</translation>
     </message>
     <message>
         <source>当前版本</source>
@@ -465,7 +465,7 @@
     </message>
     <message>
         <source>可能会导致续航降低</source>
-        <translation>電池持ちが低下する場合があります</translation>
+        <translation>電池持ちが低下する可能性</translation>
     </message>
     <message>
         <source>更新RGB</source>
@@ -477,7 +477,7 @@
     </message>
     <message>
         <source>修改将减小通信距离</source>
-        <translation>変更すると通信距離が短くなります</translation>
+        <translation>変更で通信距離が短くなる</translation>
     </message>
     <message>
         <source>发射功率</source>
@@ -581,7 +581,7 @@
     </message>
     <message>
         <source>点击设置快捷键</source>
-        <translation>クリックでショートカット設定</translation>
+        <translation>クリックしてキー設定</translation>
     </message>
     <message>
         <source>按键盘设置快捷键</source>
