@@ -57,8 +57,12 @@ inline std::map<Key, Translation> catalogue_of(const QString& code) {
     return read_catalogue(read_all(catalogue_dir + QLatin1Char('/') + code + QStringLiteral(".ts")));
 }
 
+// Han ideographs only: the CJK brackets and punctuation ("「", "，") that
+// \p{Han} also takes in (by the characters' script extensions) are shared
+// with other scripts.
 inline bool has_han(const QString& text) {
-    static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+    static const QRegularExpression han(
+        QStringLiteral("[\\x{3400}-\\x{4DBF}\\x{4E00}-\\x{9FFF}\\x{F900}-\\x{FAFF}\\x{20000}-\\x{3134F}]"));
     return text.contains(han);
 }
 

@@ -190,7 +190,7 @@ void shoot_pages(QWidget& window, const QString& prefix) {
         if (!button) throw std::runtime_error("no page button");
         button->click();
         settle();
-        if (pages->currentIndex() != page) throw std::runtime_error("page not shown");
+        if (pages->currentIndex() != page) throw std::runtime_error("the page button did not show its page");
         if (!window.grab().save(prefix + QStringLiteral("_page%1.png").arg(page))) throw std::runtime_error("picture not saved");
         for (const QString& line : clipped(*pages->currentWidget())) report += QStringLiteral("page%1\t").arg(page) + line + u'\n';
     }
