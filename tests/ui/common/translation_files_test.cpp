@@ -13,6 +13,7 @@
 
 #include "i18n/ts_fold.h"
 #include "ui/common/ts_catalogue_test_util.h"
+#include "ui/qstring_printer_test_util.h"
 
 namespace tarvix::i18n {
 namespace {
