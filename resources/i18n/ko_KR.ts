@@ -684,7 +684,7 @@
     </message>
     <message>
         <source>下腿默认夹角</source>
-        <translation>종아리 기본 각도</translation>
+        <translation>종아리 기본각</translation>
     </message>
     <message>
         <source>线性区间</source>
@@ -794,7 +794,7 @@
     </message>
     <message>
         <source>上腿默认夹角</source>
-        <translation>허벅지 기본 각도</translation>
+        <translation>허벅지 기본각</translation>
     </message>
     <message>
         <source>线性区间</source>
