@@ -5,1661 +5,1666 @@
     <name>MainFrame</name>
     <message>
         <source>等待连接</source>
-        <translation type="unfinished"></translation>
+        <translation>接続待ち</translation>
     </message>
     <message>
         <source>连接中</source>
-        <translation type="unfinished"></translation>
+        <translation>接続中</translation>
     </message>
     <message>
         <source>已连接</source>
-        <translation type="unfinished"></translation>
+        <translation>接続済み</translation>
     </message>
     <message>
         <source>已断开</source>
-        <translation type="unfinished"></translation>
+        <translation>切断</translation>
     </message>
     <message>
         <source>可连接</source>
-        <translation type="unfinished"></translation>
+        <translation>接続可能</translation>
     </message>
     <message>
         <source>连接错误</source>
-        <translation type="unfinished"></translation>
+        <translation>接続エラー</translation>
     </message>
     <message>
         <source>名称</source>
-        <translation type="unfinished"></translation>
+        <translation>名前</translation>
     </message>
     <message>
         <source>电池</source>
-        <translation type="unfinished"></translation>
+        <translation>電池</translation>
     </message>
     <message>
         <source>信号</source>
-        <translation type="unfinished"></translation>
+        <translation>信号</translation>
     </message>
     <message>
         <source>磁场</source>
-        <translation type="unfinished"></translation>
+        <translation>磁場</translation>
     </message>
     <message>
         <source>状态</source>
-        <translation type="unfinished"></translation>
+        <translation>状態</translation>
     </message>
     <message>
         <source>连接</source>
-        <translation type="unfinished"></translation>
+        <translation>接続</translation>
     </message>
     <message>
         <source>关机</source>
-        <translation type="unfinished"></translation>
+        <translation>電源オフ</translation>
     </message>
     <message>
         <source>动捕模式</source>
-        <translation type="unfinished"></translation>
+        <translation>キャプチャモード</translation>
     </message>
     <message>
         <source>日志窗口</source>
-        <translation type="unfinished"></translation>
+        <translation>ログ画面</translation>
     </message>
     <message>
         <source>高级设置</source>
-        <translation type="unfinished"></translation>
+        <translation>詳細設定</translation>
     </message>
     <message>
         <source>加载设置</source>
-        <translation type="unfinished"></translation>
+        <translation>設定を読込</translation>
     </message>
     <message>
         <source>导出设置</source>
-        <translation type="unfinished"></translation>
+        <translation>設定を書出</translation>
     </message>
     <message>
         <source>恢复默认</source>
-        <translation type="unfinished"></translation>
+        <translation>初期値に戻す</translation>
     </message>
     <message>
         <source>帮助文档</source>
-        <translation type="unfinished"></translation>
+        <translation>ヘルプ</translation>
     </message>
     <message>
         <source>通用校准</source>
-        <translation type="unfinished"></translation>
+        <translation>標準校正</translation>
     </message>
     <message>
         <source>校准</source>
-        <translation type="unfinished"></translation>
+        <translation>校正</translation>
     </message>
     <message>
         <source>进阶校准</source>
-        <translation type="unfinished"></translation>
+        <translation>詳細校正</translation>
     </message>
     <message>
         <source>六轴模式</source>
-        <translation type="unfinished"></translation>
+        <translation>6軸モード</translation>
     </message>
     <message>
         <source>抗磁模式</source>
-        <translation type="unfinished"></translation>
+        <translation>耐磁モード</translation>
     </message>
     <message>
         <source>运动平滑</source>
-        <translation type="unfinished"></translation>
+        <translation>モーション平滑化</translation>
     </message>
     <message>
         <source>对称校准</source>
-        <translation type="unfinished"></translation>
+        <translation>対称校正</translation>
     </message>
     <message>
         <source>地面 IK</source>
-        <translation type="unfinished"></translation>
+        <translation>接地 IK</translation>
     </message>
     <message>
         <source>脚底</source>
-        <translation type="unfinished"></translation>
+        <translation>足裏</translation>
     </message>
     <message>
         <source>肩膀</source>
-        <translation type="unfinished"></translation>
+        <translation>肩</translation>
     </message>
     <message>
         <source>配置六轴节点</source>
-        <translation type="unfinished"></translation>
+        <translation>6軸ノード設定</translation>
     </message>
     <message>
         <source>航向回正</source>
-        <translation type="unfinished"></translation>
+        <translation>ヨーリセット</translation>
     </message>
     <message>
         <source>跳过等待</source>
-        <translation type="unfinished"></translation>
+        <translation>待機スキップ</translation>
     </message>
     <message>
         <source>头显位置与角度</source>
-        <translation type="unfinished"></translation>
+        <translation>HMD位置と角度</translation>
     </message>
     <message>
         <source>防止脚滑</source>
-        <translation type="unfinished"></translation>
+        <translation>足滑り防止</translation>
     </message>
     <message>
         <source>地面碰撞IK</source>
-        <translation type="unfinished"></translation>
+        <translation>接地衝突IK</translation>
     </message>
     <message>
         <source>自动回正</source>
-        <translation type="unfinished"></translation>
+        <translation>自動リセット</translation>
     </message>
     <message>
         <source>回正阈值</source>
-        <translation type="unfinished"></translation>
+        <translation>リセット閾値</translation>
     </message>
     <message>
         <source>回正检测阈值</source>
-        <translation type="unfinished"></translation>
+        <translation>リセット検出閾値</translation>
     </message>
     <message>
         <source>40 </source>
-        <translation type="unfinished"></translation>
+        <translation>40 </translation>
     </message>
     <message>
         <source>胸|腰 跟随头显</source>
-        <translation type="unfinished"></translation>
+        <translation>胸|腰 HMD追従</translation>
     </message>
     <message>
         <source>配置`SteamVR`输出节点</source>
-        <translation type="unfinished"></translation>
+        <translation>`SteamVR`ノード設定</translation>
     </message>
     <message>
         <source>关机自动隐藏</source>
-        <translation type="unfinished"></translation>
+        <translation>オフで非表示</translation>
     </message>
     <message>
         <source>腿部节点合并</source>
-        <translation type="unfinished"></translation>
+        <translation>脚ノード統合</translation>
     </message>
     <message>
         <source>定位诊断</source>
-        <translation type="unfinished"></translation>
+        <translation>位置診断</translation>
     </message>
     <message>
         <source>距离</source>
-        <translation type="unfinished"></translation>
+        <translation>距離</translation>
     </message>
     <message>
         <source>复制骨架离自身距离</source>
-        <translation type="unfinished"></translation>
+        <translation>コピー骨格の距離</translation>
     </message>
     <message>
         <source>100</source>
-        <translation type="unfinished"></translation>
+        <translation>100</translation>
     </message>
     <message>
         <source>虚拟地面高度</source>
-        <translation type="unfinished"></translation>
+        <translation>仮想床の高さ</translation>
     </message>
     <message>
         <source>cm</source>
-        <translation type="unfinished"></translation>
+        <translation>cm</translation>
     </message>
     <message>
         <source>AI引擎</source>
-        <translation type="unfinished"></translation>
+        <translation>AIエンジン</translation>
     </message>
     <message>
         <source>「原地行走 &amp; 替换位置」功能</source>
-        <translation type="unfinished"></translation>
+        <translation>「足踏み移動 &amp; 位置入替」機能</translation>
     </message>
     <message>
         <source>原地行走</source>
-        <translation type="unfinished"></translation>
+        <translation>足踏み移動</translation>
     </message>
     <message>
         <source>虚拟跑步机</source>
-        <translation type="unfinished"></translation>
+        <translation>仮想トレッドミル</translation>
     </message>
     <message>
         <source>恒定速度</source>
-        <translation type="unfinished"></translation>
+        <translation>定速</translation>
     </message>
     <message>
         <source>摇杆移动</source>
-        <translation type="unfinished"></translation>
+        <translation>スティック移動</translation>
     </message>
     <message>
         <source>行走倍率</source>
-        <translation type="unfinished"></translation>
+        <translation>歩行倍率</translation>
     </message>
     <message>
         <source>1.0</source>
-        <translation type="unfinished"></translation>
+        <translation>1.0</translation>
     </message>
     <message>
         <source>控制器替换</source>
-        <translation type="unfinished"></translation>
+        <translation>コントローラ入替</translation>
     </message>
     <message>
         <source>左控制器</source>
-        <translation type="unfinished"></translation>
+        <translation>左コントローラ</translation>
     </message>
     <message>
         <source>右控制器</source>
-        <translation type="unfinished"></translation>
+        <translation>右コントローラ</translation>
     </message>
     <message>
         <source>手臂航向回正</source>
-        <translation type="unfinished"></translation>
+        <translation>腕のヨーリセット</translation>
     </message>
     <message>
         <source>替换控制器位置</source>
-        <translation type="unfinished"></translation>
+        <translation>コントローラ位置入替</translation>
     </message>
     <message>
         <source>腰部拍打两次</source>
-        <translation type="unfinished"></translation>
+        <translation>腰をダブルタップ</translation>
     </message>
     <message>
         <source>胸部拍打两次</source>
-        <translation type="unfinished"></translation>
+        <translation>胸をダブルタップ</translation>
     </message>
     <message>
         <source>帧缓存</source>
-        <translation type="unfinished"></translation>
+        <translation>フレームバッファ</translation>
     </message>
     <message>
         <source>左右镜像</source>
-        <translation type="unfinished"></translation>
+        <translation>左右反転</translation>
     </message>
     <message>
         <source>重置原点</source>
-        <translation type="unfinished"></translation>
+        <translation>原点リセット</translation>
     </message>
     <message>
         <source>自动重置间隔</source>
-        <translation type="unfinished"></translation>
+        <translation>自動リセット間隔</translation>
     </message>
     <message>
         <source>锁定位移</source>
-        <translation type="unfinished"></translation>
+        <translation>位置固定</translation>
     </message>
     <message>
         <source>锁定高度</source>
-        <translation type="unfinished"></translation>
+        <translation>高さ固定</translation>
     </message>
     <message>
         <source>位置偏移(m)</source>
-        <translation type="unfinished"></translation>
+        <translation>位置オフセット(m)</translation>
     </message>
     <message>
         <source>航向角(°)</source>
-        <translation type="unfinished"></translation>
+        <translation>ヨー角(°)</translation>
     </message>
     <message>
         <source>姿态冻结</source>
-        <translation type="unfinished"></translation>
+        <translation>ポーズ固定</translation>
     </message>
     <message>
         <source>VMC 输出</source>
-        <translation type="unfinished"></translation>
+        <translation>VMC 出力</translation>
     </message>
     <message>
         <source>VMC 端口号</source>
-        <translation type="unfinished"></translation>
+        <translation>VMC ポート番号</translation>
     </message>
     <message>
         <source>VMC 缩放</source>
-        <translation type="unfinished"></translation>
+        <translation>VMC スケール</translation>
     </message>
     <message>
         <source>1.000</source>
-        <translation type="unfinished"></translation>
+        <translation>1.000</translation>
     </message>
     <message>
         <source>VR 输出</source>
-        <translation type="unfinished"></translation>
+        <translation>VR 出力</translation>
     </message>
     <message>
         <source>动作录制</source>
-        <translation type="unfinished"></translation>
+        <translation>モーション録画</translation>
     </message>
     <message>
         <source>动作导出</source>
-        <translation type="unfinished"></translation>
+        <translation>モーション書出</translation>
     </message>
     <message>
         <source>根动画</source>
-        <translation type="unfinished"></translation>
+        <translation>ルートアニメーション</translation>
     </message>
     <message>
         <source>增加 TPose</source>
-        <translation type="unfinished"></translation>
+        <translation>TPose 追加</translation>
     </message>
     <message>
         <source>离线加载</source>
-        <translation type="unfinished"></translation>
+        <translation>オフライン読込</translation>
     </message>
     <message>
         <source>总帧数</source>
-        <translation type="unfinished"></translation>
+        <translation>総フレーム数</translation>
     </message>
     <message>
         <source>:</source>
-        <translation type="unfinished"></translation>
+        <translation>:</translation>
     </message>
     <message>
         <source>开始播放</source>
-        <translation type="unfinished"></translation>
+        <translation>再生</translation>
     </message>
     <message>
         <source>跳转帧数</source>
-        <translation type="unfinished"></translation>
+        <translation>フレーム移動</translation>
     </message>
     <message>
         <source>循环播放</source>
-        <translation type="unfinished"></translation>
+        <translation>ループ再生</translation>
     </message>
     <message>
         <source>播放速度</source>
-        <translation type="unfinished"></translation>
+        <translation>再生速度</translation>
     </message>
     <message>
         <source>大腿补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>大腿補正</translation>
     </message>
     <message>
         <source>小腿补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>下腿補正</translation>
     </message>
     <message>
         <source>肩部 &amp; IK</source>
-        <translation type="unfinished"></translation>
+        <translation>肩 &amp; IK</translation>
     </message>
     <message>
         <source>手动骨架调节</source>
-        <translation type="unfinished"></translation>
+        <translation>手動骨格調整</translation>
     </message>
     <message>
         <source>骨架导入</source>
-        <translation type="unfinished"></translation>
+        <translation>骨格インポート</translation>
     </message>
     <message>
         <source>应用导入骨架</source>
-        <translation type="unfinished"></translation>
+        <translation>インポート骨格を適用</translation>
     </message>
     <message>
         <source>显示骨架提示窗</source>
-        <translation type="unfinished"></translation>
+        <translation>骨格ヒントを表示</translation>
     </message>
     <message>
         <source>硬件设置</source>
-        <translation type="unfinished"></translation>
+        <translation>ハードウェア設定</translation>
     </message>
     <message>
         <source>跟踪器固件更新</source>
-        <translation type="unfinished"></translation>
+        <translation>トラッカーファームウェア更新</translation>
     </message>
     <message>
         <source>当前版本</source>
-        <translation type="unfinished"></translation>
+        <translation>現在のバージョン</translation>
     </message>
     <message>
         <source>--</source>
-        <translation type="unfinished"></translation>
+        <translation>--</translation>
     </message>
     <message>
         <source>可用版本</source>
-        <translation type="unfinished"></translation>
+        <translation>利用可能なバージョン</translation>
     </message>
     <message>
         <source>更新固件</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェア更新</translation>
     </message>
     <message>
         <source>更新进度</source>
-        <translation type="unfinished"></translation>
+        <translation>更新進捗</translation>
     </message>
     <message>
         <source>0%</source>
-        <translation type="unfinished"></translation>
+        <translation>0%</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished"></translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>接收器固件更新</source>
-        <translation type="unfinished"></translation>
+        <translation>レシーバーFW更新</translation>
     </message>
     <message>
         <source>跟踪器校准</source>
-        <translation type="unfinished"></translation>
+        <translation>トラッカー校正</translation>
     </message>
     <message>
         <source>陀螺仪校准</source>
-        <translation type="unfinished"></translation>
+        <translation>ジャイロ校正</translation>
     </message>
     <message>
         <source>磁场校准</source>
-        <translation type="unfinished"></translation>
+        <translation>磁気校正</translation>
     </message>
     <message>
         <source>简易磁场校准</source>
-        <translation type="unfinished"></translation>
+        <translation>簡易磁気校正</translation>
     </message>
     <message>
         <source>通信频道</source>
-        <translation type="unfinished"></translation>
+        <translation>通信チャンネル</translation>
     </message>
     <message>
         <source>重置频道</source>
-        <translation type="unfinished"></translation>
+        <translation>チャンネルリセット</translation>
     </message>
     <message>
         <source>通信频道 1</source>
-        <translation type="unfinished"></translation>
+        <translation>通信チャンネル 1</translation>
     </message>
     <message>
         <source>跟踪器RGB</source>
-        <translation type="unfinished"></translation>
+        <translation>トラッカーRGB</translation>
     </message>
     <message>
         <source>可能会导致续航降低</source>
-        <translation type="unfinished"></translation>
+        <translation>電池持ちが低下する可能性</translation>
     </message>
     <message>
         <source>更新RGB</source>
-        <translation type="unfinished"></translation>
+        <translation>RGB更新</translation>
     </message>
     <message>
         <source>抗磁强度</source>
-        <translation type="unfinished"></translation>
+        <translation>耐磁強度</translation>
     </message>
     <message>
         <source>修改将减小通信距离</source>
-        <translation type="unfinished"></translation>
+        <translation>変更で通信距離が短くなる</translation>
     </message>
     <message>
         <source>发射功率</source>
-        <translation type="unfinished"></translation>
+        <translation>送信出力</translation>
     </message>
     <message>
         <source>系统设置</source>
-        <translation type="unfinished"></translation>
+        <translation>システム設定</translation>
     </message>
     <message>
         <source>数据记录诊断</source>
-        <translation type="unfinished"></translation>
+        <translation>データ記録診断</translation>
     </message>
     <message>
         <source>开始记录</source>
-        <translation type="unfinished"></translation>
+        <translation>記録開始</translation>
     </message>
     <message>
         <source>系统语言</source>
-        <translation type="unfinished"></translation>
+        <translation>表示言語</translation>
     </message>
     <message>
         <source>选择语言</source>
-        <translation type="unfinished"></translation>
+        <translation>言語を選択</translation>
     </message>
     <message>
         <source>主题色彩</source>
-        <translation type="unfinished"></translation>
+        <translation>テーマカラー</translation>
     </message>
     <message>
         <source>选择主题</source>
-        <translation type="unfinished"></translation>
+        <translation>テーマを選択</translation>
     </message>
     <message>
         <source>系统快捷键</source>
-        <translation type="unfinished"></translation>
+        <translation>ショートカット</translation>
     </message>
     <message>
         <source>VR航向校准</source>
-        <translation type="unfinished"></translation>
+        <translation>VRヨー校正</translation>
     </message>
     <message>
         <source>动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>モーション校正</translation>
     </message>
     <message>
         <source>进阶动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>詳細モーション校正</translation>
     </message>
     <message>
         <source>VR原地行走</source>
-        <translation type="unfinished"></translation>
+        <translation>VR足踏み移動</translation>
     </message>
     <message>
         <source>广播</source>
-        <translation type="unfinished"></translation>
+        <translation>ブロードキャスト</translation>
     </message>
     <message>
         <source>端口</source>
-        <translation type="unfinished"></translation>
+        <translation>ポート</translation>
     </message>
     <message>
         <source>3D渲染</source>
-        <translation type="unfinished"></translation>
+        <translation>3D描画</translation>
     </message>
     <message>
         <source>系统标题栏</source>
-        <translation type="unfinished"></translation>
+        <translation>システムタイトルバー</translation>
     </message>
     <message>
         <source>强制重新安装SteamVR驱动</source>
-        <translation type="unfinished"></translation>
+        <translation>SteamVRドライバーを強制再インストール</translation>
     </message>
     <message>
         <source>安装驱动</source>
-        <translation type="unfinished"></translation>
+        <translation>ドライバーをインストール</translation>
     </message>
     <message>
         <source>软件更新</source>
-        <translation type="unfinished"></translation>
+        <translation>ソフトウェア更新</translation>
     </message>
     <message>
         <source>新版本</source>
-        <translation type="unfinished"></translation>
+        <translation>新バージョン</translation>
     </message>
     <message>
         <source>检查新版本</source>
-        <translation type="unfinished"></translation>
+        <translation>更新を確認</translation>
     </message>
     <message>
         <source>动捕参数</source>
-        <translation type="unfinished"></translation>
+        <translation>モーション設定</translation>
     </message>
     <message>
         <source>骨架设置</source>
-        <translation type="unfinished"></translation>
+        <translation>骨格設定</translation>
     </message>
     <message>
         <source>配置</source>
-        <translation type="unfinished"></translation>
+        <translation>構成</translation>
     </message>
     <message>
         <source>点击设置快捷键</source>
-        <translation type="unfinished"></translation>
+        <translation>クリックしてキー設定</translation>
     </message>
     <message>
         <source>按键盘设置快捷键</source>
-        <translation type="unfinished"></translation>
+        <translation>キーを押して設定</translation>
     </message>
     <message>
         <source>Drag and Drop File Here</source>
-        <translation type="unfinished"></translation>
+        <translation>ここにファイルをドロップ</translation>
     </message>
     <message>
         <source>Browse File</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルを選択</translation>
     </message>
     <message>
         <source>节点名称</source>
-        <translation type="unfinished"></translation>
+        <translation>ノード名</translation>
     </message>
     <message>
         <source>电池电量</source>
-        <translation type="unfinished"></translation>
+        <translation>電池残量</translation>
     </message>
     <message>
         <source>通信质量</source>
-        <translation type="unfinished"></translation>
+        <translation>通信品質</translation>
     </message>
     <message>
         <source>接受信号</source>
-        <translation type="unfinished"></translation>
+        <translation>受信信号</translation>
     </message>
     <message>
         <source>被动信号</source>
-        <translation type="unfinished"></translation>
+        <translation>受動信号</translation>
     </message>
     <message>
         <source>相对磁场</source>
-        <translation type="unfinished"></translation>
+        <translation>相対磁場</translation>
     </message>
     <message>
         <source>加速度</source>
-        <translation type="unfinished"></translation>
+        <translation>加速度</translation>
     </message>
     <message>
         <source>陀螺仪</source>
-        <translation type="unfinished"></translation>
+        <translation>ジャイロ</translation>
     </message>
     <message>
         <source>停止播放</source>
-        <translation type="unfinished"></translation>
+        <translation>停止</translation>
     </message>
     <message>
         <source>暂停播放</source>
-        <translation type="unfinished"></translation>
+        <translation>一時停止</translation>
     </message>
     <message>
         <source>开始录制</source>
-        <translation type="unfinished"></translation>
+        <translation>録画開始</translation>
     </message>
     <message>
         <source>停止录制</source>
-        <translation type="unfinished"></translation>
+        <translation>録画停止</translation>
     </message>
     <message>
         <source>重新录制</source>
-        <translation type="unfinished"></translation>
+        <translation>再録画</translation>
     </message>
     <message>
         <source>结束记录</source>
-        <translation type="unfinished"></translation>
+        <translation>記録終了</translation>
     </message>
     <message>
         <source>打开设置文件</source>
-        <translation type="unfinished"></translation>
+        <translation>設定ファイルを開く</translation>
     </message>
     <message>
         <source>打开录制文件</source>
-        <translation type="unfinished"></translation>
+        <translation>録画を開く</translation>
     </message>
     <message>
         <source>保存录制文件</source>
-        <translation type="unfinished"></translation>
+        <translation>録画ファイルを保存</translation>
     </message>
 </context>
 <context>
     <name>capP_d</name>
     <message>
         <source>校准时自动计算</source>
-        <translation type="unfinished"></translation>
+        <translation>校正時に自動計算</translation>
     </message>
     <message>
         <source>旋转补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>回転補正</translation>
     </message>
     <message>
         <source>侧偏补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>横傾き補正</translation>
     </message>
     <message>
         <source>高低补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>高さ補正</translation>
     </message>
     <message>
         <source>下腿默认夹角</source>
-        <translation type="unfinished"></translation>
+        <translation>下腿の初期角度</translation>
     </message>
     <message>
         <source>线性区间</source>
-        <translation type="unfinished"></translation>
+        <translation>線形区間</translation>
     </message>
     <message>
         <source>应用补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>補正を適用</translation>
     </message>
 </context>
 <context>
     <name>capP_o</name>
     <message>
         <source>合掌约束</source>
-        <translation type="unfinished"></translation>
+        <translation>合掌拘束</translation>
     </message>
     <message>
         <source>合掌约束幅度</source>
-        <translation type="unfinished"></translation>
+        <translation>合掌拘束量</translation>
     </message>
     <message>
         <source>A-Pose 约束</source>
-        <translation type="unfinished"></translation>
+        <translation>A-Pose 拘束</translation>
     </message>
     <message>
         <source>A-Pose 约束幅度</source>
-        <translation type="unfinished"></translation>
+        <translation>A-Pose 拘束量</translation>
     </message>
     <message>
         <source>VR胸部纠偏</source>
-        <translation type="unfinished"></translation>
+        <translation>VR胸部補正</translation>
     </message>
     <message>
         <source>头部斜歪约束</source>
-        <translation type="unfinished"></translation>
+        <translation>頭の傾き拘束</translation>
     </message>
     <message>
         <source>胸腰斜歪约束</source>
-        <translation type="unfinished"></translation>
+        <translation>胸腰の傾き拘束</translation>
     </message>
     <message>
         <source>腰部灵活性</source>
-        <translation type="unfinished"></translation>
+        <translation>腰の柔軟性</translation>
     </message>
     <message>
         <source>横向 IK</source>
-        <translation type="unfinished"></translation>
+        <translation>水平 IK</translation>
     </message>
     <message>
         <source>腿部弯曲角度</source>
-        <translation type="unfinished"></translation>
+        <translation>脚の曲げ角度</translation>
     </message>
     <message>
         <source>纵向 IK</source>
-        <translation type="unfinished"></translation>
+        <translation>垂直 IK</translation>
     </message>
     <message>
         <source>IK 权重</source>
-        <translation type="unfinished"></translation>
+        <translation>IK 重み</translation>
     </message>
     <message>
         <source>前后联动</source>
-        <translation type="unfinished"></translation>
+        <translation>前後連動</translation>
     </message>
     <message>
         <source>肩部前后敏感度</source>
-        <translation type="unfinished"></translation>
+        <translation>肩の前後感度</translation>
     </message>
     <message>
         <source>线性区间</source>
-        <translation type="unfinished"></translation>
+        <translation>線形区間</translation>
     </message>
     <message>
         <source>上下联动</source>
-        <translation type="unfinished"></translation>
+        <translation>上下連動</translation>
     </message>
     <message>
         <source>肩部上下敏感度</source>
-        <translation type="unfinished"></translation>
+        <translation>肩の上下感度</translation>
     </message>
     <message>
         <source>脚踝约束</source>
-        <translation type="unfinished"></translation>
+        <translation>足首拘束</translation>
     </message>
     <message>
         <source>肩部联动</source>
-        <translation type="unfinished"></translation>
+        <translation>肩の連動</translation>
     </message>
 </context>
 <context>
     <name>capP_u</name>
     <message>
         <source>校准时自动计算</source>
-        <translation type="unfinished"></translation>
+        <translation>校正時に自動計算</translation>
     </message>
     <message>
         <source>旋转补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>回転補正</translation>
     </message>
     <message>
         <source>侧偏补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>横傾き補正</translation>
     </message>
     <message>
         <source>高低补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>高さ補正</translation>
     </message>
     <message>
         <source>上腿默认夹角</source>
-        <translation type="unfinished"></translation>
+        <translation>大腿の初期角度</translation>
     </message>
     <message>
         <source>线性区间</source>
-        <translation type="unfinished"></translation>
+        <translation>線形区間</translation>
     </message>
     <message>
         <source>应用补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>補正を適用</translation>
     </message>
 </context>
 <context>
     <name>code</name>
     <message>
         <source>Tarvix惯性动捕</source>
-        <translation type="unfinished"></translation>
+        <translation>Tarvix慣性モーションキャプチャ</translation>
     </message>
 </context>
 <context>
     <name>har</name>
     <message>
         <source>腰部</source>
-        <translation type="unfinished"></translation>
+        <translation>腰</translation>
     </message>
     <message>
         <source>左上腿</source>
-        <translation type="unfinished"></translation>
+        <translation>左大腿</translation>
     </message>
     <message>
         <source>右上腿</source>
-        <translation type="unfinished"></translation>
+        <translation>右大腿</translation>
     </message>
     <message>
         <source>左下腿</source>
-        <translation type="unfinished"></translation>
+        <translation>左下腿</translation>
     </message>
     <message>
         <source>右下腿</source>
-        <translation type="unfinished"></translation>
+        <translation>右下腿</translation>
     </message>
     <message>
         <source>左脚</source>
-        <translation type="unfinished"></translation>
+        <translation>左足</translation>
     </message>
     <message>
         <source>右脚</source>
-        <translation type="unfinished"></translation>
+        <translation>右足</translation>
     </message>
     <message>
         <source>胸部</source>
-        <translation type="unfinished"></translation>
+        <translation>胸</translation>
     </message>
     <message>
         <source>头部</source>
-        <translation type="unfinished"></translation>
+        <translation>頭</translation>
     </message>
     <message>
         <source>左上臂</source>
-        <translation type="unfinished"></translation>
+        <translation>左上腕</translation>
     </message>
     <message>
         <source>右上臂</source>
-        <translation type="unfinished"></translation>
+        <translation>右上腕</translation>
     </message>
     <message>
         <source>左下臂</source>
-        <translation type="unfinished"></translation>
+        <translation>左前腕</translation>
     </message>
     <message>
         <source>右下臂</source>
-        <translation type="unfinished"></translation>
+        <translation>右前腕</translation>
     </message>
     <message>
         <source>左手</source>
-        <translation type="unfinished"></translation>
+        <translation>左手</translation>
     </message>
     <message>
         <source>右手</source>
-        <translation type="unfinished"></translation>
+        <translation>右手</translation>
     </message>
 </context>
 <context>
     <name>log</name>
     <message>
         <source>帮助</source>
-        <translation type="unfinished"></translation>
+        <translation>ヘルプ</translation>
     </message>
     <message>
         <source>切换语言，部分UI需要重启软件后生效！</source>
-        <translation type="unfinished"></translation>
+        <translation>言語を切り替えました。一部の表示はソフトウェアの再起動後に反映されます！</translation>
     </message>
     <message>
         <source>开始校准，请静止放置所有连接的跟踪器，耗时大约8秒，数据采集期间发生移动或者震动将会导致校准失败！</source>
-        <translation type="unfinished"></translation>
+        <translation>校正開始：接続中のトラッカーをすべて約8秒間静置してください。動くと失敗します！</translation>
     </message>
     <message>
         <source>开始数据采集，大约需要6秒！</source>
-        <translation type="unfinished"></translation>
+        <translation>データ収集を開始します。約6秒かかります！</translation>
     </message>
     <message>
         <source>校准失败，通信存在异常！</source>
-        <translation type="unfinished"></translation>
+        <translation>校正失敗、通信に異常があります！</translation>
     </message>
     <message>
         <source>部分节点检测到移动或者震动，校准失败！</source>
-        <translation type="unfinished"></translation>
+        <translation>一部のノードで動きや振動を検出したため、校正に失敗しました！</translation>
     </message>
     <message>
         <source>陀螺仪校准完成！</source>
-        <translation type="unfinished"></translation>
+        <translation>ジャイロ校正が完了しました！</translation>
     </message>
     <message>
         <source>移除旧版本驱动器成功！</source>
-        <translation type="unfinished"></translation>
+        <translation>旧バージョンのドライバーを削除しました！</translation>
     </message>
     <message>
         <source>安装驱动失败，请检查
 1. steamvr是否关闭
 2. 磁盘是否已满
 检查后可以在设置界面强制重新安装驱动器！</source>
-        <translation type="unfinished"></translation>
+        <translation>ドライバーのインストールに失敗しました。確認してください
+1. SteamVRが終了しているか
+2. ディスクに空きがあるか
+確認後、設定画面でドライバーを強制再インストールできます！</translation>
     </message>
     <message>
         <source>完成驱动安装
 必须重启steamvr后生效！</source>
-        <translation type="unfinished"></translation>
+        <translation>ドライバーのインストール完了
+SteamVRの再起動後に反映されます！</translation>
     </message>
     <message>
         <source>steamvr 驱动安装检测异常！</source>
-        <translation type="unfinished"></translation>
+        <translation>SteamVRドライバーのインストール確認でエラー！</translation>
     </message>
     <message>
         <source>SteamVR没有驱动文件夹，驱动未安装</source>
-        <translation type="unfinished"></translation>
+        <translation>SteamVRにdriversフォルダーがないため、ドライバーは未インストールです</translation>
     </message>
     <message>
         <source>未检测到安装，跳过安装驱动，你可以手动安装</source>
-        <translation type="unfinished"></translation>
+        <translation>インストールが見つかりません。ドライバーのインストールをスキップします。手動でインストールできます</translation>
     </message>
     <message>
         <source>未检测到安装驱动，首次安装驱动</source>
-        <translation type="unfinished"></translation>
+        <translation>ドライバーが見つかりません。初回インストールを行います</translation>
     </message>
     <message>
         <source>开始强制安装替换驱动</source>
-        <translation type="unfinished"></translation>
+        <translation>ドライバーの強制インストールを開始</translation>
     </message>
     <message>
         <source>检测到驱动已安装</source>
-        <translation type="unfinished"></translation>
+        <translation>ドライバーを検出しました</translation>
     </message>
     <message>
         <source>检测到新版本驱动，将会更新安装</source>
-        <translation type="unfinished"></translation>
+        <translation>新しいドライバーを検出しました。更新します</translation>
     </message>
     <message>
         <source>检测到快捷键重复！</source>
-        <translation type="unfinished"></translation>
+        <translation>ショートカットの重複を検出しました！</translation>
     </message>
     <message>
         <source>快捷键注册失败：</source>
-        <translation type="unfinished"></translation>
+        <translation>ショートカットの登録に失敗しました：</translation>
     </message>
     <message>
         <source>警告!</source>
-        <translation type="unfinished"></translation>
+        <translation>警告!</translation>
     </message>
     <message>
         <source>修改通信频道有风险，请务必查看右侧帮助链接后再操作，多次点击当前按钮后解锁此功能!</source>
-        <translation type="unfinished"></translation>
+        <translation>チャンネル変更は危険です。ヘルプを読み、複数回クリックで解除!</translation>
     </message>
     <message>
         <source>剩余次数:</source>
-        <translation type="unfinished"></translation>
+        <translation>残り回数:</translation>
     </message>
     <message>
         <source>当前通信频道是默认频道，无需修改!</source>
-        <translation type="unfinished"></translation>
+        <translation>現在の通信チャンネルは既定のチャンネルです。変更は不要です!</translation>
     </message>
     <message>
         <source>当前通信频道已是频道1，无需修改!</source>
-        <translation type="unfinished"></translation>
+        <translation>現在の通信チャンネルはすでにチャンネル1です。変更は不要です!</translation>
     </message>
     <message>
         <source>频道检测失败，请重试!</source>
-        <translation type="unfinished"></translation>
+        <translation>チャンネルの検出に失敗しました。もう一度お試しください!</translation>
     </message>
     <message>
         <source>修改通信频道成功!</source>
-        <translation type="unfinished"></translation>
+        <translation>通信チャンネルを変更しました!</translation>
     </message>
     <message>
         <source>检测到只有部分节点连接，未连接的节点通信频道未被修改，将会无法连接，需要重置通信频道后方可连接!</source>
-        <translation type="unfinished"></translation>
+        <translation>一部のノードしか接続されていません。未接続のノードの通信チャンネルは変更されていないため接続できなくなります。チャンネルをリセットしてから接続してください!</translation>
     </message>
     <message>
         <source>修改通信频道失败，建议查看右侧帮助链接，重置频道！</source>
-        <translation type="unfinished"></translation>
+        <translation>通信チャンネルの変更に失敗しました。右のヘルプリンクを確認し、チャンネルをリセットしてください！</translation>
     </message>
     <message>
         <source>3D 渲染已开启，重启生效</source>
-        <translation type="unfinished"></translation>
+        <translation>3D描画オン、再起動後に反映</translation>
     </message>
     <message>
         <source>3D 渲染已关闭，重启生效</source>
-        <translation type="unfinished"></translation>
+        <translation>3D描画オフ、再起動後に反映</translation>
     </message>
     <message>
         <source>系统标题栏启动，重启生效</source>
-        <translation type="unfinished"></translation>
+        <translation>システムタイトルバーオン、再起動後に反映</translation>
     </message>
     <message>
         <source>系统标题栏关闭，重启生效</source>
-        <translation type="unfinished"></translation>
+        <translation>システムタイトルバーオフ、再起動後に反映</translation>
     </message>
     <message>
         <source>固件文件解析异常</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアファイルの解析エラー</translation>
     </message>
     <message>
         <source>异常错误</source>
-        <translation type="unfinished"></translation>
+        <translation>エラー</translation>
     </message>
     <message>
         <source>以下节点更新失败，请重新更新</source>
-        <translation type="unfinished"></translation>
+        <translation>以下のノードの更新に失敗しました。再度更新してください</translation>
     </message>
     <message>
         <source>接收器更新失败，请重新更新</source>
-        <translation type="unfinished"></translation>
+        <translation>レシーバーの更新に失敗しました。再試行してください</translation>
     </message>
     <message>
         <source>已取消更新！</source>
-        <translation type="unfinished"></translation>
+        <translation>更新をキャンセルしました！</translation>
     </message>
     <message>
         <source>固件更新成功，新固件版本是</source>
-        <translation type="unfinished"></translation>
+        <translation>ファームウェアを更新しました。新しいバージョンは</translation>
     </message>
     <message>
         <source>以下节点已更新完成，跟踪器将在10秒后自动重启。</source>
-        <translation type="unfinished"></translation>
+        <translation>以下のノードの更新が完了しました。トラッカーは10秒後に自動で再起動します。</translation>
     </message>
     <message>
         <source>重新插拔接收器生效。</source>
-        <translation type="unfinished"></translation>
+        <translation>レシーバーを挿し直すと反映されます。</translation>
     </message>
     <message>
         <source>未连接到接收器，更新失败!</source>
-        <translation type="unfinished"></translation>
+        <translation>レシーバー未接続のため更新に失敗しました!</translation>
     </message>
     <message>
         <source>更新RGB完成，如未生效，请再次更新！</source>
-        <translation type="unfinished"></translation>
+        <translation>RGBを更新しました。反映されない場合は再度更新してください！</translation>
     </message>
     <message>
         <source>LED颜色设置失败</source>
-        <translation type="unfinished"></translation>
+        <translation>LEDの色の設定に失敗しました</translation>
     </message>
     <message>
         <source>一次最多只能校准 8 个节点！</source>
-        <translation type="unfinished"></translation>
+        <translation>一度に校正できるのは最大8ノードです！</translation>
     </message>
     <message>
         <source>
 其余不在盒子中的节点请关机！可以全部关机后再将盒子中的节点开机点亮</source>
-        <translation type="unfinished"></translation>
+        <translation>
+箱の外のノードは電源を切ってください！全部切ってから箱の中のノードだけ電源を入れてもかまいません</translation>
     </message>
     <message>
         <source>请如图所示将所有连接得跟踪器放入充电盒子，充电触点朝上，分散间隔一个孔位放置，一次最多能放入8个</source>
-        <translation type="unfinished"></translation>
+        <translation>図のように、接続中のトラッカーをすべて充電ケースに入れてください。充電端子を上にし、1穴ずつ間隔を空けて、一度に最大8個まで</translation>
     </message>
     <message>
         <source>部分开启得节点方向不一致，请检查！</source>
-        <translation type="unfinished"></translation>
+        <translation>一部のノードの向きが揃っていません。確認してください！</translation>
     </message>
     <message>
         <source>节点朝向不一致，请检查后再校准</source>
-        <translation type="unfinished"></translation>
+        <translation>ノードの向きが揃っていません。確認してから校正してください</translation>
     </message>
     <message>
         <source>音频设备初始化失败</source>
-        <translation type="unfinished"></translation>
+        <translation>オーディオデバイスの初期化に失敗しました</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，播放声音开始后拿在手上画八字！</source>
-        <translation type="unfinished"></translation>
+        <translation>校正開始：ケースを磁気から離し、音が鳴ったら空中で8の字を描いて！</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，并跟随视频，转动盒体！</source>
-        <translation type="unfinished"></translation>
+        <translation>校正開始：ケースを磁気から離し、動画に合わせて回して！</translation>
     </message>
     <message>
         <source>请将手持</source>
-        <translation type="unfinished"></translation>
+        <translation>手に持ってください</translation>
     </message>
     <message>
         <source>剩余时间</source>
-        <translation type="unfinished"></translation>
+        <translation>残り時間</translation>
     </message>
     <message>
         <source>磁场校准完成！</source>
-        <translation type="unfinished"></translation>
+        <translation>磁気校正が完了しました！</translation>
     </message>
     <message>
         <source>以下节点磁场数据不足：</source>
-        <translation type="unfinished"></translation>
+        <translation>磁気データが不足しているノード：</translation>
     </message>
     <message>
         <source>请将充电盒顶部商标向上，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>充電ケースの上面ロゴを上にして、水平に2回転させてください</translation>
     </message>
     <message>
         <source>请将充电盒翻转180度，顶部商标向下，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>充電ケースを180度裏返し、上面ロゴを下にして、水平に2回転させてください</translation>
     </message>
     <message>
         <source>请将充电盒先后旋转90度，正面开口向上，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>充電ケースを90度ずつ2回回し、前面の開口部を上にして、水平に2回転させてください</translation>
     </message>
     <message>
         <source>请将充电盒向右旋转90度，充电口向上，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>充電ケースを右に90度回し、充電口を上にして、水平に2回転させてください</translation>
     </message>
     <message>
         <source>请将充电盒向右旋转90度，正面开口向下，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>充電ケースを右に90度回し、前面の開口部を下にして、水平に2回転させてください</translation>
     </message>
     <message>
         <source>请将充电盒向右旋转90度，充电口向下，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>充電ケースを右に90度回し、充電口を下にして、水平に2回転させてください</translation>
     </message>
     <message>
         <source>加载失败，错误码:</source>
-        <translation type="unfinished"></translation>
+        <translation>読込失敗、コード:</translation>
     </message>
     <message>
         <source>动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>モーション校正</translation>
     </message>
     <message>
         <source>进阶动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>詳細モーション校正</translation>
     </message>
     <message>
         <source>校准</source>
-        <translation type="unfinished"></translation>
+        <translation>校正</translation>
     </message>
     <message>
         <source>开始校准</source>
-        <translation type="unfinished"></translation>
+        <translation>校正開始</translation>
     </message>
     <message>
         <source>未知异常</source>
-        <translation type="unfinished"></translation>
+        <translation>不明な例外</translation>
     </message>
     <message>
         <source>以下节点使用替换功能，但是没有开启，因此禁用此节点替换功能</source>
-        <translation type="unfinished"></translation>
+        <translation>ノード入替が設定済みですが無効のため、無効化しました</translation>
     </message>
     <message>
         <source>以下节点使用替换功能，同时检测到原始节点开启，考虑误触可能性，请点击右侧帮助链接获取解决方法</source>
-        <translation type="unfinished"></translation>
+        <translation>入替中に元ノードがオン。誤操作の可能性。ヘルプ参照</translation>
     </message>
     <message>
         <source>校准失败，腿上4个点位需要全部佩戴</source>
-        <translation type="unfinished"></translation>
+        <translation>校正失敗：脚の4か所すべてに装着する必要があります</translation>
     </message>
     <message>
         <source>不符合校准模式，请确认相应模式校准对应的跟踪器全部佩戴</source>
-        <translation type="unfinished"></translation>
+        <translation>校正モード不一致：モードに必要なトラッカーをすべて装着してください</translation>
     </message>
     <message>
         <source>没有检测到 `VR` 连接，开启 `VR` 输出选项无效</source>
-        <translation type="unfinished"></translation>
+        <translation>`VR` が検出されないため、`VR` 出力は無効です</translation>
     </message>
     <message>
         <source>未检测到脚底佩戴传感器，自动切换到模型：`no_foot`</source>
-        <translation type="unfinished"></translation>
+        <translation>足裏センサーが検出されないため、モデルを自動で`no_foot`に切り替えます</translation>
     </message>
     <message>
         <source>未检测到脚底佩戴传感器，自动打开 `AI engine` 并切换到模型：`no_foot`</source>
-        <translation type="unfinished"></translation>
+        <translation>足裏センサーが検出されないため、`AI engine` をオンにしてモデルを`no_foot`に切り替えます</translation>
     </message>
     <message>
         <source>头显当前高度获取异常，获取高度是</source>
-        <translation type="unfinished"></translation>
+        <translation>HMDの現在の高さを取得できません。取得した高さ</translation>
     </message>
     <message>
         <source>未检测到头显连接，自动切换模式为</source>
-        <translation type="unfinished"></translation>
+        <translation>HMD未検出のため、モードを自動切替：</translation>
     </message>
     <message>
         <source>请立即摆出apose，并尽可能保持完全静止！！！</source>
-        <translation type="unfinished"></translation>
+        <translation>すぐにA-poseをとり、できるだけ完全に静止してください！！！</translation>
     </message>
     <message>
         <source>信号质量较差，退出校准</source>
-        <translation type="unfinished"></translation>
+        <translation>信号品質が悪いため、校正を終了します</translation>
     </message>
     <message>
         <source>以下节点发送校准数据失败, 请重新校准</source>
-        <translation type="unfinished"></translation>
+        <translation>以下のノードは校正データの送信に失敗しました。再校正してください</translation>
     </message>
     <message>
         <source>以下节点陀螺仪可能需要校准，也可能是校准过程身体晃动导致检测值异常</source>
-        <translation type="unfinished"></translation>
+        <translation>以下のノードはジャイロ校正が必要か、校正中の体の揺れにより検出値が異常です</translation>
     </message>
     <message>
         <source>请摆出如图所示姿势并保持，倒计时后开始记录</source>
-        <translation type="unfinished"></translation>
+        <translation>図の姿勢をとって保持してください。カウントダウン後に記録開始</translation>
     </message>
     <message>
         <source>开始记录</source>
-        <translation type="unfinished"></translation>
+        <translation>記録開始</translation>
     </message>
     <message>
         <source>计算身高</source>
-        <translation type="unfinished"></translation>
+        <translation>身長を計算</translation>
     </message>
     <message>
         <source>如差异较大请校准头显高度</source>
-        <translation type="unfinished"></translation>
+        <translation>差が大きい場合はHMDの高さを校正してください</translation>
     </message>
     <message>
         <source>身高差异较大，请确认是否符合预期，头显测量身高</source>
-        <translation type="unfinished"></translation>
+        <translation>身長の差が大きいです。想定どおりか確認してください。HMD測定身長</translation>
     </message>
     <message>
         <source>设置身高</source>
-        <translation type="unfinished"></translation>
+        <translation>身長を設定</translation>
     </message>
     <message>
         <source>磁场变化较大</source>
-        <translation type="unfinished"></translation>
+        <translation>磁場の変化が大きい</translation>
     </message>
     <message>
         <source>上半身磁场差异较大</source>
-        <translation type="unfinished"></translation>
+        <translation>上半身の磁場差が大きい</translation>
     </message>
     <message>
         <source>下半身磁场差异较大</source>
-        <translation type="unfinished"></translation>
+        <translation>下半身の磁場差が大きい</translation>
     </message>
     <message>
         <source>校准完成</source>
-        <translation type="unfinished"></translation>
+        <translation>校正完了</translation>
     </message>
     <message>
         <source>磁场检测不稳定，可能影响动捕效果，建议检查</source>
-        <translation type="unfinished"></translation>
+        <translation>磁場の検出が不安定です。モーションキャプチャに影響する可能性があるため確認をお勧めします</translation>
     </message>
     <message>
         <source>未连接到接收器</source>
-        <translation type="unfinished"></translation>
+        <translation>レシーバー未接続</translation>
     </message>
     <message>
         <source>请等待连接稳定后重试，剩余时间:</source>
-        <translation type="unfinished"></translation>
+        <translation>接続が安定するまで待ってから再試行してください。残り時間:</translation>
     </message>
     <message>
         <source>版本</source>
-        <translation type="unfinished"></translation>
+        <translation>バージョン</translation>
     </message>
     <message>
         <source>部分节点固件版本较低，请更新固件，要求最低版本是:</source>
-        <translation type="unfinished"></translation>
+        <translation>一部のノードのファームウェアが古いため更新してください。必要な最低バージョン:</translation>
     </message>
     <message>
         <source>未检测到`Steamvr`启动</source>
-        <translation type="unfinished"></translation>
+        <translation>`Steamvr`の起動が検出されません</translation>
     </message>
     <message>
         <source>未进行动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>モーション校正未実施</translation>
     </message>
     <message>
         <source>未检测到动作校准！</source>
-        <translation type="unfinished"></translation>
+        <translation>モーション校正が検出されません！</translation>
     </message>
     <message>
         <source>所选路径不存在</source>
-        <translation type="unfinished"></translation>
+        <translation>選択したパスが存在しません</translation>
     </message>
     <message>
         <source>开始导出</source>
-        <translation type="unfinished"></translation>
+        <translation>書出開始</translation>
     </message>
     <message>
         <source>导出成功！</source>
-        <translation type="unfinished"></translation>
+        <translation>書出成功！</translation>
     </message>
     <message>
         <source>导出失败！</source>
-        <translation type="unfinished"></translation>
+        <translation>書出失敗！</translation>
     </message>
     <message>
         <source>六轴开关改变，需要重新完成动作校准！</source>
-        <translation type="unfinished"></translation>
+        <translation>6軸設定を変更しました。モーション校正をやり直してください！</translation>
     </message>
     <message>
         <source>需要重启 SteamVR 后配置生效！</source>
-        <translation type="unfinished"></translation>
+        <translation>SteamVRの再起動後に反映されます！</translation>
     </message>
     <message>
         <source>开启此功能可能对 VirtualDesktop 串流部分功能存在干扰，具体点击右侧帮助链接。</source>
-        <translation type="unfinished"></translation>
+        <translation>この機能をオンにすると、VirtualDesktopのストリーミングの一部機能に干渉する場合があります。詳しくは右のヘルプリンクをクリックしてください。</translation>
     </message>
     <message>
         <source>SteamVR 驱动开关文件写入失败</source>
-        <translation type="unfinished"></translation>
+        <translation>SteamVRドライバーのスイッチファイルを更新できません</translation>
     </message>
     <message>
         <source>端口被占用</source>
-        <translation type="unfinished"></translation>
+        <translation>ポート使用中</translation>
     </message>
     <message>
         <source>IO连接错误</source>
-        <translation type="unfinished"></translation>
+        <translation>IO接続エラー</translation>
     </message>
     <message>
         <source>没有合适的端口</source>
-        <translation type="unfinished"></translation>
+        <translation>適切なポートがありません</translation>
     </message>
     <message>
         <source>未知错误</source>
-        <translation type="unfinished"></translation>
+        <translation>不明なエラー</translation>
     </message>
     <message>
         <source>已连接！</source>
-        <translation type="unfinished"></translation>
+        <translation>接続済み！</translation>
     </message>
     <message>
         <source>连接成功!</source>
-        <translation type="unfinished"></translation>
+        <translation>接続成功!</translation>
     </message>
     <message>
         <source>连接接收器异常</source>
-        <translation type="unfinished"></translation>
+        <translation>レシーバー接続エラー</translation>
     </message>
     <message>
         <source>检测到 `com0com` 安装，建议卸载，否则 Tarvix 无法正常连接到接收器或者无法正常接收信号！</source>
-        <translation type="unfinished"></translation>
+        <translation>`com0com` を検出。削除しないとTarvixが動作しません！</translation>
     </message>
     <message>
         <source>tarvix steamvr 插件异常，无法找到空间坐标系</source>
-        <translation type="unfinished"></translation>
+        <translation>Tarvix SteamVRプラグインのエラー、空間座標系が見つかりません</translation>
     </message>
     <message>
         <source>内部管道创建失败，请检查是否打开了多个`tarvix`，或者以前的客户端是否未关闭成功导致进程残留！</source>
-        <translation type="unfinished"></translation>
+        <translation>内部パイプの作成に失敗しました。`tarvix`を複数起動していないか、前回のクライアントが正しく終了せずプロセスが残っていないか確認してください！</translation>
     </message>
     <message>
         <source>接收器已断开连接</source>
-        <translation type="unfinished"></translation>
+        <translation>レシーバーが切断されました</translation>
     </message>
     <message>
         <source>检测到新的骨架信息，已导入完成，具体信息请到骨架导入界面查看！需要再次进行动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>新しい骨格情報を検出しインポートしました。詳細は骨格インポート画面で確認してください！モーション校正をやり直す必要があります</translation>
     </message>
     <message>
         <source>同步传感器配置出错，考虑USB连接问题！</source>
-        <translation type="unfinished"></translation>
+        <translation>センサー設定の同期エラー、USB接続を確認してください！</translation>
     </message>
     <message>
         <source>同步传感器配置失败，请重试</source>
-        <translation type="unfinished"></translation>
+        <translation>センサー設定の同期に失敗しました。再試行してください</translation>
     </message>
     <message>
         <source>抗磁算法已修改，建议重新进行动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>耐磁アルゴリズムを変更しました。モーション校正のやり直しをお勧めします</translation>
     </message>
     <message>
         <source>无法创建文件夹：</source>
-        <translation type="unfinished"></translation>
+        <translation>フォルダーを作成できません：</translation>
     </message>
     <message>
         <source>加载设置成功：</source>
-        <translation type="unfinished"></translation>
+        <translation>設定を読み込みました：</translation>
     </message>
     <message>
         <source>导入设置错误：</source>
-        <translation type="unfinished"></translation>
+        <translation>設定の読込エラー：</translation>
     </message>
     <message>
         <source>导出设置成功：</source>
-        <translation type="unfinished"></translation>
+        <translation>設定を書き出しました：</translation>
     </message>
     <message>
         <source>导出设置失败：</source>
-        <translation type="unfinished"></translation>
+        <translation>設定の書出エラー：</translation>
     </message>
     <message>
         <source>已恢复默认设置</source>
-        <translation type="unfinished"></translation>
+        <translation>初期設定に戻しました</translation>
     </message>
     <message>
         <source>导入骨架信息</source>
-        <translation type="unfinished"></translation>
+        <translation>骨格情報をインポート</translation>
     </message>
     <message>
         <source>腰胯到大腿根部</source>
-        <translation type="unfinished"></translation>
+        <translation>腰から大腿付け根</translation>
     </message>
     <message>
         <source>第一段脊柱</source>
-        <translation type="unfinished"></translation>
+        <translation>脊椎1</translation>
     </message>
     <message>
         <source>第二段脊柱</source>
-        <translation type="unfinished"></translation>
+        <translation>脊椎2</translation>
     </message>
     <message>
         <source>第三段脊柱</source>
-        <translation type="unfinished"></translation>
+        <translation>脊椎3</translation>
     </message>
     <message>
         <source>上胸长度</source>
-        <translation type="unfinished"></translation>
+        <translation>上胸部の長さ</translation>
     </message>
     <message>
         <source>颈部长度</source>
-        <translation type="unfinished"></translation>
+        <translation>首の長さ</translation>
     </message>
     <message>
         <source>肩宽</source>
-        <translation type="unfinished"></translation>
+        <translation>肩幅</translation>
     </message>
     <message>
         <source>左上腿</source>
-        <translation type="unfinished"></translation>
+        <translation>左大腿</translation>
     </message>
     <message>
         <source>右上腿</source>
-        <translation type="unfinished"></translation>
+        <translation>右大腿</translation>
     </message>
     <message>
         <source>左下腿</source>
-        <translation type="unfinished"></translation>
+        <translation>左下腿</translation>
     </message>
     <message>
         <source>右下腿</source>
-        <translation type="unfinished"></translation>
+        <translation>右下腿</translation>
     </message>
     <message>
         <source>左脚长</source>
-        <translation type="unfinished"></translation>
+        <translation>左足の長さ</translation>
     </message>
     <message>
         <source>右脚长</source>
-        <translation type="unfinished"></translation>
+        <translation>右足の長さ</translation>
     </message>
     <message>
         <source>脚部数据未配置，将采用标准模型脚部信息</source>
-        <translation type="unfinished"></translation>
+        <translation>足のデータが未設定のため、標準モデルの足情報を使用します</translation>
     </message>
     <message>
         <source>左上臂</source>
-        <translation type="unfinished"></translation>
+        <translation>左上腕</translation>
     </message>
     <message>
         <source>右上臂</source>
-        <translation type="unfinished"></translation>
+        <translation>右上腕</translation>
     </message>
     <message>
         <source>左下臂</source>
-        <translation type="unfinished"></translation>
+        <translation>左前腕</translation>
     </message>
     <message>
         <source>右下臂</source>
-        <translation type="unfinished"></translation>
+        <translation>右前腕</translation>
     </message>
     <message>
         <source>估算模型总高度</source>
-        <translation type="unfinished"></translation>
+        <translation>モデルの推定全高</translation>
     </message>
     <message>
         <source>骨骼数据无效，未导入</source>
-        <translation type="unfinished"></translation>
+        <translation>骨格データが無効なため、インポートしませんでした</translation>
     </message>
     <message>
         <source>开始解析</source>
-        <translation type="unfinished"></translation>
+        <translation>解析開始</translation>
     </message>
     <message>
         <source>导入骨骼出现异常</source>
-        <translation type="unfinished"></translation>
+        <translation>骨格のインポートでエラー</translation>
     </message>
     <message>
         <source>导入骨架成功，自动应用骨架数据</source>
-        <translation type="unfinished"></translation>
+        <translation>骨格をインポートし、骨格データを自動適用しました</translation>
     </message>
     <message>
         <source>请勿侧歪，保持腿在身体正前方，双臂对称放置, 3秒后开始校准</source>
-        <translation type="unfinished"></translation>
+        <translation>体を傾けず、脚は体の正面に、両腕は左右対称に。3秒後に校正を開始します</translation>
     </message>
     <message>
         <source>开始航向校准，请保持静止</source>
-        <translation type="unfinished"></translation>
+        <translation>ヨー校正を開始します。静止してください</translation>
     </message>
     <message>
         <source>头显侧歪角度</source>
-        <translation type="unfinished"></translation>
+        <translation>HMDの傾き角度</translation>
     </message>
     <message>
         <source>绑带侧歪角度</source>
-        <translation type="unfinished"></translation>
+        <translation>ストラップの傾き角度</translation>
     </message>
     <message>
         <source>以下节点检测到绑带侧歪，已完成纠正</source>
-        <translation type="unfinished"></translation>
+        <translation>以下のノードでストラップの傾きを検出し、補正しました</translation>
     </message>
     <message>
         <source>VR Headset 侧向倾斜角度太大，无法进行航向校准，建议摆正头显</source>
-        <translation type="unfinished"></translation>
+        <translation>HMDが傾きすぎのためヨー校正できません。水平にしてください</translation>
     </message>
     <message>
         <source>朝向错误，跳过校准</source>
-        <translation type="unfinished"></translation>
+        <translation>向きが不正、校正をスキップ</translation>
     </message>
     <message>
         <source>校准异常！</source>
-        <translation type="unfinished"></translation>
+        <translation>校正エラー！</translation>
     </message>
     <message>
         <source>广播端口已启动</source>
-        <translation type="unfinished"></translation>
+        <translation>ブロードキャストポートを開始しました</translation>
     </message>
     <message>
         <source>广播端口启动失败</source>
-        <translation type="unfinished"></translation>
+        <translation>ブロードキャストポートの開始に失敗しました</translation>
     </message>
     <message>
         <source>广播端口已被关闭</source>
-        <translation type="unfinished"></translation>
+        <translation>ブロードキャストポートを閉じました</translation>
     </message>
     <message>
         <source>请注意，`AI` 引擎处于 `Beta` 测试阶段，可能出现不稳定现象，打开以后需要重新完成动作校准！</source>
-        <translation type="unfinished"></translation>
+        <translation>`AI` エンジンは `Beta` テスト段階のため不安定な場合があります。オンにした後はモーション校正をやり直してください！</translation>
     </message>
     <message>
         <source>请注意，高级设置可能会影响效果或者导致无法正常校准（除非重置设置），每个功能开关使用前都需要点击并阅读帮助文档（在对应区域最下方），否则可能导致无法正常使用！</source>
-        <translation type="unfinished"></translation>
+        <translation>詳細設定は校正を妨げる場合あり。切替前にヘルプを読んで！</translation>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished"></translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>未连接到接收器，修改失败!</source>
-        <translation type="unfinished"></translation>
+        <translation>レシーバー未接続のため変更に失敗しました!</translation>
     </message>
     <message>
         <source>校准中，请勿重复触发校准！</source>
-        <translation type="unfinished"></translation>
+        <translation>校正中です。校正を重ねて開始しないでください！</translation>
     </message>
     <message>
         <source>未检测到节点连接，更新失败!</source>
-        <translation type="unfinished"></translation>
+        <translation>ノードが検出されないため更新に失敗しました!</translation>
     </message>
     <message>
         <source>未检测到节点连接！</source>
-        <translation type="unfinished"></translation>
+        <translation>ノード接続が検出されません！</translation>
     </message>
     <message>
         <source>校准异常</source>
-        <translation type="unfinished"></translation>
+        <translation>校正エラー</translation>
     </message>
 </context>
 <context>
     <name>sk</name>
     <message>
         <source>胸|腰 跟随头显</source>
-        <translation type="unfinished"></translation>
+        <translation>胸|腰 HMD追従</translation>
     </message>
     <message>
         <source>脚踝高度</source>
-        <translation type="unfinished"></translation>
+        <translation>足首の高さ</translation>
     </message>
     <message>
         <source>胸骨长度</source>
-        <translation type="unfinished"></translation>
+        <translation>胸骨の長さ</translation>
     </message>
     <message>
         <source>脚长</source>
-        <translation type="unfinished"></translation>
+        <translation>足の長さ</translation>
     </message>
     <message>
         <source>盆骨高度</source>
-        <translation type="unfinished"></translation>
+        <translation>骨盤の高さ</translation>
     </message>
     <message>
         <source>双腿间距</source>
-        <translation type="unfinished"></translation>
+        <translation>両脚の間隔</translation>
     </message>
     <message>
         <source>下臂长度</source>
-        <translation type="unfinished"></translation>
+        <translation>前腕の長さ</translation>
     </message>
     <message>
         <source>下腿长度</source>
-        <translation type="unfinished"></translation>
+        <translation>下腿の長さ</translation>
     </message>
     <message>
         <source>头颈部高度</source>
-        <translation type="unfinished"></translation>
+        <translation>頭と首の高さ</translation>
     </message>
     <message>
         <source>身高缩放比例</source>
-        <translation type="unfinished"></translation>
+        <translation>身長の倍率</translation>
     </message>
     <message>
         <source>肩膀宽度</source>
-        <translation type="unfinished"></translation>
+        <translation>肩幅</translation>
     </message>
     <message>
         <source>脊柱长度</source>
-        <translation type="unfinished"></translation>
+        <translation>脊椎の長さ</translation>
     </message>
     <message>
         <source>上臂长度</source>
-        <translation type="unfinished"></translation>
+        <translation>上腕の長さ</translation>
     </message>
     <message>
         <source>上腿长度</source>
-        <translation type="unfinished"></translation>
+        <translation>大腿の長さ</translation>
     </message>
     <message>
         <source>VR头显纵深</source>
-        <translation type="unfinished"></translation>
+        <translation>VR HMDの奥行き</translation>
     </message>
     <message>
         <source>缩放后身高</source>
-        <translation type="unfinished"></translation>
+        <translation>スケール後の身長</translation>
     </message>
     <message>
         <source>骨架原始身高</source>
-        <translation type="unfinished"></translation>
+        <translation>骨格の元の身長</translation>
     </message>
     <message>
         <source>骨骼原始节点高度(cm)</source>
-        <translation type="unfinished"></translation>
+        <translation>骨格の元ノード高さ(cm)</translation>
     </message>
     <message>
         <source>眼睛高度</source>
-        <translation type="unfinished"></translation>
+        <translation>目の高さ</translation>
     </message>
     <message>
         <source>肩膀高度</source>
-        <translation type="unfinished"></translation>
+        <translation>肩の高さ</translation>
     </message>
     <message>
         <source>鸠尾高度</source>
-        <translation type="unfinished"></translation>
+        <translation>みぞおちの高さ</translation>
     </message>
     <message>
         <source>胯部高度</source>
-        <translation type="unfinished"></translation>
+        <translation>腰の高さ</translation>
     </message>
     <message>
         <source>尾骨高度</source>
-        <translation type="unfinished"></translation>
+        <translation>尾骨の高さ</translation>
     </message>
     <message>
         <source>膝盖高度</source>
-        <translation type="unfinished"></translation>
+        <translation>膝の高さ</translation>
     </message>
 </context>
 </TS>

@@ -589,11 +589,11 @@
     </message>
     <message>
         <source>Drag and Drop File Here</source>
-        <translation>Drag and Drop File Here</translation>
+        <translation>将文件拖放到此处</translation>
     </message>
     <message>
         <source>Browse File</source>
-        <translation>Browse File</translation>
+        <translation>浏览文件</translation>
     </message>
     <message>
         <source>节点名称</source>

@@ -5,1661 +5,1666 @@
     <name>MainFrame</name>
     <message>
         <source>等待连接</source>
-        <translation type="unfinished"></translation>
+        <translation>等待連線</translation>
     </message>
     <message>
         <source>连接中</source>
-        <translation type="unfinished"></translation>
+        <translation>連線中</translation>
     </message>
     <message>
         <source>已连接</source>
-        <translation type="unfinished"></translation>
+        <translation>已連線</translation>
     </message>
     <message>
         <source>已断开</source>
-        <translation type="unfinished"></translation>
+        <translation>已斷開</translation>
     </message>
     <message>
         <source>可连接</source>
-        <translation type="unfinished"></translation>
+        <translation>可連線</translation>
     </message>
     <message>
         <source>连接错误</source>
-        <translation type="unfinished"></translation>
+        <translation>連線錯誤</translation>
     </message>
     <message>
         <source>名称</source>
-        <translation type="unfinished"></translation>
+        <translation>名稱</translation>
     </message>
     <message>
         <source>电池</source>
-        <translation type="unfinished"></translation>
+        <translation>電池</translation>
     </message>
     <message>
         <source>信号</source>
-        <translation type="unfinished"></translation>
+        <translation>訊號</translation>
     </message>
     <message>
         <source>磁场</source>
-        <translation type="unfinished"></translation>
+        <translation>磁場</translation>
     </message>
     <message>
         <source>状态</source>
-        <translation type="unfinished"></translation>
+        <translation>狀態</translation>
     </message>
     <message>
         <source>连接</source>
-        <translation type="unfinished"></translation>
+        <translation>連線</translation>
     </message>
     <message>
         <source>关机</source>
-        <translation type="unfinished"></translation>
+        <translation>關機</translation>
     </message>
     <message>
         <source>动捕模式</source>
-        <translation type="unfinished"></translation>
+        <translation>動捕模式</translation>
     </message>
     <message>
         <source>日志窗口</source>
-        <translation type="unfinished"></translation>
+        <translation>日誌視窗</translation>
     </message>
     <message>
         <source>高级设置</source>
-        <translation type="unfinished"></translation>
+        <translation>高階設定</translation>
     </message>
     <message>
         <source>加载设置</source>
-        <translation type="unfinished"></translation>
+        <translation>載入設定</translation>
     </message>
     <message>
         <source>导出设置</source>
-        <translation type="unfinished"></translation>
+        <translation>匯出設定</translation>
     </message>
     <message>
         <source>恢复默认</source>
-        <translation type="unfinished"></translation>
+        <translation>恢復預設</translation>
     </message>
     <message>
         <source>帮助文档</source>
-        <translation type="unfinished"></translation>
+        <translation>幫助文件</translation>
     </message>
     <message>
         <source>通用校准</source>
-        <translation type="unfinished"></translation>
+        <translation>通用校準</translation>
     </message>
     <message>
         <source>校准</source>
-        <translation type="unfinished"></translation>
+        <translation>校準</translation>
     </message>
     <message>
         <source>进阶校准</source>
-        <translation type="unfinished"></translation>
+        <translation>進階校準</translation>
     </message>
     <message>
         <source>六轴模式</source>
-        <translation type="unfinished"></translation>
+        <translation>六軸模式</translation>
     </message>
     <message>
         <source>抗磁模式</source>
-        <translation type="unfinished"></translation>
+        <translation>抗磁模式</translation>
     </message>
     <message>
         <source>运动平滑</source>
-        <translation type="unfinished"></translation>
+        <translation>運動平滑</translation>
     </message>
     <message>
         <source>对称校准</source>
-        <translation type="unfinished"></translation>
+        <translation>對稱校準</translation>
     </message>
     <message>
         <source>地面 IK</source>
-        <translation type="unfinished"></translation>
+        <translation>地面 IK</translation>
     </message>
     <message>
         <source>脚底</source>
-        <translation type="unfinished"></translation>
+        <translation>腳底</translation>
     </message>
     <message>
         <source>肩膀</source>
-        <translation type="unfinished"></translation>
+        <translation>肩膀</translation>
     </message>
     <message>
         <source>配置六轴节点</source>
-        <translation type="unfinished"></translation>
+        <translation>配置六軸節點</translation>
     </message>
     <message>
         <source>航向回正</source>
-        <translation type="unfinished"></translation>
+        <translation>航向回正</translation>
     </message>
     <message>
         <source>跳过等待</source>
-        <translation type="unfinished"></translation>
+        <translation>跳過等待</translation>
     </message>
     <message>
         <source>头显位置与角度</source>
-        <translation type="unfinished"></translation>
+        <translation>頭顯位置與角度</translation>
     </message>
     <message>
         <source>防止脚滑</source>
-        <translation type="unfinished"></translation>
+        <translation>防止腳滑</translation>
     </message>
     <message>
         <source>地面碰撞IK</source>
-        <translation type="unfinished"></translation>
+        <translation>地面碰撞IK</translation>
     </message>
     <message>
         <source>自动回正</source>
-        <translation type="unfinished"></translation>
+        <translation>自動回正</translation>
     </message>
     <message>
         <source>回正阈值</source>
-        <translation type="unfinished"></translation>
+        <translation>回正閾值</translation>
     </message>
     <message>
         <source>回正检测阈值</source>
-        <translation type="unfinished"></translation>
+        <translation>回正檢測閾值</translation>
     </message>
     <message>
         <source>40 </source>
-        <translation type="unfinished"></translation>
+        <translation>40 </translation>
     </message>
     <message>
         <source>胸|腰 跟随头显</source>
-        <translation type="unfinished"></translation>
+        <translation>胸|腰 跟隨頭顯</translation>
     </message>
     <message>
         <source>配置`SteamVR`输出节点</source>
-        <translation type="unfinished"></translation>
+        <translation>配置`SteamVR`輸出節點</translation>
     </message>
     <message>
         <source>关机自动隐藏</source>
-        <translation type="unfinished"></translation>
+        <translation>關機自動隱藏</translation>
     </message>
     <message>
         <source>腿部节点合并</source>
-        <translation type="unfinished"></translation>
+        <translation>腿部節點合併</translation>
     </message>
     <message>
         <source>定位诊断</source>
-        <translation type="unfinished"></translation>
+        <translation>定位診斷</translation>
     </message>
     <message>
         <source>距离</source>
-        <translation type="unfinished"></translation>
+        <translation>距離</translation>
     </message>
     <message>
         <source>复制骨架离自身距离</source>
-        <translation type="unfinished"></translation>
+        <translation>複製骨架離自身距離</translation>
     </message>
     <message>
         <source>100</source>
-        <translation type="unfinished"></translation>
+        <translation>100</translation>
     </message>
     <message>
         <source>虚拟地面高度</source>
-        <translation type="unfinished"></translation>
+        <translation>虛擬地面高度</translation>
     </message>
     <message>
         <source>cm</source>
-        <translation type="unfinished"></translation>
+        <translation>cm</translation>
     </message>
     <message>
         <source>AI引擎</source>
-        <translation type="unfinished"></translation>
+        <translation>AI引擎</translation>
     </message>
     <message>
         <source>「原地行走 &amp; 替换位置」功能</source>
-        <translation type="unfinished"></translation>
+        <translation>「原地行走 &amp; 替換位置」功能</translation>
     </message>
     <message>
         <source>原地行走</source>
-        <translation type="unfinished"></translation>
+        <translation>原地行走</translation>
     </message>
     <message>
         <source>虚拟跑步机</source>
-        <translation type="unfinished"></translation>
+        <translation>虛擬跑步機</translation>
     </message>
     <message>
         <source>恒定速度</source>
-        <translation type="unfinished"></translation>
+        <translation>恆定速度</translation>
     </message>
     <message>
         <source>摇杆移动</source>
-        <translation type="unfinished"></translation>
+        <translation>搖桿移動</translation>
     </message>
     <message>
         <source>行走倍率</source>
-        <translation type="unfinished"></translation>
+        <translation>行走倍率</translation>
     </message>
     <message>
         <source>1.0</source>
-        <translation type="unfinished"></translation>
+        <translation>1.0</translation>
     </message>
     <message>
         <source>控制器替换</source>
-        <translation type="unfinished"></translation>
+        <translation>控制器替換</translation>
     </message>
     <message>
         <source>左控制器</source>
-        <translation type="unfinished"></translation>
+        <translation>左控制器</translation>
     </message>
     <message>
         <source>右控制器</source>
-        <translation type="unfinished"></translation>
+        <translation>右控制器</translation>
     </message>
     <message>
         <source>手臂航向回正</source>
-        <translation type="unfinished"></translation>
+        <translation>手臂航向回正</translation>
     </message>
     <message>
         <source>替换控制器位置</source>
-        <translation type="unfinished"></translation>
+        <translation>替換控制器位置</translation>
     </message>
     <message>
         <source>腰部拍打两次</source>
-        <translation type="unfinished"></translation>
+        <translation>腰部拍打兩次</translation>
     </message>
     <message>
         <source>胸部拍打两次</source>
-        <translation type="unfinished"></translation>
+        <translation>胸部拍打兩次</translation>
     </message>
     <message>
         <source>帧缓存</source>
-        <translation type="unfinished"></translation>
+        <translation>幀快取</translation>
     </message>
     <message>
         <source>左右镜像</source>
-        <translation type="unfinished"></translation>
+        <translation>左右鏡像</translation>
     </message>
     <message>
         <source>重置原点</source>
-        <translation type="unfinished"></translation>
+        <translation>重置原點</translation>
     </message>
     <message>
         <source>自动重置间隔</source>
-        <translation type="unfinished"></translation>
+        <translation>自動重置間隔</translation>
     </message>
     <message>
         <source>锁定位移</source>
-        <translation type="unfinished"></translation>
+        <translation>鎖定位移</translation>
     </message>
     <message>
         <source>锁定高度</source>
-        <translation type="unfinished"></translation>
+        <translation>鎖定高度</translation>
     </message>
     <message>
         <source>位置偏移(m)</source>
-        <translation type="unfinished"></translation>
+        <translation>位置偏移(m)</translation>
     </message>
     <message>
         <source>航向角(°)</source>
-        <translation type="unfinished"></translation>
+        <translation>航向角(°)</translation>
     </message>
     <message>
         <source>姿态冻结</source>
-        <translation type="unfinished"></translation>
+        <translation>姿態凍結</translation>
     </message>
     <message>
         <source>VMC 输出</source>
-        <translation type="unfinished"></translation>
+        <translation>VMC 輸出</translation>
     </message>
     <message>
         <source>VMC 端口号</source>
-        <translation type="unfinished"></translation>
+        <translation>VMC 埠號</translation>
     </message>
     <message>
         <source>VMC 缩放</source>
-        <translation type="unfinished"></translation>
+        <translation>VMC 縮放</translation>
     </message>
     <message>
         <source>1.000</source>
-        <translation type="unfinished"></translation>
+        <translation>1.000</translation>
     </message>
     <message>
         <source>VR 输出</source>
-        <translation type="unfinished"></translation>
+        <translation>VR 輸出</translation>
     </message>
     <message>
         <source>动作录制</source>
-        <translation type="unfinished"></translation>
+        <translation>動作錄製</translation>
     </message>
     <message>
         <source>动作导出</source>
-        <translation type="unfinished"></translation>
+        <translation>動作匯出</translation>
     </message>
     <message>
         <source>根动画</source>
-        <translation type="unfinished"></translation>
+        <translation>根動畫</translation>
     </message>
     <message>
         <source>增加 TPose</source>
-        <translation type="unfinished"></translation>
+        <translation>增加 TPose</translation>
     </message>
     <message>
         <source>离线加载</source>
-        <translation type="unfinished"></translation>
+        <translation>離線載入</translation>
     </message>
     <message>
         <source>总帧数</source>
-        <translation type="unfinished"></translation>
+        <translation>總幀數</translation>
     </message>
     <message>
         <source>:</source>
-        <translation type="unfinished"></translation>
+        <translation>:</translation>
     </message>
     <message>
         <source>开始播放</source>
-        <translation type="unfinished"></translation>
+        <translation>開始播放</translation>
     </message>
     <message>
         <source>跳转帧数</source>
-        <translation type="unfinished"></translation>
+        <translation>跳轉幀數</translation>
     </message>
     <message>
         <source>循环播放</source>
-        <translation type="unfinished"></translation>
+        <translation>循環播放</translation>
     </message>
     <message>
         <source>播放速度</source>
-        <translation type="unfinished"></translation>
+        <translation>播放速度</translation>
     </message>
     <message>
         <source>大腿补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>大腿補償</translation>
     </message>
     <message>
         <source>小腿补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>小腿補償</translation>
     </message>
     <message>
         <source>肩部 &amp; IK</source>
-        <translation type="unfinished"></translation>
+        <translation>肩部 &amp; IK</translation>
     </message>
     <message>
         <source>手动骨架调节</source>
-        <translation type="unfinished"></translation>
+        <translation>手動骨架調節</translation>
     </message>
     <message>
         <source>骨架导入</source>
-        <translation type="unfinished"></translation>
+        <translation>骨架匯入</translation>
     </message>
     <message>
         <source>应用导入骨架</source>
-        <translation type="unfinished"></translation>
+        <translation>應用匯入骨架</translation>
     </message>
     <message>
         <source>显示骨架提示窗</source>
-        <translation type="unfinished"></translation>
+        <translation>顯示骨架提示窗</translation>
     </message>
     <message>
         <source>硬件设置</source>
-        <translation type="unfinished"></translation>
+        <translation>硬體設定</translation>
     </message>
     <message>
         <source>跟踪器固件更新</source>
-        <translation type="unfinished"></translation>
+        <translation>追蹤器韌體更新</translation>
     </message>
     <message>
         <source>当前版本</source>
-        <translation type="unfinished"></translation>
+        <translation>當前版本</translation>
     </message>
     <message>
         <source>--</source>
-        <translation type="unfinished"></translation>
+        <translation>--</translation>
     </message>
     <message>
         <source>可用版本</source>
-        <translation type="unfinished"></translation>
+        <translation>可用版本</translation>
     </message>
     <message>
         <source>更新固件</source>
-        <translation type="unfinished"></translation>
+        <translation>更新韌體</translation>
     </message>
     <message>
         <source>更新进度</source>
-        <translation type="unfinished"></translation>
+        <translation>更新進度</translation>
     </message>
     <message>
         <source>0%</source>
-        <translation type="unfinished"></translation>
+        <translation>0%</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished"></translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>接收器固件更新</source>
-        <translation type="unfinished"></translation>
+        <translation>接收器韌體更新</translation>
     </message>
     <message>
         <source>跟踪器校准</source>
-        <translation type="unfinished"></translation>
+        <translation>追蹤器校準</translation>
     </message>
     <message>
         <source>陀螺仪校准</source>
-        <translation type="unfinished"></translation>
+        <translation>陀螺儀校準</translation>
     </message>
     <message>
         <source>磁场校准</source>
-        <translation type="unfinished"></translation>
+        <translation>磁場校準</translation>
     </message>
     <message>
         <source>简易磁场校准</source>
-        <translation type="unfinished"></translation>
+        <translation>簡易磁場校準</translation>
     </message>
     <message>
         <source>通信频道</source>
-        <translation type="unfinished"></translation>
+        <translation>通訊頻道</translation>
     </message>
     <message>
         <source>重置频道</source>
-        <translation type="unfinished"></translation>
+        <translation>重置頻道</translation>
     </message>
     <message>
         <source>通信频道 1</source>
-        <translation type="unfinished"></translation>
+        <translation>通訊頻道 1</translation>
     </message>
     <message>
         <source>跟踪器RGB</source>
-        <translation type="unfinished"></translation>
+        <translation>追蹤器RGB</translation>
     </message>
     <message>
         <source>可能会导致续航降低</source>
-        <translation type="unfinished"></translation>
+        <translation>可能會導致續航降低</translation>
     </message>
     <message>
         <source>更新RGB</source>
-        <translation type="unfinished"></translation>
+        <translation>更新RGB</translation>
     </message>
     <message>
         <source>抗磁强度</source>
-        <translation type="unfinished"></translation>
+        <translation>抗磁強度</translation>
     </message>
     <message>
         <source>修改将减小通信距离</source>
-        <translation type="unfinished"></translation>
+        <translation>修改將減小通訊距離</translation>
     </message>
     <message>
         <source>发射功率</source>
-        <translation type="unfinished"></translation>
+        <translation>發射功率</translation>
     </message>
     <message>
         <source>系统设置</source>
-        <translation type="unfinished"></translation>
+        <translation>系統設定</translation>
     </message>
     <message>
         <source>数据记录诊断</source>
-        <translation type="unfinished"></translation>
+        <translation>資料記錄診斷</translation>
     </message>
     <message>
         <source>开始记录</source>
-        <translation type="unfinished"></translation>
+        <translation>開始記錄</translation>
     </message>
     <message>
         <source>系统语言</source>
-        <translation type="unfinished"></translation>
+        <translation>系統語言</translation>
     </message>
     <message>
         <source>选择语言</source>
-        <translation type="unfinished"></translation>
+        <translation>選擇語言</translation>
     </message>
     <message>
         <source>主题色彩</source>
-        <translation type="unfinished"></translation>
+        <translation>主題色彩</translation>
     </message>
     <message>
         <source>选择主题</source>
-        <translation type="unfinished"></translation>
+        <translation>選擇主題</translation>
     </message>
     <message>
         <source>系统快捷键</source>
-        <translation type="unfinished"></translation>
+        <translation>系統快捷鍵</translation>
     </message>
     <message>
         <source>VR航向校准</source>
-        <translation type="unfinished"></translation>
+        <translation>VR航向校準</translation>
     </message>
     <message>
         <source>动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>動作校準</translation>
     </message>
     <message>
         <source>进阶动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>進階動作校準</translation>
     </message>
     <message>
         <source>VR原地行走</source>
-        <translation type="unfinished"></translation>
+        <translation>VR原地行走</translation>
     </message>
     <message>
         <source>广播</source>
-        <translation type="unfinished"></translation>
+        <translation>廣播</translation>
     </message>
     <message>
         <source>端口</source>
-        <translation type="unfinished"></translation>
+        <translation>埠</translation>
     </message>
     <message>
         <source>3D渲染</source>
-        <translation type="unfinished"></translation>
+        <translation>3D渲染</translation>
     </message>
     <message>
         <source>系统标题栏</source>
-        <translation type="unfinished"></translation>
+        <translation>系統標題欄</translation>
     </message>
     <message>
         <source>强制重新安装SteamVR驱动</source>
-        <translation type="unfinished"></translation>
+        <translation>強制重新安裝SteamVR驅動</translation>
     </message>
     <message>
         <source>安装驱动</source>
-        <translation type="unfinished"></translation>
+        <translation>安裝驅動</translation>
     </message>
     <message>
         <source>软件更新</source>
-        <translation type="unfinished"></translation>
+        <translation>軟體更新</translation>
     </message>
     <message>
         <source>新版本</source>
-        <translation type="unfinished"></translation>
+        <translation>新版本</translation>
     </message>
     <message>
         <source>检查新版本</source>
-        <translation type="unfinished"></translation>
+        <translation>檢查新版本</translation>
     </message>
     <message>
         <source>动捕参数</source>
-        <translation type="unfinished"></translation>
+        <translation>動捕參數</translation>
     </message>
     <message>
         <source>骨架设置</source>
-        <translation type="unfinished"></translation>
+        <translation>骨架設定</translation>
     </message>
     <message>
         <source>配置</source>
-        <translation type="unfinished"></translation>
+        <translation>配置</translation>
     </message>
     <message>
         <source>点击设置快捷键</source>
-        <translation type="unfinished"></translation>
+        <translation>點選設定快捷鍵</translation>
     </message>
     <message>
         <source>按键盘设置快捷键</source>
-        <translation type="unfinished"></translation>
+        <translation>按鍵盤設定快捷鍵</translation>
     </message>
     <message>
         <source>Drag and Drop File Here</source>
-        <translation type="unfinished"></translation>
+        <translation>將檔案拖放到此處</translation>
     </message>
     <message>
         <source>Browse File</source>
-        <translation type="unfinished"></translation>
+        <translation>瀏覽檔案</translation>
     </message>
     <message>
         <source>节点名称</source>
-        <translation type="unfinished"></translation>
+        <translation>節點名稱</translation>
     </message>
     <message>
         <source>电池电量</source>
-        <translation type="unfinished"></translation>
+        <translation>電池電量</translation>
     </message>
     <message>
         <source>通信质量</source>
-        <translation type="unfinished"></translation>
+        <translation>通訊品質</translation>
     </message>
     <message>
         <source>接受信号</source>
-        <translation type="unfinished"></translation>
+        <translation>接受訊號</translation>
     </message>
     <message>
         <source>被动信号</source>
-        <translation type="unfinished"></translation>
+        <translation>被動訊號</translation>
     </message>
     <message>
         <source>相对磁场</source>
-        <translation type="unfinished"></translation>
+        <translation>相對磁場</translation>
     </message>
     <message>
         <source>加速度</source>
-        <translation type="unfinished"></translation>
+        <translation>加速度</translation>
     </message>
     <message>
         <source>陀螺仪</source>
-        <translation type="unfinished"></translation>
+        <translation>陀螺儀</translation>
     </message>
     <message>
         <source>停止播放</source>
-        <translation type="unfinished"></translation>
+        <translation>停止播放</translation>
     </message>
     <message>
         <source>暂停播放</source>
-        <translation type="unfinished"></translation>
+        <translation>暫停播放</translation>
     </message>
     <message>
         <source>开始录制</source>
-        <translation type="unfinished"></translation>
+        <translation>開始錄製</translation>
     </message>
     <message>
         <source>停止录制</source>
-        <translation type="unfinished"></translation>
+        <translation>停止錄製</translation>
     </message>
     <message>
         <source>重新录制</source>
-        <translation type="unfinished"></translation>
+        <translation>重新錄製</translation>
     </message>
     <message>
         <source>结束记录</source>
-        <translation type="unfinished"></translation>
+        <translation>結束記錄</translation>
     </message>
     <message>
         <source>打开设置文件</source>
-        <translation type="unfinished"></translation>
+        <translation>開啟設定檔案</translation>
     </message>
     <message>
         <source>打开录制文件</source>
-        <translation type="unfinished"></translation>
+        <translation>開啟錄製檔案</translation>
     </message>
     <message>
         <source>保存录制文件</source>
-        <translation type="unfinished"></translation>
+        <translation>儲存錄製檔案</translation>
     </message>
 </context>
 <context>
     <name>capP_d</name>
     <message>
         <source>校准时自动计算</source>
-        <translation type="unfinished"></translation>
+        <translation>校準時自動計算</translation>
     </message>
     <message>
         <source>旋转补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>旋轉補償</translation>
     </message>
     <message>
         <source>侧偏补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>側偏補償</translation>
     </message>
     <message>
         <source>高低补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>高低補償</translation>
     </message>
     <message>
         <source>下腿默认夹角</source>
-        <translation type="unfinished"></translation>
+        <translation>下腿預設夾角</translation>
     </message>
     <message>
         <source>线性区间</source>
-        <translation type="unfinished"></translation>
+        <translation>線性區間</translation>
     </message>
     <message>
         <source>应用补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>應用補償</translation>
     </message>
 </context>
 <context>
     <name>capP_o</name>
     <message>
         <source>合掌约束</source>
-        <translation type="unfinished"></translation>
+        <translation>合掌約束</translation>
     </message>
     <message>
         <source>合掌约束幅度</source>
-        <translation type="unfinished"></translation>
+        <translation>合掌約束幅度</translation>
     </message>
     <message>
         <source>A-Pose 约束</source>
-        <translation type="unfinished"></translation>
+        <translation>A-Pose 約束</translation>
     </message>
     <message>
         <source>A-Pose 约束幅度</source>
-        <translation type="unfinished"></translation>
+        <translation>A-Pose 約束幅度</translation>
     </message>
     <message>
         <source>VR胸部纠偏</source>
-        <translation type="unfinished"></translation>
+        <translation>VR胸部糾偏</translation>
     </message>
     <message>
         <source>头部斜歪约束</source>
-        <translation type="unfinished"></translation>
+        <translation>頭部斜歪約束</translation>
     </message>
     <message>
         <source>胸腰斜歪约束</source>
-        <translation type="unfinished"></translation>
+        <translation>胸腰斜歪約束</translation>
     </message>
     <message>
         <source>腰部灵活性</source>
-        <translation type="unfinished"></translation>
+        <translation>腰部靈活性</translation>
     </message>
     <message>
         <source>横向 IK</source>
-        <translation type="unfinished"></translation>
+        <translation>橫向 IK</translation>
     </message>
     <message>
         <source>腿部弯曲角度</source>
-        <translation type="unfinished"></translation>
+        <translation>腿部彎曲角度</translation>
     </message>
     <message>
         <source>纵向 IK</source>
-        <translation type="unfinished"></translation>
+        <translation>縱向 IK</translation>
     </message>
     <message>
         <source>IK 权重</source>
-        <translation type="unfinished"></translation>
+        <translation>IK 權重</translation>
     </message>
     <message>
         <source>前后联动</source>
-        <translation type="unfinished"></translation>
+        <translation>前後聯動</translation>
     </message>
     <message>
         <source>肩部前后敏感度</source>
-        <translation type="unfinished"></translation>
+        <translation>肩部前後敏感度</translation>
     </message>
     <message>
         <source>线性区间</source>
-        <translation type="unfinished"></translation>
+        <translation>線性區間</translation>
     </message>
     <message>
         <source>上下联动</source>
-        <translation type="unfinished"></translation>
+        <translation>上下聯動</translation>
     </message>
     <message>
         <source>肩部上下敏感度</source>
-        <translation type="unfinished"></translation>
+        <translation>肩部上下敏感度</translation>
     </message>
     <message>
         <source>脚踝约束</source>
-        <translation type="unfinished"></translation>
+        <translation>腳踝約束</translation>
     </message>
     <message>
         <source>肩部联动</source>
-        <translation type="unfinished"></translation>
+        <translation>肩部聯動</translation>
     </message>
 </context>
 <context>
     <name>capP_u</name>
     <message>
         <source>校准时自动计算</source>
-        <translation type="unfinished"></translation>
+        <translation>校準時自動計算</translation>
     </message>
     <message>
         <source>旋转补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>旋轉補償</translation>
     </message>
     <message>
         <source>侧偏补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>側偏補償</translation>
     </message>
     <message>
         <source>高低补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>高低補償</translation>
     </message>
     <message>
         <source>上腿默认夹角</source>
-        <translation type="unfinished"></translation>
+        <translation>上腿預設夾角</translation>
     </message>
     <message>
         <source>线性区间</source>
-        <translation type="unfinished"></translation>
+        <translation>線性區間</translation>
     </message>
     <message>
         <source>应用补偿</source>
-        <translation type="unfinished"></translation>
+        <translation>應用補償</translation>
     </message>
 </context>
 <context>
     <name>code</name>
     <message>
         <source>Tarvix惯性动捕</source>
-        <translation type="unfinished"></translation>
+        <translation>Tarvix慣性動捕</translation>
     </message>
 </context>
 <context>
     <name>har</name>
     <message>
         <source>腰部</source>
-        <translation type="unfinished"></translation>
+        <translation>腰部</translation>
     </message>
     <message>
         <source>左上腿</source>
-        <translation type="unfinished"></translation>
+        <translation>左上腿</translation>
     </message>
     <message>
         <source>右上腿</source>
-        <translation type="unfinished"></translation>
+        <translation>右上腿</translation>
     </message>
     <message>
         <source>左下腿</source>
-        <translation type="unfinished"></translation>
+        <translation>左下腿</translation>
     </message>
     <message>
         <source>右下腿</source>
-        <translation type="unfinished"></translation>
+        <translation>右下腿</translation>
     </message>
     <message>
         <source>左脚</source>
-        <translation type="unfinished"></translation>
+        <translation>左腳</translation>
     </message>
     <message>
         <source>右脚</source>
-        <translation type="unfinished"></translation>
+        <translation>右腳</translation>
     </message>
     <message>
         <source>胸部</source>
-        <translation type="unfinished"></translation>
+        <translation>胸部</translation>
     </message>
     <message>
         <source>头部</source>
-        <translation type="unfinished"></translation>
+        <translation>頭部</translation>
     </message>
     <message>
         <source>左上臂</source>
-        <translation type="unfinished"></translation>
+        <translation>左上臂</translation>
     </message>
     <message>
         <source>右上臂</source>
-        <translation type="unfinished"></translation>
+        <translation>右上臂</translation>
     </message>
     <message>
         <source>左下臂</source>
-        <translation type="unfinished"></translation>
+        <translation>左下臂</translation>
     </message>
     <message>
         <source>右下臂</source>
-        <translation type="unfinished"></translation>
+        <translation>右下臂</translation>
     </message>
     <message>
         <source>左手</source>
-        <translation type="unfinished"></translation>
+        <translation>左手</translation>
     </message>
     <message>
         <source>右手</source>
-        <translation type="unfinished"></translation>
+        <translation>右手</translation>
     </message>
 </context>
 <context>
     <name>log</name>
     <message>
         <source>帮助</source>
-        <translation type="unfinished"></translation>
+        <translation>帮助</translation>
     </message>
     <message>
         <source>切换语言，部分UI需要重启软件后生效！</source>
-        <translation type="unfinished"></translation>
+        <translation>切換語言，部分UI需要重啟軟體後生效！</translation>
     </message>
     <message>
         <source>开始校准，请静止放置所有连接的跟踪器，耗时大约8秒，数据采集期间发生移动或者震动将会导致校准失败！</source>
-        <translation type="unfinished"></translation>
+        <translation>開始校準，請靜止放置所有連線的追蹤器，耗時大約8秒，資料採集期間發生移動或者震動將會導致校準失敗！</translation>
     </message>
     <message>
         <source>开始数据采集，大约需要6秒！</source>
-        <translation type="unfinished"></translation>
+        <translation>開始資料採集，大約需要6秒！</translation>
     </message>
     <message>
         <source>校准失败，通信存在异常！</source>
-        <translation type="unfinished"></translation>
+        <translation>校準失敗，通訊存在異常！</translation>
     </message>
     <message>
         <source>部分节点检测到移动或者震动，校准失败！</source>
-        <translation type="unfinished"></translation>
+        <translation>部分節點檢測到移動或者震動，校準失敗！</translation>
     </message>
     <message>
         <source>陀螺仪校准完成！</source>
-        <translation type="unfinished"></translation>
+        <translation>陀螺儀校準完成！</translation>
     </message>
     <message>
         <source>移除旧版本驱动器成功！</source>
-        <translation type="unfinished"></translation>
+        <translation>移除舊版本驅動器成功！</translation>
     </message>
     <message>
         <source>安装驱动失败，请检查
 1. steamvr是否关闭
 2. 磁盘是否已满
 检查后可以在设置界面强制重新安装驱动器！</source>
-        <translation type="unfinished"></translation>
+        <translation>安裝驅動失敗，請檢查
+1. steamvr是否關閉
+2. 磁碟是否已滿
+檢查後可以在設定介面強制重新安裝驅動器！</translation>
     </message>
     <message>
         <source>完成驱动安装
 必须重启steamvr后生效！</source>
-        <translation type="unfinished"></translation>
+        <translation>完成驅動安裝
+必須重啟steamvr後生效！</translation>
     </message>
     <message>
         <source>steamvr 驱动安装检测异常！</source>
-        <translation type="unfinished"></translation>
+        <translation>steamvr 驅動安裝檢測異常！</translation>
     </message>
     <message>
         <source>SteamVR没有驱动文件夹，驱动未安装</source>
-        <translation type="unfinished"></translation>
+        <translation>SteamVR沒有驅動資料夾，驅動未安裝</translation>
     </message>
     <message>
         <source>未检测到安装，跳过安装驱动，你可以手动安装</source>
-        <translation type="unfinished"></translation>
+        <translation>未檢測到安裝，跳過安裝驅動，你可以手動安裝</translation>
     </message>
     <message>
         <source>未检测到安装驱动，首次安装驱动</source>
-        <translation type="unfinished"></translation>
+        <translation>未檢測到安裝驅動，首次安裝驅動</translation>
     </message>
     <message>
         <source>开始强制安装替换驱动</source>
-        <translation type="unfinished"></translation>
+        <translation>開始強制安裝替換驅動</translation>
     </message>
     <message>
         <source>检测到驱动已安装</source>
-        <translation type="unfinished"></translation>
+        <translation>檢測到驅動已安裝</translation>
     </message>
     <message>
         <source>检测到新版本驱动，将会更新安装</source>
-        <translation type="unfinished"></translation>
+        <translation>檢測到新版本驅動，將會更新安裝</translation>
     </message>
     <message>
         <source>检测到快捷键重复！</source>
-        <translation type="unfinished"></translation>
+        <translation>檢測到快捷鍵重複！</translation>
     </message>
     <message>
         <source>快捷键注册失败：</source>
-        <translation type="unfinished"></translation>
+        <translation>快捷鍵註冊失敗：</translation>
     </message>
     <message>
         <source>警告!</source>
-        <translation type="unfinished"></translation>
+        <translation>警告!</translation>
     </message>
     <message>
         <source>修改通信频道有风险，请务必查看右侧帮助链接后再操作，多次点击当前按钮后解锁此功能!</source>
-        <translation type="unfinished"></translation>
+        <translation>修改通訊頻道有風險，請務必檢視右側幫助連結後再操作，多次點選當前按鈕後解鎖此功能!</translation>
     </message>
     <message>
         <source>剩余次数:</source>
-        <translation type="unfinished"></translation>
+        <translation>剩餘次數:</translation>
     </message>
     <message>
         <source>当前通信频道是默认频道，无需修改!</source>
-        <translation type="unfinished"></translation>
+        <translation>當前通訊頻道是預設頻道，無需修改!</translation>
     </message>
     <message>
         <source>当前通信频道已是频道1，无需修改!</source>
-        <translation type="unfinished"></translation>
+        <translation>當前通訊頻道已是頻道1，無需修改!</translation>
     </message>
     <message>
         <source>频道检测失败，请重试!</source>
-        <translation type="unfinished"></translation>
+        <translation>頻道檢測失敗，請重試!</translation>
     </message>
     <message>
         <source>修改通信频道成功!</source>
-        <translation type="unfinished"></translation>
+        <translation>修改通訊頻道成功!</translation>
     </message>
     <message>
         <source>检测到只有部分节点连接，未连接的节点通信频道未被修改，将会无法连接，需要重置通信频道后方可连接!</source>
-        <translation type="unfinished"></translation>
+        <translation>檢測到只有部分節點連線，未連線的節點通訊頻道未被修改，將會無法連線，需要重置通訊頻道後方可連線!</translation>
     </message>
     <message>
         <source>修改通信频道失败，建议查看右侧帮助链接，重置频道！</source>
-        <translation type="unfinished"></translation>
+        <translation>修改通訊頻道失敗，建議檢視右側幫助連結，重置頻道！</translation>
     </message>
     <message>
         <source>3D 渲染已开启，重启生效</source>
-        <translation type="unfinished"></translation>
+        <translation>3D 渲染已開啟，重啟生效</translation>
     </message>
     <message>
         <source>3D 渲染已关闭，重启生效</source>
-        <translation type="unfinished"></translation>
+        <translation>3D 渲染已關閉，重啟生效</translation>
     </message>
     <message>
         <source>系统标题栏启动，重启生效</source>
-        <translation type="unfinished"></translation>
+        <translation>系統標題欄啟動，重啟生效</translation>
     </message>
     <message>
         <source>系统标题栏关闭，重启生效</source>
-        <translation type="unfinished"></translation>
+        <translation>系統標題欄關閉，重啟生效</translation>
     </message>
     <message>
         <source>固件文件解析异常</source>
-        <translation type="unfinished"></translation>
+        <translation>韌體檔案解析異常</translation>
     </message>
     <message>
         <source>异常错误</source>
-        <translation type="unfinished"></translation>
+        <translation>異常錯誤</translation>
     </message>
     <message>
         <source>以下节点更新失败，请重新更新</source>
-        <translation type="unfinished"></translation>
+        <translation>以下節點更新失敗，請重新更新</translation>
     </message>
     <message>
         <source>接收器更新失败，请重新更新</source>
-        <translation type="unfinished"></translation>
+        <translation>接收器更新失敗，請重新更新</translation>
     </message>
     <message>
         <source>已取消更新！</source>
-        <translation type="unfinished"></translation>
+        <translation>已取消更新！</translation>
     </message>
     <message>
         <source>固件更新成功，新固件版本是</source>
-        <translation type="unfinished"></translation>
+        <translation>韌體更新成功，新韌體版本是</translation>
     </message>
     <message>
         <source>以下节点已更新完成，跟踪器将在10秒后自动重启。</source>
-        <translation type="unfinished"></translation>
+        <translation>以下節點已更新完成，追蹤器將在10秒後自動重啟。</translation>
     </message>
     <message>
         <source>重新插拔接收器生效。</source>
-        <translation type="unfinished"></translation>
+        <translation>重新插拔接收器生效。</translation>
     </message>
     <message>
         <source>未连接到接收器，更新失败!</source>
-        <translation type="unfinished"></translation>
+        <translation>未連線到接收器，更新失敗!</translation>
     </message>
     <message>
         <source>更新RGB完成，如未生效，请再次更新！</source>
-        <translation type="unfinished"></translation>
+        <translation>更新RGB完成，如未生效，請再次更新！</translation>
     </message>
     <message>
         <source>LED颜色设置失败</source>
-        <translation type="unfinished"></translation>
+        <translation>LED顏色設定失敗</translation>
     </message>
     <message>
         <source>一次最多只能校准 8 个节点！</source>
-        <translation type="unfinished"></translation>
+        <translation>一次最多只能校準 8 個節點！</translation>
     </message>
     <message>
         <source>
 其余不在盒子中的节点请关机！可以全部关机后再将盒子中的节点开机点亮</source>
-        <translation type="unfinished"></translation>
+        <translation>
+其餘不在盒子中的節點請關機！可以全部關機後再將盒子中的節點開機點亮</translation>
     </message>
     <message>
         <source>请如图所示将所有连接得跟踪器放入充电盒子，充电触点朝上，分散间隔一个孔位放置，一次最多能放入8个</source>
-        <translation type="unfinished"></translation>
+        <translation>請如圖所示將所有連線得追蹤器放入充電盒子，充電觸點朝上，分散間隔一個孔位放置，一次最多能放入8個</translation>
     </message>
     <message>
         <source>部分开启得节点方向不一致，请检查！</source>
-        <translation type="unfinished"></translation>
+        <translation>部分開啟得節點方向不一致，請檢查！</translation>
     </message>
     <message>
         <source>节点朝向不一致，请检查后再校准</source>
-        <translation type="unfinished"></translation>
+        <translation>節點朝向不一致，請檢查後再校準</translation>
     </message>
     <message>
         <source>音频设备初始化失败</source>
-        <translation type="unfinished"></translation>
+        <translation>音訊裝置初始化失敗</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，播放声音开始后拿在手上画八字！</source>
-        <translation type="unfinished"></translation>
+        <translation>開始校準，請將充電盒子遠離筆記型電腦，喇叭，風扇等磁性位置，播放聲音開始後拿在手上畫八字！</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，并跟随视频，转动盒体！</source>
-        <translation type="unfinished"></translation>
+        <translation>開始校準，請將充電盒子遠離筆記型電腦，喇叭，風扇等磁性位置，並跟隨影片，轉動盒體！</translation>
     </message>
     <message>
         <source>请将手持</source>
-        <translation type="unfinished"></translation>
+        <translation>請將手持</translation>
     </message>
     <message>
         <source>剩余时间</source>
-        <translation type="unfinished"></translation>
+        <translation>剩餘時間</translation>
     </message>
     <message>
         <source>磁场校准完成！</source>
-        <translation type="unfinished"></translation>
+        <translation>磁場校準完成！</translation>
     </message>
     <message>
         <source>以下节点磁场数据不足：</source>
-        <translation type="unfinished"></translation>
+        <translation>以下節點磁場資料不足：</translation>
     </message>
     <message>
         <source>请将充电盒顶部商标向上，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>請將充電盒頂部商標向上，水平旋轉兩圈</translation>
     </message>
     <message>
         <source>请将充电盒翻转180度，顶部商标向下，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>請將充電盒翻轉180度，頂部商標向下，水平旋轉兩圈</translation>
     </message>
     <message>
         <source>请将充电盒先后旋转90度，正面开口向上，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>請將充電盒先後旋轉90度，正面開口向上，水平旋轉兩圈</translation>
     </message>
     <message>
         <source>请将充电盒向右旋转90度，充电口向上，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>請將充電盒向右旋轉90度，充電口向上，水平旋轉兩圈</translation>
     </message>
     <message>
         <source>请将充电盒向右旋转90度，正面开口向下，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>請將充電盒向右旋轉90度，正面開口向下，水平旋轉兩圈</translation>
     </message>
     <message>
         <source>请将充电盒向右旋转90度，充电口向下，水平旋转两圈</source>
-        <translation type="unfinished"></translation>
+        <translation>請將充電盒向右旋轉90度，充電口向下，水平旋轉兩圈</translation>
     </message>
     <message>
         <source>加载失败，错误码:</source>
-        <translation type="unfinished"></translation>
+        <translation>載入失敗，錯誤碼:</translation>
     </message>
     <message>
         <source>动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>動作校準</translation>
     </message>
     <message>
         <source>进阶动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>進階動作校準</translation>
     </message>
     <message>
         <source>校准</source>
-        <translation type="unfinished"></translation>
+        <translation>校準</translation>
     </message>
     <message>
         <source>开始校准</source>
-        <translation type="unfinished"></translation>
+        <translation>開始校準</translation>
     </message>
     <message>
         <source>未知异常</source>
-        <translation type="unfinished"></translation>
+        <translation>未知異常</translation>
     </message>
     <message>
         <source>以下节点使用替换功能，但是没有开启，因此禁用此节点替换功能</source>
-        <translation type="unfinished"></translation>
+        <translation>以下節點使用替換功能，但是沒有開啟，因此禁用此節點替換功能</translation>
     </message>
     <message>
         <source>以下节点使用替换功能，同时检测到原始节点开启，考虑误触可能性，请点击右侧帮助链接获取解决方法</source>
-        <translation type="unfinished"></translation>
+        <translation>以下節點使用替換功能，同時檢測到原始節點開啟，考慮誤觸可能性，請點選右側幫助連結獲取解決方法</translation>
     </message>
     <message>
         <source>校准失败，腿上4个点位需要全部佩戴</source>
-        <translation type="unfinished"></translation>
+        <translation>校準失敗，腿上4個點位需要全部佩戴</translation>
     </message>
     <message>
         <source>不符合校准模式，请确认相应模式校准对应的跟踪器全部佩戴</source>
-        <translation type="unfinished"></translation>
+        <translation>不符合校準模式，請確認相應模式校準對應的追蹤器全部佩戴</translation>
     </message>
     <message>
         <source>没有检测到 `VR` 连接，开启 `VR` 输出选项无效</source>
-        <translation type="unfinished"></translation>
+        <translation>沒有檢測到 `VR` 連線，開啟 `VR` 輸出選項無效</translation>
     </message>
     <message>
         <source>未检测到脚底佩戴传感器，自动切换到模型：`no_foot`</source>
-        <translation type="unfinished"></translation>
+        <translation>未檢測到腳底佩戴感測器，自動切換到模型：`no_foot`</translation>
     </message>
     <message>
         <source>未检测到脚底佩戴传感器，自动打开 `AI engine` 并切换到模型：`no_foot`</source>
-        <translation type="unfinished"></translation>
+        <translation>未檢測到腳底佩戴感測器，自動開啟 `AI engine` 並切換到模型：`no_foot`</translation>
     </message>
     <message>
         <source>头显当前高度获取异常，获取高度是</source>
-        <translation type="unfinished"></translation>
+        <translation>頭顯當前高度獲取異常，獲取高度是</translation>
     </message>
     <message>
         <source>未检测到头显连接，自动切换模式为</source>
-        <translation type="unfinished"></translation>
+        <translation>未檢測到頭顯連線，自動切換模式為</translation>
     </message>
     <message>
         <source>请立即摆出apose，并尽可能保持完全静止！！！</source>
-        <translation type="unfinished"></translation>
+        <translation>請立即擺出apose，並儘可能保持完全靜止！！！</translation>
     </message>
     <message>
         <source>信号质量较差，退出校准</source>
-        <translation type="unfinished"></translation>
+        <translation>訊號品質較差，退出校準</translation>
     </message>
     <message>
         <source>以下节点发送校准数据失败, 请重新校准</source>
-        <translation type="unfinished"></translation>
+        <translation>以下節點發送校準資料失敗, 請重新校準</translation>
     </message>
     <message>
         <source>以下节点陀螺仪可能需要校准，也可能是校准过程身体晃动导致检测值异常</source>
-        <translation type="unfinished"></translation>
+        <translation>以下節點陀螺儀可能需要校準，也可能是校準過程身體晃動導致檢測值異常</translation>
     </message>
     <message>
         <source>请摆出如图所示姿势并保持，倒计时后开始记录</source>
-        <translation type="unfinished"></translation>
+        <translation>請擺出如圖所示姿勢並保持，倒計時後開始記錄</translation>
     </message>
     <message>
         <source>开始记录</source>
-        <translation type="unfinished"></translation>
+        <translation>開始記錄</translation>
     </message>
     <message>
         <source>计算身高</source>
-        <translation type="unfinished"></translation>
+        <translation>計算身高</translation>
     </message>
     <message>
         <source>如差异较大请校准头显高度</source>
-        <translation type="unfinished"></translation>
+        <translation>如差異較大請校準頭顯高度</translation>
     </message>
     <message>
         <source>身高差异较大，请确认是否符合预期，头显测量身高</source>
-        <translation type="unfinished"></translation>
+        <translation>身高差異較大，請確認是否符合預期，頭顯測量身高</translation>
     </message>
     <message>
         <source>设置身高</source>
-        <translation type="unfinished"></translation>
+        <translation>設定身高</translation>
     </message>
     <message>
         <source>磁场变化较大</source>
-        <translation type="unfinished"></translation>
+        <translation>磁場變化較大</translation>
     </message>
     <message>
         <source>上半身磁场差异较大</source>
-        <translation type="unfinished"></translation>
+        <translation>上半身磁場差異較大</translation>
     </message>
     <message>
         <source>下半身磁场差异较大</source>
-        <translation type="unfinished"></translation>
+        <translation>下半身磁場差異較大</translation>
     </message>
     <message>
         <source>校准完成</source>
-        <translation type="unfinished"></translation>
+        <translation>校準完成</translation>
     </message>
     <message>
         <source>磁场检测不稳定，可能影响动捕效果，建议检查</source>
-        <translation type="unfinished"></translation>
+        <translation>磁場檢測不穩定，可能影響動捕效果，建議檢查</translation>
     </message>
     <message>
         <source>未连接到接收器</source>
-        <translation type="unfinished"></translation>
+        <translation>未連線到接收器</translation>
     </message>
     <message>
         <source>请等待连接稳定后重试，剩余时间:</source>
-        <translation type="unfinished"></translation>
+        <translation>請等待連線穩定後重試，剩餘時間:</translation>
     </message>
     <message>
         <source>版本</source>
-        <translation type="unfinished"></translation>
+        <translation>版本</translation>
     </message>
     <message>
         <source>部分节点固件版本较低，请更新固件，要求最低版本是:</source>
-        <translation type="unfinished"></translation>
+        <translation>部分節點韌體版本較低，請更新韌體，要求最低版本是:</translation>
     </message>
     <message>
         <source>未检测到`Steamvr`启动</source>
-        <translation type="unfinished"></translation>
+        <translation>未檢測到`Steamvr`啟動</translation>
     </message>
     <message>
         <source>未进行动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>未進行動作校準</translation>
     </message>
     <message>
         <source>未检测到动作校准！</source>
-        <translation type="unfinished"></translation>
+        <translation>未檢測到動作校準！</translation>
     </message>
     <message>
         <source>所选路径不存在</source>
-        <translation type="unfinished"></translation>
+        <translation>所選路徑不存在</translation>
     </message>
     <message>
         <source>开始导出</source>
-        <translation type="unfinished"></translation>
+        <translation>開始匯出</translation>
     </message>
     <message>
         <source>导出成功！</source>
-        <translation type="unfinished"></translation>
+        <translation>匯出成功！</translation>
     </message>
     <message>
         <source>导出失败！</source>
-        <translation type="unfinished"></translation>
+        <translation>匯出失敗！</translation>
     </message>
     <message>
         <source>六轴开关改变，需要重新完成动作校准！</source>
-        <translation type="unfinished"></translation>
+        <translation>六軸開關改變，需要重新完成動作校準！</translation>
     </message>
     <message>
         <source>需要重启 SteamVR 后配置生效！</source>
-        <translation type="unfinished"></translation>
+        <translation>需要重啟 SteamVR 後配置生效！</translation>
     </message>
     <message>
         <source>开启此功能可能对 VirtualDesktop 串流部分功能存在干扰，具体点击右侧帮助链接。</source>
-        <translation type="unfinished"></translation>
+        <translation>開啟此功能可能對 VirtualDesktop 串流部分功能存在干擾，具體點選右側幫助連結。</translation>
     </message>
     <message>
         <source>SteamVR 驱动开关文件写入失败</source>
-        <translation type="unfinished"></translation>
+        <translation>SteamVR 驅動開關檔案寫入失敗</translation>
     </message>
     <message>
         <source>端口被占用</source>
-        <translation type="unfinished"></translation>
+        <translation>埠被佔用</translation>
     </message>
     <message>
         <source>IO连接错误</source>
-        <translation type="unfinished"></translation>
+        <translation>IO連線錯誤</translation>
     </message>
     <message>
         <source>没有合适的端口</source>
-        <translation type="unfinished"></translation>
+        <translation>沒有合適的埠</translation>
     </message>
     <message>
         <source>未知错误</source>
-        <translation type="unfinished"></translation>
+        <translation>未知錯誤</translation>
     </message>
     <message>
         <source>已连接！</source>
-        <translation type="unfinished"></translation>
+        <translation>已連線！</translation>
     </message>
     <message>
         <source>连接成功!</source>
-        <translation type="unfinished"></translation>
+        <translation>連線成功!</translation>
     </message>
     <message>
         <source>连接接收器异常</source>
-        <translation type="unfinished"></translation>
+        <translation>連線接收器異常</translation>
     </message>
     <message>
         <source>检测到 `com0com` 安装，建议卸载，否则 Tarvix 无法正常连接到接收器或者无法正常接收信号！</source>
-        <translation type="unfinished"></translation>
+        <translation>檢測到 `com0com` 安裝，建議解除安裝，否則 Tarvix 無法正常連線到接收器或者無法正常接收訊號！</translation>
     </message>
     <message>
         <source>tarvix steamvr 插件异常，无法找到空间坐标系</source>
-        <translation type="unfinished"></translation>
+        <translation>tarvix steamvr 外掛異常，無法找到空間座標系</translation>
     </message>
     <message>
         <source>内部管道创建失败，请检查是否打开了多个`tarvix`，或者以前的客户端是否未关闭成功导致进程残留！</source>
-        <translation type="unfinished"></translation>
+        <translation>內部管道建立失敗，請檢查是否打開了多個`tarvix`，或者以前的客戶端是否未關閉成功導致程序殘留！</translation>
     </message>
     <message>
         <source>接收器已断开连接</source>
-        <translation type="unfinished"></translation>
+        <translation>接收器已斷開連線</translation>
     </message>
     <message>
         <source>检测到新的骨架信息，已导入完成，具体信息请到骨架导入界面查看！需要再次进行动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>檢測到新的骨架資訊，已匯入完成，具體資訊請到骨架匯入介面檢視！需要再次進行動作校準</translation>
     </message>
     <message>
         <source>同步传感器配置出错，考虑USB连接问题！</source>
-        <translation type="unfinished"></translation>
+        <translation>同步感測器配置出錯，考慮USB連線問題！</translation>
     </message>
     <message>
         <source>同步传感器配置失败，请重试</source>
-        <translation type="unfinished"></translation>
+        <translation>同步感測器配置失敗，請重試</translation>
     </message>
     <message>
         <source>抗磁算法已修改，建议重新进行动作校准</source>
-        <translation type="unfinished"></translation>
+        <translation>抗磁演算法已修改，建議重新進行動作校準</translation>
     </message>
     <message>
         <source>无法创建文件夹：</source>
-        <translation type="unfinished"></translation>
+        <translation>無法建立資料夾：</translation>
     </message>
     <message>
         <source>加载设置成功：</source>
-        <translation type="unfinished"></translation>
+        <translation>載入設定成功：</translation>
     </message>
     <message>
         <source>导入设置错误：</source>
-        <translation type="unfinished"></translation>
+        <translation>匯入設定錯誤：</translation>
     </message>
     <message>
         <source>导出设置成功：</source>
-        <translation type="unfinished"></translation>
+        <translation>匯出設定成功：</translation>
     </message>
     <message>
         <source>导出设置失败：</source>
-        <translation type="unfinished"></translation>
+        <translation>匯出設定失敗：</translation>
     </message>
     <message>
         <source>已恢复默认设置</source>
-        <translation type="unfinished"></translation>
+        <translation>已恢復預設設定</translation>
     </message>
     <message>
         <source>导入骨架信息</source>
-        <translation type="unfinished"></translation>
+        <translation>匯入骨架資訊</translation>
     </message>
     <message>
         <source>腰胯到大腿根部</source>
-        <translation type="unfinished"></translation>
+        <translation>腰胯到大腿根部</translation>
     </message>
     <message>
         <source>第一段脊柱</source>
-        <translation type="unfinished"></translation>
+        <translation>第一段脊柱</translation>
     </message>
     <message>
         <source>第二段脊柱</source>
-        <translation type="unfinished"></translation>
+        <translation>第二段脊柱</translation>
     </message>
     <message>
         <source>第三段脊柱</source>
-        <translation type="unfinished"></translation>
+        <translation>第三段脊柱</translation>
     </message>
     <message>
         <source>上胸长度</source>
-        <translation type="unfinished"></translation>
+        <translation>上胸長度</translation>
     </message>
     <message>
         <source>颈部长度</source>
-        <translation type="unfinished"></translation>
+        <translation>頸部長度</translation>
     </message>
     <message>
         <source>肩宽</source>
-        <translation type="unfinished"></translation>
+        <translation>肩寬</translation>
     </message>
     <message>
         <source>左上腿</source>
-        <translation type="unfinished"></translation>
+        <translation>左上腿</translation>
     </message>
     <message>
         <source>右上腿</source>
-        <translation type="unfinished"></translation>
+        <translation>右上腿</translation>
     </message>
     <message>
         <source>左下腿</source>
-        <translation type="unfinished"></translation>
+        <translation>左下腿</translation>
     </message>
     <message>
         <source>右下腿</source>
-        <translation type="unfinished"></translation>
+        <translation>右下腿</translation>
     </message>
     <message>
         <source>左脚长</source>
-        <translation type="unfinished"></translation>
+        <translation>左腳長</translation>
     </message>
     <message>
         <source>右脚长</source>
-        <translation type="unfinished"></translation>
+        <translation>右腳長</translation>
     </message>
     <message>
         <source>脚部数据未配置，将采用标准模型脚部信息</source>
-        <translation type="unfinished"></translation>
+        <translation>腳部資料未配置，將採用標準模型腳部資訊</translation>
     </message>
     <message>
         <source>左上臂</source>
-        <translation type="unfinished"></translation>
+        <translation>左上臂</translation>
     </message>
     <message>
         <source>右上臂</source>
-        <translation type="unfinished"></translation>
+        <translation>右上臂</translation>
     </message>
     <message>
         <source>左下臂</source>
-        <translation type="unfinished"></translation>
+        <translation>左下臂</translation>
     </message>
     <message>
         <source>右下臂</source>
-        <translation type="unfinished"></translation>
+        <translation>右下臂</translation>
     </message>
     <message>
         <source>估算模型总高度</source>
-        <translation type="unfinished"></translation>
+        <translation>估算模型總高度</translation>
     </message>
     <message>
         <source>骨骼数据无效，未导入</source>
-        <translation type="unfinished"></translation>
+        <translation>骨骼資料無效，未匯入</translation>
     </message>
     <message>
         <source>开始解析</source>
-        <translation type="unfinished"></translation>
+        <translation>開始解析</translation>
     </message>
     <message>
         <source>导入骨骼出现异常</source>
-        <translation type="unfinished"></translation>
+        <translation>匯入骨骼出現異常</translation>
     </message>
     <message>
         <source>导入骨架成功，自动应用骨架数据</source>
-        <translation type="unfinished"></translation>
+        <translation>匯入骨架成功，自動應用骨架資料</translation>
     </message>
     <message>
         <source>请勿侧歪，保持腿在身体正前方，双臂对称放置, 3秒后开始校准</source>
-        <translation type="unfinished"></translation>
+        <translation>請勿側歪，保持腿在身體正前方，雙臂對稱放置, 3秒後開始校準</translation>
     </message>
     <message>
         <source>开始航向校准，请保持静止</source>
-        <translation type="unfinished"></translation>
+        <translation>開始航向校準，請保持靜止</translation>
     </message>
     <message>
         <source>头显侧歪角度</source>
-        <translation type="unfinished"></translation>
+        <translation>頭顯側歪角度</translation>
     </message>
     <message>
         <source>绑带侧歪角度</source>
-        <translation type="unfinished"></translation>
+        <translation>綁帶側歪角度</translation>
     </message>
     <message>
         <source>以下节点检测到绑带侧歪，已完成纠正</source>
-        <translation type="unfinished"></translation>
+        <translation>以下節點檢測到綁帶側歪，已完成糾正</translation>
     </message>
     <message>
         <source>VR Headset 侧向倾斜角度太大，无法进行航向校准，建议摆正头显</source>
-        <translation type="unfinished"></translation>
+        <translation>VR Headset 側向傾斜角度太大，無法進行航向校準，建議擺正頭顯</translation>
     </message>
     <message>
         <source>朝向错误，跳过校准</source>
-        <translation type="unfinished"></translation>
+        <translation>朝向錯誤，跳過校準</translation>
     </message>
     <message>
         <source>校准异常！</source>
-        <translation type="unfinished"></translation>
+        <translation>校準異常！</translation>
     </message>
     <message>
         <source>广播端口已启动</source>
-        <translation type="unfinished"></translation>
+        <translation>廣播埠已啟動</translation>
     </message>
     <message>
         <source>广播端口启动失败</source>
-        <translation type="unfinished"></translation>
+        <translation>廣播埠啟動失敗</translation>
     </message>
     <message>
         <source>广播端口已被关闭</source>
-        <translation type="unfinished"></translation>
+        <translation>廣播埠已被關閉</translation>
     </message>
     <message>
         <source>请注意，`AI` 引擎处于 `Beta` 测试阶段，可能出现不稳定现象，打开以后需要重新完成动作校准！</source>
-        <translation type="unfinished"></translation>
+        <translation>請注意，`AI` 引擎處於 `Beta` 測試階段，可能出現不穩定現象，開啟以後需要重新完成動作校準！</translation>
     </message>
     <message>
         <source>请注意，高级设置可能会影响效果或者导致无法正常校准（除非重置设置），每个功能开关使用前都需要点击并阅读帮助文档（在对应区域最下方），否则可能导致无法正常使用！</source>
-        <translation type="unfinished"></translation>
+        <translation>請注意，高階設定可能會影響效果或者導致無法正常校準（除非重置設定），每個功能開關使用前都需要點選並閱讀幫助文件（在對應區域最下方），否則可能導致無法正常使用！</translation>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished"></translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>未连接到接收器，修改失败!</source>
-        <translation type="unfinished"></translation>
+        <translation>未連線到接收器，修改失敗!</translation>
     </message>
     <message>
         <source>校准中，请勿重复触发校准！</source>
-        <translation type="unfinished"></translation>
+        <translation>校準中，請勿重複觸發校準！</translation>
     </message>
     <message>
         <source>未检测到节点连接，更新失败!</source>
-        <translation type="unfinished"></translation>
+        <translation>未檢測到節點連線，更新失敗!</translation>
     </message>
     <message>
         <source>未检测到节点连接！</source>
-        <translation type="unfinished"></translation>
+        <translation>未檢測到節點連線！</translation>
     </message>
     <message>
         <source>校准异常</source>
-        <translation type="unfinished"></translation>
+        <translation>校準異常</translation>
     </message>
 </context>
 <context>
     <name>sk</name>
     <message>
         <source>胸|腰 跟随头显</source>
-        <translation type="unfinished"></translation>
+        <translation>胸|腰 跟隨頭顯</translation>
     </message>
     <message>
         <source>脚踝高度</source>
-        <translation type="unfinished"></translation>
+        <translation>腳踝高度</translation>
     </message>
     <message>
         <source>胸骨长度</source>
-        <translation type="unfinished"></translation>
+        <translation>胸骨長度</translation>
     </message>
     <message>
         <source>脚长</source>
-        <translation type="unfinished"></translation>
+        <translation>腳長</translation>
     </message>
     <message>
         <source>盆骨高度</source>
-        <translation type="unfinished"></translation>
+        <translation>盆骨高度</translation>
     </message>
     <message>
         <source>双腿间距</source>
-        <translation type="unfinished"></translation>
+        <translation>雙腿間距</translation>
     </message>
     <message>
         <source>下臂长度</source>
-        <translation type="unfinished"></translation>
+        <translation>下臂長度</translation>
     </message>
     <message>
         <source>下腿长度</source>
-        <translation type="unfinished"></translation>
+        <translation>下腿長度</translation>
     </message>
     <message>
         <source>头颈部高度</source>
-        <translation type="unfinished"></translation>
+        <translation>頭頸部高度</translation>
     </message>
     <message>
         <source>身高缩放比例</source>
-        <translation type="unfinished"></translation>
+        <translation>身高縮放比例</translation>
     </message>
     <message>
         <source>肩膀宽度</source>
-        <translation type="unfinished"></translation>
+        <translation>肩膀寬度</translation>
     </message>
     <message>
         <source>脊柱长度</source>
-        <translation type="unfinished"></translation>
+        <translation>脊柱長度</translation>
     </message>
     <message>
         <source>上臂长度</source>
-        <translation type="unfinished"></translation>
+        <translation>上臂長度</translation>
     </message>
     <message>
         <source>上腿长度</source>
-        <translation type="unfinished"></translation>
+        <translation>上腿長度</translation>
     </message>
     <message>
         <source>VR头显纵深</source>
-        <translation type="unfinished"></translation>
+        <translation>VR頭顯縱深</translation>
     </message>
     <message>
         <source>缩放后身高</source>
-        <translation type="unfinished"></translation>
+        <translation>縮放後身高</translation>
     </message>
     <message>
         <source>骨架原始身高</source>
-        <translation type="unfinished"></translation>
+        <translation>骨架原始身高</translation>
     </message>
     <message>
         <source>骨骼原始节点高度(cm)</source>
-        <translation type="unfinished"></translation>
+        <translation>骨骼原始節點高度(cm)</translation>
     </message>
     <message>
         <source>眼睛高度</source>
-        <translation type="unfinished"></translation>
+        <translation>眼睛高度</translation>
     </message>
     <message>
         <source>肩膀高度</source>
-        <translation type="unfinished"></translation>
+        <translation>肩膀高度</translation>
     </message>
     <message>
         <source>鸠尾高度</source>
-        <translation type="unfinished"></translation>
+        <translation>鳩尾高度</translation>
     </message>
     <message>
         <source>胯部高度</source>
-        <translation type="unfinished"></translation>
+        <translation>胯部高度</translation>
     </message>
     <message>
         <source>尾骨高度</source>
-        <translation type="unfinished"></translation>
+        <translation>尾骨高度</translation>
     </message>
     <message>
         <source>膝盖高度</source>
-        <translation type="unfinished"></translation>
+        <translation>膝蓋高度</translation>
     </message>
 </context>
 </TS>

@@ -1,22 +1,45 @@
 // The .ts catalogues against the code: lupdate over the sources must not
-// change them, and the pending texts fold as they say.
+// change them, the pending texts fold as they say, and every language
+// translates every text the code holds, keeping its format codes.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "i18n/ts_fold.h"
+#include "ui/common/ts_catalogue_test_util.h"
+#include "ui/qstring_printer_test_util.h"
 
 namespace tarvix::i18n {
 namespace {
 
-const QString catalogue_dir = QStringLiteral(TARVIX_SOURCE_DIR "/resources/i18n");
+// The (context, source) pairs lupdate extracts from the code now, into a
+// catalogue of its own.
+std::vector<Key> extracted_texts() {
+    QTemporaryDir dir;
+    const QString ts = dir.filePath(QStringLiteral("extracted.ts"));
+    QProcess lupdate;
+    lupdate.start(QStringLiteral("sh"), {QStringLiteral(TARVIX_BINARY_DIR "/i18n/run_lupdate.sh"), ts});
+    if (!lupdate.waitForFinished(120000) || lupdate.exitCode() != 0) return {};
+    std::vector<Key> keys;
+    for (const auto& [key, translation] : read_catalogue(read_all(ts))) keys.push_back(key);
+    return keys;
+}
 
-QByteArray read_all(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+// What a translation must keep of its source: printf and {fmt} codes, markup,
+// square brackets and line breaks, in any order.
+QStringList format_marks(const QString& text) {
+    static const QRegularExpression marks(
+        QStringLiteral("%(?:\\d+\\$)?[-+0#]*\\d*(?:\\.\\d+)?[sdfiuxXc]|%\\d+|\\{[^{}]*\\}|<[^<>]+>|\\[|\\]|\n"));
+    QStringList out;
+    for (auto it = marks.globalMatch(text); it.hasNext();) out << it.next().captured();
+    out.sort();
+    return out;
 }
 
 TEST(TranslationFilesTest, CataloguesAreUpToDateWithTheCode) {
@@ -44,6 +67,99 @@ TEST(TranslationFilesTest, EnglishAndChineseHoldEveryTextFinished) {
         const QByteArray ts = read_all(catalogue_dir + QLatin1Char('/') + QLatin1String(code) + QStringLiteral(".ts"));
         ASSERT_FALSE(ts.isEmpty());
         EXPECT_FALSE(ts.contains("type=\"unfinished\"")) << code;
+    }
+}
+
+// Every language holds every text the code has, finished and not empty; in
+// the languages not written in Han characters no text is left in Chinese.
+// One failure per language, naming the texts.
+TEST(TranslationFilesTest, EveryLanguageTranslatesEveryTextOfTheCode) {
+    const std::vector<Key> texts = extracted_texts();
+    ASSERT_GT(texts.size(), 400u) << "lupdate found no texts";
+    const QStringList han_written = {"zh_CN", "zh_TW", "ja_JP"};
+    QStringList incomplete;
+    for (const QString& code : languages) {
+        const auto catalogue = catalogue_of(code);
+        QStringList faults;
+        for (const auto& key : texts) {
+            const QString where = key.first + QStringLiteral(" / ") + key.second;
+            const auto it = catalogue.find(key);
+            if (it == catalogue.end()) {
+                faults << QStringLiteral("missing: ") + where;
+            } else if (!it->second.finished) {
+                faults << QStringLiteral("unfinished: ") + where;
+            } else if (it->second.text.trimmed().isEmpty()) {
+                faults << QStringLiteral("empty: ") + where;
+            } else if (!han_written.contains(code) && has_han(it->second.text)) {
+                faults << QStringLiteral("Chinese left in: ") + where + QStringLiteral(" -> ") + it->second.text;
+            }
+        }
+        EXPECT_TRUE(faults.isEmpty()) << code.toStdString() << ": " << faults.size() << " texts\n" << summary(faults);
+        if (!faults.isEmpty()) incomplete << code;
+    }
+    EXPECT_TRUE(incomplete.isEmpty()) << "incomplete: " << incomplete.join(QStringLiteral(", ")).toStdString();
+}
+
+TEST(TranslationFilesTest, TranslationsKeepFormatCodesMarkupAndLineBreaks) {
+    EXPECT_EQ(format_marks(QStringLiteral("%s: %5.1f%% {} <b>x</b> [%1]\n")),
+              (QStringList{"\n", "%1", "%5.1f", "%s", "</b>", "<b>", "[", "]", "{}"}));
+    EXPECT_TRUE(format_marks(QStringLiteral("0% 100%")).isEmpty()) << "a bare percent sign is no format code";
+    for (const QString& code : languages) {
+        QStringList faults;
+        for (const auto& [key, translation] : catalogue_of(code)) {
+            if (translation.finished && format_marks(translation.text) != format_marks(key.second))
+                faults << key.first + QStringLiteral(" / ") + key.second + QStringLiteral(" -> ") + translation.text;
+        }
+        EXPECT_TRUE(faults.isEmpty()) << code.toStdString() << ":\n" << summary(faults);
+    }
+}
+
+// Simplified Chinese is the source itself, but for the two texts whose source
+// is English; traditional Chinese is that, converted by opencc with the
+// configuration s2twp (Taiwan's characters and words), then corrected where
+// a reading found the conversion wrong. "帮助" keeps its simplified form in
+// both.
+TEST(TranslationFilesTest, ChineseCataloguesAreTheSourceAndItsOpenccConversion) {
+    const QMap<Key, QString> english_sources = {{{"MainFrame", "Drag and Drop File Here"}, "将文件拖放到此处"},
+                                                {{"MainFrame", "Browse File"}, "浏览文件"}};
+    const auto zh_cn = catalogue_of(QStringLiteral("zh_CN"));
+    for (const auto& [key, translation] : zh_cn) {
+        EXPECT_EQ(translation.text, english_sources.value(key, key.second)) << key.first.toStdString() << " / " << key.second.toStdString();
+    }
+
+    const QString opencc = QStandardPaths::findExecutable(QStringLiteral("opencc"));
+    if (opencc.isEmpty()) GTEST_SKIP() << "opencc is not installed (scripts/install brings it)";
+    std::vector<Key> keys;
+    QStringList simplified;
+    for (const auto& [key, translation] : zh_cn) {
+        keys.push_back(key);
+        simplified << translation.text;
+    }
+    const QString separator = QStringLiteral("\n@@@@\n");
+    QProcess convert;
+    convert.start(opencc, {QStringLiteral("-c"), QStringLiteral("s2twp")});
+    ASSERT_TRUE(convert.waitForStarted());
+    convert.write(simplified.join(separator).toUtf8());
+    convert.closeWriteChannel();
+    ASSERT_TRUE(convert.waitForFinished(60000));
+    const QStringList converted = QString::fromUtf8(convert.readAllStandardOutput()).split(separator);
+    ASSERT_EQ(converted.size(), simplified.size());
+
+    // Where s2twp goes wrong for these texts: 參數 read as a function's
+    // argument, 循環 as a program loop, 鏡像 as a disk image; 錄製 and 只
+    // given the wrong character; and the words Taiwan uses for notebook,
+    // tracker, quality and save.
+    const std::pair<const char*, const char*> corrections[] = {
+        {"引數", "參數"}, {"迴圈", "循環"}, {"映象", "鏡像"}, {"錄制", "錄製"}, {"最多隻", "最多只"},
+        {"膝上型電腦", "筆記型電腦"}, {"跟蹤器", "追蹤器"}, {"質量", "品質"}, {"保存", "儲存"}};
+    const auto zh_tw = catalogue_of(QStringLiteral("zh_TW"));
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        QString expected = converted[static_cast<qsizetype>(i)];
+        for (const auto& [wrong, right] : corrections) expected.replace(QString::fromUtf8(wrong), QString::fromUtf8(right));
+        if (keys[i] == Key{"log", "帮助"}) expected = QStringLiteral("帮助");
+        const auto it = zh_tw.find(keys[i]);
+        ASSERT_NE(it, zh_tw.end()) << keys[i].second.toStdString();
+        EXPECT_EQ(it->second.text, expected) << keys[i].first.toStdString() << " / " << keys[i].second.toStdString();
     }
 }
 

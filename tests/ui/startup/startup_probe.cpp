@@ -13,12 +13,28 @@
 //   --exit-at-expose     write "exposed" to the standard output at the main
 //                        window's first expose and close it then (start-up bench)
 //   --timings            write "<ms since main> <step>" to stderr after each step
+//   --language CODE      set the setting `language` after step 6b, so the
+//                        program starts in that language
+//   --texts FILE         before closing, raise a toast of each level and write
+//                        every text the window and the toasts show, one a line:
+//                        kind<TAB>object name<TAB>text (line breaks as \n), the
+//                        kind "window ..." or "toast<n> ..." (n counts the toasts)
+//   --page-shots PREFIX  before closing, save the Connect page and the capture-
+//                        parameter page as PREFIX_page0.png and PREFIX_page1.png,
+//                        and the captions of each that need more room than
+//                        they have as PREFIX_clipped.txt
 // The main window closes itself once it is shown.
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSplashScreen>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -30,6 +46,8 @@
 #include <string>
 
 #include "core/common/config.h"
+#include "ui/common/toast/toast.h"
+#include "ui/manager/ui_manager.h"
 #include "ui/startup/startup.h"
 
 namespace {
@@ -95,6 +113,92 @@ private:
     std::function<void()> before_close_;
 };
 
+void write_file(const QString& path, const QString& text) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0) throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+void settle() {
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+}
+
+QString escaped(QString text) { return text.replace(QLatin1Char('\n'), QStringLiteral("\\n")); }
+
+// Every text `root` and its descendants show or carry, shown or hidden.
+void collect_texts(QWidget* root, const QString& kind, QStringList& out) {
+    const auto add = [&](const QString& what, const QObject* o, const QString& text) {
+        if (!text.isEmpty()) out << what + u'\t' + o->objectName() + u'\t' + escaped(text);
+    };
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    for (QWidget* w : widgets) {
+        if (w->objectName().startsWith(QLatin1String("qt_"))) continue;
+        if (w->isWindow()) add(kind + QStringLiteral(" title"), w, w->windowTitle());
+        add(kind + QStringLiteral(" tip"), w, w->toolTip());
+        if (auto* label = qobject_cast<QLabel*>(w)) add(kind + QStringLiteral(" label"), w, label->text());
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) add(kind + QStringLiteral(" button"), w, button->text());
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) add(kind + QStringLiteral(" placeholder"), w, edit->placeholderText());
+        if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            for (int i = 0; i < combo->count(); ++i) add(kind + QStringLiteral(" item"), w, combo->itemText(i));
+        }
+    }
+}
+
+// Captions (labels, push and radio buttons) shown now that need more room
+// than their widget has.
+QStringList clipped(QWidget& root) {
+    QStringList out;
+    for (QWidget* w : root.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&root) || w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_"))) continue;
+        QString text;
+        QSize need;
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (label->text().startsWith(QLatin1String("<a"))) continue;  // help links end in the panel's margin
+            text = label->text();
+            need = label->wordWrap() ? QSize(label->width(), label->heightForWidth(label->width())) : label->sizeHint();
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w); button && !qobject_cast<QCheckBox*>(w)) {
+            text = button->text();
+            need = button->sizeHint();
+        }
+        if (!text.trimmed().isEmpty() && (need.width() > w->width() || need.height() > w->height()))
+            out << QStringLiteral("%1\t%2\tneeds %3 x %4, has %5 x %6")
+                       .arg(w->objectName(), escaped(text))
+                       .arg(need.width())
+                       .arg(need.height())
+                       .arg(w->width())
+                       .arg(w->height());
+    }
+    out.sort();
+    return out;
+}
+
+// A toast of each level, raised the ways the program raises them.
+void raise_toasts(tarvix::ui::UiManager& controller) {
+    controller.show_3d_render_toast(true);   // success
+    controller.show_alert_for_ai(true);      // information
+    controller.change_advanced_setting(true);  // warning
+    controller.show_toast_and_log(QStringLiteral("error"), QCoreApplication::translate("log", "未知错误"),
+                                  tarvix::MsgLevel::Error);
+    settle();
+}
+
+void shoot_pages(QWidget& window, const QString& prefix) {
+    auto* pages = window.findChild<QStackedWidget*>(QStringLiteral("all_control_pages"));
+    if (!pages) throw std::runtime_error("no page stack");
+    QString report;
+    const char* const buttons[] = {"pushButton", "pushButton_3"};
+    for (int page = 0; page < 2; ++page) {
+        auto* button = window.findChild<QAbstractButton*>(QLatin1String(buttons[page]));
+        if (!button) throw std::runtime_error("no page button");
+        button->click();
+        settle();
+        if (pages->currentIndex() != page) throw std::runtime_error("the page button did not show its page");
+        if (!window.grab().save(prefix + QStringLiteral("_page%1.png").arg(page))) throw std::runtime_error("picture not saved");
+        for (const QString& line : clipped(*pages->currentWidget())) report += QStringLiteral("page%1\t").arg(page) + line + u'\n';
+    }
+    write_file(prefix + QStringLiteral("_clipped.txt"), report);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,6 +212,9 @@ int main(int argc, char** argv) {
     QString titlebar;
     QString theme;
     QString window_shot;
+    QString start_language;
+    QString texts_file;
+    QString page_shots;
     bool exit_at_expose = false;
     for (int i = 1; i < argc; ++i) {
         const auto next = [&] { return i + 1 < argc ? QString::fromLocal8Bit(argv[++i]) : QString(); };
@@ -121,6 +228,9 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--window-shot")) window_shot = next();
         else if (!std::strcmp(argv[i], "--exit-at-expose")) exit_at_expose = true;
         else if (!std::strcmp(argv[i], "--timings")) timings = true;
+        else if (!std::strcmp(argv[i], "--language")) start_language = next();
+        else if (!std::strcmp(argv[i], "--texts")) texts_file = next();
+        else if (!std::strcmp(argv[i], "--page-shots")) page_shots = next();
     }
     PaintWatcher watcher;
     ExposeWatcher* watcher_of_window = nullptr;
@@ -135,6 +245,10 @@ int main(int argc, char** argv) {
                        .arg(context.splash_pix->height())
                        .arg(context.splash->isVisible()));
             if (!screenshot.isEmpty()) context.splash->grab().save(screenshot);
+        }
+        if (step == tarvix::startup::Step::settings && !start_language.isEmpty()) {
+            if (!tarvix::setting().set(tarvix::setting().language, start_language.toStdString()))
+                throw std::runtime_error("start language not set");
         }
         if (step == tarvix::startup::Step::radio_driver && !language.isEmpty()) {
             if (!tarvix::setting().set(tarvix::setting().language, language.toStdString())) throw std::runtime_error("language not set");
@@ -153,8 +267,24 @@ int main(int argc, char** argv) {
         }
         if (step == tarvix::startup::Step::splash_finish) {
             QWidget* window = context.main_window;
-            watcher_of_window->allow_close([window, window_shot] {
+            tarvix::ui::UiManager* controller = context.controller;
+            watcher_of_window->allow_close([window, window_shot, controller, texts_file, page_shots] {
                 if (!window_shot.isEmpty()) window->grab().save(window_shot);
+                try {
+                    if (!page_shots.isEmpty()) shoot_pages(*window, page_shots);
+                    if (!texts_file.isEmpty()) {
+                        QStringList texts;
+                        collect_texts(window, QStringLiteral("window"), texts);
+                        raise_toasts(*controller);
+                        int toasts = 0;
+                        for (QWidget* w : QApplication::allWidgets()) {
+                            if (qobject_cast<tarvix::Toast*>(w)) collect_texts(w, QStringLiteral("toast%1").arg(toasts++), texts);
+                        }
+                        write_file(texts_file, texts.join(u'\n') + u'\n');
+                    }
+                } catch (const std::exception& e) {
+                    record(QStringLiteral("probe failed: ") + QString::fromStdString(e.what()));
+                }
             });
         }
         if (!fail_at.isEmpty() && name.startsWith(fail_at + QLatin1Char(' '))) {
