@@ -52,7 +52,8 @@ TEST(Journey, ANormalRunConnectsAdoptsTheTrackersAndEndsItsPreviewOnClose) {
     const QString log = run.log_text();
     EXPECT_FALSE(log.contains(QStringLiteral("内部管道")) || log.contains("Internal pipe")) << log.toStdString();
     QString streams;
-    for (const char* file : {"/stdout.txt", "/stderr.txt", "/log/sys_err.log", "/log/sys_out.log"}) streams += read(work + file);
+    for (const char* file : {"/stdout.txt", "/stderr.txt", "/log/sys_err.log", "/log/sys_out.log"})
+        streams += read(work + file);
     EXPECT_FALSE(streams.contains("Destroyed while process")) << streams.toStdString();
     for (const qint64 pid : previews) EXPECT_NE(::kill(static_cast<pid_t>(pid), 0), 0) << "preview " << pid << " ended";
 }
