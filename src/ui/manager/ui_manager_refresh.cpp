@@ -26,9 +26,19 @@ void UiManager::start_refresh_loop(DriverClock clock) {
         if (!record) return false;
         return handle_import_from_dict(*record);
     };
-    // The device maintenance (channel buttons, the tracker-setting controls and
-    // their synchronisation job, the snapshot) and the pose manager's gesture
-    // actions and preview link join the hooks with their units.
+    // The device maintenance: the channel buttons, the tracker-setting controls
+    // and their synchronisation job, the snapshot. They work on this
+    // controller's own fields, the ones the pass reads.
+    hooks.update_freq_change_button = [this] { return update_freq_change_button(); };
+    hooks.update_sync_sensor_control_widget_en = [this](bool en) { update_sync_sensor_control_widget_en(en); };
+    hooks.submit_sync_job = [this] { submit_sync_job(); };
+    hooks.sync_sensor_controls = [this] {
+        // On the GUI thread: the copies first, then the pushes compare against them.
+        update_sensor_ui_state();
+        return update_sync_sensor_value();
+    };
+    hooks.update_device_info = [this] { return update_device_info(); };
+    // The pose manager's gesture actions and preview link join the hooks with its unit.
     refresh_host_ = std::make_unique<WindowRefreshHost>(signals, &mw, panels_.hardware_panel, nullptr, std::move(hooks));
     RefreshLoopDeps deps{drive, *worker_, cfg_, *this, dst, *refresh_host_};
     deps.clock = std::move(clock);

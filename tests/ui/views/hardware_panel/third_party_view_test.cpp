@@ -5,6 +5,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -78,6 +80,37 @@ TEST(PreviewHost, DeadOrAlive) {
         h.process->exists = c.exists;
         EXPECT_EQ(h.host->is_dead(), c.dead) << c.state << " " << c.exists;
         EXPECT_EQ(h.process->closes, c.closes) << c.state << " " << c.exists;
+    }
+}
+
+// Shut-down ends the real program: one that quits when asked, and one that
+// ignores the request (it says so with a file) and is killed after the wait.
+TEST(PreviewProcess, EndLeavesNoProgramRunning) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ignoring = dir.filePath(QStringLiteral("ignoring"));
+    struct Case {
+        QString program;
+        QStringList arguments;
+        QString ready;  // exists once the program is set up; empty: at once
+    };
+    const Case cases[] = {
+        {QStringLiteral("/bin/sleep"), {QStringLiteral("30")}, {}},
+        {QStringLiteral("/bin/sh"),
+         {QStringLiteral("-c"), QStringLiteral("trap '' TERM; touch \"$0\"; while :; do sleep 0.2; done"), ignoring},
+         ignoring},
+    };
+    for (const Case& c : cases) {
+        auto process = make_preview_process();
+        process->start(c.program, c.arguments, QStringLiteral("/"));
+        if (!c.ready.isEmpty()) QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(c.ready), 10000);
+        const qint64 pid = process->processId();
+        ASSERT_GT(pid, 0) << c.program.toStdString();
+        ASSERT_TRUE(process->exists()) << c.program.toStdString();
+        process->end();
+        EXPECT_EQ(process->state(), QProcess::NotRunning) << c.program.toStdString();
+        EXPECT_FALSE(platform::process_exists(pid)) << c.program.toStdString() << " is gone, not left behind";
+        process->end();  // once more: nothing to do
     }
 }
 
