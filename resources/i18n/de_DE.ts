@@ -441,7 +441,7 @@
     </message>
     <message>
         <source>磁场校准</source>
-        <translation>Magnet-Kalibrierung</translation>
+        <translation>Magnet-Kalibr.</translation>
     </message>
     <message>
         <source>简易磁场校准</source>

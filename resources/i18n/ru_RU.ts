@@ -437,15 +437,15 @@
     </message>
     <message>
         <source>陀螺仪校准</source>
-        <translation>Калибр. гироскопа</translation>
+        <translation>Гироскоп</translation>
     </message>
     <message>
         <source>磁场校准</source>
-        <translation>Калибр. магнитометра</translation>
+        <translation>Компас</translation>
     </message>
     <message>
         <source>简易磁场校准</source>
-        <translation>Простая калибр. магн.</translation>
+        <translation>Компас (упрощ.)</translation>
     </message>
     <message>
         <source>通信频道</source>
