@@ -401,7 +401,7 @@
     </message>
     <message>
         <source>当前版本</source>
-        <translation>現在のバージョン</translation>
+        <translation>現在のVer.</translation>
     </message>
     <message>
         <source>--</source>
@@ -409,11 +409,11 @@
     </message>
     <message>
         <source>可用版本</source>
-        <translation>利用可能なバージョン</translation>
+        <translation>利用可能Ver.</translation>
     </message>
     <message>
         <source>更新固件</source>
-        <translation>ファームウェア更新</translation>
+        <translation>FW更新</translation>
     </message>
     <message>
         <source>更新进度</source>
@@ -553,7 +553,7 @@
     </message>
     <message>
         <source>安装驱动</source>
-        <translation>ドライバーをインストール</translation>
+        <translation>導入</translation>
     </message>
     <message>
         <source>软件更新</source>
@@ -1604,7 +1604,7 @@ SteamVRの再起動後に反映されます！</translation>
     </message>
     <message>
         <source>头颈部高度</source>
-        <translation>頭と首の高さ</translation>
+        <translation>頭頸の高さ</translation>
     </message>
     <message>
         <source>身高缩放比例</source>
@@ -1628,19 +1628,19 @@ SteamVRの再起動後に反映されます！</translation>
     </message>
     <message>
         <source>VR头显纵深</source>
-        <translation>VR HMDの奥行き</translation>
+        <translation>HMDの奥行き</translation>
     </message>
     <message>
         <source>缩放后身高</source>
-        <translation>スケール後の身長</translation>
+        <translation>調整後の身長</translation>
     </message>
     <message>
         <source>骨架原始身高</source>
-        <translation>骨格の元の身長</translation>
+        <translation>元の身長</translation>
     </message>
     <message>
         <source>骨骼原始节点高度(cm)</source>
-        <translation>骨格の元ノード高さ(cm)</translation>
+        <translation>元ノード高さ(cm)</translation>
     </message>
     <message>
         <source>眼睛高度</source>
@@ -1652,7 +1652,7 @@ SteamVRの再起動後に反映されます！</translation>
     </message>
     <message>
         <source>鸠尾高度</source>
-        <translation>みぞおちの高さ</translation>
+        <translation>鳩尾の高さ</translation>
     </message>
     <message>
         <source>胯部高度</source>

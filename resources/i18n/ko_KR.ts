@@ -337,7 +337,7 @@
     </message>
     <message>
         <source>离线加载</source>
-        <translation>오프라인 불러오기</translation>
+        <translation>오프라인 로드</translation>
     </message>
     <message>
         <source>总帧数</source>
@@ -409,11 +409,11 @@
     </message>
     <message>
         <source>可用版本</source>
-        <translation>사용 가능 버전</translation>
+        <translation>가용 버전</translation>
     </message>
     <message>
         <source>更新固件</source>
-        <translation>펌웨어 업데이트</translation>
+        <translation>FW 업데이트</translation>
     </message>
     <message>
         <source>更新进度</source>
