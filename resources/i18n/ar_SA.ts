@@ -663,6 +663,10 @@
         <source>保存录制文件</source>
         <translation>حفظ ملف التسجيل</translation>
     </message>
+    <message>
+        <source>点击展开查看</source>
+        <translation>انقر للتوسيع</translation>
+    </message>
 </context>
 <context>
     <name>capP_d</name>

@@ -5,7 +5,7 @@
     <name>MainFrame</name>
     <message>
         <source>等待连接</source>
-        <translation>Warte auf Verbindung</translation>
+        <translation>Nicht verbunden</translation>
     </message>
     <message>
         <source>连接中</source>
@@ -662,6 +662,10 @@
     <message>
         <source>保存录制文件</source>
         <translation>Aufnahme speichern</translation>
+    </message>
+    <message>
+        <source>点击展开查看</source>
+        <translation>Zum Aufklappen klicken</translation>
     </message>
 </context>
 <context>

@@ -663,6 +663,10 @@
         <source>保存录制文件</source>
         <translation>Guardar grabación</translation>
     </message>
+    <message>
+        <source>点击展开查看</source>
+        <translation>Clic para desplegar</translation>
+    </message>
 </context>
 <context>
     <name>capP_d</name>

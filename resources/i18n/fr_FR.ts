@@ -663,6 +663,10 @@
         <source>保存录制文件</source>
         <translation>Sauver l&apos;enregistrement</translation>
     </message>
+    <message>
+        <source>点击展开查看</source>
+        <translation>Cliquer pour dérouler</translation>
+    </message>
 </context>
 <context>
     <name>capP_d</name>

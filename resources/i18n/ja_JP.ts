@@ -663,6 +663,10 @@
         <source>保存录制文件</source>
         <translation>録画ファイルを保存</translation>
     </message>
+    <message>
+        <source>点击展开查看</source>
+        <translation>クリックで展開</translation>
+    </message>
 </context>
 <context>
     <name>capP_d</name>

@@ -663,6 +663,10 @@
         <source>保存录制文件</source>
         <translation>녹화 파일 저장</translation>
     </message>
+    <message>
+        <source>点击展开查看</source>
+        <translation>클릭하여 펼치기</translation>
+    </message>
 </context>
 <context>
     <name>capP_d</name>

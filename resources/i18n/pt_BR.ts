@@ -663,6 +663,10 @@
         <source>保存录制文件</source>
         <translation>Salvar gravação</translation>
     </message>
+    <message>
+        <source>点击展开查看</source>
+        <translation>Clique para expandir</translation>
+    </message>
 </context>
 <context>
     <name>capP_d</name>

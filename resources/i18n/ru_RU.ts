@@ -5,7 +5,7 @@
     <name>MainFrame</name>
     <message>
         <source>等待连接</source>
-        <translation>Ожидание подключения</translation>
+        <translation>Ожидание связи</translation>
     </message>
     <message>
         <source>连接中</source>
@@ -662,6 +662,10 @@
     <message>
         <source>保存录制文件</source>
         <translation>Сохранить запись</translation>
+    </message>
+    <message>
+        <source>点击展开查看</source>
+        <translation>Нажмите, чтобы раскрыть</translation>
     </message>
 </context>
 <context>

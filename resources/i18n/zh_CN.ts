@@ -663,6 +663,10 @@
         <source>保存录制文件</source>
         <translation>保存录制文件</translation>
     </message>
+    <message>
+        <source>点击展开查看</source>
+        <translation>点击展开查看</translation>
+    </message>
 </context>
 <context>
     <name>capP_d</name>

@@ -663,6 +663,10 @@
         <source>保存录制文件</source>
         <translation>儲存錄製檔案</translation>
     </message>
+    <message>
+        <source>点击展开查看</source>
+        <translation>點選展開檢視</translation>
+    </message>
 </context>
 <context>
     <name>capP_d</name>

@@ -74,7 +74,8 @@ std::optional<FoldResult> fold(const QByteArray& ts, const std::vector<PendingTe
                 translation = doc.createElement(QStringLiteral("translation"));
                 m.appendChild(translation);
             }
-            if (translation.text() == it->second && !translation.hasAttribute(QStringLiteral("type"))) continue;
+            const bool finished = !translation.hasAttribute(QStringLiteral("type")) && !translation.text().isEmpty();
+            if (finished && (side == Side::chinese || translation.text() == it->second)) continue;
             while (translation.hasChildNodes()) translation.removeChild(translation.firstChild());
             translation.appendChild(doc.createTextNode(it->second));
             translation.removeAttribute(QStringLiteral("type"));

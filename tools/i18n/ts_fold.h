@@ -33,7 +33,10 @@ struct FoldResult {
     QStringList not_found;  // "context / source" of texts the catalogue lacks
 };
 
-// Sets `translation_of(text)` on every matching message of a .ts document.
+// Sets the English text, or for the Chinese catalogue the source itself, on
+// every matching message of a .ts document. The Chinese side fills only
+// unfinished messages: a finished Chinese translation (of a text whose source
+// is English) was written in the catalogue and is kept.
 enum class Side { english, chinese };
 std::optional<FoldResult> fold(const QByteArray& ts, const std::vector<PendingText>& texts, Side side, QString* error);
 

@@ -199,6 +199,19 @@ TEST(TranslationFilesTest, FoldFillsMatchingMessagesOnly) {
     ASSERT_TRUE(chinese);
     EXPECT_TRUE(QString::fromUtf8(chinese->ts).contains(QStringLiteral("<translation>帮助</translation>")));
 
+    // A Chinese text already written in the catalogue stays; English follows the pending text.
+    const QByteArray written = QByteArray(ts).replace(
+        "<source>其他</source><translation type=\"unfinished\"></translation>",
+        "<source>其他</source><translation>别的</translation>");
+    const std::vector<PendingText> other = {{"log", "其他", "Other"}};
+    const auto kept = fold(written, other, Side::chinese, &error);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->filled, 0);
+    EXPECT_TRUE(QString::fromUtf8(kept->ts).contains(QStringLiteral("<translation>别的</translation>")));
+    const auto replaced = fold(written, other, Side::english, &error);
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(replaced->filled, 1);
+
     const auto again = fold(english->ts, texts, Side::english, &error);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->filled, 0) << "folding twice changes nothing";
