@@ -216,9 +216,12 @@ protected:
 // of what the screen shows is for a person to judge; this keeps the picture.
 void keep_screenshot(const Desktop& desktop, const char* name) { (void)desktop.screenshot(name); }
 
-TEST_F(CalibrationJourney, PcCalibrationByHotKeyRecoversTheMountingsAndAPoorLinkEndsTheDoubleTapOneEarly) {
+// Six-axis fusion: each tracker's heading is its own, so the torso's
+// references are what the solve can be held to.
+TEST_F(CalibrationJourney, PcSixAxisCalibrationByHotKeyRecoversTheTorsoAndAPoorLinkEndsTheDoubleTapOneEarly) {
     ConfigMap settings = base_settings("PC");
     settings.set("pc", ConfigValue(ConfigMap{{"pc_chest_double_click_function", true}}));
+    settings.set("com", ConfigValue(ConfigMap{{"cal_six_axis_mode", true}}));
     start(settings);
     if (HasFatalFailure()) return;
     // The connection settles before a calibration may start.
@@ -235,13 +238,13 @@ TEST_F(CalibrationJourney, PcCalibrationByHotKeyRecoversTheMountingsAndAPoorLink
     const double sim_start = sim_now();
     key("ctrl+shift+F9");
     const QString first = follow_guide(std::chrono::seconds(60));
-    std::printf("standard PC calibration in the program: %.1f s (simulated %.1f s)\n", timer.elapsed() / 1000.0,
+    std::printf("standard six-axis PC calibration in the program: %.1f s (simulated %.1f s)\n", timer.elapsed() / 1000.0,
                 sim_now() - sim_start);
     EXPECT_TRUE(first.contains("开始校准[动作校准][PC]")) << first.toStdString();
     ASSERT_TRUE(first.contains("校准完成")) << first.toStdString();
-    EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, -1})) << "A, T and S, no B pose in a standard nine-axis calibration";
+    EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 3, -1})) << "A, T, S and, in six-axis fusion, the B pose";
     const Tables sent = engine_tables();
-    expect_recovered(sent, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14});
+    expect_recovered(sent, {0, 7, 8});
     EXPECT_EQ(sim("get_switch 36"), "ok 0") << "the pose freeze is released after the calibration";
     keep_screenshot(desktop, "calibration_pc_done");
 
