@@ -161,6 +161,10 @@ TEST_F(PoseManagerLinkTest, TheControllerMakesThePoseManagerAndKeepsItsServices)
     EXPECT_EQ(link.preview, pose_manager->tarv_3d_pipe());
     ASSERT_TRUE(link.bones);
     EXPECT_EQ(link.bones(), pose_manager->pose_driver().bones());
+    // The skeleton switch reaches the body model through the controller's link: it is rebuilt.
+    const auto bones_before = link.bones();
+    ASSERT_TRUE(cfg.set(cfg.switch_use_skeleton_data, !cfg.get(cfg.switch_use_skeleton_data).to_bool()));
+    EXPECT_NE(link.bones(), bones_before) << "a new snapshot of the bones";
     // The panels' engine switches went out with the pose manager's construction.
     EXPECT_EQ(engine_switch(ControlSwitch::SWITCH_FILTER), 1);
     EXPECT_EQ(engine_switch(ControlSwitch::SWITCH_VR_WIP_REPLACE_ENABLE), 0);
