@@ -160,17 +160,16 @@ protected:
         return log.mid(from);
     }
 
-    // The engine's tables of its last settings update, and the T-pose references they imply.
+    // The engine's tables of its last settings update: the reference table
+    // and the inverses of the T-pose references.
     struct Tables {
         std::vector<double> reference, tpose_inverse;
-        double height_scale = 0;
     };
     Tables engine_tables() const {
         const Record r = record_of(sim("last_call zelvo_update_setting"));
         Tables t;
         t.reference = r.block(12);
         t.tpose_inverse = r.block(13);
-        if (r.items.size() > 4) t.height_scale = r.items[4].toDouble();
         return t;
     }
     double truth_heading(int node) const { return words_as_reals(sim(QStringLiteral("wearer_truth %1").arg(node))).at(4); }
@@ -212,8 +211,8 @@ protected:
     std::vector<int> steps;
 };
 
-// Whether the preview's status line (drawn by the stand-in preview) is part
-// of what the screen shows is for a person to judge; this keeps the picture.
+// A screenshot kept among the journey artefacts, for a person to look at
+// (the guide, the body diagram, the preview's frame count).
 void keep_screenshot(const Desktop& desktop, const char* name) { (void)desktop.screenshot(name); }
 
 // Six-axis fusion: each tracker's heading is its own, so the torso's
