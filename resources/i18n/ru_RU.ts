@@ -637,7 +637,7 @@
     </message>
     <message>
         <source>开始录制</source>
-        <translation>Начать запись</translation>
+        <translation>Записать</translation>
     </message>
     <message>
         <source>停止录制</source>

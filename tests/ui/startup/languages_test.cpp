@@ -35,6 +35,9 @@ class Probe {
 public:
     Probe(const QTemporaryDir& dir, const QStringList& args, const QString& xvfb_run = {})
         : record_(dir.filePath(QStringLiteral("record.txt"))) {
+        // The controller's step needs the shipped body template.
+        QDir().mkpath(dir.filePath(QStringLiteral("data/data")));
+        QFile::copy(QStringLiteral(TARVIX_BINARY_DIR "/work/data/data/data_hh"), dir.filePath(QStringLiteral("data/data/data_hh")));
         process_.setWorkingDirectory(dir.path());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("TARVIX_ENGINE"));
