@@ -1,10 +1,8 @@
 #include "journeys/window_test_util.h"
 
 #include <QFile>
-#include <QJsonDocument>
 #include <QColor>
 #include <QImage>
-#include <QJsonObject>
 #include <QThread>
 
 #include <algorithm>
@@ -39,19 +37,6 @@ const ConfigValue* setting(const ConfigValue& all, const char* group, const char
     const ConfigValue* g = all.map().find(group);
     if (!g || !g->is_map()) return nullptr;
     return g->map().find(name);
-}
-
-QJsonArray device_snapshot(const QString& work) {
-    QFile file(work + "/data/current_device_info.json");
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
-    if (doc.isArray()) return doc.array();
-    if (doc.isObject()) {
-        // Entries under a key of their own beside the time of writing.
-        for (const QJsonValue& v : doc.object())
-            if (v.isArray()) return v.toArray();
-    }
-    return {};
 }
 
 namespace {
@@ -166,6 +151,15 @@ bool coloured(const QImage& shot, const QRect& cell) {
 }
 
 }  // namespace
+
+bool wait_connected(Session& s, std::chrono::seconds timeout) {
+    return wait_until(
+        [&] {
+            const std::vector<Widget> buttons = all_of(s.widgets(), "push button", "round_btn");
+            return buttons.size() >= 2 && !buttons[0].enabled && buttons[1].enabled;
+        },
+        timeout);
+}
 
 QSet<int> live_places(Session& s) {
     QSet<int> live;

@@ -3,7 +3,6 @@
 // and the program set up with the receiver's trackers streaming.
 #pragma once
 
-#include <QJsonArray>
 #include <QPoint>
 #include <QSet>
 #include <QString>
@@ -27,9 +26,6 @@ void press_keys(const Desktop& desktop, const QStringList& keys);
 std::optional<ConfigValue> read_settings(const QString& work);
 // One entry, "group" "name"; nullptr when absent.
 const ConfigValue* setting(const ConfigValue& all, const char* group, const char* name);
-
-// The device snapshot's entries; empty when missing or unreadable.
-QJsonArray device_snapshot(const QString& work);
 
 // The place of tracker `node` as the interface names it (source texts).
 QString place_name(int node);
@@ -77,6 +73,10 @@ struct DetailPanel {
 };
 std::optional<DetailPanel> detail_panel(const Widgets& all);
 std::optional<DetailPanel> detail_panel(Session& s);
+
+// Waits until the Status panel shows the receiver connected (its Connect
+// button disabled, its Shutdown button enabled).
+bool wait_connected(Session& s, std::chrono::seconds timeout = std::chrono::seconds(40));
 
 // The places the list shows live: a coloured reading in their signal column
 // (a screenshot of the list, then of its end scrolled into view).
