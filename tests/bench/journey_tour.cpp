@@ -29,7 +29,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-long rss_kib(qint64 pid, const char* field = "VmRSS:") {
+long rss_kib(qint64 pid) {
+    const char* field = "VmRSS:";
     QFile f(QStringLiteral("/proc/%1/status").arg(pid));
     if (!f.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : f.readAll().split('\n'))
@@ -158,11 +159,10 @@ int soak(int seconds) {
     }
     for (int n = 0; n < 15; ++n) s.run->simctl(QStringLiteral("set_tracker_fault %1 1 0").arg(n));
     const long rss_end = rss_kib(pid);
-    const long peak = rss_kib(pid, "VmHWM:");
     std::printf("soak: %d s, %ld actions (skeleton messages, drop-outs and returns), %ld preview kills\n", seconds,
                 actions, previews_killed);
-    std::printf("memory (RSS): %ld KiB at start, %ld KiB at the end (%+ld KiB), peak %ld KiB\n", rss_start, rss_end,
-                rss_end - rss_start, peak);
+    std::printf("memory (RSS): %ld KiB at start, %ld KiB at the end (%+ld KiB)\n", rss_start, rss_end,
+                rss_end - rss_start);
     std::printf("GUI thread: longest answer %.1f ms over %ld polls (%ld unanswered)\n", worst_ms, pings, lost);
     const int code = s.run->close_and_wait(60s);
     std::printf("exit code after the close: %d\n", code);
