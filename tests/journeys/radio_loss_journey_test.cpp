@@ -1,5 +1,6 @@
 // Reliability: commands to every tracker over a radio that loses 30 % of the
-// messages (and their acknowledgements), the last one over 85 %. Each command ends within its time,
+// messages (and their acknowledgements), the last one over 85 % with two
+// trackers that hear nothing. Each command ends within its time,
 // and what it reports agrees with the trackers: the places it names as failed
 // are exactly those that did not take the command, and it reports success
 // only when every tracker took it.
@@ -70,13 +71,15 @@ TEST(Journey, UnderRadioLossTheLedCommandReportsExactlyTheTrackersThatMissedIt) 
         << "the LED colour row";
     ASSERT_EQ(s.run->simctl("radio_set_loss 0.3").out, "ok");
 
-    // The last command goes over a radio that loses 85 %: the sends are
-    // repeated until acknowledged, so even then the report must match.
+    // The last command goes over a radio that loses 85 %, and two trackers
+    // hear nothing at all: the report must name exactly those two.
     const int colours[][3] = {{180, 60, 20}, {30, 160, 90}, {90, 20, 200}, {200, 200, 40}, {60, 90, 120}, {150, 30, 150}};
     int reported_failures = 0;
     for (const auto& rgb : colours) {
         if (&rgb == &colours[std::size(colours) - 1]) {
             ASSERT_EQ(s.run->simctl("radio_set_loss 0.85").out, "ok");
+            // Two trackers that hear nothing more: they must be the ones named.
+            for (const int deaf : {6, 11}) ASSERT_EQ(s.run->simctl(QStringLiteral("radio_set_fault %1 3 1").arg(deaf)).out, "ok");
         }
         SCOPED_TRACE(testing::Message() << "colour " << rgb[0] << "," << rgb[1] << "," << rgb[2]);
         for (int k = 0; k < 3; ++k) {
@@ -111,6 +114,7 @@ TEST(Journey, UnderRadioLossTheLedCommandReportsExactlyTheTrackersThatMissedIt) 
     }
     std::printf("[ loss     ] %d of %zu LED commands reported trackers that missed them\n", reported_failures,
                 std::size(colours));
+    EXPECT_GE(reported_failures, 1) << "the last command, which two trackers never heard";
     EXPECT_EQ(s.run->close_and_wait(), 0);
 }
 
