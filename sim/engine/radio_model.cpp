@@ -76,6 +76,7 @@ struct Faults {
     bool reject_segment = false;
     bool reject_confirm = false;
     bool deaf_to_channel = false;
+    bool deaf = false;
 };
 
 class RadioModel;
@@ -113,7 +114,7 @@ public:
         std::uint32_t acked = 0;
         for (int n = 0; n < kTrackerCount; ++n) {
             if (target != m::kBroadcastNode && target != n) continue;
-            if (!hears(world, n) || lost()) continue;
+            if (!hears(world, n) || faults_of(n).deaf || lost()) continue;
             ++delivered_;
             if (apply_to_tracker(world, n, packet, now)) acked |= 1U << n;
         }
@@ -170,6 +171,7 @@ public:
         if (fault == ZELVO_SIM_RADIO_REJECT_SEGMENT) f.reject_segment = on;
         else if (fault == ZELVO_SIM_RADIO_REJECT_CONFIRM) f.reject_confirm = on;
         else if (fault == ZELVO_SIM_RADIO_DEAF_TO_CHANNEL) f.deaf_to_channel = on;
+        else if (fault == ZELVO_SIM_RADIO_DEAF) f.deaf = on;
         else return false;
         return true;
     }

@@ -131,6 +131,23 @@ const std::map<std::string, Handler>& commands() {
                                                        static_cast<int32_t>(a.integer(1)),
                                                        static_cast<int32_t>(a.integer(2))));
          }},
+        {"tracker_state",
+         [](const Args& a) {
+             std::int64_t v[8] = {};
+             const int32_t r = zelvo_sim_tracker_state(static_cast<int32_t>(a.integer(0)), v);
+             if (r != ZELVO_SIM_OK) return status(r);
+             std::string out = "ok";
+             for (const std::int64_t x : v) out += ' ' + std::to_string(x);
+             return out;
+         }},
+        {"set_link_quality",
+         [](const Args& a) {
+             return status(zelvo_sim_set_link_quality(static_cast<int32_t>(a.integer(0)), a.real(1)));
+         }},
+        {"set_tracker_version",
+         [](const Args& a) {
+             return status(zelvo_sim_set_tracker_version(static_cast<int32_t>(a.integer(0)), a.integer(1)));
+         }},
         {"set_open_result",
          [](const Args& a) { return status(zelvo_sim_set_open_result(static_cast<int32_t>(a.integer(0)))); }},
         {"fail_serial", [](const Args&) { return status(zelvo_sim_fail_serial()); }},

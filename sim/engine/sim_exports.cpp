@@ -746,6 +746,18 @@ ZELVO_SIM_EXPORT int32_t zelvo_sim_set_tracker_version(int32_t node, int64_t ver
     });
 }
 
+ZELVO_SIM_EXPORT int32_t zelvo_sim_tracker_state(int32_t node, int64_t* out8) {
+    return with_current([&](SimEngine& e) {
+        if (!valid_node(node) || !out8) return int32_t{ZELVO_SIM_BAD_ARGUMENT};
+        std::lock_guard guard(e.lock);
+        const auto& t = e.world.trackers[static_cast<std::size_t>(node)];
+        const int64_t values[8] = {t.exists, e.world.alive(node), t.rgb[0], t.rgb[1], t.rgb[2],
+                                   t.power_level, t.mag_strict_value, t.version};
+        std::copy(std::begin(values), std::end(values), out8);
+        return int32_t{ZELVO_SIM_OK};
+    });
+}
+
 ZELVO_SIM_EXPORT int32_t zelvo_sim_set_open_result(int32_t status) {
     return with_current([&](SimEngine& e) {
         std::lock_guard guard(e.lock);

@@ -21,7 +21,8 @@ extern "C" {
 enum {
     ZELVO_SIM_RADIO_REJECT_SEGMENT = 0, /* a segment check-and-write is refused (not acknowledged) */
     ZELVO_SIM_RADIO_REJECT_CONFIRM = 1, /* the image confirmation is refused */
-    ZELVO_SIM_RADIO_DEAF_TO_CHANNEL = 2 /* the tracker does not hear channel changes */
+    ZELVO_SIM_RADIO_DEAF_TO_CHANNEL = 2, /* the tracker does not hear channel changes */
+    ZELVO_SIM_RADIO_DEAF = 3             /* the tracker hears no command at all (it still streams) */
 };
 
 #define ZELVO_SIM_RADIO_FUNCTIONS(X)                                                                          \

@@ -66,6 +66,7 @@ public:
     QString log_text() const;
     const QString& work() const { return work_; }
     QString window() const { return window_; }
+    qint64 pid() const { return process_.processId(); }
 
 private:
     const Desktop& desktop_;
