@@ -57,24 +57,5 @@ TEST(Journey, ClosingDuringAFirmwareUpdateEndsAfterTheUpdateWithTheSettingsSaved
     EXPECT_TRUE(skeleton_saved(s.work)) << "the settings were saved";
 }
 
-// Enable once a calibration can be started from the window of the program.
-TEST(Journey, DISABLED_ClosingDuringABodyCalibrationEndsAfterTheCalibrationWithTheSettingsSaved) {
-    Session s;
-    ASSERT_TRUE(s.start());
-    ASSERT_TRUE(wait_connected(s));
-    ASSERT_TRUE(wait_until([&] { return live_places(s).size() == 15; }, 30s)) << "all trackers stream";
-    // The General Calibration panel's first button: the standard calibration.
-    const auto calibrate = s.wait_for([](const Widget& w) { return w.role == "push button" && w.name == "动作校准"; });
-    ASSERT_TRUE(calibrate && calibrate->enabled);
-    ASSERT_EQ(s.run->simctl("wearer_set_pose 1").out, "ok");  // standing in the A pose
-    click_at(s.desktop, calibrate->centre());
-    ASSERT_TRUE(wait_until([&] { const auto b = s.wait_for([&](const Widget& w) { return w.rect == calibrate->rect; }, 1s);
-                                 return b && !b->enabled; }, 10s)) << "the calibration runs";
-    ASSERT_EQ(s.run->simctl(QStringLiteral("inject_ws_message ") + kSkeleton).out, "ok");
-    ASSERT_TRUE(wait_until([&] { return s.run->log_text().contains("检测到新的骨架信息"); }, 10s));
-    EXPECT_EQ(s.run->close_and_wait(120s), 0);
-    EXPECT_TRUE(skeleton_saved(s.work));
-}
-
 }  // namespace
 }  // namespace tarvix::journey
