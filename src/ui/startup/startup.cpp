@@ -172,7 +172,7 @@ int run(int& argc, char** argv, const Options& options) {
         finished(current, context);
 
         current = Step::radio_driver;
-        auto driver = ReadUtil::create();
+        auto driver = options.driver_clock ? ReadUtil::create(*options.driver_clock) : ReadUtil::create();
         if (!driver) throw std::runtime_error(driver.error().describe());
         hard_drive = std::move(*driver);
         context.hard_drive = hard_drive.get();
@@ -185,6 +185,7 @@ int run(int& argc, char** argv, const Options& options) {
 
         current = Step::signal_hub;
         common_signal = std::make_unique<ui::MySignals>(main->window(), main->form_objects);
+        context.hub = common_signal.get();
         finished(current, context);
 
         current = Step::controller;
@@ -195,6 +196,7 @@ int run(int& argc, char** argv, const Options& options) {
         controller_deps.panels.hardware_panel = main->hardware_panel.get();
         if (main->params_panel && main->params_panel->other_switch.size() > 1)
             controller_deps.panels.params_other_switch_1 = main->params_panel->other_switch[1];
+        if (options.controller_deps) options.controller_deps(controller_deps);
         threads.controller = new ui::UiManager(*main, *hard_drive, *common_signal, *trans, std::move(controller_deps));
         context.controller = threads.controller.data();
         finished(current, context);
