@@ -187,6 +187,18 @@ const std::map<std::string, Handler>& commands() {
              const int32_t r = zelvo_sim_wearer_truth(static_cast<int32_t>(a.integer(0)), v, v + 4);
              return r == ZELVO_SIM_OK ? reals(v, 5) : status(r);
          }},
+        {"set_link_quality",
+         [](const Args& a) { return status(zelvo_sim_set_link_quality(static_cast<int32_t>(a.integer(0)), a.real(1))); }},
+        {"wearer_segment",
+         [](const Args& a) {
+             double q[4] = {};
+             const int32_t r = zelvo_sim_wearer_segment(static_cast<int32_t>(a.integer(0)), static_cast<int32_t>(a.integer(1)), q);
+             return r == ZELVO_SIM_OK ? reals(q, 4) : status(r);
+         }},
+        {"wearer_set_headset",
+         [](const Args& a) {
+             return status(zelvo_sim_wearer_set_headset(static_cast<int32_t>(a.integer(0)), a.real(1), a.real(2), a.real(3)));
+         }},
         {"set_freq_error",
          [](const Args& a) { return status(zelvo_sim_set_freq_error(static_cast<int32_t>(a.integer(0)), a.real(1))); }},
         {"get_freq_trim", [](const Args& a) { return value(zelvo_sim_get_freq_trim(static_cast<int32_t>(a.integer(0)))); }},

@@ -6,7 +6,9 @@
 //
 //   startup_bench [--runs N]
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -52,6 +54,9 @@ int run_bare(int argc, char** argv) {
 // Milliseconds from the start of the process to its "exposed" line; -1 on failure.
 double time_to_expose(const QString& program, const QStringList& args) {
     QTemporaryDir work;
+    // The body model's template, which the program reads at start-up.
+    QDir(work.path()).mkpath(QStringLiteral("data/data"));
+    QFile::copy(QStringLiteral(TARVIX_BINARY_DIR "/work/data/data/data_hh"), work.filePath(QStringLiteral("data/data/data_hh")));
     QProcess p;
     p.setWorkingDirectory(work.path());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSlider>
 #include <QToolButton>
 
@@ -27,6 +28,7 @@
 #include "ui/manager/qt_utils.h"
 #include "ui/manager/voice_player.h"
 #include "ui/views/common_ui/self_widget_ui.h"
+#include "ui/views/hardware_panel/hardware_panel.h"
 #include "ui/views/main_window.h"
 #include "ui/views/ui/ui_main_frame.h"
 
@@ -160,6 +162,11 @@ PoseManager::PoseManager(ReadUtil& driver, MainWindow& main_window, MySignals& s
         pipe_ = std::make_unique<Tarv3DPipe>(app_status.app_running);
         frame_feed_ = std::make_unique<FrameFeed>(*read_util_.workers, [this](QByteArray f) { pipe_->send_engine_frame(std::move(f)); });
         frame_feed_->register_with_worker();
+        // The tracker selected in the hardware panel is the one whose Euler data the engine reports.
+        if (HardwarePanel* panel = mw_.hardware_panel.get())
+            panel->register_change_show_id([self = QPointer<PoseManager>(this)](int idx) {
+                if (self) self->change_rotation_update_id(idx);
+            });
     }
     push_ = std::make_unique<SettingsPush>(SettingsPush::Links{
         read_util_, *read_util_.workers, settings_, dst_, *pose_driver_, state_, *reporter_,
@@ -191,6 +198,13 @@ PoseManager::~PoseManager() {
 }
 
 void PoseManager::submit(std::function<void()> job) { thread_pool_.start(std::move(job)); }
+
+void PoseManager::save_data() {
+    submit([this] {
+        const auto saved = body_calibration_->save_data();
+        if (!saved) logger().error(QString::fromStdString(saved.error().describe()));
+    });
+}
 
 // ---- the gate and the panel lock ------------------------------------------------
 

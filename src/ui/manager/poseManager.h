@@ -85,6 +85,9 @@ public:
     void show_toast_and_log(const QString& title, const QString& msg, MsgLevel level, int duration = 5000,
                             const QString& help_link = {});
 
+    // ---- the developer's dump of the recent sensor histories and the calibration
+    void save_data();
+
     // ---- hot keys
     void register_shortcuts(bool init = false);
 

@@ -63,6 +63,7 @@ enum class FirmwareTarget;
 class Config;
 class ConfigItem;
 class ReadUtil;
+class Tarv3DPipe;
 class UserTranslator;
 class ZelvoWorker;
 struct BodyBones;
@@ -89,6 +90,10 @@ struct PoseManagerLink {
     std::function<void()> save_data;              // the developer's sensor dump
     std::function<std::shared_ptr<const BodyBones>()> bones;  // the body model's current bones
     std::function<void()> wait_for_jobs;          // its pool's queued and running jobs finished
+    // The chest double tap's actions (GUI thread): the body and the VR heading calibration.
+    std::function<void()> pose_calibrate;
+    std::function<void()> vr_calibrate_sensor_space;
+    Tarv3DPipe* preview = nullptr;                // the 3D preview link; null while 3D rendering is off
     VoicePlayer* voice = nullptr;                 // the shared voice player; null: none
 };
 using PoseManagerFactory =

@@ -26,10 +26,14 @@ void UiManager::start_refresh_loop(DriverClock clock) {
         if (!record) return false;
         return handle_import_from_dict(*record);
     };
-    // The device maintenance (channel buttons, the tracker-setting controls and
-    // their synchronisation job, the snapshot) and the pose manager's gesture
-    // actions and preview link join the hooks with their units.
-    refresh_host_ = std::make_unique<WindowRefreshHost>(signals, &mw, panels_.hardware_panel, nullptr, std::move(hooks));
+    // The chest double tap's calibrations and the preview link are the pose
+    // manager's; the device maintenance (channel buttons, the tracker-setting
+    // controls and their synchronisation job, the snapshot) joins the hooks
+    // with its unit.
+    hooks.pose_calibrate = pose_manager_.pose_calibrate;
+    hooks.vr_calibrate_sensor_space = pose_manager_.vr_calibrate_sensor_space;
+    refresh_host_ = std::make_unique<WindowRefreshHost>(signals, &mw, panels_.hardware_panel, pose_manager_.preview,
+                                                        std::move(hooks));
     RefreshLoopDeps deps{drive, *worker_, cfg_, *this, dst, *refresh_host_};
     deps.clock = std::move(clock);
     thread_update_ui_ = std::make_unique<UIUpdate>(this, std::move(deps));

@@ -24,6 +24,7 @@
 #include "ui/common/frameless/_rc/resource.h"
 #include "ui/common/resource.h"
 #include "ui/common/user_translator.h"
+#include "ui/manager/pose_manager_link.h"
 #include "ui/manager/qt_utils.h"
 #include "ui/manager/ui_manager.h"
 #include "ui/views/hardware_panel/hardware_panel.h"
@@ -196,6 +197,9 @@ int run(int& argc, char** argv, const Options& options) {
         controller_deps.panels.hardware_panel = main->hardware_panel.get();
         if (main->params_panel && main->params_panel->other_switch.size() > 1)
             controller_deps.panels.params_other_switch_1 = main->params_panel->other_switch[1];
+        // The controller makes the pose manager (calibrations, engine switches,
+        // recording, hot keys, the preview feed) over the window's guide and names.
+        controller_deps.make_pose_manager = ui::program_pose_manager();
         if (options.controller_deps) options.controller_deps(controller_deps);
         threads.controller = new ui::UiManager(*main, *hard_drive, *common_signal, *trans, std::move(controller_deps));
         context.controller = threads.controller.data();

@@ -17,6 +17,7 @@ namespace {
 
 const QString probe = QStringLiteral(TARVIX_BINARY_DIR "/bin/tarvix_startup_probe");
 const QString splash_source = QStringLiteral(TARVIX_BINARY_DIR "/work/data/image/tarvix_logo_large.png");
+const QString body_template = QStringLiteral(TARVIX_BINARY_DIR "/work/data/data/data_hh");
 const QString artefacts = QStringLiteral(TARVIX_BINARY_DIR "/test-artifacts");
 
 struct ProbeRun {
@@ -30,13 +31,18 @@ class StartupTest : public ::testing::Test {
 protected:
     // Runs the probe in a fresh working folder (with the splash picture when
     // asked) and collects what it recorded.
-    ProbeRun start(QStringList args, bool with_picture = true, const QString& engine = {}) {
+    ProbeRun start(QStringList args, bool with_picture = true, const QString& engine = {}, bool with_body_model = true) {
         QDir().mkpath(artefacts);
         dir_ = std::make_unique<QTemporaryDir>();
         EXPECT_TRUE(dir_->isValid());
         QDir(dir_->path()).mkpath(QStringLiteral("data/image"));
+        QDir(dir_->path()).mkpath(QStringLiteral("data/data"));
         if (with_picture) {
             EXPECT_TRUE(QFile::copy(splash_source, dir_->filePath(QStringLiteral("data/image/tarvix_logo_large.png"))));
+        }
+        // The body model's template, which the pose manager reads at step 15.
+        if (with_body_model) {
+            EXPECT_TRUE(QFile::copy(body_template, dir_->filePath(QStringLiteral("data/data/data_hh"))));
         }
         const QString record = dir_->filePath(QStringLiteral("record.txt"));
         QProcess p;
@@ -131,6 +137,16 @@ TEST_F(StartupTest, AFailingStepEndsStartUpWithExitCodeOne) {
         }
         EXPECT_EQ(run.records.value(run.records.size() - 1), QStringLiteral("exit 1")) << c.name << ": threads stopped, run() returned";
     }
+}
+
+TEST_F(StartupTest, WithoutTheBodyModelStartUpEndsAtTheController) {
+    const ProbeRun run = start({QStringLiteral("--no-redirect")}, true, {}, /*with_body_model=*/false);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(steps_of(run.records).value(steps_of(run.records).size() - 1), QStringLiteral("14"))
+        << "the pose manager is made with the controller";
+    EXPECT_TRUE(run.err.contains(QStringLiteral("start-up failed at step 15 controller"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("data_hh"))) << "the error names the file: " << run.err.toStdString();
+    EXPECT_EQ(run.records.value(run.records.size() - 1), QStringLiteral("exit 1"));
 }
 
 TEST_F(StartupTest, ASettingChangedJustBeforeClosingIsSaved) {

@@ -2,6 +2,7 @@
 // title bar and in a dark and a light theme: test artefacts under
 // build/.../test-artifacts (not committed), looked at by people.
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -30,6 +31,9 @@ TEST(MainWindowScreenshots, BothTitleBarsInDarkAndLight) {
         SCOPED_TRACE(std::string(c.titlebar) + " " + c.theme);
         QTemporaryDir work;
         ASSERT_TRUE(work.isValid());
+        // The body model's template, which start-up reads (the pose manager).
+        ASSERT_TRUE(QDir(work.path()).mkpath("data/data"));
+        ASSERT_TRUE(QFile::copy(TARVIX_BINARY_DIR "/work/data/data/data_hh", work.filePath("data/data/data_hh")));
         const QString shot = artefacts + QStringLiteral("/main_window_%1_%2.png").arg(c.titlebar, c.theme);
         QFile::remove(shot);
         QProcess p;
