@@ -18,9 +18,15 @@
 #include <QUrl>
 #include <QWindow>
 
-#include <algorithm>
+#include <QFileInfo>
+#include <QRegularExpression>
 
+#include <algorithm>
+#include <array>
+
+#include "formats/pickle.h"
 #include "ui/common/toast/toast.h"
+#include "ui/manager/pose_manager_link.h"
 #include "ui/manager/ui_manager.h"
 
 namespace tarvix::journey {
@@ -57,6 +63,7 @@ void WorldClock::step(double seconds) {
             held_ = false;
         }
     }
+    if (before_step_) before_step_(seconds);
     if (sim_.zelvo_sim_step_clock(seconds) != ZELVO_SIM_OK) {
         // No engine yet (or any more): a real sleep.
         g.unlock();
@@ -98,6 +105,11 @@ void WorldClock::hold_when(std::function<bool(double)> pred) {
     released_ = false;
 }
 
+void WorldClock::before_step(std::function<void(double)> hook) {
+    std::lock_guard g(step_lock_);
+    before_step_ = std::move(hook);
+}
+
 void WorldClock::release() {
     {
         std::lock_guard h(hold_lock_);
@@ -135,6 +147,19 @@ private:
 
 }  // namespace
 
+// The settings file as the program reads it: the pickle of `groups` with its
+// first 7 bytes moved to the end; the first-run marker beside it.
+void write_settings(const QString& work, const ConfigMap& groups) {
+    const auto bytes = pickle::write(ConfigValue(groups));
+    ASSERT_TRUE(bytes) << bytes.error().describe();
+    const QByteArray plain(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size()));
+    QFile f(work + "/data/config.data");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(plain.mid(7) + plain.left(7));
+    QFile marker(work + "/data/__inited__");
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+}
+
 void InProcJourney::SetUp() {
     if (g_program_ran) GTEST_SKIP() << "each journey runs in a process of its own (the program starts once per process)";
     ASSERT_NE(sim.zelvo_sim_set_seed, nullptr);
@@ -158,6 +183,7 @@ void InProcJourney::TearDown() {
 
 int InProcJourney::run_program(const std::function<void()>& script) {
     g_program_ran = true;
+    if (!options.settings.empty()) write_settings(work, options.settings);
     if (options.prepare) options.prepare(work);
     world = std::make_unique<WorldClock>(sim, radio);
     EXPECT_EQ(sim.zelvo_sim_set_seed(options.seed), ZELVO_SIM_OK);
@@ -170,6 +196,15 @@ int InProcJourney::run_program(const std::function<void()>& script) {
         deps.clock = world->driver_clock();
         deps.developer_run = false;
         if (options.stepped_refresh) deps.refresh_clock = world->driver_clock(true);
+        // The program's pose manager on the same clock, its export dialog answered here too.
+        ui::PoseManagerLinkOptions pose;
+        pose.clock = world->driver_clock();
+        pose.save_dialog = [this](const QString&, const QString& filter) -> std::optional<QString> {
+            dialogs_asked << filter;
+            if (save_answers_.isEmpty()) return std::nullopt;
+            return save_answers_.takeFirst();
+        };
+        deps.make_pose_manager = ui::program_pose_manager(std::move(pose));
         deps.dialogs.open_file = [this](QWidget*, const QString& caption, const QString&, const QString&) {
             dialogs_asked << caption;
             return open_answers_.isEmpty() ? QString() : open_answers_.takeFirst();
@@ -196,6 +231,9 @@ int InProcJourney::run_program(const std::function<void()>& script) {
                 QTimer::singleShot(0, qApp, [&] {
                     script_ran = true;
                     script();
+                    // A journey that ended early leaves nothing waiting on it.
+                    world->release();
+                    world->before_step(nullptr);
                     // The window manager's close request, as the title bar's close button.
                     QPointer<QWidget> main = window();
                     if (main) {
@@ -353,6 +391,43 @@ bool InProcJourney::wait_for_log(const QString& part, std::chrono::milliseconds 
 
 bool InProcJourney::toasted(const QString& part) const {
     return std::any_of(toasts.begin(), toasts.end(), [&](const QString& t) { return t.contains(part); });
+}
+
+}  // namespace tarvix::journey
+
+namespace tarvix::journey {
+
+void InProcJourney::follow_guide() {
+    {
+        std::lock_guard g(guide_lock_);
+        guide_steps_.clear();
+        guide_seen_ = QFileInfo(work + QStringLiteral("/log/tarvix.log")).size();
+    }
+    world->before_step([this](double) {
+        static const QRegularExpression step_line(QStringLiteral(R"(calibration guide step (-?\d+))"));
+        static constexpr std::array<int, 4> poses = {ZELVO_SIM_POSE_A, ZELVO_SIM_POSE_T, ZELVO_SIM_POSE_S, ZELVO_SIM_POSE_B};
+        const QString path = work + QStringLiteral("/log/tarvix.log");
+        std::lock_guard g(guide_lock_);
+        const qint64 size = QFileInfo(path).size();
+        if (size <= guide_seen_) return;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly) || !f.seek(guide_seen_)) return;
+        const QByteArray added = f.readAll();
+        const qsizetype last_line = added.lastIndexOf('\n');
+        if (last_line < 0) return;
+        guide_seen_ += last_line + 1;
+        auto it = step_line.globalMatch(QString::fromUtf8(added.left(last_line)));
+        while (it.hasNext()) {
+            const int step = it.next().captured(1).toInt();
+            guide_steps_.push_back(step);
+            if (step >= 0 && step < 4) wearer.zelvo_sim_wearer_set_pose(poses[static_cast<std::size_t>(step)], sim.zelvo_sim_now());
+        }
+    });
+}
+
+std::vector<int> InProcJourney::guide_steps() const {
+    std::lock_guard g(guide_lock_);
+    return guide_steps_;
 }
 
 }  // namespace tarvix::journey

@@ -9,9 +9,9 @@
 //   TEST_F(InProcJourney, FirmwareOfAllTrackers) {
 //       options.trackers = 0x7FFF;                         // before run_program
 //       const int code = run_program([&] {                 // GUI thread, inside the event loop
-//           ASSERT_TRUE(wait_connected());
-//           click("toolButton_3");                         // only visible, enabled widgets are clicked
-//           ASSERT_TRUE(wait_for([&] { return label("label_9") == "…"; }, 20s));
+//           ASSERT_TRUE(wait_connected(15));               // auto-connect to the receiver found
+//           click("pushButton_5");                         // only visible, enabled widgets are clicked
+//           ASSERT_TRUE(wait_for([&] { return text("label_15") == "v_30"; }, 20s));
 //           EXPECT_TRUE(wait_for_log("…", 10s));
 //       });                                                // then the window is closed as a user closes it
 //       EXPECT_EQ(code, 0);
@@ -54,8 +54,10 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "core/drive/radio_link.h"
+#include "formats/config_value.h"
 #include "core/drive/radio_sim_test_util.h"
 #include "core/manager/sensors_sim_test_util.h"
 #include "journeys/journey_test_util.h"
@@ -87,6 +89,9 @@ public:
     void hold_when(std::function<bool(double seconds)> pred);
     bool held() const { return held_.load(); }
     void release();
+    // Called before each step, with its length, on the stepping thread (the
+    // world is still then); null: none.
+    void before_step(std::function<void(double seconds)> hook);
 
 private:
     const testing::SimControl& sim_;
@@ -96,6 +101,7 @@ private:
     std::mutex hold_lock_;
     std::condition_variable hold_cv_;
     std::function<bool(double)> hold_pred_;
+    std::function<void(double)> before_step_;
     std::atomic<bool> held_{false};
     bool released_ = false;
     std::atomic<bool> ticking_{false};
@@ -109,7 +115,10 @@ struct JourneyOptions {
     // The refresh loop on the world clock too (its schedule then runs about
     // twenty times faster; its wall clock stays the system's).
     bool stepped_refresh = false;
-    // Settings written to data/config.data before start (none: first start).
+    // The settings file written before start (groups of the pickle); empty:
+    // none, a first start. The default asks for the Chinese texts the checks read.
+    ConfigMap settings{{"MainWindow", ConfigValue(ConfigMap{{"Language", "zh_CN"}})}};
+    // Anything else the working folder should hold before start.
     std::function<void(const QString& work)> prepare;
 };
 
@@ -162,6 +171,12 @@ protected:
     QString log_text() const;
     bool wait_for_log(const QString& part, std::chrono::milliseconds timeout);
     bool toasted(const QString& part) const;
+    // The simulated wearer follows the body calibration's guide as a person
+    // follows its pictures: each step the guide shows (steps 0..3: the A, T,
+    // S and B poses) is taken at once, before the program's next wait. The
+    // steps seen go to guide_steps (-1: the guide closed).
+    void follow_guide();
+    std::vector<int> guide_steps() const;
     void answer_open(const QString& path) { open_answers_ << path; }
     void answer_save(const QString& path) { save_answers_ << path; }
 
@@ -181,6 +196,9 @@ private:
     QTemporaryDir runtime_;
     startup::Context context_;
     QStringList open_answers_, save_answers_;
+    mutable std::mutex guide_lock_;
+    std::vector<int> guide_steps_;
+    qint64 guide_seen_ = 0;
 };
 
 }  // namespace tarvix::journey
