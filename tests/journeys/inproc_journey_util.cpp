@@ -179,6 +179,15 @@ void InProcJourney::SetUp() {
 
 void InProcJourney::TearDown() {
     if (world) world->stop_ticker();
+    // The log of a failed journey is kept beside its pictures.
+    if (HasFailure() && !work.isEmpty()) {
+        const QString dir = QStringLiteral(TARVIX_BINARY_DIR "/artefacts/inproc_journeys");
+        QDir().mkpath(dir);
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const QString kept = dir + QLatin1Char('/') + QString::fromLatin1(info->name()) + QStringLiteral(".log");
+        QFile::remove(kept);
+        QFile::copy(work + QStringLiteral("/log/tarvix.log"), kept);
+    }
 }
 
 int InProcJourney::run_program(const std::function<void()>& script) {
