@@ -158,7 +158,11 @@ struct World {
     CallLog calls;
     std::map<int, int> switches;
     std::map<int, double> double_values;
-    std::array<int, 3> vr_status{0, 0, 0};
+    // pipe_on, connected, path_failed. A real engine makes its pipe to the
+    // SteamVR driver as it starts, whether SteamVR runs or not (it fails only
+    // when another engine holds the name), so without SteamVR the pipe is
+    // there, the link is down and no driver failure is reported.
+    std::array<int, 3> vr_status{1, 0, 0};
     // The headset pose the control API set; in force once set (hmd_set), and
     // whenever the pose source has no headset of its own.
     Vec3 hmd_pos{0.0, 0.0, 0.0};

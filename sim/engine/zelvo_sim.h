@@ -91,6 +91,8 @@ enum {
     /* A field added to the earth's 45 uT where tracker `node` is worn (steel or a magnet near it): uT in   \
      * the world frame (z up); its magnetometer histories read the sum. 0, 0, 0 takes it away. */            \
     X(int32_t, zelvo_sim_set_field_disturbance, (int32_t node, double x_ut, double y_ut, double z_ut))      \
+    /* The triple zelvo_get_vr_status answers; default 1, 0, 0: the engine's pipe                         \
+     * to the SteamVR driver made, no SteamVR. */                                                            \
     X(int32_t, zelvo_sim_set_vr_status, (int32_t pipe_on, int32_t connected, int32_t path_failed))           \
     /* Headset position x, y, z (metres) and rotation w, x, y, z. */                                          \
     X(int32_t, zelvo_sim_set_hmd_pose, (const double* pos3, const double* quat4))                            \

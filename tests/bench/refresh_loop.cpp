@@ -1,11 +1,14 @@
 // The refresh loop's cost in a long run: UIUpdate against 15 live simulated
 // trackers (SteamVR linked, a tracker selected) with the main window and its
-// hardware panel shown, for 60 s of wall-clock time. Reports the CPU time of
+// hardware panel shown, and the controller's channel buttons and
+// tracker-setting controls served as the controller serves them, for 60 s of
+// wall-clock time. Reports the CPU time of
 // the refresh thread and of the GUI thread (each thread's own clock, so the
 // simulated engine's threads are not counted), the GUI thread's longest
 // stall (the longest delivery of one event to the widgets), the resident set
-// at the start and the end, and what one serial-port enumeration costs (the
-// receiver watch makes one a pass). Reported, never asserted. Run it under a
+// at the start and the end, and what the receiver watch's port list costs: a
+// fresh enumeration of the system's ports, and the kept list the watch reads
+// every pass. Reported, never asserted. Run it under a
 // private X server:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bin/refresh_loop_bench [--seconds N]
 #include <QApplication>
@@ -32,6 +35,8 @@
 #include "core/common/config.h"
 #include "core/common/device_status.h"
 #include "core/drive/pri_driver.h"
+#include "core/manager/channel_change.h"
+#include "core/manager/setting_sync.h"
 #include "ui/common/frameless/_rc/resource.h"
 #include "ui/common/resource.h"
 #include "ui/common/user_translator.h"
@@ -168,16 +173,36 @@ int main(int argc, char** argv) {
     DeviceStatus dst;
     dst.mark_connected(0.0);
     fields.start_ts = system_driver_clock().wall() - 11.0;  // past every start delay
-    TimedHost host(hub, main_window.get(), &panel, nullptr, {});
+    // The controller's per-pass work besides the panel: the channel buttons
+    // (one channel read a pass) and the tracker-setting controls' state.
+    ChannelIo channel_io;
+    bind_driver(channel_io, **driver);
+    channel_io.update_enable = [&hub](const QString& name, bool en) { hub.update_enable(name, en); };
+    channel_io.notice = [](const QString&, const QString&, MsgLevel, int, const QString&) {};
+    ChannelFields channel = channel_fields(fields);
+    SettingSyncIo sync_io;
+    sync_io.update_enable = channel_io.update_enable;
+    ui::RefreshHooks hooks;
+    hooks.update_freq_change_button = [&] { return update_freq_change_button(channel_io, channel); };
+    hooks.update_sync_sensor_control_widget_en = [&](bool en) {
+        SettingSync::update_sync_sensor_control_widget_en(sync_io, en);
+    };
+    TimedHost host(hub, main_window.get(), &panel, nullptr, std::move(hooks));
     RefreshLoopDeps deps{**driver, *(*driver)->workers, cfg, fields, dst, host};
     deps.com0com = [] { return Com0comProbe{}; };
     std::atomic<bool> running{true};
     ui::UIUpdate update(nullptr, std::move(deps), running);
 
-    const double enumeration_start = cpu_seconds(CLOCK_THREAD_CPUTIME_ID);
     constexpr int enumerations = 20;
-    for (int i = 0; i < enumerations; ++i) (void)platform::list_serial_ports();
-    const double enumeration_cpu = (cpu_seconds(CLOCK_THREAD_CPUTIME_ID) - enumeration_start) / enumerations;
+    const auto cpu_per_call = [&](const auto& call) {
+        const double start = cpu_seconds(CLOCK_THREAD_CPUTIME_ID);
+        for (int i = 0; i < enumerations; ++i) (void)call();
+        return (cpu_seconds(CLOCK_THREAD_CPUTIME_ID) - start) / enumerations;
+    };
+    const double enumeration_cpu = cpu_per_call(platform::enumerate_serial_ports);
+    (void)platform::list_serial_ports();  // fills the kept list
+    const double list_cpu = cpu_per_call(platform::list_serial_ports);
+    const std::size_t system_ports = platform::enumerate_serial_ports().size();
 
     update.start();
     // A few passes to warm up (first figures, first layouts), then the run.
@@ -220,8 +245,9 @@ int main(int argc, char** argv) {
                 static_cast<double>(app.longest_ns) / 1e6);
     std::printf("  resident set        %7ld KiB at the start, %ld KiB at the end (%+ld KiB)\n", rss_start, rss_end,
                 rss_end - rss_start);
-    std::printf("  serial-port enumeration %.2f ms CPU a call, one a pass: %.2f %% of one core;\n"
-                "  the refresh thread without it %.2f %%\n",
-                enumeration_cpu * 1e3, share(enumeration_cpu * passes), share(refresh_cpu - enumeration_cpu * passes));
+    std::printf("  serial ports: a fresh enumeration (%zu ports) %.3f ms CPU, %.2f %% of one core if made every pass;\n"
+                "  the kept list the watch reads %.4f ms a call, %.3f %% of one core a pass each\n",
+                system_ports, enumeration_cpu * 1e3, share(enumeration_cpu * passes), list_cpu * 1e3,
+                share(list_cpu * passes));
     return 0;
 }

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/manager/controller_fields.h"
 #include "core/manager/pose_services.h"
 #include "formats/result.h"
 
@@ -51,6 +52,11 @@ struct ChannelFields {
     std::atomic<int>& last_channel;        // the code the buttons were last set for
     std::atomic<bool>& updating_channel;   // a change job has been accepted and not finished
 };
+
+// The controller's own fields of the channel change.
+inline ChannelFields channel_fields(ControllerFields& f) {
+    return {f.freq_ch_check_time, f.last_channel, f.updating_channel};
+}
 
 // "Not connected to the receiver, modification failed!", translated.
 QString channel_not_connected_text();

@@ -2,57 +2,25 @@
 // controller's shared fields and the controller's, window's and pose
 // manager's operations, behind one interface.
 //
-// The controller (UiManager) owns one ControllerFields and implements
-// RefreshHost (tests hand in a recorder). The loop calls every RefreshHost
-// method on the refresh thread; an implementation reaches widgets only by
+// The controller (UiManager) owns the ControllerFields (controller_fields.h);
+// the window's host (WindowRefreshHost) implements RefreshHost over the
+// controller's operations (tests hand in a recorder). The loop calls every
+// RefreshHost method on the refresh thread; an implementation reaches widgets only by
 // queueing to the GUI thread (the hub, queued calls), except where a method
 // says that it waits for the GUI thread.
 #pragma once
 
 #include <QString>
 
-#include <atomic>
-#include <cstdint>
 #include <optional>
-#include <set>
-#include <vector>
 
 #include "core/common/hardware_view.h"
+#include "core/manager/controller_fields.h"
 #include "core/manager/pose_services.h"
 #include "formats/ordered_json.h"
 #include "formats/result.h"
 
 namespace tarvix {
-
-// The controller's fields the refresh pass reads and writes. The atomics are
-// written by several threads (the GUI thread's slots, the pool's jobs, the
-// refresh thread); the plain members belong to the refresh thread once it
-// has started.
-struct ControllerFields {
-    // Wall-clock seconds of the controller's construction; set before the
-    // loop starts and never changed.
-    double start_ts = 0.0;
-
-    std::atomic<bool> force_reinstall{false};
-    std::atomic<bool> done_check_install_vr_driver{false};
-    std::atomic<bool> trigger_update_device_info{false};
-    std::atomic<bool> ws_port_open{false};
-    // Hand-shake of the tracker-setting synchronisation: 0 idle, above 0 a
-    // pending edit or job, 3 the pass submitted the job, -5 the program is
-    // writing the controls itself.
-    std::atomic<int> power_anti_mag_change_counter{0};
-    std::atomic<int> anti_magnet_strength{39};
-    std::atomic<bool> anti_magnetic_mode{true};
-    std::atomic<int> rf_power_strength{18};
-    std::atomic<bool> stop_check_mag{false};
-    std::atomic<bool> pipe_checked{false};
-
-    // Refresh thread only.
-    std::set<std::int64_t> last_bin_version;
-    std::int64_t last_host_bin_version = -1;
-    std::int64_t last_vr_check_path_failed = -1;
-    std::vector<int> checked_alive_nodes;
-};
 
 class RefreshHost {
 public:
@@ -87,7 +55,8 @@ public:
     // Shows dst.connect_status; for "available" it asks for a connection
     // attempt through the connect guard.
     virtual void set_dynamic_label_by_status() = 0;
-    virtual void update_freq_change_button() = 0;
+    // A failure (the engine's channel set unreadable) ends the pass.
+    virtual Result<void> update_freq_change_button() = 0;
     virtual void update_sync_sensor_control_widget_en(bool suppose_en) = 0;
     // Queues the tracker-setting synchronisation job on the controller's pool.
     virtual void submit_sync_job() = 0;
@@ -96,7 +65,8 @@ public:
     // values into them. How many controls changed, or none when the GUI
     // thread did not run the call in time.
     virtual std::optional<int> sync_sensor_controls(double timeout_s) = 0;
-    virtual void update_device_info() = 0;
+    // Writes the device snapshot; a failure ends the pass.
+    virtual Result<void> update_device_info() = 0;
     // Checks and applies a skeleton message (the whole object, its tag
     // included). True when it was imported; false after its own warning; an
     // error for a record it refuses.

@@ -112,7 +112,7 @@ Result<void> RefreshLoop::update_ui_exec() {
     const bool vr_due = since_start() > kVrDelayS;
     TARVIX_TRY_VOID(versions_and_vr_step(vr_due));
     if (vr_due) TARVIX_TRY_VOID(preview_link_step());
-    if (d_.fields.trigger_update_device_info.exchange(false)) d_.host.update_device_info();
+    if (d_.fields.trigger_update_device_info.exchange(false)) TARVIX_TRY_VOID(d_.host.update_device_info());
     if (counter_.load() % kPreviewWatchEvery == 0 && since_start() > kPreviewWatchDelayS) d_.host.watch_and_start_3d();
     receiver_watch_step();
     return skeleton_step();
@@ -152,7 +152,7 @@ Result<void> RefreshLoop::trackers_step(std::int64_t pass) {
     }
     d_.host.update_ui(std::move(values));
 
-    if (d_.dst.connected.load()) d_.host.update_freq_change_button();
+    if (d_.dst.connected.load()) TARVIX_TRY_VOID(d_.host.update_freq_change_button());
     return settings_check_step(alive_nodes);
 }
 
@@ -193,8 +193,7 @@ Result<void> RefreshLoop::settings_check_step(const std::vector<int>& alive_node
     if (!d_.host.sync_sensor_controls(kControlsTimeoutS))
         logger().debug(QStringLiteral("tracker settings: the window did not take the adopted values in time"));
     f.power_anti_mag_change_counter = 0;
-    d_.host.update_device_info();
-    return {};
+    return d_.host.update_device_info();
 }
 
 Result<void> RefreshLoop::versions_and_vr_step(bool vr_due) {

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "core/drive/pri_driver.h"
+#include "core/manager/controller_fields.h"
 #include "core/manager/pose_services.h"
 #include "formats/result.h"
 
@@ -41,6 +42,12 @@ struct SyncFields {
     std::atomic<int>& rf_power_strength;     // 1..18
     std::atomic<bool>& stop_check_mag;
 };
+
+// The controller's own fields of the synchronisation.
+inline SyncFields sync_fields(ControllerFields& f) {
+    return {f.power_anti_mag_change_counter, f.anti_magnet_strength, f.anti_magnetic_mode, f.rf_power_strength,
+            f.stop_check_mag};
+}
 
 // A tracker's three settings as its state record reports them.
 struct TrackerSyncState {

@@ -251,16 +251,8 @@ public:
     MySignals& signals;
     UserTranslator& trans;
     DeviceStatus dst;
-    std::atomic<int> freq_ch_check_time{5};
-    std::atomic<bool> cancel_firm_clicked{false};
-    std::atomic<bool> firm_info_inited{false};
-    std::atomic<bool> is_updating_firmware{false};
-    std::atomic<int> last_channel{-1};
-    std::atomic<bool> updating_channel{false};
-    // The tracker-setting widgets as the GUI thread last copied them.
-    std::atomic<bool> SwitchButton_4_checked{false};
-    std::atomic<int> CompactSpinBox_value{0};
-    std::atomic<int> CompactSpinBox_2_value{0};
+    // The flags the slots, the maintenance jobs and the refresh pass share are
+    // the ControllerFields base's, one copy of each.
     QString default_lang;
     bool port_init = false;
     QIntValidator* frame_validator = nullptr;  // lineEdit_8's, owned

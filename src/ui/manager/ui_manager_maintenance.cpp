@@ -78,9 +78,8 @@ class MaintenanceParts {
 public:
     explicit MaintenanceParts(UiManager& m)
         : m_(m),
-          sync(SyncFields{m.power_anti_mag_change_counter, m.anti_magnet_strength, m.anti_magnetic_mode,
-                          m.rf_power_strength, m.stop_check_mag}),
-          channel{m.freq_ch_check_time, m.last_channel, m.updating_channel},
+          sync(sync_fields(m)),
+          channel(channel_fields(m)),
           guide(m.panels_.view_panel != nullptr ? m.panels_.view_panel->cali_info : nullptr) {}
 
     FirmwareUpdateIo firmware_io() {

@@ -26,10 +26,19 @@ void UiManager::start_refresh_loop(DriverClock clock) {
         if (!record) return false;
         return handle_import_from_dict(*record);
     };
-    // The chest double tap's calibrations and the preview link are the pose
-    // manager's; the device maintenance (channel buttons, the tracker-setting
-    // controls and their synchronisation job, the snapshot) joins the hooks
-    // with its unit.
+    // The device maintenance: the channel buttons, the tracker-setting controls
+    // and their synchronisation job, the snapshot. They work on this
+    // controller's own fields, the ones the pass reads.
+    hooks.update_freq_change_button = [this] { return update_freq_change_button(); };
+    hooks.update_sync_sensor_control_widget_en = [this](bool en) { update_sync_sensor_control_widget_en(en); };
+    hooks.submit_sync_job = [this] { submit_sync_job(); };
+    hooks.sync_sensor_controls = [this] {
+        // On the GUI thread: the copies first, then the pushes compare against them.
+        update_sensor_ui_state();
+        return update_sync_sensor_value();
+    };
+    hooks.update_device_info = [this] { return update_device_info(); };
+    // The chest double tap's calibrations and the preview link are the pose manager's.
     hooks.pose_calibrate = pose_manager_.pose_calibrate;
     hooks.vr_calibrate_sensor_space = pose_manager_.vr_calibrate_sensor_space;
     refresh_host_ = std::make_unique<WindowRefreshHost>(signals, &mw, panels_.hardware_panel, pose_manager_.preview,

@@ -68,8 +68,9 @@ void WindowRefreshHost::set_dynamic_label_by_status() {
     if (hooks_.set_dynamic_label_by_status) hooks_.set_dynamic_label_by_status();
 }
 
-void WindowRefreshHost::update_freq_change_button() {
-    if (hooks_.update_freq_change_button) hooks_.update_freq_change_button();
+Result<void> WindowRefreshHost::update_freq_change_button() {
+    if (!hooks_.update_freq_change_button) return {};
+    return hooks_.update_freq_change_button();
 }
 
 void WindowRefreshHost::update_sync_sensor_control_widget_en(bool suppose_en) {
@@ -85,8 +86,9 @@ std::optional<int> WindowRefreshHost::sync_sensor_controls(double timeout_s) {
     return run_on_gui_and_wait(&hub_, hooks_.sync_sensor_controls, timeout_s);
 }
 
-void WindowRefreshHost::update_device_info() {
-    if (hooks_.update_device_info) hooks_.update_device_info();
+Result<void> WindowRefreshHost::update_device_info() {
+    if (!hooks_.update_device_info) return {};
+    return hooks_.update_device_info();
 }
 
 Result<bool> WindowRefreshHost::handle_import_from_dict(const json::Value& skeleton) {

@@ -37,12 +37,12 @@ struct RefreshHooks {
         show_toast_and_log;
     std::function<void()> auto_register_vr_driver;
     std::function<void()> set_dynamic_label_by_status;
-    std::function<void()> update_freq_change_button;
+    std::function<Result<void>()> update_freq_change_button;
     std::function<void(bool)> update_sync_sensor_control_widget_en;
     std::function<void()> submit_sync_job;
     // On the GUI thread: record the controls, write the adopted values, how many changed.
     std::function<int()> sync_sensor_controls;
-    std::function<void()> update_device_info;
+    std::function<Result<void>()> update_device_info;
     std::function<Result<bool>(const json::Value&)> handle_import_from_dict;
     // The pose manager's gesture actions, on the GUI thread.
     std::function<void()> vr_calibrate_sensor_space;
@@ -71,11 +71,11 @@ public:
     void send_change_them(bool light_style) override;
     void auto_register_vr_driver() override;
     void set_dynamic_label_by_status() override;
-    void update_freq_change_button() override;
+    Result<void> update_freq_change_button() override;
     void update_sync_sensor_control_widget_en(bool suppose_en) override;
     void submit_sync_job() override;
     std::optional<int> sync_sensor_controls(double timeout_s) override;
-    void update_device_info() override;
+    Result<void> update_device_info() override;
     Result<bool> handle_import_from_dict(const json::Value& skeleton) override;
 
 private:

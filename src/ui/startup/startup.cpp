@@ -238,6 +238,9 @@ int run(int& argc, char** argv, const Options& options) {
         return 1;
     }
     threads.stop();
+    // The refresh thread is gone, so nothing restarts the preview now; it is
+    // ended before the window that embeds it goes.
+    if (main && main->hardware_panel) main->hardware_panel->end_3d();
     return 0;
 }
 

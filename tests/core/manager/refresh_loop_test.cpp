@@ -232,6 +232,14 @@ TEST_F(RefreshLoopTest, VersionsSteamVrStatusAndHeadset) {
     EXPECT_EQ(host.texts_of(QStringLiteral("label_133")), std::vector<QString>{QStringLiteral("v_10203")})
         << "written once, on the first pass";
 
+    // The simulator's own world has no SteamVR: the engine's pipe is made, the
+    // link is down, and a normal run has nothing to warn about.
+    run_pass(3.5);
+    EXPECT_TRUE(host.toasts.empty());
+    EXPECT_FALSE(dst.vr_connected.load());
+    ASSERT_FALSE(host.styles.empty());
+    EXPECT_EQ(host.styles.back().second, QStringLiteral("background:gray;border-radius: 10px;"));
+
     // Driver status codes 1, 0, 1, 2, 1 with the link up and the pipe there.
     const double pos[3] = {0.123456, -0.0004, 1.5};
     const double yaw = -0.4 * M_PI / 180.0;

@@ -55,7 +55,10 @@ public:
         if (fields) tarvix::auto_register_vr_driver(*fields, steamvr_install_report(*this), install_seams);
     }
     void set_dynamic_label_by_status() override;
-    void update_freq_change_button() override { ++channel_button_updates; }
+    Result<void> update_freq_change_button() override {
+        ++channel_button_updates;
+        return {};
+    }
     void update_sync_sensor_control_widget_en(bool en) override { controls_enabled.push_back(en); }
     void submit_sync_job() override {
         ++sync_jobs;
@@ -65,7 +68,10 @@ public:
         if (fields) counter_at_sync.push_back(fields->power_anti_mag_change_counter.load());
         return controls_changed;
     }
-    void update_device_info() override { ++device_infos; }
+    Result<void> update_device_info() override {
+        ++device_infos;
+        return {};
+    }
     Result<bool> handle_import_from_dict(const json::Value& skeleton) override {
         imported.push_back(skeleton);
         return import_result;

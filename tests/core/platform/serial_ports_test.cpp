@@ -1,5 +1,7 @@
 #include "core/platform/serial_ports.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,6 +44,44 @@ TEST_F(ReceiverPlugTest, UnplugAndReplug) {
     alive = worker->get_alive_nodes();
     ASSERT_TRUE(alive && *alive);
     EXPECT_EQ((*alive)->size(), 15U) << "every tracker streams again without a power cycle";
+}
+
+// The kept enumeration: one enumeration while nothing changes, a new one as
+// soon as the device folders change, and one when the answer has aged.
+TEST(PortListCache, EnumeratesAgainOnlyWhenTheDevicesChangeOrTheAnswerAges) {
+    int enumerations = 0;
+    double now = 100.0;
+    QByteArray stamp = "a";
+    std::vector<platform::SerialPortEntry> system{{QStringLiteral("ttyS0"), std::nullopt}};
+    platform::PortListCache cache({[&] {
+                                       ++enumerations;
+                                       return system;
+                                   },
+                                   [&] { return now; }, [&] { return stamp; }, 5.0});
+    const auto names = [&] {
+        QStringList out;
+        for (const auto& p : cache.ports()) out << p.name;
+        return out;
+    };
+
+    EXPECT_EQ(names(), QStringList{"ttyS0"});
+    now += 4.9;
+    EXPECT_EQ(names(), QStringList{"ttyS0"});
+    EXPECT_EQ(enumerations, 1);
+
+    // A receiver plugged in: its node changes the folder, the next call lists it.
+    system.push_back({QStringLiteral("ttyUSB0"), QStringLiteral("VUZOZIR")});
+    stamp = "b";
+    EXPECT_EQ(names(), (QStringList{"ttyS0", "ttyUSB0"}));
+    EXPECT_EQ(enumerations, 2);
+
+    // A change the folders do not show is seen once the answer is 5 s old.
+    system.pop_back();
+    now += 4.0;
+    EXPECT_EQ(names(), (QStringList{"ttyS0", "ttyUSB0"}));
+    now += 1.0;
+    EXPECT_EQ(names(), QStringList{"ttyS0"});
+    EXPECT_EQ(enumerations, 3);
 }
 
 }  // namespace

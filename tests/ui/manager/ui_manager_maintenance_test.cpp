@@ -30,6 +30,7 @@
 #include "ui/common/resource.h"
 #include "ui/manager/qt_utils.h"
 #include "ui/manager/ui_manager.h"
+#include "ui/manager/ui_update.h"
 #include "ui/views/main_window.h"
 #include "ui/views/ui/ui_main_frame.h"
 
@@ -92,6 +93,12 @@ protected:
         deps.config = &cfg;
         deps.clock = clock();
         deps.developer_run = false;
+        // The maintenance is driven directly unless a test asks for the refresh
+        // thread; its wall clock is the controller's, so no start delay passes.
+        deps.start_refresh_loop = refresh_loop;
+        const DriverClock system = system_driver_clock();
+        deps.refresh_clock = DriverClock{system.monotonic, [this] { return 1700000000.0 + sim.zelvo_sim_now(); },
+                                         system.sleep};
         controller = new UiManager(*window, *driver, *hub, *trans, std::move(deps));
         if (connected) controller->dst.mark_connected(1700000000.0);
         settle([this] { return controller->firm_info_inited.load(); });
@@ -148,6 +155,7 @@ protected:
     QPointer<UiManager> controller;
     std::vector<ToastRequest> toasts;
     std::function<void()> on_step;  // under the step lock, before each step
+    bool refresh_loop = false;
 };
 
 TEST_F(MaintenanceTest, TheStartUpScanFillsBothListsNewestFirst) {
@@ -417,6 +425,61 @@ TEST_F(MaintenanceTest, TheSnapshotIsWrittenForTheConnectedTrackers) {
     EXPECT_TRUE(text.contains("\"current_node_name\": \"右上腿\""));
     EXPECT_FALSE(text.endsWith('\n'));
     EXPECT_EQ(controller->get_battery_percentage(4.2), 100.0);
+}
+
+// The refresh thread and the maintenance work on one set of controller
+// fields: what the pass adopts reaches the controls and the snapshot, a flag
+// a maintenance job raises is seen by the pass, and the pass leaves the
+// channel buttons alone while a change job holds them.
+TEST_F(MaintenanceTest, TheRefreshPassDrivesTheMaintenanceThroughTheControllersOwnFields) {
+    refresh_loop = true;
+    const auto writes = [] { return testing::call_count("zelvo_write_msg"); };
+    UiManager& c = make(0x7);
+    const std::int64_t writes0 = writes();
+    ASSERT_NE(c.thread_update_ui(), nullptr);
+    const auto passes = [&] { return c.thread_update_ui()->loop().exec_tick(); };
+
+    // Three new trackers, all at strictness 33, power 3, anti-magnetic mode:
+    // adopted into the controls, which are enabled; the snapshot is written.
+    ASSERT_TRUE(settle([&] {
+        return f().CompactSpinBox->value() == 33 - maint::kStrengthOffset && f().CompactSpinBox_2->value() == 3 &&
+               f().SwitchButton_4->isChecked() && f().CompactSpinBox->isEnabled();
+    }));
+    EXPECT_TRUE(f().SwitchButton_4->isEnabled());
+    EXPECT_TRUE(f().CompactSpinBox_2->isEnabled());
+    EXPECT_EQ(c.anti_magnet_strength.load(), 33);
+    EXPECT_EQ(c.rf_power_strength.load(), 3);
+    ASSERT_TRUE(settle([&] { return QFile::exists(QStringLiteral("data/current_device_info.json")); }));
+    const std::int64_t seen = passes();
+    ASSERT_TRUE(settle([&] { return passes() >= seen + 2; }));
+    EXPECT_EQ(c.power_anti_mag_change_counter.load(), 0);
+    EXPECT_EQ(writes(), writes0) << "the trackers agree, and the program's own writes to the controls start no job";
+
+    // Channel 0: Reset to default is off, Channel 1 on.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c.last_channel.load(), 0);
+    EXPECT_FALSE(f().pushButton_12->isEnabled());
+    EXPECT_TRUE(f().pushButton_14->isEnabled());
+
+    // The LED job's request for a new snapshot is served by the next pass.
+    ASSERT_TRUE(QFile::remove(QStringLiteral("data/current_device_info.json")));
+    c.trigger_update_device_info = true;
+    ASSERT_TRUE(settle([&] { return QFile::exists(QStringLiteral("data/current_device_info.json")); }));
+    EXPECT_FALSE(c.trigger_update_device_info.load());
+
+    // The receiver moves to channel 1 while a change job holds the buttons:
+    // the pass leaves them; once the job is over they follow the channel.
+    c.updating_channel = true;
+    const std::int32_t channel1[4] = {27, 30, 76, 27};
+    ASSERT_EQ(sim.zelvo_sim_set_host_freq(channel1, 4), ZELVO_SIM_OK);
+    const std::int64_t held = passes();
+    ASSERT_TRUE(settle([&] { return passes() >= held + 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c.last_channel.load(), 0);
+    EXPECT_TRUE(f().pushButton_14->isEnabled());
+    c.updating_channel = false;
+    ASSERT_TRUE(settle([&] { return f().pushButton_12->isEnabled() && !f().pushButton_14->isEnabled(); }));
+    EXPECT_EQ(c.last_channel.load(), 1);
 }
 
 }  // namespace

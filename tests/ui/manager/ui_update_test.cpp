@@ -21,6 +21,7 @@
 #include "core/common/config.h"
 #include "core/common/device_status.h"
 #include "core/drive/pri_driver.h"
+#include "core/zelvo_worker/sim_test_util.h"
 #include "ui/manager/qt_utils.h"
 #include "ui/manager/ui_update_host.h"
 
@@ -149,6 +150,8 @@ TEST(UIUpdate, PassesOnItsOwnThreadReachTheFormUntilTheRunFlagClears) {
     ASSERT_TRUE(driver) << driver.error().describe();
     const auto opened = (*driver)->read_serial_start();
     ASSERT_TRUE(opened && *opened == 0);
+    // The engine could not make its pipe to the SteamVR driver.
+    ASSERT_EQ(tarvix::testing::sim_control().zelvo_sim_set_vr_status(0, 0, 0), ZELVO_SIM_OK);
 
     Form f;
     Config settings;
@@ -159,7 +162,10 @@ TEST(UIUpdate, PassesOnItsOwnThreadReachTheFormUntilTheRunFlagClears) {
     fields.start_ts = clock.wall() - 5.0;  // past the SteamVR delay
     std::atomic<bool> pass_off_gui{false};
     RefreshHooks hooks;
-    hooks.update_freq_change_button = [&] { pass_off_gui = QThread::currentThread() != qApp->thread(); };
+    hooks.update_freq_change_button = [&]() -> Result<void> {
+        pass_off_gui = QThread::currentThread() != qApp->thread();
+        return {};
+    };
     WindowRefreshHost host(*f.hub, nullptr, nullptr, nullptr, std::move(hooks));
 
     std::atomic<bool> running{true};
@@ -179,7 +185,7 @@ TEST(UIUpdate, PassesOnItsOwnThreadReachTheFormUntilTheRunFlagClears) {
 
     QTRY_COMPARE_WITH_TIMEOUT(f.text("label_133"), QStringLiteral("v_10203"), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(f.dot->styleSheet(), QStringLiteral("background:gray;border-radius: 10px;"), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!f.toasts.empty(), 10000);  // the engine's pipe to SteamVR is missing
+    QTRY_VERIFY_WITH_TIMEOUT(!f.toasts.empty(), 10000);
     EXPECT_EQ(f.toasts, std::vector<QString>{"Tarvix:[vr_driver]"});
     EXPECT_TRUE(f.toast_on_gui);
     EXPECT_TRUE(pass_off_gui.load()) << "the pass runs on the refresh thread";

@@ -4,7 +4,10 @@
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include "core/zelvo_worker/engine_loader.h"
 
@@ -24,15 +27,40 @@ QString sim_presence_file(const QString& port) {
     return dir + QLatin1Char('/') + port + QLatin1Char('.') + QString::number(getpid());
 }
 
+// A device node appears in /dev as the kernel adds the port; udev then adds
+// its /dev/serial/by-id link once it knows the USB serial number, so a change
+// of either folder's modification time is a reason to enumerate again.
+QByteArray device_folders_stamp() {
+    QByteArray stamp;
+    for (const char* folder : {"/dev", "/dev/serial/by-id"}) {
+        struct stat st {};
+        if (::stat(folder, &st) == 0)
+            stamp += QByteArray::number(static_cast<qint64>(st.st_mtim.tv_sec)) + '.' +
+                     QByteArray::number(static_cast<qint64>(st.st_mtim.tv_nsec));
+        stamp += ';';
+    }
+    return stamp;
+}
+
+double monotonic_seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
 
-std::vector<SerialPortEntry> list_serial_ports() {
+std::vector<SerialPortEntry> enumerate_serial_ports() {
     std::vector<SerialPortEntry> out;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         SerialPortEntry e{info.portName(), std::nullopt};
         if (!info.serialNumber().isEmpty()) e.serial_number = info.serialNumber();
         out.push_back(std::move(e));
     }
+    return out;
+}
+
+std::vector<SerialPortEntry> list_serial_ports() {
+    static PortListCache cache({enumerate_serial_ports, monotonic_seconds, device_folders_stamp});
+    std::vector<SerialPortEntry> out = cache.ports();
     if (simulated_engine_in_use()) {
         QString port = qEnvironmentVariable("TARVIX_SIM_PORT");
         if (port.isEmpty()) port = QStringLiteral("SIMCOM0");

@@ -217,8 +217,13 @@ void HardwarePanel::watch_and_start_3d() {
     watch_on_gui_thread();
 }
 
+void HardwarePanel::end_3d() {
+    ended_ = true;
+    third_party_view_->end();
+}
+
 void HardwarePanel::watch_on_gui_thread() {
-    if (!config_.get(config_.global_render_3d).to_bool()) return;
+    if (ended_ || !config_.get(config_.global_render_3d).to_bool()) return;
     if (!third_party_view_->is_dead()) return;
     if (!(now_() - last_start_ > restart_gap_s)) return;
     std::fputs("Tarv3d exist, restart 3d preview now!\n", stdout);

@@ -93,6 +93,8 @@ public:
     int current_select_item() const { return current_select_item_.load(); }
     // Any thread: the preview watchdog; its work is carried out on the GUI thread.
     void watch_and_start_3d();
+    // Shut-down (GUI thread): ends the preview program; the watchdog starts it no more.
+    void end_3d();
 
     void register_change_show_id(std::function<void(int)> func);
     void change_list_item_select(int idx, bool selected);
@@ -132,6 +134,7 @@ private:
     std::vector<MyListItemWidget*> node_views_;
     ViewPanel* view_panel_ = nullptr;
     double last_start_ = 0;
+    bool ended_ = false;
     ThirdPartyView* third_party_view_ = nullptr;
     InfoFrame* info_panel_ = nullptr;
     std::function<void(int)> change_cube_box_show_id_callback_;

@@ -23,6 +23,9 @@ public:
         process_.setStandardErrorFile(QProcess::nullDevice());
         connect(&process_, &QProcess::started, this, &PreviewProcess::started);
     }
+    ~RealPreviewProcess() override { end(); }
+    RealPreviewProcess(const RealPreviewProcess&) = delete;
+    RealPreviewProcess& operator=(const RealPreviewProcess&) = delete;
     void start(const QString& program, const QStringList& arguments, const QString& working_directory) override {
         process_.setProgram(program);
         process_.setArguments(arguments);
@@ -33,6 +36,14 @@ public:
     qint64 processId() const override { return process_.processId(); }
     bool exists() const override { return platform::process_exists(process_.processId()); }
     void close() override { process_.close(); }
+    void end() override {
+        if (process_.state() == QProcess::Starting) (void)process_.waitForStarted(quit_wait_ms);
+        if (process_.state() == QProcess::NotRunning) return;
+        process_.terminate();
+        if (process_.waitForFinished(quit_wait_ms)) return;
+        process_.kill();
+        (void)process_.waitForFinished(quit_wait_ms);
+    }
 
 private:
     QProcess process_;
@@ -80,6 +91,11 @@ ThirdPartyView::ThirdPartyView(QString path, QString title_name, QVBoxLayout* la
 }
 
 void ThirdPartyView::start() { process_->start(program_, arguments_, working_directory_); }
+
+void ThirdPartyView::end() {
+    search_timer_.stop();
+    process_->end();
+}
 
 bool ThirdPartyView::is_dead() {
     switch (process_->state()) {

@@ -44,13 +44,19 @@ public:
     virtual bool exists() const = 0;
     // Ends all communication with the program and kills it if it still runs.
     virtual void close() = 0;
+    // Shut-down: asks the program to quit, gives it quit_wait_ms to do so,
+    // kills it if it stays, and returns once it has gone. Nothing when it
+    // does not run.
+    virtual void end() = 0;
+    static constexpr int quit_wait_ms = 2000;
 
 Q_SIGNALS:
     void started();
 };
 
 // A QProcess whose output is discarded (the host never reads it, and an
-// unread pipe would hold it in memory).
+// unread pipe would hold it in memory). Destroyed while the program runs, it
+// ends it as end() does.
 std::unique_ptr<PreviewProcess> make_preview_process();
 
 class ThirdPartyView : public QWidget {
@@ -68,6 +74,8 @@ public:
 
     void start();
     bool is_dead();
+    // Shut-down: the window search stops and the program is ended (PreviewProcess::end).
+    void end();
 
     QMdiArea* mdiArea = nullptr;
     QWidget* parent_widget = nullptr;

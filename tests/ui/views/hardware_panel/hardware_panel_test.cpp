@@ -227,6 +227,18 @@ TEST(HardwarePanel, WatchdogRestartsADeadPreviewAfterItsGaps) {
     EXPECT_EQ(p.process->starts, 4);
 }
 
+TEST(HardwarePanel, ShutDownEndsThePreviewAndTheWatchdogStartsItNoMore) {
+    Panel p(true);
+    ASSERT_EQ(p.process->starts, 1);
+    p.process->state = QProcess::Running;
+    p.panel->end_3d();
+    EXPECT_EQ(p.process->ends, 1);
+    EXPECT_EQ(p.process->state, QProcess::NotRunning);
+    p.clock += 100;
+    p.panel->watch_and_start_3d();
+    EXPECT_EQ(p.process->starts, 1);
+}
+
 TEST(HardwarePanel, WatchdogCalledFromAnotherThreadRunsOnTheGuiThread) {
     Panel p(true);
     p.process->state = QProcess::NotRunning;

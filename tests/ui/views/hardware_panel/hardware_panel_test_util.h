@@ -54,6 +54,7 @@ public:
     struct Record {
         int starts = 0;
         int closes = 0;
+        int ends = 0;
         QString program;
         QStringList arguments;
         QString working_directory;
@@ -73,6 +74,10 @@ public:
     bool exists() const override { return r_->exists; }
     void close() override {
         ++r_->closes;
+        r_->state = QProcess::NotRunning;
+    }
+    void end() override {
+        ++r_->ends;
         r_->state = QProcess::NotRunning;
     }
     void report_started() { Q_EMIT started(); }

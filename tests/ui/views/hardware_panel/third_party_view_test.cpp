@@ -81,6 +81,26 @@ TEST(PreviewHost, DeadOrAlive) {
     }
 }
 
+// Shut-down ends the real program: one that quits when asked, and one that
+// ignores the request and is killed after the wait.
+TEST(PreviewProcess, EndLeavesNoProgramRunning) {
+    const std::pair<const char*, QStringList> programs[] = {
+        {"/bin/sleep", {QStringLiteral("30")}},
+        {"/bin/sh", {QStringLiteral("-c"), QStringLiteral("trap '' TERM; while :; do sleep 0.2; done")}},
+    };
+    for (const auto& [program, arguments] : programs) {
+        auto process = make_preview_process();
+        process->start(QString::fromLatin1(program), arguments, QStringLiteral("/"));
+        const qint64 pid = process->processId();
+        ASSERT_GT(pid, 0) << program;
+        ASSERT_TRUE(process->exists()) << program;
+        process->end();
+        EXPECT_EQ(process->state(), QProcess::NotRunning) << program;
+        EXPECT_FALSE(platform::process_exists(pid)) << program << " is gone, not left behind";
+        process->end();  // once more: nothing to do
+    }
+}
+
 TEST(PreviewHost, AWindowThatNeverShowsCostsFortyLookupsAndOneErrorLine) {
     Host h;
     QTextBrowser console;
