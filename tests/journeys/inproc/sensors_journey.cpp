@@ -44,7 +44,11 @@ protected:
 TEST_F(SensorsJourney, CalibrationsLedChannelAndTrackerSettingsOnAllTrackers) {
     const int code = run_program([&] {
         ASSERT_TRUE(wait_connected(15)) << "the program connects to the receiver it finds";
+        // The channel and the tracker settings are advanced settings, shown once they are switched on.
+        ASSERT_TRUE(click("SwitchButton_35"));
+        EXPECT_TRUE(wait_for([&] { return toasted("高级设置可能会影响效果"); }, 5s));
         ASSERT_TRUE(click("pushButton_5")) << "the configuration page";
+        EXPECT_TRUE(widget("frame_132")->isVisible() && widget("frame_152")->isVisible());
 
         // Gyroscope: all fifteen lie still on the table.
         ASSERT_EQ(sensors.zelvo_sim_set_motion(ZELVO_SIM_MOTION_LYING, 0x7FFF, sim.zelvo_sim_now()), ZELVO_SIM_OK);
@@ -154,14 +158,15 @@ TEST_F(SensorsJourney, FrequencyTrimRunsWithItsMarkerAndItsTableSurvives) {
         ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     };
     const int code = run_program([&] {
-        ASSERT_EQ(sim.zelvo_sim_set_freq_error(2, 6.0), ZELVO_SIM_OK);
-        ASSERT_EQ(sim.zelvo_sim_set_freq_error(5, -4.2), ZELVO_SIM_OK);
+        // Two trackers off frequency, one a little (inside the band), the others exact.
+        const double errors[] = {0.0, 0.5, 6.0, 0.0, 0.0, -4.2};
+        for (int n = 0; n < 6; ++n) ASSERT_EQ(sim.zelvo_sim_set_freq_error(n, errors[n]), ZELVO_SIM_OK);
         ASSERT_TRUE(wait_connected(6)) << "the program connects to the receiver it finds";
         // One step per decision against the error, until the reading is inside the band.
         EXPECT_TRUE(wait_for([&] {
             return sim.zelvo_sim_get_freq_trim(2) == 96 - 5 && sim.zelvo_sim_get_freq_trim(5) == 96 + 3;
         }, 90s)) << sim.zelvo_sim_get_freq_trim(2) << " " << sim.zelvo_sim_get_freq_trim(5);
-        EXPECT_EQ(sim.zelvo_sim_get_freq_trim(0), 96) << "a tracker without an error keeps the default";
+        for (const int n : {0, 1, 3, 4}) EXPECT_EQ(sim.zelvo_sim_get_freq_trim(n), 96) << "inside the band: the default, node " << n;
         const auto readings = worker().get_freq_offset();
         ASSERT_TRUE(readings && *readings);
         for (int n = 0; n < 6; ++n) EXPECT_LT(std::abs((**readings)[static_cast<std::size_t>(n)]), 1.8) << n;
