@@ -61,6 +61,7 @@
 #include "core/drive/radio_sim_test_util.h"
 #include "core/manager/sensors_sim_test_util.h"
 #include "journeys/journey_test_util.h"
+#include "ui/qstring_printer_test_util.h"
 #include "ui/startup/startup.h"
 
 namespace tarvix::journey {

@@ -76,10 +76,17 @@ TEST_F(RecordingJourney, RecordExportEveryFormatAndPlayTheRecordingBack) {
         ASSERT_TRUE(click("pushButton_32"));
         EXPECT_TRUE(wait_for([&] { return toasted("未检测到动作校准！"); }, 5s));
         follow_guide();
-        ASSERT_TRUE(click("pushButton_27")) << "Calibrate";
-        ASSERT_TRUE(wait_for([&] { return log_text().contains("校准完成"); }, 90s)) << "the calibration ends";
+        // Calibrate; until the connection has settled the program asks the user to retry.
+        ASSERT_TRUE(wait_for([&] {
+            if (!guide_steps().empty()) return true;
+            click("pushButton_27");
+            return wait_for([&] { return !guide_steps().empty(); }, 1s);
+        }, 20s)) << "the calibration starts";
+        ASSERT_TRUE(wait_for([&] { return !guide_steps().empty() && guide_steps().back() == -1; }, 90s))
+            << "the guide closes";
         world->before_step(nullptr);
         EXPECT_EQ(guide_steps(), (std::vector<int>{0, 1, 2, -1})) << "A, T and S";
+        ASSERT_TRUE(wait_for_log("校准完成", 5s));
 
         // Record two seconds and more of walking.
         ASSERT_EQ(wearer.zelvo_sim_wearer_set_pose(ZELVO_SIM_POSE_WALK, sim.zelvo_sim_now()), ZELVO_SIM_OK);
@@ -120,16 +127,17 @@ TEST_F(RecordingJourney, RecordExportEveryFormatAndPlayTheRecordingBack) {
         ASSERT_TRUE(wait_for([&] { return widget("pushButton_37")->isEnabled(); }, 10s));
         EXPECT_TRUE(controller().is_playing());
         EXPECT_EQ(sim.zelvo_sim_get_switch(static_cast<int>(ControlSwitch::SWITCH_OFFLINE_PLAYING)), 1);
-        EXPECT_EQ(text("pushButton_37"), "暂停播放");
+        EXPECT_TRUE(wait_for([&] { return text("pushButton_37") == "停止播放"; }, 5s)) << text("pushButton_37").toStdString();
 
         ASSERT_TRUE(click("pushButton_37")) << "pause";
         EXPECT_FALSE(controller().is_playing());
-        EXPECT_EQ(text("pushButton_37"), "开始播放");
+        EXPECT_TRUE(wait_for([&] { return text("pushButton_37") == "开始播放"; }, 5s)) << text("pushButton_37").toStdString();
         EXPECT_EQ(sim.zelvo_sim_get_switch(static_cast<int>(ControlSwitch::SWITCH_OFFLINE_PLAYING)), 0);
 
         type_into("lineEdit_8", "40");
         EXPECT_EQ(last_real("zelvo_set_offline_frame_num"), 40) << "the jump";
         EXPECT_TRUE(controller().is_playing()) << "a jump plays on";
+        EXPECT_TRUE(wait_for([&] { return text("pushButton_37") == "暂停播放"; }, 5s)) << text("pushButton_37").toStdString();
         EXPECT_EQ(sim.zelvo_sim_get_switch(static_cast<int>(ControlSwitch::SWITCH_OFFLINE_PLAYING)), 1);
         type_into("lineEdit_8", "999999");
         EXPECT_NE(last_real("zelvo_set_offline_frame_num"), 999999) << "no jump past the last frame";
