@@ -116,14 +116,21 @@ TEST_F(SensorsJourney, CalibrationsLedChannelAndTrackerSettingsOnAllTrackers) {
             << " ticks " << controller().thread_update_ui()->loop().counter();
         const int strength_before = strength->value();
         const int power_before = power->value();
-        click(strength);
+        ASSERT_TRUE(click(strength));
         key("CompactSpinBox", Qt::Key_Down);
         ASSERT_EQ(strength->value(), strength_before - 1);
-        ASSERT_TRUE(wait_for([&] { return controller().power_anti_mag_change_counter.load() == 0; }, 30s));
-        click(power);
+        // The job locks the controls and gives them back once the trackers have taken the value.
+        const auto job_done = [&] {
+            if (!wait_for([&] { return controller().power_anti_mag_change_counter.load() == 0; }, 30s)) return false;
+            pump(100ms);  // the job's queued widget changes
+            return wait_for([&] { return strength->isEnabled() && power->isEnabled(); }, 10s);
+        };
+        ASSERT_TRUE(job_done());
+        EXPECT_EQ(strength->value(), strength_before - 1);
+        ASSERT_TRUE(click(power));
         key("CompactSpinBox_2", Qt::Key_Down);
         ASSERT_EQ(power->value(), power_before - 1);
-        ASSERT_TRUE(wait_for([&] { return controller().power_anti_mag_change_counter.load() == 0; }, 30s));
+        ASSERT_TRUE(job_done());
         const int want_strict = strength_before - 1 + 27;
         EXPECT_TRUE(wait_for([&] {
             return all_states(15, [&](const zelvo_fb::State& s) { return s.MagStrictValue() == want_strict; });
