@@ -27,12 +27,24 @@
 //   ticker steps it by 1/60 s every 16 ms of real time so the world lives on
 //   (frames, recording, playback). The refresh loop keeps the system clock, as
 //   the freshness of records is wall-clock time (options.stepped_refresh puts
-//   its schedule on the world clock). `world.hold_when(pred)` stops
-//   the world (every stepping thread waits) once pred holds, so the journey can
-//   act at a chosen moment (a Cancel mid-update); `world.release()` lets it go.
-// - Dialogs: the controller's file dialogs answer from `answer_open()` /
-//   `answer_save()` (cancelled when nothing is queued; every caption asked is
-//   in `dialogs_asked`); modal message boxes are answered with `on_modal()`.
+//   its schedule on the world clock). The pose manager runs on `world` too.
+//   `world->hold_when(pred)` stops the world (every stepping thread waits)
+//   once pred holds (pred may take the length of the step asked), so the
+//   journey can act at a chosen moment (a Cancel mid-update, the box turned
+//   when the countdown starts); `world->release()` lets it go.
+//   `world->before_step(hook)` runs on the stepping thread before each step
+//   (follow_guide() uses it to pose the wearer). Both end with the script.
+// - Settings: options.settings is written as data/config.data with the
+//   first-run marker (by default only the Chinese language, which the checks
+//   of texts assume); options.prepare adds files (markers) to `work`.
+// - Dialogs: the controller's file dialogs and the export's save dialog answer
+//   from `answer_open()` / `answer_save()` (cancelled when nothing is queued;
+//   every caption or filter asked is in `dialogs_asked`); modal message boxes
+//   are answered with `on_modal()`.
+// - Typical user obstacles are part of the journey: advanced settings hidden
+//   until SwitchButton_35 is on, a calibration refused until the connection
+//   has settled (retry), a job's controls locked until it ends.
+// - A failed journey keeps its log as artefacts/inproc_journeys/<test>.log.
 // - Outcomes: widgets (find, text), toasts shown (`toasts`), the log
 //   (`log_text`, `wait_for_log`), the simulator's read-back (`sim`, `radio`,
 //   `sensors`, `wearer`) and the files under `work`.
