@@ -49,14 +49,16 @@ TEST_F(InProcJourney, FirmwareOfAllTrackersWithACancelThenTheReceiver) {
         ASSERT_TRUE(wait_for([&] { return !controller().is_updating_firmware.load(); }, 60s));
         EXPECT_TRUE(wait_for([&] { return toasted("已取消更新！"); }, 5s));
         EXPECT_TRUE(wait_for_log("已取消更新！", 5s));
-        EXPECT_TRUE(widget("pushButton_6")->isEnabled());
-        EXPECT_FALSE(widget("pushButton_13")->isEnabled());
+        EXPECT_TRUE(wait_for([&] { return widget("pushButton_6")->isEnabled() && !widget("pushButton_13")->isEnabled(); }, 5s))
+            << "Update back, Cancel off";
         EXPECT_EQ(versions(), before) << "nothing installed after a cancel";
         EXPECT_NE(partial, " 100%");
 
-        // The update itself.
+        // The update itself, under 30 % loss: success is reported only when every tracker has the image.
+        ASSERT_EQ(radio.zelvo_sim_radio_set_loss(0.3), ZELVO_SIM_OK);
         ASSERT_TRUE(click("pushButton_6"));
         ASSERT_TRUE(wait_for([&] { return !controller().is_updating_firmware.load(); }, 120s));
+        ASSERT_EQ(radio.zelvo_sim_radio_set_loss(0.0), ZELVO_SIM_OK);
         EXPECT_TRUE(wait_for([&] { return toasted("固件更新成功，新固件版本是:v_30"); }, 5s)) << toasts.join("\n").toStdString();
         EXPECT_TRUE(wait_for([&] { return text("label_10") == " 100%"; }, 5s)) << text("label_10").toStdString();
         EXPECT_TRUE(wait_for([&] { return versions() == std::vector<std::int64_t>(15, 30); }, 30s))

@@ -3,18 +3,21 @@
 // LED colour, the radio channel and back, anti-magnetic strength and RF
 // power; and the frequency trim that the marker file switches on.
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QSpinBox>
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 #include "core/drive/pri_driver.h"
 #include "core/zelvo_worker/zelvo_worker.h"
 #include "journeys/inproc_journey_util.h"
 #include "ui/manager/ui_manager.h"
 #include "ui/manager/ui_update.h"
+#include "ui/views/hardware_panel/hardware_panel.h"
 
 namespace tarvix::journey {
 namespace {
@@ -105,6 +108,30 @@ TEST_F(SensorsJourney, CalibrationsLedChannelAndTrackerSettingsOnAllTrackers) {
         EXPECT_TRUE(wait_for([&] {
             return all_states(15, [](const zelvo_fb::State& s) { return s.Rgb() && s.Rgb()->X() == 200; });
         }, 5s)) << "every tracker lit red 200";
+
+        // Under 30 % loss the trackers the program names as failed are exactly those without the colour.
+        ASSERT_EQ(radio.zelvo_sim_radio_set_loss(0.3), ZELVO_SIM_OK);
+        type_into("lineEdit_6", "90");
+        toasts.clear();
+        ASSERT_TRUE(wait_for([&] { return widget("pushButton_9")->isEnabled(); }, 10s));
+        ASSERT_TRUE(click("pushButton_9"));
+        ASSERT_TRUE(wait_for([&] { return toasted("更新RGB完成") || toasted("LED颜色设置失败"); }, 60s))
+            << toasts.join("\n").toStdString();
+        ASSERT_EQ(radio.zelvo_sim_radio_set_loss(0.0), ZELVO_SIM_OK);
+        QStringList missing;
+        for (int n = 0; n < 15; ++n) {
+            const auto st = state(n);
+            if (!st || !st->Rgb() || st->Rgb()->Y() != 90)
+                missing << QStringLiteral("'%1'").arg(
+                    QCoreApplication::translate("har", ui::HardwarePanel::slot_names()[static_cast<std::size_t>(n)]));
+        }
+        std::printf("LED colour under 30%% loss: %d trackers without it\n", static_cast<int>(missing.size()));
+        if (missing.isEmpty()) {
+            EXPECT_TRUE(toasted("更新RGB完成，如未生效，请再次更新！")) << toasts.join("\n").toStdString();
+        } else {
+            EXPECT_TRUE(toasted(QStringLiteral("LED颜色设置失败:[%1]").arg(missing.join(", "))))
+                << "missing " << missing.join(", ").toStdString() << "; " << toasts.join("\n").toStdString();
+        }
 
         // Anti-magnetic strength and RF power, one step down each with the keyboard.
         auto* strength = find<QSpinBox>("CompactSpinBox");
