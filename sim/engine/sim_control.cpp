@@ -195,6 +195,10 @@ const std::map<std::string, Handler>& commands() {
              const int32_t r = zelvo_sim_wearer_segment(static_cast<int32_t>(a.integer(0)), static_cast<int32_t>(a.integer(1)), q);
              return r == ZELVO_SIM_OK ? reals(q, 4) : status(r);
          }},
+        {"wearer_set_worn_on",
+         [](const Args& a) {
+             return status(zelvo_sim_wearer_set_worn_on(static_cast<int32_t>(a.integer(0)), static_cast<int32_t>(a.integer(1))));
+         }},
         {"wearer_set_headset",
          [](const Args& a) {
              return status(zelvo_sim_wearer_set_headset(static_cast<int32_t>(a.integer(0)), a.real(1), a.real(2), a.real(3)));

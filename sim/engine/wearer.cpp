@@ -81,6 +81,8 @@ struct Settings {
     double eye_height = 1.66;
     std::optional<double> headset_heading;
     double headset_roll = 0.0;
+    // The body slot each tracker is strapped to (a spare tracker moved to another place).
+    std::map<int, int> worn_on;
 };
 
 // The frame change from the wearer's frame (z up, facing -x, +y right) to the
@@ -217,7 +219,7 @@ public:
         const auto n = static_cast<std::uint64_t>(node);
         const Vec3 jitter{noise(world.seed, 405, n, sample), noise(world.seed, 406, n, sample), noise(world.seed, 407, n, sample)};
         const Quat j = quat_axis_angle(jitter, 0.0005);
-        return quat_mul(quat_mul(heading(heading_offset(world, node)), quat_mul(body_segment(world, node, t), j)),
+        return quat_mul(quat_mul(heading(heading_offset(world, node)), quat_mul(body_segment(world, worn_on(node), t), j)),
                         mounting(world, node));
     }
 
@@ -256,6 +258,16 @@ public:
         settings_.eye_height = eye_height;
         settings_.headset_heading = g;
         settings_.headset_roll = roll;
+    }
+    void set_worn_on(int node, int slot) {
+        std::lock_guard l(lock_);
+        if (slot == node) settings_.worn_on.erase(node);
+        else settings_.worn_on[node] = slot;
+    }
+    int worn_on(int node) const {
+        std::lock_guard l(lock_);
+        const auto it = settings_.worn_on.find(node);
+        return it == settings_.worn_on.end() ? node : it->second;
     }
     void set_s_torso_pitch(double pitch) {
         std::lock_guard l(lock_);
@@ -408,6 +420,12 @@ ZELVO_SIM_WEARER_EXPORT int32_t zelvo_sim_wearer_set_headset(int32_t mode, doubl
                                                              double roll) {
     if (mode != ZELVO_SIM_HEADSET_OFF && mode != ZELVO_SIM_HEADSET_FOLLOW) return ZELVO_SIM_BAD_ARGUMENT;
     return with_wearer([&](Wearer& w) { w.set_headset(mode, eye_height, heading, roll); return int32_t{ZELVO_SIM_OK}; });
+}
+
+ZELVO_SIM_WEARER_EXPORT int32_t zelvo_sim_wearer_set_worn_on(int32_t node, int32_t slot) {
+    if (node < 0 || node >= zelvo_sim::kTrackerCount || slot < 0 || slot >= zelvo_sim::kTrackerCount)
+        return ZELVO_SIM_BAD_ARGUMENT;
+    return with_wearer([&](Wearer& w) { w.set_worn_on(node, slot); return int32_t{ZELVO_SIM_OK}; });
 }
 
 ZELVO_SIM_WEARER_EXPORT int32_t zelvo_sim_wearer_segment(int32_t node, int32_t pose, double* quat4) {

@@ -59,7 +59,9 @@ enum {
     /* The segment rotation B (w, x, y, z) of slot `node` in `pose`, without sway (the walk at its start). */   \
     X(int32_t, zelvo_sim_wearer_segment, (int32_t node, int32_t pose, double* quat4))                         \
     /* The headset: mode, eye height (m), heading about the vertical and roll about the forward axis (rad). */  \
-    X(int32_t, zelvo_sim_wearer_set_headset, (int32_t mode, double eye_height, double heading, double roll))
+    X(int32_t, zelvo_sim_wearer_set_headset, (int32_t mode, double eye_height, double heading, double roll))   \
+    /* Straps tracker `node` to the segment of body slot `slot` (its own slot: back home). */                  \
+    X(int32_t, zelvo_sim_wearer_set_worn_on, (int32_t node, int32_t slot))
 
 #ifdef __cplusplus
 }

@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 
 #include <array>
+#include <map>
+#include <queue>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -17,6 +19,7 @@
 #include <optional>
 #include <thread>
 
+#include "formats/base64.h"
 #include "formats/pickle.h"
 #include "journeys/journey_test_util.h"
 
@@ -52,7 +55,9 @@ ConfigMap base_settings(const char* mode) {
     ConfigMap shortcuts{{"pose_cal", keys({"control", "shift", "F9"})},
                         {"advanced_pose_cal", keys({"control", "shift", "F10"})},
                         {"head_angle_cal", keys({"control", "shift", "F11"})}};
-    ConfigMap common{{"shortcut_config", ConfigValue(std::move(shortcuts))}};
+    // A structured setting is stored as the base64 text of its own pickle.
+    const auto packed = pickle::write(ConfigValue(std::move(shortcuts)));
+    ConfigMap common{{"shortcut_config", packed ? ConfigValue(base64::encode(*packed)) : ConfigValue()}};
     return ConfigMap{{"MainWindow", ConfigValue(std::move(window))}, {"common", ConfigValue(std::move(common))}};
 }
 
@@ -114,11 +119,13 @@ protected:
         run = std::make_unique<ProgramRun>(desktop, work);
         ASSERT_TRUE(run->start());
         ASSERT_FALSE(run->wait_for_window().isEmpty()) << "the main window appears";
-        ASSERT_TRUE(wait_until([&] { return run->log_text().contains("连接成功!"); }, std::chrono::seconds(30)))
-            << "the program connects to the receiver it finds";
-        ASSERT_EQ(sim("ping"), "ok");
+        ASSERT_TRUE(connected(*run)) << "the program connects to the receiver it finds";
     }
 
+    // The program opened the receiver it found (its success is a toast, not a log line).
+    static bool connected(const ProgramRun& r) {
+        return wait_until([&] { return r.simctl("call_count zelvo_worker_open").out == "ok 1"; }, std::chrono::seconds(30));
+    }
     QString sim(const QString& command) const { return run->simctl(command).out; }
     double sim_now() const { return words_as_reals(sim("now")).at(0); }
     long long count(const char* function) const { return sim(QStringLiteral("call_count ") + function).section(' ', 1).toLongLong(); }
@@ -153,42 +160,46 @@ protected:
         return log.mid(from);
     }
 
-    // The engine's tables of its last settings update, and the T-pose references they imply.
+    // The engine's tables of its last settings update: the reference table
+    // and the inverses of the T-pose references.
     struct Tables {
         std::vector<double> reference, tpose_inverse;
-        double height_scale = 0;
     };
     Tables engine_tables() const {
         const Record r = record_of(sim("last_call zelvo_update_setting"));
         Tables t;
         t.reference = r.block(12);
         t.tpose_inverse = r.block(13);
-        if (r.items.size() > 4) t.height_scale = r.items[4].toDouble();
         return t;
     }
     double truth_heading(int node) const { return words_as_reals(sim(QStringLiteral("wearer_truth %1").arg(node))).at(4); }
     // The wearer's T-pose reference of a tracker: segment in the pose (A for the torso) after its mounting.
-    Quat truth_reference(int node) const {
+    Quat truth_reference(int place, int node) const {
         const auto t = words_as_reals(sim(QStringLiteral("wearer_truth %1").arg(node)));
-        const bool torso = node == 0 || node == 7 || node == 8;
-        const auto b = words_as_reals(sim(QStringLiteral("wearer_segment %1 %2").arg(node).arg(torso ? 1 : 2)));
+        const bool torso = place == 0 || place == 7 || place == 8;
+        const auto b = words_as_reals(sim(QStringLiteral("wearer_segment %1 %2").arg(place).arg(torso ? 1 : 2)));
         return product({b.at(0), b.at(1), b.at(2), b.at(3)}, {t.at(0), t.at(1), t.at(2), t.at(3)});
     }
 
     // The recovered mountings: each slot's heading within 1.5 degrees of its
     // pair's mean correction (the solve shares one heading per pair), its
     // T-pose reference within 2.5 degrees of the truth.
-    void expect_recovered(const Tables& t, const std::vector<int>& slots) const {
+    // `served_by` names the tracker that serves a slot where it is not the slot's own.
+    void expect_recovered(const Tables& t, const std::vector<int>& places, const std::map<int, int>& served_by = {}) const {
         ASSERT_EQ(t.reference.size(), 60u);
         ASSERT_EQ(t.tpose_inverse.size(), 60u);
         static const std::array<int, 15> partner = {0, 2, 1, 4, 3, 5, 6, 7, 8, 10, 9, 12, 11, 13, 14};
-        for (const int s : slots) {
-            const double a = -truth_heading(s), b = -truth_heading(partner[std::size_t(s)]);
+        const auto tracker = [&](int s) {
+            const auto it = served_by.find(s);
+            return it == served_by.end() ? s : it->second;
+        };
+        for (const int s : places) {
+            const double a = -truth_heading(tracker(s)), b = -truth_heading(tracker(partner[std::size_t(s)]));
             const double expected = a + wrap(b - a) / 2;
             EXPECT_LT(std::abs(wrap(heading_of(slot(t.reference, s)) - expected)), 1.5 * deg) << "slot " << s;
             Quat reference = slot(t.tpose_inverse, s);
             for (int k = 1; k < 4; ++k) reference[std::size_t(k)] = -reference[std::size_t(k)];
-            EXPECT_LT(angle_between(reference, truth_reference(s)), 2.5 * deg) << "slot " << s;
+            EXPECT_LT(angle_between(reference, truth_reference(s, tracker(s))), 2.5 * deg) << "slot " << s;
         }
     }
 
@@ -200,32 +211,39 @@ protected:
     std::vector<int> steps;
 };
 
-// Whether the preview's status line (drawn by the stand-in preview) is part
-// of what the screen shows is for a person to judge; this keeps the picture.
+// A screenshot kept among the journey artefacts, for a person to look at
+// (the guide, the body diagram, the preview's frame count).
 void keep_screenshot(const Desktop& desktop, const char* name) { (void)desktop.screenshot(name); }
 
-TEST_F(CalibrationJourney, PcCalibrationByHotKeyRecoversTheMountingsAndAPoorLinkEndsTheDoubleTapOneEarly) {
+// Six-axis fusion: each tracker's heading is its own, so the torso's
+// references are what the solve can be held to.
+TEST_F(CalibrationJourney, PcSixAxisCalibrationByHotKeyRecoversTheTorsoAndAPoorLinkEndsTheDoubleTapOneEarly) {
     ConfigMap settings = base_settings("PC");
     settings.set("pc", ConfigValue(ConfigMap{{"pc_chest_double_click_function", true}}));
+    settings.set("com", ConfigValue(ConfigMap{{"cal_six_axis_mode", true}}));
     start(settings);
     if (HasFatalFailure()) return;
     // The connection settles before a calibration may start.
     std::this_thread::sleep_for(std::chrono::milliseconds(4500));
     log_mark = run->log_text().size();
     ASSERT_EQ(count("zelvo_update_setting"), 0) << "nothing calibrated yet: no tables sent";
+    // The pose manager's start: the panels' switches and the capture parameters reached the engine.
+    EXPECT_EQ(sim("get_switch 0"), "ok 1") << "SWITCH_FILTER";
+    EXPECT_EQ(sim("get_switch 45"), "ok 0") << "SWITCH_VR_WIP_REPLACE_ENABLE, sent at start";
+    EXPECT_GE(count("zelvo_update_mocap_params"), 1);
 
     QElapsedTimer timer;
     timer.start();
     const double sim_start = sim_now();
     key("ctrl+shift+F9");
     const QString first = follow_guide(std::chrono::seconds(60));
-    std::printf("standard PC calibration in the program: %.1f s (simulated %.1f s)\n", timer.elapsed() / 1000.0,
+    std::printf("standard six-axis PC calibration in the program: %.1f s (simulated %.1f s)\n", timer.elapsed() / 1000.0,
                 sim_now() - sim_start);
     EXPECT_TRUE(first.contains("开始校准[动作校准][PC]")) << first.toStdString();
     ASSERT_TRUE(first.contains("校准完成")) << first.toStdString();
-    EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, -1})) << "A, T and S, no B pose in a standard nine-axis calibration";
+    EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 3, -1})) << "A, T, S and, in six-axis fusion, the B pose";
     const Tables sent = engine_tables();
-    expect_recovered(sent, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14});
+    expect_recovered(sent, {0, 7, 8});
     EXPECT_EQ(sim("get_switch 36"), "ok 0") << "the pose freeze is released after the calibration";
     keep_screenshot(desktop, "calibration_pc_done");
 
@@ -309,6 +327,118 @@ TEST_F(CalibrationJourney, VrAdvancedCalibrationWithTheHeadsetThenTheHeadingCali
     const auto height = saved_setting(work, "sk", "final_height");
     ASSERT_TRUE(height);
     EXPECT_DOUBLE_EQ(height->to_double(), 175.09) << "eye height 1.66 m: the saved body height";
+}
+
+// The centres of the blobs of `colour` in the left third of a screenshot
+// (the hardware panel's body diagram), with their radius.
+struct Blob {
+    QPointF centre;
+    double radius = 0;
+};
+std::vector<Blob> blobs_of(const QImage& image, QColor colour) {
+    const int w = image.width() / 3, h = image.height();
+    std::vector<char> seen(static_cast<std::size_t>(w * h), 0);
+    const auto matches = [&](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return std::abs(c.red() - colour.red()) < 12 && std::abs(c.green() - colour.green()) < 12 &&
+               std::abs(c.blue() - colour.blue()) < 12;
+    };
+    std::vector<Blob> out;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (seen[std::size_t(y * w + x)] || !matches(x, y)) continue;
+            std::queue<QPoint> todo;
+            todo.push({x, y});
+            seen[std::size_t(y * w + x)] = 1;
+            double sx = 0, sy = 0;
+            int n = 0;
+            while (!todo.empty()) {
+                const QPoint p = todo.front();
+                todo.pop();
+                sx += p.x(), sy += p.y(), ++n;
+                for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                    const QPoint q = p + d;
+                    if (q.x() < 0 || q.y() < 0 || q.x() >= w || q.y() >= h || seen[std::size_t(q.y() * w + q.x())]) continue;
+                    if (!matches(q.x(), q.y())) continue;
+                    seen[std::size_t(q.y() * w + q.x())] = 1;
+                    todo.push(q);
+                }
+            }
+            if (n >= 20) out.push_back({{sx / n, sy / n}, std::sqrt(n / pi)});
+        }
+    return out;
+}
+
+TEST_F(CalibrationJourney, ASpareTrackerDraggedToAPlaceServesTheNextCalibrationAndStaysAfterARestart) {
+    // The left upper leg's tracker is off; the left hand's spare tracker is strapped to that thigh.
+    start(base_settings("PC"));
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(sim("set_trackers 0x7ffd"), "ok");
+    ASSERT_EQ(sim("wearer_set_worn_on 13 1"), "ok");
+    std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+
+    // The body diagram's dots of the trackers that are on (dark theme): the
+    // diagram's picture points map onto the screen by one scale per axis,
+    // fixed by the outermost dots (left hand 65, right hand 535; head 80, feet 1320).
+    const QImage shot(desktop.screenshot("replace_before_drag"));
+    const std::vector<Blob> dots = blobs_of(shot, QColor(0, 250, 39));
+    ASSERT_EQ(dots.size(), 14u) << "fourteen trackers on";
+    double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9, radius = 0;
+    for (const Blob& b : dots) {
+        x0 = std::min(x0, b.centre.x()), x1 = std::max(x1, b.centre.x());
+        y0 = std::min(y0, b.centre.y()), y1 = std::max(y1, b.centre.y());
+        radius = std::max(radius, b.radius);
+    }
+    const double ax = (x1 - x0) / (535 - 65), ay = (y1 - y0) / (1320 - 80);
+    const auto screen = [&](double px, double py) { return QPointF(x0 + ax * (px - 65), y0 + ay * (py - 80)); };
+    const QPointF from = screen(65, 740);                                // the left hand's dot
+    const QPointF to = screen(240, 840) - QPointF(1.1 * radius, 0);      // the left upper leg's drop place
+    const QString win = run->window();
+    ASSERT_FALSE(win.isEmpty());
+    const auto mouse = [&](QStringList args) { run_tool(desktop.display(), "xdotool", args); };
+    mouse({"mousemove", "--sync", QString::number(int(from.x())), QString::number(int(from.y()))});
+    mouse({"mousedown", "1"});
+    for (int k = 1; k <= 10; ++k) {
+        const QPointF p = from + (to - from) * (k / 10.0);
+        mouse({"mousemove", "--sync", QString::number(int(p.x())), QString::number(int(p.y()))});
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    mouse({"mouseup", "1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    keep_screenshot(desktop, "replace_after_drag");
+
+    // The next calibration serves the thigh with the spare tracker.
+    log_mark = run->log_text().size();
+    key("ctrl+shift+F9");
+    const QString log = follow_guide(std::chrono::seconds(60));
+    ASSERT_TRUE(log.contains("校准完成")) << log.toStdString();
+    const Record map = record_of(sim("last_call zelvo_update_replace_nodes"));
+    ASSERT_EQ(map.items.size(), 2u);
+    EXPECT_EQ(map.items[0], "x0d000000") << "tracker 13";
+    EXPECT_EQ(map.items[1], "x01000000") << "stands in for place 1";
+    expect_recovered(engine_tables(), {0, 1, 2, 3, 4, 7, 8}, {{1, 13}});
+    EXPECT_EQ(run->close_and_wait(), 0);
+
+    // After a restart the replacement is still in force: the next calibration sends it again.
+    ProgramRun again(desktop, work);
+    ASSERT_TRUE(again.start());
+    ASSERT_FALSE(again.wait_for_window().isEmpty());
+    run.reset();
+    ASSERT_TRUE(connected(again));
+    ASSERT_EQ(again.simctl("set_trackers 0x7ffd").out, "ok");
+    std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+    keep_screenshot(desktop, "replace_after_restart");
+    const long long before = again.simctl("call_count zelvo_update_replace_nodes").out.section(' ', 1).toLongLong();
+    key("ctrl+shift+F9");
+    ASSERT_TRUE(wait_until(
+        [&] { return again.simctl("call_count zelvo_update_replace_nodes").out.section(' ', 1).toLongLong() > before; },
+        std::chrono::seconds(15)));
+    const Record again_map = record_of(again.simctl("last_call zelvo_update_replace_nodes").out);
+    ASSERT_EQ(again_map.items.size(), 2u);
+    EXPECT_EQ(again_map.items[0], "x0d000000");
+    EXPECT_EQ(again_map.items[1], "x01000000");
+    // Closed while that calibration runs: the process still ends normally.
+    EXPECT_EQ(again.close_and_wait(), 0);
 }
 
 }  // namespace

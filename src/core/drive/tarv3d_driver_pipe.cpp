@@ -179,6 +179,31 @@ QString Tarv3DPipe::get_pipe_suffix() const { return read_pipe_suffix(options_.p
 
 // -- the queue --
 
+BlockCache::~BlockCache() {
+    for (const Kept& k : kept_) ::operator delete(k.block);
+}
+
+void* BlockCache::take(std::size_t bytes) {
+    for (Kept& k : kept_) {
+        if (k.block != nullptr && k.bytes == bytes) {
+            void* block = k.block;
+            k = {};
+            return block;
+        }
+    }
+    return ::operator new(bytes);
+}
+
+void BlockCache::give(void* block, std::size_t bytes) noexcept {
+    for (Kept& k : kept_) {
+        if (k.block == nullptr) {
+            k = {bytes, block};
+            return;
+        }
+    }
+    ::operator delete(block);
+}
+
 void Tarv3DPipe::send_msg(QByteArray data) {
     std::lock_guard lock(queue_mutex_);
     push_control(std::move(data));

@@ -12,6 +12,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -141,6 +142,41 @@ private:
 // skeleton messages are never dropped, but one still waiting is superseded by
 // a newer one of its type while no preview is connected. After every new
 // connection the preview gets the latest settings, theme and skeleton again.
+// The heap blocks a std::deque gives back, kept for its next requests of the
+// same size (a few of each), so that a queue whose length stays bounded stops
+// taking new blocks once it has run a while. Used under its owner's lock.
+class BlockCache {
+public:
+    BlockCache() = default;
+    BlockCache(const BlockCache&) = delete;
+    BlockCache& operator=(const BlockCache&) = delete;
+    ~BlockCache();
+    void* take(std::size_t bytes);
+    void give(void* block, std::size_t bytes) noexcept;
+
+private:
+    struct Kept {
+        std::size_t bytes = 0;
+        void* block = nullptr;
+    };
+    std::array<Kept, 8> kept_{};
+};
+
+template <class T>
+struct CachingAllocator {
+    using value_type = T;
+    BlockCache* cache;
+    explicit CachingAllocator(BlockCache* c) noexcept : cache(c) {}
+    template <class U>
+    CachingAllocator(const CachingAllocator<U>& other) noexcept : cache(other.cache) {}  // NOLINT
+    T* allocate(std::size_t n) { return static_cast<T*>(cache->take(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { cache->give(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const CachingAllocator<U>& other) const noexcept {
+        return cache == other.cache;
+    }
+};
+
 class Tarv3DPipe {
 public:
     struct Options {
@@ -210,7 +246,9 @@ private:
     std::atomic<bool> quit_{false};  // cancels the pipe's waits
 
     mutable std::mutex queue_mutex_;
-    std::deque<Entry> msg_q_;
+    // Frames come and go at 60 a second: the queue's blocks are reused.
+    BlockCache block_cache_;
+    std::deque<Entry, CachingAllocator<Entry>> msg_q_{CachingAllocator<Entry>(&block_cache_)};
     std::size_t queued_frames_ = 0;
     std::vector<QByteArray> latest_;  // the last settings, theme and skeleton messages
 

@@ -3,7 +3,8 @@
 // could deadlock at shut-down, when the pools are joined after the event
 // loop has ended).
 //
-// load and play are queued to the player; playing() answers from a flag that
+// The Qt Multimedia player is made when the first prompt is loaded. load and
+// play are queued to the player; playing() answers from a flag that
 // play() raises at once and the player lowers when it stops, so a prompt just
 // started counts as playing before the GUI thread has begun it.
 #pragma once
@@ -36,6 +37,9 @@ public:
     bool playing() override { return playing_.load(); }
 
 private:
+    QMediaPlayer& player();  // GUI thread
+
+    float volume_ = 1.0f;
     std::unique_ptr<QAudioOutput> output_;
     std::unique_ptr<QMediaPlayer> player_;
     std::atomic<bool> playing_{false};

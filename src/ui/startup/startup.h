@@ -8,7 +8,8 @@
 //    7 window icon              8 run flag true             9 monospace font
 //   10 event compression       11 translator               12 radio command driver
 //   13 main window (the frame's own collection registered in 6)
-//   14 signal hub              15 controller (UiManager, a child of the window)
+//   14 signal hub              15 controller (UiManager, a child of the window;
+//      it makes the pose manager, which reads data/data/data_hh)
 //   17 window shown, raised, activated  16 splash finishes on the window (once
 //      the window is exposed, so 17 comes first)  18 event loop
 // Shut-down: the main window's close handler clears the run flag; after the

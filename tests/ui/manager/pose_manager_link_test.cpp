@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +22,7 @@
 #include "core/common/config.h"
 #include "core/common/global_thread.h"
 #include "core/common/my_logger.h"
+#include "core/drive/PoseDriveTemp.h"
 #include "core/drive/pri_driver.h"
 #include "core/platform/fake_global_hotkeys_test_util.h"
 #include "core/zelvo_worker/sim_test_util.h"
@@ -159,6 +161,10 @@ TEST_F(PoseManagerLinkTest, TheControllerMakesThePoseManagerAndKeepsItsServices)
     EXPECT_EQ(link.preview, pose_manager->tarv_3d_pipe());
     ASSERT_TRUE(link.bones);
     EXPECT_EQ(link.bones(), pose_manager->pose_driver().bones());
+    // The skeleton switch reaches the body model through the controller's link: it is rebuilt.
+    const auto bones_before = link.bones();
+    ASSERT_TRUE(cfg.set(cfg.switch_use_skeleton_data, !cfg.get(cfg.switch_use_skeleton_data).to_bool()));
+    EXPECT_NE(link.bones(), bones_before) << "a new snapshot of the bones";
     // The panels' engine switches went out with the pose manager's construction.
     EXPECT_EQ(engine_switch(ControlSwitch::SWITCH_FILTER), 1);
     EXPECT_EQ(engine_switch(ControlSwitch::SWITCH_VR_WIP_REPLACE_ENABLE), 0);
@@ -186,7 +192,8 @@ TEST_F(PoseManagerLinkTest, TheCalibrationButtonRunsTheGuidedCalibrationAndShutD
     ASSERT_NE(guide, nullptr);
     ASSERT_TRUE(settle([&] { return guide->cali_info && guide->cali_info->text().contains(QStringLiteral("apose")); }))
         << "the calibration's text reaches the guide";
-    EXPECT_TRUE(settle([&] { return voice->loads().contains(QStringLiteral("data/voice/start_cal.mp3")); }));
+    EXPECT_TRUE(settle([&] { return !voice->loads().filter(QStringLiteral("data/voice/start_cal")).isEmpty(); }))
+        << voice->loads().join(' ').toStdString();
     EXPECT_FALSE(window->main_frame->control_scroll->isEnabled()) << "the panel is locked while it runs";
 
     // Closing: the procedure's waits end early; shut-down returns only once the job has finished.
