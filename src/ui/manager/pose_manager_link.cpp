@@ -58,6 +58,8 @@ PoseManagerFactory program_pose_manager(PoseManagerLinkOptions options) {
         o.guide = held->guide.get();
         o.voice = held->voice.get();
         o.work_dir = options.work_dir;
+        if (options.clock) o.clock = *options.clock;
+        if (options.save_dialog) o.save_dialog = options.save_dialog;
         if (HardwarePanel* panel = main_window.hardware_panel.get()) {
             o.node_name = [panel](int place) {
                 return place >= 0 && place < hardware_view::slot_count ? panel->get_node_name(place) : QString::number(place);

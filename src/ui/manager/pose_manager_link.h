@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "ui/manager/ui_manager.h"
 
@@ -27,6 +28,10 @@ struct PoseManagerLinkOptions {
     std::function<std::unique_ptr<VoicePlayer>()> make_voice;
     // Called with the pose manager once it is made (tests).
     std::function<void(PoseManager&)> made;
+    // The pose manager's clock (unset: the system's) and the export's
+    // save-file dialog (empty: QFileDialog's); tests.
+    std::optional<DriverClock> clock;
+    std::function<std::optional<QString>(const QString& start_folder, const QString& filter)> save_dialog;
 };
 
 PoseManagerFactory program_pose_manager(PoseManagerLinkOptions options = {});

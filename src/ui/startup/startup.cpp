@@ -173,7 +173,7 @@ int run(int& argc, char** argv, const Options& options) {
         finished(current, context);
 
         current = Step::radio_driver;
-        auto driver = ReadUtil::create();
+        auto driver = options.driver_clock ? ReadUtil::create(*options.driver_clock) : ReadUtil::create();
         if (!driver) throw std::runtime_error(driver.error().describe());
         hard_drive = std::move(*driver);
         context.hard_drive = hard_drive.get();
@@ -186,6 +186,7 @@ int run(int& argc, char** argv, const Options& options) {
 
         current = Step::signal_hub;
         common_signal = std::make_unique<ui::MySignals>(main->window(), main->form_objects);
+        context.hub = common_signal.get();
         finished(current, context);
 
         current = Step::controller;
@@ -199,6 +200,7 @@ int run(int& argc, char** argv, const Options& options) {
         // The controller makes the pose manager (calibrations, engine switches,
         // recording, hot keys, the preview feed) over the window's guide and names.
         controller_deps.make_pose_manager = ui::program_pose_manager();
+        if (options.controller_deps) options.controller_deps(controller_deps);
         threads.controller = new ui::UiManager(*main, *hard_drive, *common_signal, *trans, std::move(controller_deps));
         context.controller = threads.controller.data();
         finished(current, context);

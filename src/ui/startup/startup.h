@@ -28,6 +28,8 @@
 #include <functional>
 #include <optional>
 
+#include "core/drive/radio_link.h"
+
 class QApplication;
 class QPixmap;
 class QSplashScreen;
@@ -38,8 +40,10 @@ namespace tarvix {
 class ReadUtil;
 class UserTranslator;
 namespace ui {
+class MySignals;
 class UiManager;
-}
+struct UiManagerDeps;
+}  // namespace ui
 
 namespace startup {
 
@@ -77,6 +81,7 @@ struct Context {
     UserTranslator* trans = nullptr;
     ReadUtil* hard_drive = nullptr;
     QWidget* main_window = nullptr;  // the top-level window of step 13
+    ui::MySignals* hub = nullptr;     // step 14
     ui::UiManager* controller = nullptr;
 };
 
@@ -88,6 +93,11 @@ struct Options {
     // Called after each step on the GUI thread; an exception it throws fails
     // start-up at that step like any other error (tests).
     std::function<void(Step, Context&)> after_step;
+    // The radio command driver's clock (step 12); unset: the system's.
+    std::optional<DriverClock> driver_clock;
+    // Edits the controller's dependencies just before step 15 builds it
+    // (tests: its clocks, the file dialogs).
+    std::function<void(ui::UiManagerDeps&)> controller_deps;
 };
 
 // Runs start-up, the event loop and shut-down; returns the exit code
