@@ -157,6 +157,9 @@ struct World {
     ReplyFaults reply;
     CallLog calls;
     std::map<int, int> switches;
+    // The VMC stream runs from zelvo_open_vmc until SWITCH_VMC turns it off
+    // (opening it again starts it again), as the program switches it.
+    bool vmc_running = true;
     std::map<int, double> double_values;
     std::array<int, 3> vr_status{0, 0, 0};
     // The headset pose the control API set; in force once set (hmd_set), and
