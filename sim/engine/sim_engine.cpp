@@ -149,8 +149,7 @@ void SimEngine::run() {
                 build_frame(next_frame_++, frame);
                 frames[frame_count++] = encode_frame(frame);
             }
-            const auto vmc_switch = world.switches.find(kSwitchVmc);
-            vmc_on = vmc_switch == world.switches.end() || vmc_switch->second != 0;
+            vmc_on = world.vmc_running;
         }
         {
             std::lock_guard guard(events_lock_);

@@ -480,6 +480,10 @@ ZELVO_SIM_EXPORT int32_t zelvo_set_pc_model_version(zelvo_handle h, int32_t vers
 ZELVO_SIM_EXPORT int32_t zelvo_open_vmc(zelvo_handle h, int32_t port) {
     record(engine(h), "zelvo_open_vmc", ArgRecord().i(port));
     engine(h).vmc().open(port);
+    {
+        std::lock_guard guard(engine(h).lock);
+        engine(h).world.vmc_running = true;
+    }
     return engine(h).vmc().port() != 0 ? 1 : 0;
 }
 
@@ -530,6 +534,7 @@ ZELVO_SIM_EXPORT int32_t zelvo_set_switch(zelvo_handle h, int32_t switch_type, i
     // A new recording starts empty.
     if (switch_type == kSwitchRecordFbx && on && !was_on) e.world.recording.frames.clear();
     e.world.switches[switch_type] = on ? 1 : 0;
+    if (switch_type == kSwitchVmc) e.world.vmc_running = on != 0;
     return 1;
 }
 

@@ -157,6 +157,9 @@ struct World {
     ReplyFaults reply;
     CallLog calls;
     std::map<int, int> switches;
+    // The VMC stream runs from zelvo_open_vmc until SWITCH_VMC turns it off
+    // (opening it again starts it again), as the program switches it.
+    bool vmc_running = true;
     std::map<int, double> double_values;
     // pipe_on, connected, path_failed. A real engine makes its pipe to the
     // SteamVR driver as it starts, whether SteamVR runs or not (it fails only

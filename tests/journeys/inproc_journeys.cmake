@@ -16,7 +16,9 @@ if(TARVIX_WITH_UI AND TARGET tarvix_ui AND TARGET tarvix)
   target_compile_definitions(tarvix_inproc_journeys PRIVATE
     TARVIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TARVIX_BINARY_DIR="${CMAKE_BINARY_DIR}")
   add_dependencies(tarvix_inproc_journeys tarvix zelvo_sim)
-  foreach(_shipped tarv3d tarvix_body_template_data tarvix_sim_firmware tarvix_firmware_fixtures)
+  # The avatar journey makes its avatars with the generators of tools/.
+  foreach(_shipped tarv3d tarvix_body_template_data tarvix_sim_firmware tarvix_firmware_fixtures
+                   tarvix_avatar_gen_tool pmx_humanoid_gen)
     if(TARGET ${_shipped})
       add_dependencies(tarvix_inproc_journeys ${_shipped})
     endif()

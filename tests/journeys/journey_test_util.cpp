@@ -139,18 +139,29 @@ bool ProgramRun::start() {
 
 QString ProgramRun::wait_for_window(std::chrono::seconds timeout) {
     const QString pid = QString::number(process_.processId());
-    // The window manager's own list of managed windows ("id desktop pid host
-    // title"): the program's top-level window, not one of its inner native
-    // windows or the preview's. It counts once the same window has stood for a
-    // second: a window whose flags change after it was first shown is a new
-    // X window.
+    // The window manager's own list of managed windows with their geometry
+    // ("id desktop pid x y w h host title"): of the program's top-level
+    // windows the largest that is not the splash (which stands alone for a
+    // while), the main window, not a toast or one of its inner native windows
+    // (the preview has a pid of its own). It counts
+    // once the same window has stood for a second: a window whose flags change
+    // after it was first shown is a new X window.
     const auto current = [&] {
-        const Outcome listed = run_tool(desktop_.display(), "wmctrl", {"-l", "-p"}, 3000);
+        const Outcome listed = run_tool(desktop_.display(), "wmctrl", {"-l", "-p", "-G"}, 3000);
+        QString largest;
+        qint64 largest_area = 0;
         for (const QString& line : listed.out.split('\n')) {
             const QStringList f = line.simplified().split(' ');
-            if (f.size() >= 5 && f[2] == pid && f[4].startsWith("Tarvix")) return f[0];
+            if (f.size() < 8 || f[2] != pid) continue;
+            const qint64 area = f[5].toLongLong() * f[6].toLongLong();
+            if (area <= largest_area) continue;
+            const Outcome type = run_tool(desktop_.display(), "xprop", {"-id", f[0], "_NET_WM_WINDOW_TYPE"}, 3000);
+            if (!type.out.contains("_NET_WM_WINDOW_TYPE_SPLASH")) {
+                largest_area = area;
+                largest = f[0];
+            }
         }
-        return QString();
+        return largest;
     };
     QString seen;
     int stable = 0;

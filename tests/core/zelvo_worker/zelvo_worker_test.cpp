@@ -623,6 +623,10 @@ TEST_F(ZelvoWorkerTest, VmcStreamsToTheLocalPortUntilSwitchedOff) {
     step(0.1);
     SimWorkerTest::sleep_ms(20);
     EXPECT_FALSE(listener.hasPendingDatagrams());
+    // Switched on again, the program opens the output again: the stream resumes.
+    EXPECT_EQ(worker->open_vmc(listener.localPort()), 1);
+    step(0.1);
+    EXPECT_TRUE(wait_for([&] { return listener.hasPendingDatagrams(); })) << "streaming again after a new open";
 }
 
 TEST_F(ZelvoWorkerTest, PassThroughSettersSendTheirValues) {

@@ -415,7 +415,10 @@ void FileDropFrame::dropEvent(QDropEvent* event) {
     const QMimeData* data = event->mimeData();
     if (data == nullptr || !data->hasUrls() || data->urls().isEmpty()) return;
     const QString path = data->urls().front().toLocalFile();
-    if (suffix_listed(path)) Q_EMIT fileDropped(path);
+    if (!suffix_listed(path)) return;
+    // Taken: the source of the drag learns that its file was used.
+    event->acceptProposedAction();
+    Q_EMIT fileDropped(path);
 }
 
 bool FileDropFrame::eventFilter(QObject* watched, QEvent* event) {

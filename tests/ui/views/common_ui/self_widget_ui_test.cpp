@@ -478,9 +478,11 @@ TEST(FileDropFrame, AcceptsOneLocalFileWithAListedEnding) {
         // Straight to the handler: Qt delivers drops only after an accepted
         // drag enter, and the handler itself looks only at the first file.
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        drop.setAccepted(false);
         static_cast<QObject&>(frame).event(&drop);
         const bool announced = c.accepted || c.urls.size() > 1;
         ASSERT_EQ(dropped.count(), announced ? 1 : 0);
+        EXPECT_EQ(drop.isAccepted(), announced) << "a file taken is a drop accepted";
         if (announced) {
             EXPECT_EQ(dropped[0][0].toString(), QUrl(c.urls.front()).toLocalFile());
         }

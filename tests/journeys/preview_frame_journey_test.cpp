@@ -1,0 +1,245 @@
+// Journey: the embedded 3D preview and the program's own window frame. The
+// user has turned the system title bar off and chosen the light theme; the
+// preview shows inside the window in that theme, comes back by itself after
+// it was killed, and the frame's title bar moves, maximises, restores and
+// closes the window.
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <csignal>
+#include <cstdlib>
+#include <optional>
+
+#include "journeys/journey_test_util.h"
+#include "journeys/settings_file.h"
+
+namespace tarvix::journey {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Geometry {
+    int x = 0, y = 0, w = 0, h = 0;
+    friend bool operator==(const Geometry&, const Geometry&) = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Geometry& g) {
+    return os << g.w << "x" << g.h << "+" << g.x << "+" << g.y;
+}
+
+quint64 x_id(const QString& text) { return text.trimmed().toULongLong(nullptr, 0); }
+
+// A window's absolute geometry from xwininfo.
+std::optional<Geometry> geometry_of(const QString& display, const QString& window) {
+    const Outcome info = run_tool(display, "xwininfo", {"-id", window});
+    if (info.exit_code != 0) return std::nullopt;
+    const auto field = [&](const char* name) {
+        const auto m = QRegularExpression(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(name))).match(info.out);
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    };
+    return Geometry{field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height")};
+}
+
+// Whether `ancestor` is among the X parents of `window`.
+bool inside(const QString& display, const QString& window, const QString& ancestor) {
+    QString current = window;
+    for (int depth = 0; depth < 30; ++depth) {
+        const Outcome tree = run_tool(display, "xwininfo", {"-tree", "-id", current});
+        const auto m = QRegularExpression(QStringLiteral("Parent window id: (0x[0-9a-fA-F]+)")).match(tree.out);
+        if (!m.hasMatch()) return false;
+        current = m.captured(1);
+        if (x_id(current) == x_id(ancestor)) return true;
+        if (tree.out.contains(QStringLiteral("Parent window id: %1 (the root window)").arg(current))) return false;
+    }
+    return false;
+}
+
+qint64 window_pid(const QString& display, const QString& window) {
+    const Outcome pid = run_tool(display, "xdotool", {"getwindowpid", window});
+    return pid.exit_code == 0 ? pid.out.toLongLong() : -1;
+}
+
+qint64 parent_pid(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return -1;
+    // "pid (comm) state ppid ...": the name may hold spaces, so read after its ')'.
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> rest = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return rest.size() > 1 ? rest[1].toLongLong() : -1;
+}
+
+// The preview's window embedded in `main`, owned by a child of `program`.
+struct Preview {
+    QString window;
+    qint64 pid = -1;
+};
+
+std::optional<Preview> embedded_preview(const QString& display, const QString& main, qint64 program) {
+    const Outcome found = run_tool(display, "xdotool", {"search", "--onlyvisible", "--name", "^Tarvix3D_instance$"});
+    for (const QString& window : found.out.split('\n', Qt::SkipEmptyParts)) {
+        const qint64 pid = window_pid(display, window);
+        if (pid > 0 && parent_pid(pid) == program && inside(display, window, main)) return Preview{window, pid};
+    }
+    return std::nullopt;
+}
+
+// The share of a grid of points in `area` of a screenshot that have `colour`.
+double share_of(const QString& png, const Geometry& area, QRgb colour) {
+    const QImage image(png);
+    if (image.isNull() || area.w <= 0 || area.h <= 0) return 0.0;
+    int total = 0, matching = 0;
+    for (int y = area.y + 2; y < area.y + area.h - 2; y += 6)
+        for (int x = area.x + 2; x < area.x + area.w - 2; x += 6) {
+            if (!image.valid(x, y)) continue;
+            ++total;
+            matching += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+        }
+    return total > 0 ? static_cast<double>(matching) / total : 0.0;
+}
+
+// The stand-in preview's background in the light theme.
+constexpr QRgb kLightBackground = 0xF2F2F2;
+
+void click(const QString& display, int x, int y) {
+    run_tool(display, "xdotool", {"mousemove", "--sync", QString::number(x), QString::number(y), "click", "1"});
+}
+
+// Presses the left button at (x, y), moves the pointer by (dx, dy) in ten
+// steps and lets go. The move the title bar hands to the window manager
+// begins at the first motion it sees, so the window follows by the drag less
+// at most a step; the window manager gets a moment to take the pointer over.
+void drag(const QString& display, int x, int y, int dx, int dy) {
+    run_tool(display, "xdotool", {"mousemove", "--sync", QString::number(x), QString::number(y), "mousedown", "1"});
+    for (int step = 1; step <= 10; ++step) {
+        run_tool(display, "xdotool",
+                 {"mousemove", "--sync", QString::number(x + dx * step / 10), QString::number(y + dy * step / 10)});
+        if (step == 1) QThread::msleep(300);
+    }
+    run_tool(display, "xdotool", {"mouseup", "1"});
+}
+
+// The frame's title-bar buttons: 46 x 32 each at the right end of the window,
+// minimise, maximise, close.
+constexpr int kButtonWidth = 46;
+constexpr int kTitleHeight = 32;
+QPoint maximise_button(const Geometry& g) { return {g.x + g.w - kButtonWidth * 3 / 2, g.y + kTitleHeight / 2}; }
+QPoint close_button(const Geometry& g) { return {g.x + g.w - kButtonWidth / 2, g.y + kTitleHeight / 2}; }
+
+TEST(Journey, EmbeddedPreviewFollowsTheThemeAndComesBackAndTheOwnFrameMovesMaximisesRestoresCloses) {
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ok()) << "Xvfb with openbox";
+    const QString& display = desktop.display();
+    QTemporaryDir tmp;
+    const QString work = fresh_working_folder(tmp);
+    ASSERT_FALSE(work.isEmpty());
+    QFile marker(work + "/data/__inited__");
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    ASSERT_TRUE(write_settings(work, ConfigValue::Map{{"com", ConfigValue::Map{{"use_system_titlebar", false},
+                                                                                {"user_them0", "light"},
+                                                                                {"global_render_3d1", true}}}}));
+
+    ProgramRun run(desktop, work);
+    ASSERT_TRUE(run.start());
+    const QString main = run.wait_for_window();
+    ASSERT_FALSE(main.isEmpty()) << "the main window appears";
+    const qint64 program = window_pid(display, main);
+    ASSERT_GT(program, 0);
+
+    // The preview runs as the program's child, its window inside the main window.
+    std::optional<Preview> first;
+    ASSERT_TRUE(wait_until([&] { return (first = embedded_preview(display, main, program)).has_value(); }, 30s))
+        << "the preview is embedded";
+    const auto area = geometry_of(display, first->window);
+    ASSERT_TRUE(area);
+    EXPECT_GT(area->w, 200);
+    EXPECT_GT(area->h, 150);
+    EXPECT_GT(share_of(desktop.screenshot("preview_embedded_light"), *area, kLightBackground), 0.6)
+        << "the preview is drawn in the light theme";
+
+    // Killed, the preview is started again by the program's watchdog and embedded anew.
+    ASSERT_EQ(::kill(static_cast<pid_t>(first->pid), SIGKILL), 0);
+    std::optional<Preview> second;
+    ASSERT_TRUE(wait_until(
+        [&] {
+            second = embedded_preview(display, main, program);
+            return second && second->pid != first->pid;
+        },
+        40s))
+        << "the watchdog restarts the preview; log: " << run.log_text().toStdString()
+        << "\nwindows: " << run_tool(display, "xdotool", {"search", "--name", "Tarvix3D"}).out.toStdString();
+    const auto again = geometry_of(display, second->window);
+    ASSERT_TRUE(again);
+    EXPECT_GT(share_of(desktop.screenshot("preview_restarted_light"), *again, kLightBackground), 0.6)
+        << "the restarted preview keeps the theme";
+
+    // The window has no frame of the window manager's: its title bar is the program's.
+    EXPECT_EQ(run_tool(display, "xprop", {"-id", main, "_NET_FRAME_EXTENTS"}).out, "_NET_FRAME_EXTENTS(CARDINAL) = 0, 0, 0, 0");
+    const auto start = geometry_of(display, main);
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->w, 1280);
+    EXPECT_EQ(start->h, 850);
+    desktop.screenshot("frameless_window");
+
+    // Moved by its title bar.
+    // (Clear of the screen's edges, where the window manager holds a window back.)
+    drag(display, start->x + 300, start->y + kTitleHeight / 2, -60, -50);
+    std::optional<Geometry> moved;
+    EXPECT_TRUE(wait_until(
+        [&] {
+            moved = geometry_of(display, main);
+            return moved && std::abs(moved->x - (start->x - 60)) <= 6 && std::abs(moved->y - (start->y - 50)) <= 5;
+        },
+        5s))
+        << "moved from " << *start << " to " << (moved ? *moved : Geometry{});
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->w, start->w);
+
+    // Maximised by its maximise button: the whole screen.
+    const QPoint max = maximise_button(*moved);
+    click(display, max.x(), max.y());
+    std::optional<Geometry> maximised;
+    EXPECT_TRUE(wait_until(
+        [&] {
+            maximised = geometry_of(display, main);
+            return maximised && *maximised == Geometry{0, 0, 1280, 1024};
+        },
+        5s))
+        << "maximised to " << (maximised ? *maximised : Geometry{});
+    EXPECT_TRUE(run_tool(display, "xprop", {"-id", main, "_NET_WM_STATE"}).out.contains("_NET_WM_STATE_MAXIMIZED_HORZ"));
+    desktop.screenshot("frameless_maximised");
+
+    // Restored by the same button, to where it was.
+    const QPoint restore = maximise_button(maximised ? *maximised : Geometry{0, 0, 1280, 1024});
+    click(display, restore.x(), restore.y());
+    std::optional<Geometry> restored;
+    EXPECT_TRUE(wait_until(
+        [&] {
+            restored = geometry_of(display, main);
+            return restored && *restored == *moved;
+        },
+        5s))
+        << "restored to " << (restored ? *restored : Geometry{}) << ", was " << *moved;
+
+    // Closed by its close button: the program ends normally and saves.
+    const QPoint close = close_button(restored ? *restored : *moved);
+    click(display, close.x(), close.y());
+    EXPECT_EQ(run.wait_for_exit(40s), 0);
+
+    bool restart_logged = false;
+    for (const QString& name : {QStringLiteral("stdout.txt"), QStringLiteral("log/sys_out.log")}) {
+        QFile f(work + "/" + name);
+        if (f.open(QIODevice::ReadOnly)) restart_logged |= f.readAll().contains("Tarv3d exist, restart 3d preview now!");
+    }
+    EXPECT_TRUE(restart_logged) << "the watchdog's restart is written down";
+    const auto saved = read_settings(work);
+    ASSERT_TRUE(saved);
+    const ConfigValue* titlebar = setting_in(*saved, "com", "use_system_titlebar");
+    ASSERT_TRUE(titlebar);
+    EXPECT_EQ(*titlebar, ConfigValue(false));
+}
+
+}  // namespace
+}  // namespace tarvix::journey
