@@ -1571,6 +1571,10 @@
         <source>校准异常</source>
         <translation>خطأ في المعايرة</translation>
     </message>
+    <message>
+        <source>同步姿态和校准信息失败</source>
+        <translation>فشلت مزامنة الوضعية ومعلومات المعايرة</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

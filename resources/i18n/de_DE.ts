@@ -1571,6 +1571,10 @@ Knoten außerhalb der Box ausschalten! Alle ausschalten, dann die Knoten in der 
         <source>校准异常</source>
         <translation>Kalibrierungsfehler</translation>
     </message>
+    <message>
+        <source>同步姿态和校准信息失败</source>
+        <translation>Synchronisierung von Pose und Kalibrierung fehlgeschlagen</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

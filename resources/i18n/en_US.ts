@@ -1571,6 +1571,10 @@ Shut down nodes outside box! Power all off, then power boxed nodes on</translati
         <source>校准异常</source>
         <translation>Calibration Error</translation>
     </message>
+    <message>
+        <source>同步姿态和校准信息失败</source>
+        <translation>Sync posture and calibration info failed</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1571,6 +1571,10 @@ Reinicie SteamVR para aplicarlo.</translation>
         <source>校准异常</source>
         <translation>Error de calibración</translation>
     </message>
+    <message>
+        <source>同步姿态和校准信息失败</source>
+        <translation>Error al sincronizar pose y calibración</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

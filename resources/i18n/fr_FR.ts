@@ -1571,6 +1571,10 @@ Redémarrez SteamVR pour l&apos;appliquer.</translation>
         <source>校准异常</source>
         <translation>Erreur de calibrage</translation>
     </message>
+    <message>
+        <source>同步姿态和校准信息失败</source>
+        <translation>Échec de synchro. de la pose et du calibrage</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1571,6 +1571,10 @@ Spegnere i nodi fuori dalla custodia! Spegnere tutto, poi accendere quelli nella
         <source>校准异常</source>
         <translation>Errore di calibrazione</translation>
     </message>
+    <message>
+        <source>同步姿态和校准信息失败</source>
+        <translation>Sincronizzazione posa e calibrazione non riuscita</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

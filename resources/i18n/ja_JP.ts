@@ -1571,6 +1571,10 @@ SteamVRの再起動後に反映されます！</translation>
         <source>校准异常</source>
         <translation>校正エラー</translation>
     </message>
+    <message>
+        <source>同步姿态和校准信息失败</source>
+        <translation>姿勢とキャリブレーション情報の同期に失敗</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1571,6 +1571,10 @@ SteamVR을 다시 시작해야 적용됩니다!</translation>
         <source>校准异常</source>
         <translation>보정 오류</translation>
     </message>
+    <message>
+        <source>同步姿态和校准信息失败</source>
+        <translation>자세 및 캘리브레이션 정보 동기화 실패</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

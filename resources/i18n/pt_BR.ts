@@ -1571,6 +1571,10 @@ Desligue os nós fora da caixa! Desligue todos e ligue os que estão na caixa</t
         <source>校准异常</source>
         <translation>Erro de calibração</translation>
     </message>
+    <message>
+        <source>同步姿态和校准信息失败</source>
+        <translation>Falha ao sincronizar pose e calibração</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

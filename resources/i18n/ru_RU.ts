@@ -1571,6 +1571,10 @@
         <source>校准异常</source>
         <translation>Ошибка калибровки</translation>
     </message>
+    <message>
+        <source>同步姿态和校准信息失败</source>
+        <translation>Сбой синхронизации позы и калибровки</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

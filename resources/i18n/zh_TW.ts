@@ -1571,6 +1571,10 @@
         <source>校准异常</source>
         <translation>校準異常</translation>
     </message>
+    <message>
+        <source>同步姿态和校准信息失败</source>
+        <translation>同步姿態和校準資訊失敗</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

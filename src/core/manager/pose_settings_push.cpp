@@ -14,6 +14,11 @@
 
 namespace tarvix {
 
+namespace {
+// Reached through a variable, so marked for the catalogues here.
+const char* const sync_failed = QT_TRANSLATE_NOOP("log", "同步姿态和校准信息失败");
+}  // namespace
+
 PoseCalibration PoseState::get() const {
     std::lock_guard g(lock_);
     return value_;
@@ -36,7 +41,7 @@ void SettingsPush::update_config_call_back(const QString& update_type) {
         const auto pushed = update_worker_setting(false);
         if (!pushed)
             l_.reporter.show_toast_and_log(QStringLiteral("sync"),
-                                           tr_log("同步姿态和校准信息失败") + QLatin1Char(':') +
+                                           tr_log(sync_failed) + QLatin1Char(':') +
                                                QString::fromStdString(pushed.error().describe()),
                                            MsgLevel::Error);
     } else if (update_type == QLatin1String("param")) {
@@ -112,7 +117,7 @@ Result<void> SettingsPush::push_locked() {
                                         body.rotation_vector, body.rotation_vector_15, ref_ucs, tpose_ucs_i, root_hmd,
                                         vr_mode, open_nodes, body.target_height_scale, cal.height_offset));
     if (!accepted)
-        l_.reporter.show_toast_and_log(QStringLiteral("sync"), tr_log("同步姿态和校准信息失败"), MsgLevel::Error);
+        l_.reporter.show_toast_and_log(QStringLiteral("sync"), tr_log(sync_failed), MsgLevel::Error);
     return ok();
 }
 
