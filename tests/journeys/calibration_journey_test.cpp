@@ -22,6 +22,7 @@
 #include "formats/base64.h"
 #include "formats/pickle.h"
 #include "journeys/journey_test_util.h"
+#include "journeys/settings_file.h"
 
 namespace tarvix::journey {
 namespace {
@@ -30,15 +31,9 @@ constexpr double pi = std::numbers::pi;
 constexpr double deg = pi / 180.0;
 using Quat = std::array<double, 4>;
 
-// The settings file the program loads: the pickle of `groups` with its first
-// 7 bytes moved to the end, and the first-run marker beside it.
-void write_settings(const QString& work, const ConfigMap& groups) {
-    const auto bytes = pickle::write(ConfigValue(groups));
-    ASSERT_TRUE(bytes) << bytes.error().describe();
-    const QByteArray plain(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size()));
-    QFile f(work + "/data/config.data");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(plain.mid(7) + plain.left(7));
+// The settings file the program loads, and the first-run marker beside it.
+void prepare_settings(const QString& work, const ConfigMap& groups) {
+    ASSERT_TRUE(write_settings(work, ConfigValue(groups)));
     QFile marker(work + "/data/__inited__");
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
 }
@@ -114,7 +109,7 @@ protected:
         ASSERT_TRUE(desktop.ok()) << "Xvfb with openbox";
         work = fresh_working_folder(tmp);
         ASSERT_FALSE(work.isEmpty());
-        write_settings(work, settings);
+        prepare_settings(work, settings);
         if (HasFatalFailure()) return;
         run = std::make_unique<ProgramRun>(desktop, work);
         ASSERT_TRUE(run->start());

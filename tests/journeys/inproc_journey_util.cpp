@@ -25,6 +25,7 @@
 #include <array>
 
 #include "formats/pickle.h"
+#include "journeys/settings_file.h"
 #include "ui/common/toast/toast.h"
 #include "ui/manager/pose_manager_link.h"
 #include "ui/manager/ui_manager.h"
@@ -147,15 +148,9 @@ private:
 
 }  // namespace
 
-// The settings file as the program reads it: the pickle of `groups` with its
-// first 7 bytes moved to the end; the first-run marker beside it.
-void write_settings(const QString& work, const ConfigMap& groups) {
-    const auto bytes = pickle::write(ConfigValue(groups));
-    ASSERT_TRUE(bytes) << bytes.error().describe();
-    const QByteArray plain(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size()));
-    QFile f(work + "/data/config.data");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(plain.mid(7) + plain.left(7));
+// The settings file the program loads, and the first-run marker beside it.
+void prepare_settings(const QString& work, const ConfigMap& groups) {
+    ASSERT_TRUE(write_settings(work, ConfigValue(groups)));
     QFile marker(work + "/data/__inited__");
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
 }
@@ -192,7 +187,7 @@ void InProcJourney::TearDown() {
 
 int InProcJourney::run_program(const std::function<void()>& script) {
     g_program_ran = true;
-    if (!options.settings.empty()) write_settings(work, options.settings);
+    if (!options.settings.empty()) prepare_settings(work, options.settings);
     if (options.prepare) options.prepare(work);
     world = std::make_unique<WorldClock>(sim, radio);
     EXPECT_EQ(sim.zelvo_sim_set_seed(options.seed), ZELVO_SIM_OK);

@@ -63,7 +63,13 @@ protected:
             static const int poses[] = {ZELVO_SIM_POSE_A, ZELVO_SIM_POSE_T, ZELVO_SIM_POSE_S, ZELVO_SIM_POSE_B};
             if (step >= 0 && step < 4) wearer.zelvo_sim_wearer_set_pose(poses[step], sim.zelvo_sim_now());
         }, Qt::DirectConnection);
-        const bool done = click("pushButton_27") && wait_for([&] { return toasted("校准完成"); }, 60s);
+        // Until the connection has settled the program asks the user to retry.
+        const bool started = wait_for([&] {
+            if (guide->isVisible()) return true;
+            click("pushButton_27");
+            return wait_for([&] { return guide->isVisible(); }, 1s);
+        }, 20s);
+        const bool done = started && wait_for([&] { return toasted("校准完成"); }, 60s);
         QObject::disconnect(follow);
         return done;
     }
