@@ -457,6 +457,9 @@ void MainWindow::on_close(QCloseEvent* event) {
     // The listener thread is joined now, before the event loop returns.
     hotkeys.shutdown();
     event->accept();
+    // The event loop ends with the main window, even while a toast (a window
+    // of its own) is still up: Qt's last-window rule would wait for it.
+    QCoreApplication::quit();
 }
 
 }  // namespace tarvix::ui
