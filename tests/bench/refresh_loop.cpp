@@ -182,12 +182,32 @@ int main(int argc, char** argv) {
     ChannelFields channel = channel_fields(fields);
     SettingSyncIo sync_io;
     sync_io.update_enable = channel_io.update_enable;
-    ui::RefreshHooks hooks;
-    hooks.update_freq_change_button = [&] { return update_freq_change_button(channel_io, channel); };
-    hooks.update_sync_sensor_control_widget_en = [&](bool en) {
-        SettingSync::update_sync_sensor_control_widget_en(sync_io, en);
+    // The bench's controller: only the per-pass maintenance work; the rest
+    // (toasts, the connection, the gestures, adoption and skeletons) is not
+    // what it measures.
+    class Hooks final : public ui::RefreshHooks {
+    public:
+        Hooks(ChannelIo& io, ChannelFields& channel, SettingSyncIo& sync) : io_(io), channel_(channel), sync_(sync) {}
+        void show_toast_and_log(const QString&, const QString&, MsgLevel, int, const QString&, bool) override {}
+        void auto_register_vr_driver() override {}
+        void set_dynamic_label_by_status() override {}
+        Result<void> update_freq_change_button() override { return tarvix::update_freq_change_button(io_, channel_); }
+        void update_sync_sensor_control_widget_en(bool en) override {
+            SettingSync::update_sync_sensor_control_widget_en(sync_, en);
+        }
+        void submit_sync_job() override {}
+        int sync_sensor_controls() override { return 0; }
+        Result<void> update_device_info() override { return {}; }
+        Result<bool> handle_import_from_dict(const json::Value&) override { return false; }
+        void vr_calibrate_sensor_space() override {}
+        void pose_calibrate() override {}
+
+    private:
+        ChannelIo& io_;
+        ChannelFields& channel_;
+        SettingSyncIo& sync_;
     };
-    TimedHost host(hub, main_window.get(), &panel, nullptr, std::move(hooks));
+    TimedHost host(hub, main_window.get(), &panel, nullptr, std::make_unique<Hooks>(channel_io, channel, sync_io));
     RefreshLoopDeps deps{**driver, *(*driver)->workers, cfg, fields, dst, host};
     deps.com0com = [] { return Com0comProbe{}; };
     std::atomic<bool> running{true};

@@ -41,6 +41,24 @@ void DeviceStatus::mark_connected(double now, double steady_now) {
     connected.store(true);
 }
 
+bool DeviceStatus::mark_available() {
+    ConnectStatus seen = connect_status.load();
+    do {
+        // "connected" with the flag still down is an open half-way through mark_connected.
+        if (seen == ConnectStatus::connecting || seen == ConnectStatus::connected || connected.load()) return false;
+    } while (!connect_status.compare_exchange_weak(seen, ConnectStatus::available));
+    return true;
+}
+
+bool DeviceStatus::mark_lost() {
+    ConnectStatus seen = connect_status.load();
+    do {
+        if (seen == ConnectStatus::connecting || !connected.load()) return false;
+    } while (!connect_status.compare_exchange_weak(seen, ConnectStatus::disconnect));
+    connected.store(false);
+    return true;
+}
+
 double DeviceStatus::settle_remaining(double now) const {
     const double remaining = 4.0 - (now - connect_suc_ts.load());
     return remaining > 0 ? remaining : 0.0;

@@ -37,6 +37,14 @@ public:
     void mark_connected(double now);
     // The same, stamping the steady clock's `steady_now` too.
     void mark_connected(double now, double steady_now);
+    // The receiver watch's two changes, each decided and made in one step
+    // against the status it was decided on, so a connection attempt that
+    // starts or ends meanwhile is never overwritten. mark_available: not
+    // connected (neither flag nor status), not connecting: "available".
+    // mark_lost: connected and not connecting: "disconnect", then the flag
+    // cleared. True when the change was made.
+    bool mark_available();
+    bool mark_lost();
     // Seconds still to wait before the connection counts as settled (4 s after
     // the open); 0 once settled.
     double settle_remaining(double now) const;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "formats/finite_int.h"
+
 namespace tarvix::hardware_view {
 
 namespace {
@@ -28,8 +30,10 @@ double steady_battery(const std::deque<double>& cache) {
 }
 
 int battery_bar_width(double steady) {
-    // nearbyint rounds an exact half to the even neighbour, as the bar always has.
-    return 1 + static_cast<int>(std::nearbyint(steady / 100.0 * 16.0));
+    // nearbyint rounds an exact half to the even neighbour, as the bar always
+    // has. An engine figure that is no number shows an empty bar, and the bar
+    // never leaves its frame.
+    return 1 + std::clamp(truncated_int(std::nearbyint(steady / 100.0 * 16.0)).value_or(0), 0, 16);
 }
 
 int battery_state(double reading) { return reading < 20 ? 0 : 1; }

@@ -31,7 +31,8 @@ inline constexpr std::size_t battery_cache_warm_up = 5;
 // The most frequent reading of the cache; among equally frequent readings the
 // smallest. The cache must not be empty.
 double steady_battery(const std::deque<double>& cache);
-// 1 + (steady / 100 * 16) rounded half to even: 1 at 0 %, 17 at 100 %.
+// 1 + (steady / 100 * 16) rounded half to even: 1 at 0 %, 17 at 100 %;
+// held within 1..17, and 1 for a figure that is no number.
 int battery_bar_width(double steady);
 // 0 (low) below 20 %, else 1 (normal).
 int battery_state(double reading);

@@ -8,6 +8,7 @@
 #include "core/drive/vec3_p.h"
 #include "formats/atomic_file.h"
 #include "formats/config_value.h"
+#include "formats/finite_int.h"
 #include "formats/pickle.h"
 
 namespace tarvix::cal {
@@ -43,7 +44,7 @@ Result<void> dump(const std::filesystem::path& path, const QuatTable& hist_frame
 Result<int> whole_degrees(double radians) {
     const double d = radians * 180.0 / std::numbers::pi;
     if (!std::isfinite(d)) return fail(ErrorKind::invalid_argument, "cannot convert float NaN to integer");
-    return static_cast<int>(std::nearbyint(d));  // ties to even
+    return *truncated_int(std::nearbyint(d));  // ties to even; held within int's range
 }
 
 bool marker_present(const std::filesystem::path& work_dir) {

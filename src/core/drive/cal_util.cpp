@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <numbers>
 #include <numeric>
 #include <string>
 
 #include "core/drive/vec3_p.h"
+#include "formats/finite_int.h"
 
 namespace tarvix::cal {
 
@@ -149,6 +151,10 @@ Result<bool> check_node_stable_on_body(const HistReader& get_hist, int node_id, 
 // --- Robust averages ---
 
 double quantile(std::vector<double> values, double q) {
+    // As numpy: a NaN among the values makes the quantile NaN (and the sort
+    // below would have no order to follow).
+    if (std::any_of(values.begin(), values.end(), [](double v) { return std::isnan(v); }))
+        return std::numeric_limits<double>::quiet_NaN();
     std::sort(values.begin(), values.end());
     const double h = static_cast<double>(values.size() - 1) * q;
     const auto j = static_cast<std::size_t>(std::floor(h));
@@ -204,7 +210,8 @@ Result<int> get_stable_mag_norm(const Hist& data) {
     if (data.rows() == 0 || static_cast<std::size_t>(data.row_len()) == 0)
         return fail(ErrorKind::invalid_argument, "an empty history has no field strength");
     const std::vector<float> lengths = row_lengths(data);
-    if (data.rows() < 3) return static_cast<int>(100.0 * lengths[0]);
+    // A sample that is no number (or a band without rows) leaves no strength: 0, as for no field.
+    if (data.rows() < 3) return truncated_int(100.0 * lengths[0]).value_or(0);
     const Band band = length_band(lengths);
     double sum = 0.0;
     std::size_t kept = 0;
@@ -213,7 +220,7 @@ Result<int> get_stable_mag_norm(const Hist& data) {
         sum += l;
         ++kept;
     }
-    return static_cast<int>(100.0 * (sum / static_cast<double>(kept)));
+    return truncated_int(100.0 * (sum / static_cast<double>(kept))).value_or(0);
 }
 
 namespace {

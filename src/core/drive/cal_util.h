@@ -76,7 +76,7 @@ Result<bool> check_node_stable_on_body(const HistReader& get_hist, int node_id, 
 // --- Robust averages ---
 
 // The q-quantile of `values` by linear interpolation between order
-// statistics; `values` must not be empty.
+// statistics; `values` must not be empty. A NaN among them gives NaN.
 double quantile(std::vector<double> values, double q);
 
 struct StableAvg {
@@ -88,7 +88,7 @@ struct StableAvg {
 // gives a zero vector.
 Result<StableAvg> get_stable_avg(const Hist& data);
 // 100 × the robust mean row length, truncated; fewer than 3 rows take the
-// first row's length. No rows fails.
+// first row's length. No rows fails; a sample that is no number gives 0.
 Result<int> get_stable_mag_norm(const Hist& data);
 
 // One robust sample per body slot, read for every alive tracker and moved by

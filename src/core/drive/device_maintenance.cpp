@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/drive/cal_util.h"
+#include "formats/finite_int.h"
 #include "formats/ordered_json.h"
 
 namespace tarvix::maint {
@@ -82,7 +83,8 @@ Result<int> get_stable_mag_norm(const HistArray& data) {
     if (data.row_len() != 3) return fail(ErrorKind::invalid_argument, "a magnetometer history has 3 columns");
     const std::vector<float> norms = row_norms(data);
     if (norms.empty()) return 0;
-    if (norms.size() < 3) return static_cast<int>(norms[0] * 100.0F);
+    // A sample that is no number (or a band without rows) leaves no figure: 0, as for no rows.
+    if (norms.size() < 3) return truncated_int(norms[0] * 100.0F).value_or(0);
     const Band band = quantile_band(norms, 0.2, 0.8);
     float sum = 0.0F;
     int count = 0;
@@ -92,7 +94,7 @@ Result<int> get_stable_mag_norm(const HistArray& data) {
             ++count;
         }
     }
-    return static_cast<int>(sum / static_cast<float>(count) * 100.0F);
+    return truncated_int(sum / static_cast<float>(count) * 100.0F).value_or(0);
 }
 
 Result<StableAvg> get_stable_avg(const HistArray& data) {

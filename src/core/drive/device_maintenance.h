@@ -23,8 +23,8 @@ namespace tarvix::maint {
 
 // 100 × the mean of the row norms inside the [0.2, 0.8] quantile band, in
 // single precision, truncated toward zero. Fewer than 3 rows take the first
-// row's norm; no rows give 0 (a tracker that has just come alive). A width
-// other than 3 fails.
+// row's norm; no rows give 0 (a tracker that has just come alive), and so
+// does a sample that is no number. A width other than 3 fails.
 Result<int> get_stable_mag_norm(const HistArray& data);
 
 struct StableAvg {

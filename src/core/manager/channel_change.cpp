@@ -89,7 +89,10 @@ void update_freq_exec(const ChannelIo& io, ChannelFields& fields, const std::vec
     };
     if (auto r = change(); !r)
         notice(io, QStringLiteral("exec update freq failed:") + QString::fromStdString(r.error().message), MsgLevel::Error);
-    (void)update_freq_change_button(io, fields, true);
+    // The click disabled both buttons. When the channel cannot be read now,
+    // the buttons count as set for no channel, so the first pass that reads
+    // one sets them.
+    if (!update_freq_change_button(io, fields, true)) fields.last_channel.store(kButtonsUnset);
     fields.updating_channel.store(false);
 }
 

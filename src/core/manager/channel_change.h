@@ -74,8 +74,13 @@ Result<int> detect_channel(const ChannelIo& io);
 // buttons and submits update_freq_exec).
 Result<bool> channel_change_wanted(const ChannelIo& io, ChannelFields& fields, bool marker_exists, int target);
 
+// A last_channel no detection gives: the buttons are not set for any channel.
+inline constexpr int kButtonsUnset = -2;
+
 // The change job: the driver's change, its notices, then the buttons forced
 // from a fresh detection and updating_channel cleared, whatever happened.
+// When that detection fails, last_channel becomes kButtonsUnset, so the next
+// update_freq_change_button sets the buttons.
 void update_freq_exec(const ChannelIo& io, ChannelFields& fields, const std::vector<int>& new_freq);
 
 // The two buttons for the channel now, when it changed since the last call

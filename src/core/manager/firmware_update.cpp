@@ -51,6 +51,11 @@ Result<void> update(const FirmwareUpdateIo& io, FirmwareTarget target, const Fir
         io.update_text(QLatin1String(w.percent), firmware_percent_text(ratio));
     };
 
+    // Cancelled while the job waited for a pool thread: nothing is sent.
+    if (io.cancel_clicked()) {
+        io.notice(kOutcomeTitle, tr_log(text::cancelled), MsgLevel::Info, 3000);
+        return {};
+    }
     std::vector<int> alive_nodes;
     if (!host) {
         TARVIX_TRY(alive_nodes, io.get_alive_nodes());

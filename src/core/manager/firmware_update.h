@@ -66,7 +66,8 @@ QString firmware_percent_text(double percent);
 std::vector<int> firmware_failed_nodes(const OtpResult& result, const std::vector<int>& alive_nodes, int last_percent);
 
 // The whole job for `image`, up to its tail (the progress row hidden after a
-// cancel click). The caller runs the finish step afterwards.
+// cancel click). A cancel already clicked when it starts ends it before
+// anything is read or sent. The caller runs the finish step afterwards.
 void run_firmware_update(const FirmwareUpdateIo& io, FirmwareTarget target, const FirmwareImage& image);
 
 // The finish step: the firmware panel enabled again, each update button and

@@ -148,6 +148,17 @@ private:
     std::function<void()> after_;
 };
 
+// Changes the published calibration at once, under the push lock: what the
+// engine or the trackers already hold must not wait for the end of a run
+// that may still end early.
+void publish_now(SettingsPush& push, PoseState& state, const std::function<void(PoseCalibration&)>& change) {
+    push.under_push_lock([&] {
+        PoseCalibration value = state.get();
+        change(value);
+        state.set(std::move(value));
+    });
+}
+
 }  // namespace
 
 QString voice_file(const QString& stem, const QString& language, const QString& default_lang) {
@@ -309,6 +320,7 @@ bool BodyCalibration::replacement_and_wearing(Run& run) {
         }
     }
     ctx_.worker.set_replace_nodes(run.replace_config);
+    publish_now(push_, state_, [&](PoseCalibration& c) { c.replace_config = run.replace_config; });
     const auto names = [&](const std::vector<int>& nodes) {
         std::vector<QString> out;
         for (const int n : nodes) out.push_back(ctx_.node_name(n));
@@ -475,6 +487,8 @@ Result<bool> BodyCalibration::stillness_and_reset(Run& run) {
     TARVIX_TRY_VOID(ctx_.driver.change_ahrs_to_9axis(alive));
     sleep(0.3);
     TARVIX_TRY(const SendResult sent, ctx_.driver.send_reset_orientation(run.node_reset_data_dict));
+    // Kept also when trackers failed: the others were reset with these norms.
+    publish_now(push_, state_, [&](PoseCalibration& c) { c.node_reset_data_dict = run.node_reset_data_dict; });
     if (sent.status > 0 || !sent.failed.empty()) {
         std::vector<QString> failed;
         for (const msg::MsgPtr& m : sent.failed)
@@ -775,7 +789,7 @@ Result<void> BodyCalibration::solve_and_publish(Run& run) {
     if (run.hmd_apose_quat) published.hmd_apose_quat = *run.hmd_apose_quat;
     published.root_apose_quat = root_apose_quat;
     published.height_offset = run.height_offset;
-    TARVIX_TRY_VOID(push_.publish_and_push([&] {
+    const Result<void> pushed = push_.publish_and_push([&] {
         const auto store = [&](ConfigItem& item, const ConfigValue& v) {
             const auto set = s.set(item, v);
             if (!set) logger().warning(QStringLiteral("calibration setting not stored: ") + qs(set.error().describe()));
@@ -787,7 +801,15 @@ Result<void> BodyCalibration::solve_and_publish(Run& run) {
         for (const auto& [item, value] : leg_settings) store(*item, value);
         ctx_.driver.set_calibration_tables(reference_ucs, tpose_ucs_i);
         state_.set(published);
-    }));
+    });
+    if (!pushed) {
+        // The results are in force and stored; only the engine did not take them.
+        toast(run.title,
+              tr_log(text::cal_done) + QLatin1Char(':') + settings_push_failed_text() + QLatin1Char(':') +
+                  qs(pushed.error().describe()),
+              MsgLevel::Error);
+        return ok();
+    }
 
     // Step 14: the report.
     const QString cal_done = tr_log(text::cal_done);

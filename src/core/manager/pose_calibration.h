@@ -6,11 +6,14 @@
 // engine and the report).
 //
 // The sequence sends the engine and the trackers what it must as it goes
-// (replacement map, switches, model, fusion modes, orientation reset), but
-// publishes its results (rotation tables, the pose manager's calibration
-// attributes, the height and leg settings) only after its last step, whole,
-// through SettingsPush::publish_and_push: a calibration that ends early or
-// fails leaves every earlier result in force.
+// (replacement map, switches, model, fusion modes, orientation reset), and
+// the pose manager keeps the replacement map and the reset norms as they are
+// sent, so it always holds what the engine and the trackers hold. Its
+// results (rotation tables, the other calibration attributes, the height and
+// leg settings) are published only after its last step, whole, through
+// SettingsPush::publish_and_push: a calibration that ends early or fails
+// leaves every earlier result in force. A push the engine fails after the
+// publication is reported as such; the results stay.
 //
 // Threads: one pose-manager pool thread runs the job and blocks in the
 // sleeps of the context's clock, the prompts and the radio round trips.

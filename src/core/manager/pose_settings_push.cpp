@@ -19,6 +19,8 @@ namespace {
 const char* const sync_failed = QT_TRANSLATE_NOOP("log", "同步姿态和校准信息失败");
 }  // namespace
 
+QString settings_push_failed_text() { return tr_log(sync_failed); }
+
 PoseCalibration PoseState::get() const {
     std::lock_guard g(lock_);
     return value_;

@@ -43,6 +43,10 @@ struct PoseCalibration {
     double height_offset = 0.0;                     // metres
 };
 
+// "同步姿态和校准信息失败" (context "log"), translated: a push the engine
+// did not get.
+QString settings_push_failed_text();
+
 class PoseState {
 public:
     PoseCalibration get() const;
@@ -79,7 +83,8 @@ public:
     // reported ("sync") and is no error of the push.
     Result<void> update_worker_setting(bool calibrate);
     // Runs `publish` and then the push, both under the push lock: a
-    // calibration's results appear to every later push at once.
+    // calibration's results appear to every later push at once. A failed
+    // push leaves what `publish` did in force.
     Result<void> publish_and_push(const std::function<void()>& publish);
     // The same lock for a publication that hands the engine its own payload
     // (the VR heading calibration).

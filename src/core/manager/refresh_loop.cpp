@@ -105,6 +105,21 @@ Result<void> RefreshLoop::check_record_data() {
 
 Result<void> RefreshLoop::update_ui_exec() {
     const std::int64_t pass = ++exec_tick_;
+    Result<void> done;
+    try {
+        done = engine_steps(pass);
+    } catch (...) {
+        receiver_watch_step();
+        throw;
+    }
+    // The watch needs nothing from the engine: an engine step that keeps
+    // failing must not hide an unplug or a plug.
+    receiver_watch_step();
+    if (!done) return done;
+    return skeleton_step();
+}
+
+Result<void> RefreshLoop::engine_steps(std::int64_t pass) {
     const bool first_install = !d_.fields.done_check_install_vr_driver.load() && since_start() > kInstallDelayS;
     if (first_install || d_.fields.force_reinstall.load()) d_.host.auto_register_vr_driver();
     TARVIX_TRY_VOID(trackers_step(pass));
@@ -114,8 +129,7 @@ Result<void> RefreshLoop::update_ui_exec() {
     if (vr_due) TARVIX_TRY_VOID(preview_link_step());
     if (d_.fields.trigger_update_device_info.exchange(false)) TARVIX_TRY_VOID(d_.host.update_device_info());
     if (counter_.load() % kPreviewWatchEvery == 0 && since_start() > kPreviewWatchDelayS) d_.host.watch_and_start_3d();
-    receiver_watch_step();
-    return skeleton_step();
+    return {};
 }
 
 Result<void> RefreshLoop::trackers_step(std::int64_t pass) {
@@ -187,12 +201,16 @@ Result<void> RefreshLoop::settings_check_step(const std::vector<int>& alive_node
         d_.host.submit_sync_job();
     }
 
-    f.checked_alive_nodes = alive_nodes;
     // While the program writes the controls itself, their edit handlers start no job.
     f.power_anti_mag_change_counter = -5;
-    if (!d_.host.sync_sensor_controls(kControlsTimeoutS))
-        logger().debug(QStringLiteral("tracker settings: the window did not take the adopted values in time"));
+    const bool shown = d_.host.sync_sensor_controls(kControlsTimeoutS).has_value();
     f.power_anti_mag_change_counter = 0;
+    if (!shown) {
+        // The trackers stay new, so the next pass adopts and shows them again.
+        logger().debug(QStringLiteral("tracker settings: the window did not take the adopted values in time"));
+        return {};
+    }
+    f.checked_alive_nodes = alive_nodes;
     return d_.host.update_device_info();
 }
 
@@ -260,11 +278,13 @@ void RefreshLoop::receiver_watch_step() {
     switch (refresh::receiver_watch(dst.connect_status.load(), dst.connected.load(), present)) {
         case refresh::ReceiverWatch::none: return;
         case refresh::ReceiverWatch::lost:
-            dst.connected = false;
-            dst.connect_status = ConnectStatus::disconnect;
+            // A connection attempt that began meanwhile owns the status now.
+            if (!dst.mark_lost()) return;
             d_.host.show_toast_and_log(QStringLiteral("usb"), tr_log(kReceiverLost), MsgLevel::Info);
             break;
-        case refresh::ReceiverWatch::available: dst.connect_status = ConnectStatus::available; break;
+        case refresh::ReceiverWatch::available:
+            if (!dst.mark_available()) return;
+            break;
         case refresh::ReceiverWatch::refresh: break;
     }
     d_.host.set_dynamic_label_by_status();

@@ -92,7 +92,8 @@ public:
 
     // The one-time start-up check; nothing on every call after the first.
     Result<void> check_record_data();
-    // One refresh pass; a failure ends it where it happened.
+    // One refresh pass; a failure ends it where it happened, except that the
+    // receiver watch runs on every pass.
     Result<void> update_ui_exec();
 
     // Any thread (they only count).
@@ -102,6 +103,8 @@ public:
     bool theme_handler_connected() const { return theme_handler_ != nullptr; }
 
 private:
+    // Everything of a pass before the receiver watch.
+    Result<void> engine_steps(std::int64_t pass);
     Result<void> trackers_step(std::int64_t pass);
     Result<void> settings_check_step(const std::vector<int>& alive_nodes);
     Result<void> versions_and_vr_step(bool vr_due);

@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "formats/finite_int.h"
+
 namespace tarvix::refresh {
 
 Result<std::vector<double>> pick_by_node(const std::vector<double>& per_node, const std::vector<int>& alive_nodes) {
@@ -24,15 +26,17 @@ Result<std::vector<double>> pick_by_node(const std::vector<double>& per_node, co
 Result<hardware_view::PanelInfo> panel_info(int node_id, const std::optional<SlowUpdateMsg>& record,
                                             const std::vector<double>& battery_percent, double now) {
     const bool alive = record && now - record->update_ts < kRecordFreshS;
-    hardware_view::PanelInfo info = hardware_view::PanelInfo::offline(node_id);
+    const hardware_view::PanelInfo offline = hardware_view::PanelInfo::offline(node_id);
+    hardware_view::PanelInfo info = offline;
     if (!alive) return info;
     if (node_id < 0 || static_cast<std::size_t>(node_id) >= battery_percent.size())
         return fail(ErrorKind::out_of_range, "node {} beyond the battery list of {}", node_id, battery_percent.size());
     info.alive = true;
     info.battery = battery_percent[static_cast<std::size_t>(node_id)];
     info.signal = record->node_quality;
-    info.sig_recv = static_cast<int>(std::trunc(record->rssi_host_rx_this));
-    info.sig_usb = static_cast<int>(std::trunc(record->rssi_rx_from_host));
+    // A figure that is no number reads as none, as for an offline tracker.
+    info.sig_recv = truncated_int(record->rssi_host_rx_this).value_or(offline.sig_recv);
+    info.sig_usb = truncated_int(record->rssi_rx_from_host).value_or(offline.sig_usb);
     info.magnet = record->mag_norm_avg;
     // round(x, 3) of Python: the exact value to the nearest thousandth.
     info.magnet_ratio = std::stod(fmt::format("{:.3f}", record->mag_scale));

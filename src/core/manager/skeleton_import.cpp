@@ -152,6 +152,13 @@ QString skeleton_refusal_text(const QString& reason) {
 }
 
 Result<bool> SkeletonImporter::handle_import_from_dict(const SkeletonRecord& data) {
+    TARVIX_TRY_VOID(apply(data));
+    // A file import under way gives the widgets back at its own end.
+    if (file_imports_.load() == 0) enable_widgets();
+    return true;
+}
+
+Result<bool> SkeletonImporter::apply(const SkeletonRecord& data) {
     auto checked = checked_skeleton_data(data);
     if (!checked) return fail(ErrorKind::invalid_argument, "{}", checked.error().message);
     // Everything is computed before the first write, so a failure stores nothing.
@@ -169,8 +176,14 @@ Result<bool> SkeletonImporter::handle_import_from_dict(const SkeletonRecord& dat
             TARVIX_TRY_VOID(s.set(s.switch_use_skeleton_data, true));
         }
     }
-    enable_widgets();
     return true;
+}
+
+void SkeletonImporter::file_import_over() {
+    // A job run without file_import_queued (nothing was disabled) counts nothing down.
+    int n = file_imports_.load();
+    while (n > 0 && !file_imports_.compare_exchange_weak(n, n - 1)) {
+    }
 }
 
 void SkeletonImporter::enable_widgets() {
@@ -180,7 +193,7 @@ void SkeletonImporter::enable_widgets() {
 
 void SkeletonImporter::handle_skeleton(const QString& path) {
     const QString title = QStringLiteral("import");
-    try {
+    const auto import = [&] {
         const SkeletonFileKind kind = skeleton_file_kind(path);
         if (kind == SkeletonFileKind::vrm || kind == SkeletonFileKind::pmx)
             report_.show_toast_and_log(title, tr_log_text(QT_TRANSLATE_NOOP("log", "开始解析")) + QLatin1Char(' ') + path,
@@ -191,30 +204,30 @@ void SkeletonImporter::handle_skeleton(const QString& path) {
                                        tr_log_text(QT_TRANSLATE_NOOP("log", "导入骨骼出现异常")) + QLatin1Char('\n') +
                                            QString::fromStdString(record.error().message),
                                        MsgLevel::Error);
-            enable_widgets();
             return;
         }
-        if (!*record) {
-            enable_widgets();
-            return;
-        }
-        auto applied = handle_import_from_dict(**record);
+        if (!*record) return;
+        auto applied = apply(**record);
         if (!applied) {
             report_.show_toast_and_log(title, skeleton_refusal_text(QString::fromStdString(applied.error().message)),
                                        MsgLevel::Error);
-            enable_widgets();
             return;
         }
         report_.show_toast_and_log(title, tr_log_text(QT_TRANSLATE_NOOP("log", "导入骨架成功，自动应用骨架数据")),
                                    MsgLevel::Suc, 3000, {},
                                    settings_.get(settings_.switch_show_skeleton_pop).to_bool());
+    };
+    try {
+        import();
     } catch (const std::exception& e) {
         report_.show_toast_and_log(title,
                                    tr_log_text(QT_TRANSLATE_NOOP("log", "导入骨骼出现异常")) + QLatin1Char('\n') +
                                        QString::fromUtf8(e.what()),
                                    MsgLevel::Error);
-        enable_widgets();
     }
+    // Whatever the outcome, this import is over and gives the widgets back.
+    file_import_over();
+    enable_widgets();
 }
 
 }  // namespace tarvix

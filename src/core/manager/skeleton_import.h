@@ -16,6 +16,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -62,9 +63,14 @@ public:
     // handle_import_from_dict: checks the record and, when it passes, stores
     // the summary, the record and the switch (its listeners notified once even
     // when it was on already), then enables DropSingleFileWidget and
-    // SwitchButton_8. True once applied; a refused record fails (kind
+    // SwitchButton_8 unless a file import is under way (they stay disabled
+    // until its end). True once applied; a refused record fails (kind
     // invalid_argument, the reason as message) and changes nothing.
     Result<bool> handle_import_from_dict(const SkeletonRecord& data);
+
+    // A file import is submitted (GUI thread, after disabling both widgets):
+    // from now until the end of its handle_skeleton, no record re-enables them.
+    void file_import_queued() { ++file_imports_; }
 
     // handle_skeleton: the file import job. Reports the start (VRM and PMX),
     // the success (its toast only while switch_show_skeleton_pop is on) or
@@ -73,11 +79,14 @@ public:
     void handle_skeleton(const QString& path);
 
 private:
+    Result<bool> apply(const SkeletonRecord& data);
     void enable_widgets();
+    void file_import_over();
 
     Config& settings_;
     ControllerReport& report_;
     std::mutex apply_lock_;
+    std::atomic<int> file_imports_{0};  // queued or running file imports
 };
 
 }  // namespace tarvix

@@ -345,6 +345,7 @@ void UiManager::update_offline_frame_num() {
 void UiManager::upload_skeleton(const QString& path) {
     if (file_drop != nullptr) file_drop->setEnabled(false);
     mf.SwitchButton_8->setEnabled(false);
+    importer_->file_import_queued();
     submit([this, path] { importer_->handle_skeleton(path); });
 }
 

@@ -343,8 +343,8 @@ void UiManager::on_update_host_firmware() {
 }
 
 void UiManager::update_firmware_async(const FirmwareImage& image, FirmwareTarget target) {
-    // A click before the job started is forgotten.
-    cancel_firm_clicked.store(false);
+    // The flag was cleared when the job was submitted: a Cancel while the job
+    // waited for a pool thread stops it before anything is sent.
     const AtExit finish{[this] { finish_update_firmware_async(); }};
     run_firmware_update(maintenance_->firmware_io(), target, image);
 }

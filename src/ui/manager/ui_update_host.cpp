@@ -12,14 +12,14 @@
 namespace tarvix::ui {
 
 WindowRefreshHost::WindowRefreshHost(MySignals& hub, const MainWindow* main_window, HardwarePanel* panel,
-                                     Tarv3DPipe* preview, RefreshHooks hooks)
-    : hub_(hub), main_window_(main_window), panel_(panel), preview_(preview), hooks_(std::move(hooks)) {}
+                                     Tarv3DPipe* preview, std::unique_ptr<RefreshHooks> hooks)
+    : hub_(hub), main_window_(main_window), panel_(panel), preview_(preview), hooks_(std::move(hooks)) {
+    Q_ASSERT(hooks_);
+}
 
 void WindowRefreshHost::show_toast_and_log(const QString& title, const QString& msg, MsgLevel level, int duration,
                                            const QString& help_link, bool show_toast) {
-    if (hooks_.show_toast_and_log) return hooks_.show_toast_and_log(title, msg, level, duration, help_link, show_toast);
-    if (show_toast) hub_.show_toast(static_cast<int>(level), title, msg, help_link, duration);
-    log_at_level(level, msg, help_link);
+    hooks_->show_toast_and_log(title, msg, level, duration, help_link, show_toast);
 }
 
 void WindowRefreshHost::update_text(const QString& obj_name, const QString& text) { hub_.update_text(obj_name, text); }
@@ -42,13 +42,13 @@ void WindowRefreshHost::watch_and_start_3d() {
     if (panel_) panel_->watch_and_start_3d();
 }
 
-void WindowRefreshHost::on_gui_thread(const std::function<void()>& action) {
-    if (action) QMetaObject::invokeMethod(&hub_, action, Qt::QueuedConnection);
+void WindowRefreshHost::on_gui_thread(void (RefreshHooks::*action)()) {
+    QMetaObject::invokeMethod(&hub_, [hooks = hooks_, action] { ((*hooks).*action)(); }, Qt::QueuedConnection);
 }
 
-void WindowRefreshHost::vr_calibrate_sensor_space() { on_gui_thread(hooks_.vr_calibrate_sensor_space); }
+void WindowRefreshHost::vr_calibrate_sensor_space() { on_gui_thread(&RefreshHooks::vr_calibrate_sensor_space); }
 
-void WindowRefreshHost::pose_calibrate() { on_gui_thread(hooks_.pose_calibrate); }
+void WindowRefreshHost::pose_calibrate() { on_gui_thread(&RefreshHooks::pose_calibrate); }
 
 void WindowRefreshHost::send_setting(bool ws_open, int ws_port) {
     if (!preview_) return;
@@ -60,40 +60,26 @@ void WindowRefreshHost::send_change_them(bool light_style) {
     if (preview_) preview_->send_change_them(light_style);
 }
 
-void WindowRefreshHost::auto_register_vr_driver() {
-    if (hooks_.auto_register_vr_driver) hooks_.auto_register_vr_driver();
-}
+void WindowRefreshHost::auto_register_vr_driver() { hooks_->auto_register_vr_driver(); }
 
-void WindowRefreshHost::set_dynamic_label_by_status() {
-    if (hooks_.set_dynamic_label_by_status) hooks_.set_dynamic_label_by_status();
-}
+void WindowRefreshHost::set_dynamic_label_by_status() { hooks_->set_dynamic_label_by_status(); }
 
-Result<void> WindowRefreshHost::update_freq_change_button() {
-    if (!hooks_.update_freq_change_button) return {};
-    return hooks_.update_freq_change_button();
-}
+Result<void> WindowRefreshHost::update_freq_change_button() { return hooks_->update_freq_change_button(); }
 
 void WindowRefreshHost::update_sync_sensor_control_widget_en(bool suppose_en) {
-    if (hooks_.update_sync_sensor_control_widget_en) hooks_.update_sync_sensor_control_widget_en(suppose_en);
+    hooks_->update_sync_sensor_control_widget_en(suppose_en);
 }
 
-void WindowRefreshHost::submit_sync_job() {
-    if (hooks_.submit_sync_job) hooks_.submit_sync_job();
-}
+void WindowRefreshHost::submit_sync_job() { hooks_->submit_sync_job(); }
 
 std::optional<int> WindowRefreshHost::sync_sensor_controls(double timeout_s) {
-    if (!hooks_.sync_sensor_controls) return 0;
-    return run_on_gui_and_wait(&hub_, hooks_.sync_sensor_controls, timeout_s);
+    return run_on_gui_and_wait(&hub_, [hooks = hooks_] { return hooks->sync_sensor_controls(); }, timeout_s);
 }
 
-Result<void> WindowRefreshHost::update_device_info() {
-    if (!hooks_.update_device_info) return {};
-    return hooks_.update_device_info();
-}
+Result<void> WindowRefreshHost::update_device_info() { return hooks_->update_device_info(); }
 
 Result<bool> WindowRefreshHost::handle_import_from_dict(const json::Value& skeleton) {
-    if (!hooks_.handle_import_from_dict) return false;
-    return hooks_.handle_import_from_dict(skeleton);
+    return hooks_->handle_import_from_dict(skeleton);
 }
 
 }  // namespace tarvix::ui

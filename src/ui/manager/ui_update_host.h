@@ -3,10 +3,10 @@
 // hardware panel, the 3D preview link, and the controller's and pose
 // manager's operations as hooks.
 //
-// The controller fills the hooks with its own methods; a hook left empty
-// does nothing (a check returns false, a sync reports no change), so the
-// loop runs before every operation exists. show_toast_and_log defaults to
-// the hub's toast and a log line at the level.
+// The controller provides the hooks, and must provide every one: each is a
+// pure virtual function, so a controller that leaves one out does not
+// compile (an empty hook that silently succeeded once let the program run
+// with its device maintenance switched off).
 //
 // Threads: made on the GUI thread; every method is called on the refresh
 // thread. The gesture actions and sync_sensor_controls run on the GUI thread
@@ -17,7 +17,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include <functional>
+#include <memory>
 
 #include "core/manager/refresh_host.h"
 
@@ -31,30 +31,33 @@ class HardwarePanel;
 class MainWindow;
 class MySignals;
 
-struct RefreshHooks {
-    std::function<void(const QString& title, const QString& msg, MsgLevel level, int duration,
-                       const QString& help_link, bool show_toast)>
-        show_toast_and_log;
-    std::function<void()> auto_register_vr_driver;
-    std::function<void()> set_dynamic_label_by_status;
-    std::function<Result<void>()> update_freq_change_button;
-    std::function<void(bool)> update_sync_sensor_control_widget_en;
-    std::function<void()> submit_sync_job;
+// The controller's and the pose manager's operations the refresh pass needs.
+class RefreshHooks {
+public:
+    virtual ~RefreshHooks() = default;
+    virtual void show_toast_and_log(const QString& title, const QString& msg, MsgLevel level, int duration,
+                                    const QString& help_link, bool show_toast) = 0;
+    virtual void auto_register_vr_driver() = 0;
+    virtual void set_dynamic_label_by_status() = 0;
+    virtual Result<void> update_freq_change_button() = 0;
+    virtual void update_sync_sensor_control_widget_en(bool en) = 0;
+    virtual void submit_sync_job() = 0;
     // On the GUI thread: record the controls, write the adopted values, how many changed.
-    std::function<int()> sync_sensor_controls;
-    std::function<Result<void>()> update_device_info;
-    std::function<Result<bool>(const json::Value&)> handle_import_from_dict;
+    virtual int sync_sensor_controls() = 0;
+    virtual Result<void> update_device_info() = 0;
+    virtual Result<bool> handle_import_from_dict(const json::Value& skeleton) = 0;
     // The pose manager's gesture actions, on the GUI thread.
-    std::function<void()> vr_calibrate_sensor_space;
-    std::function<void()> pose_calibrate;
+    virtual void vr_calibrate_sensor_space() = 0;
+    virtual void pose_calibrate() = 0;
 };
 
 class WindowRefreshHost : public RefreshHost {
 public:
     // `main_window` and `panel` may be null (no capture mode, no panel);
     // `preview` is the pose manager's link, null while 3D rendering is off.
+    // The host owns `hooks` (never null).
     WindowRefreshHost(MySignals& hub, const MainWindow* main_window, HardwarePanel* panel, Tarv3DPipe* preview,
-                      RefreshHooks hooks);
+                      std::unique_ptr<RefreshHooks> hooks);
 
     void show_toast_and_log(const QString& title, const QString& msg, MsgLevel level, int duration,
                             const QString& help_link, bool show_toast) override;
@@ -79,13 +82,14 @@ public:
     Result<bool> handle_import_from_dict(const json::Value& skeleton) override;
 
 private:
-    void on_gui_thread(const std::function<void()>& action);
+    void on_gui_thread(void (RefreshHooks::*action)());
 
     MySignals& hub_;
     const MainWindow* main_window_;
     HardwarePanel* panel_;
     Tarv3DPipe* preview_;
-    RefreshHooks hooks_;
+    // Shared with the gesture calls queued to the GUI thread.
+    std::shared_ptr<RefreshHooks> hooks_;
 };
 
 }  // namespace tarvix::ui

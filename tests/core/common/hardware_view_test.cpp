@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace tarvix::hardware_view {
 namespace {
 
@@ -25,7 +28,10 @@ TEST(HardwareViewRow, BarWidthRoundsHalfToEven) {
                                             // 3.125 % of 16 is exactly 0.5: to the even 0
                                             {3.125, 1},
                                             // 9.375 % is exactly 1.5: to the even 2
-                                            {9.375, 3}};
+                                            {9.375, 3},
+                                            // Engine figures outside 0..100 or no number stay in the frame.
+                                            {-5, 1}, {250, 17}, {1e300, 17}, {-1e300, 1}, {std::nan(""), 1},
+                                            {std::numeric_limits<double>::infinity(), 1}};
     for (auto [steady, width] : cases) EXPECT_EQ(battery_bar_width(steady), width) << steady;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -218,6 +219,12 @@ TEST(RobustAverage, MagNorm) {
     for (int i = 0; i < 8; ++i) rows.push_back({0.519, 0, 0});
     EXPECT_EQ(*get_stable_mag_norm(make_hist(3, rows)), 51);
     EXPECT_FALSE(get_stable_mag_norm(make_hist(3, {})));
+    // A sample that is no number leaves no strength; one beyond int's range is held there.
+    const double nan = std::nan("");
+    EXPECT_EQ(*get_stable_mag_norm(make_hist(3, {{nan, 0, 0}})), 0);
+    EXPECT_EQ(*get_stable_mag_norm(make_hist(3, {{0.5, 0, 0}, {nan, 0, 0}, {0.5, 0, 0}, {0.5, 0, 0}})), 0);
+    EXPECT_EQ(*get_stable_mag_norm(make_hist(3, {{1e15, 0, 0}})), std::numeric_limits<int>::max());
+    EXPECT_TRUE(std::isnan(quantile({1, nan, 3}, 0.5)));
 }
 
 TEST(RobustAverage, PerSlotSamplesFollowTheReplacementMap) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "core/drive/cal_util.h"
 
@@ -32,6 +33,11 @@ TEST(StableMagNorm, BandsAndShortHistories) {
         {"only the middle norm of 1, 2, 10", {{1, 0, 0}, {0, 2, 0}, {0, 0, 10}}, 200},
         {"equal norms keep every row", repeat({0, 0.3, 0.4}, 6), 50},
         {"truncates toward zero", repeat({0.459, 0, 0}, 5), 45},
+        // Figures that have no int: 0, as for no field.
+        {"a sample that is no number", {{std::nan(""), 0, 0}}, 0},
+        {"one sample among many that is no number", {{0.5, 0, 0}, {0.5, 0, 0}, {std::nan(""), 0, 0}, {0.5, 0, 0}}, 0},
+        {"an infinite field", {{std::numeric_limits<double>::infinity(), 0, 0}}, 0},
+        {"a field beyond int's range is held there", {{1e15, 0, 0}}, std::numeric_limits<int>::max()},
     };
     for (const Case& c : cases) {
         const auto r = get_stable_mag_norm(make_hist(3, c.rows));

@@ -112,6 +112,27 @@ TEST(ChannelChange, ButtonsFollowTheChannelOnlyWhenItChanges) {
     EXPECT_EQ(c.last.load(), -1);
 }
 
+// The click disabled both buttons; a re-check at the job's end that cannot
+// read the channel must not leave them so for the rest of the run.
+TEST(ChannelChange, AFailedReCheckAtTheJobsEndLetsTheNextPassSetTheButtons) {
+    Channel c;
+    ChannelIo io = c.fake();
+    ASSERT_TRUE(update_freq_change_button(io, c.fields));
+    c.buttons.clear();
+    c.updating = true;
+    const auto read = io.get_host_freq;
+    io.get_host_freq = []() -> Result<std::optional<std::array<int, 4>>> { return fail(ErrorKind::engine, "no answer"); };
+    update_freq_exec(io, c.fields, {27, 30, 76, 27});
+    EXPECT_FALSE(c.updating.load());
+    EXPECT_TRUE(c.buttons.empty());
+
+    // The receiver reads channel 0 again, the channel the buttons were last set for.
+    io.get_host_freq = read;
+    ASSERT_TRUE(update_freq_change_button(io, c.fields));
+    EXPECT_EQ(c.buttons, (std::vector<QString>{"pushButton_12 off", "pushButton_14 on"}));
+    EXPECT_EQ(c.last.load(), 0);
+}
+
 class ChannelSimTest : public testing::RadioSimTest {
 protected:
     void change(int channel) {

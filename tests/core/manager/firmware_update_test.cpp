@@ -49,6 +49,8 @@ struct FakeTransfer {
     std::vector<int> alive{2, 5, 8};
     int segments = 4;
     int fail_at = -1;  // the segment whose write fails for good
+    int cancel_at = -1;  // the segment after which the user clicks Cancel
+    int reads = 0;
     OtpResult confirm{true, {}};
     bool decodable = true;
     std::vector<int> nodes_given;
@@ -56,7 +58,8 @@ struct FakeTransfer {
 
     void bind(FirmwareUpdateIo& io, Recorder& rec) {
         io.get_alive_nodes = [this]() -> Result<std::vector<int>> { return alive; };
-        io.read_file = [](const QString& path) -> Result<Bytes> {
+        io.read_file = [this](const QString& path) -> Result<Bytes> {
+            ++reads;
             if (path.endsWith("missing")) return fail(ErrorKind::io, "cannot read {}", path.toStdString());
             return Bytes{1, 2, 3, 4};
         };
@@ -64,13 +67,15 @@ struct FakeTransfer {
             if (!decodable) return fail(ErrorKind::malformed, "bad container");
             return DDM::Decoded{Bytes(10), 12};
         };
-        io.otp_update = [this](ByteView, int, const std::vector<int>& nodes, const std::function<void(int)>& progress,
-                               const std::function<bool()>& cancel, bool host) -> Result<OtpResult> {
+        io.otp_update = [this, &rec](ByteView, int, const std::vector<int>& nodes,
+                                     const std::function<void(int)>& progress, const std::function<bool()>& cancel,
+                                     bool host) -> Result<OtpResult> {
             nodes_given = nodes;
             host_given = host;
             for (int k = 0; k < segments; ++k) {
                 if (k == fail_at) return OtpResult{false, host ? std::vector<int>{200} : std::vector<int>{5}};
                 progress((k + 1) * 100 / segments);
+                if (k == cancel_at) rec.cancel = true;
                 if (cancel()) return OtpResult{false, {}};
             }
             return confirm;
@@ -110,7 +115,7 @@ TEST(FirmwareUpdate, TrackerOutcomes) {
         {"false without names and without a cancel is a failure",
          [](FakeTransfer& t, Recorder&) { t.confirm = {false, {}}; }, "以下节点更新失败，请重新更新:['N2', 'N5', 'N8']",
          MsgLevel::Warn, 0, false},
-        {"the user's cancel", [](FakeTransfer&, Recorder& r) { r.cancel = true; }, "已取消更新！", MsgLevel::Info, 0, false},
+        {"the user's cancel", [](FakeTransfer& t, Recorder&) { t.cancel_at = 0; }, "已取消更新！", MsgLevel::Info, 0, false},
     };
     for (const Case& c : cases) {
         FakeTransfer t;
@@ -164,10 +169,14 @@ TEST(FirmwareUpdate, ErrorsAreReportedAndTheBarStaysAtZero) {
         FakeTransfer t;
         t.decodable = c.decodable;
         Recorder rec;
-        rec.cancel = true;  // clicked meanwhile: the row is hidden after the report
         FirmwareUpdateIo io;
         t.bind(io, rec);
         rec.bind(io);
+        // Clicked meanwhile: the row is hidden after the report.
+        io.read_file = [&rec, read = io.read_file](const QString& path) {
+            rec.cancel = true;
+            return read(path);
+        };
         run_firmware_update(io, FirmwareTarget::trackers, image(c.path));
         ASSERT_EQ(rec.notices.size(), 1U) << c.name;
         EXPECT_EQ(rec.notices[0].title, "firmware update") << c.name;
@@ -196,8 +205,8 @@ TEST(FirmwareUpdate, ReceiverOutcomes) {
         FakeTransfer t;
         t.alive = {};  // trackers are not needed
         t.fail_at = c.fail_at;
+        t.cancel_at = c.cancel ? 0 : -1;
         Recorder rec;
-        rec.cancel = c.cancel;
         FirmwareUpdateIo io;
         t.bind(io, rec);
         rec.bind(io);
@@ -213,6 +222,27 @@ TEST(FirmwareUpdate, ReceiverOutcomes) {
         EXPECT_EQ(rec.hub_has("text label_133 v_12"), c.fail_at < 0 && !c.cancel) << c.name;
         EXPECT_TRUE(rec.hub_has("width frame_246 frame_245 0")) << c.name;
         EXPECT_EQ(rec.hidden, c.cancel ? std::vector<QString>{"frame_243"} : std::vector<QString>{}) << c.name;
+    }
+}
+
+// Cancel clicked while the job still waited for a pool thread.
+TEST(FirmwareUpdate, ACancelBeforeTheJobStartsSendsNothing) {
+    for (const FirmwareTarget target : {FirmwareTarget::trackers, FirmwareTarget::receiver}) {
+        const bool host = target == FirmwareTarget::receiver;
+        FakeTransfer t;
+        Recorder rec;
+        rec.cancel = true;
+        FirmwareUpdateIo io;
+        t.bind(io, rec);
+        rec.bind(io);
+        run_firmware_update(io, target, image());
+        ASSERT_EQ(rec.notices.size(), 1U) << host;
+        EXPECT_EQ(rec.notices[0].text, "已取消更新！") << host;
+        EXPECT_EQ(rec.notices[0].level, MsgLevel::Info) << host;
+        EXPECT_EQ(t.reads, 0) << host;
+        EXPECT_TRUE(t.nodes_given.empty()) << "no transfer began";
+        EXPECT_EQ(rec.restarts, 0) << host;
+        EXPECT_EQ(rec.hidden, std::vector<QString>{host ? "frame_243" : "frame_33"}) << host;
     }
 }
 

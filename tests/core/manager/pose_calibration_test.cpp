@@ -239,6 +239,7 @@ struct EarlyEnd {
     const char* message;  // the ending toast's text
     MsgLevel level;
     const char* help;
+    cal::ReplaceMap replace_config = {};  // the map the engine was given before the end
 };
 
 class EndsEarly : public BodyCalibrationOnSim, public ::testing::WithParamInterface<EarlyEnd> {
@@ -267,11 +268,12 @@ TEST_P(EndsEarly, WithItsOwnMessageAndPublishesNothing) {
     EXPECT_EQ(ending.front().level, c.level);
     EXPECT_EQ(ending.front().help, QString::fromUtf8(c.help));
     EXPECT_TRUE(reporter.starting(QStringLiteral("校准完成")).empty());
-    // Nothing of the calibration is published, nothing reaches the engine's settings.
+    // Nothing of the calibration's results is published, nothing reaches the
+    // engine's settings; the pose manager keeps the map the engine has.
     EXPECT_FALSE(driver->calibration_tables().reference_ucs);
     EXPECT_FALSE(state.calibrated());
-    EXPECT_TRUE(state.get().replace_config.empty());
-    EXPECT_TRUE(state.get().node_reset_data_dict.empty());
+    EXPECT_EQ(state.get().replace_config, c.replace_config);
+    EXPECT_TRUE(state.get().node_reset_data_dict.empty()) << "no tracker was reset";
     EXPECT_EQ(call_count("zelvo_update_setting"), 0);
     EXPECT_DOUBLE_EQ(settings->get(settings->final_height).to_double(), 175.7);
     EXPECT_DOUBLE_EQ(settings->get(settings->skeleton_ratio).to_double(), 1.0);
@@ -299,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
                      ASSERT_TRUE(f.config().set(f.config().node_replace_config, ConfigMap{{13, 9}}));
                  },
                  "以下节点使用替换功能，同时检测到原始节点开启，考虑误触可能性，请点击右侧帮助链接获取解决方法:\n['Left Hand']",
-                 MsgLevel::Error, "/QA/#replace_node_error"},
+                 MsgLevel::Error, "/QA/#replace_node_error", cal::ReplaceMap{{13, 9}}},
         EarlyEnd{"HeadsetBelowTenCentimetres", [](PoseSimTest& t) { vr_with_headset_at(t, 0.05); },
                  "头显当前高度获取异常，获取高度是:  5.0cm", MsgLevel::Error, "/ui_help_doc/control/connect.md#vr_pannel"},
         EarlyEnd{"HeadsetHeightNotANumber", [](PoseSimTest& t) { vr_with_headset_at(t, std::nan("")); },
@@ -330,6 +332,46 @@ TEST_F(BodyCalibrationOnSim, ReplacementMapReachesTheEngineBeforeAnEnd) {
     EXPECT_EQ(keys[0], 13);
     EXPECT_EQ(values[0], 9);
     EXPECT_TRUE(logged(QStringLiteral("detect replaced node open twice:[13]")));
+    EXPECT_EQ(state.get().replace_config, (cal::ReplaceMap{{13, 9}})) << "the pose manager holds the engine's map";
+}
+
+// Trackers that took the orientation reset hold its norms whatever the
+// others did: the pose manager keeps them for the VR heading calibration.
+TEST_F(BodyCalibrationOnSim, AResetSomeTrackersMissedKeepsTheNormsTheOthersGot) {
+    ASSERT_EQ(radio.zelvo_sim_radio_set_fault(11, ZELVO_SIM_RADIO_DEAF, 1), ZELVO_SIM_OK);
+    calibrate(0);
+    ASSERT_EQ(reporter.starting(QStringLiteral("以下节点发送校准数据失败, 请重新校准")).size(), 1u);
+    EXPECT_FALSE(state.calibrated());
+    const NodeResetData kept = state.get().node_reset_data_dict;
+    ASSERT_EQ(kept.size(), 15u);
+    for (const auto& [node, norms] : kept) {
+        if (node == 11) continue;
+        float got[2] = {0, 0};
+        ASSERT_EQ(radio.zelvo_sim_radio_reset_norms(node, got), 1) << node;
+        EXPECT_EQ(norms.first, got[0]) << node;
+        EXPECT_EQ(norms.second, got[1]) << node;
+    }
+}
+
+// The engine does not take the finished calibration (here the body model
+// cannot be rebuilt): the results stay in force and the report says what
+// failed, not that the calibration did.
+TEST_F(BodyCalibrationOnSim, APushThatFailsAfterTheCalibrationIsReportedAsSuchAndTheResultsStay) {
+    DynamicSettingResult& dy = dy_setting();
+    const double head = dy.head_height.load();
+    dy.head_height = std::nan("");
+    calibrate(0);
+    dy.head_height = head;
+    const auto reported = reporter.starting(QStringLiteral("校准完成:同步姿态和校准信息失败:"));
+    ASSERT_EQ(reported.size(), 1u) << reporter.toasts().back().msg.toStdString();
+    EXPECT_EQ(reported.front().level, MsgLevel::Error);
+    EXPECT_TRUE(reporter.starting(QStringLiteral("未知异常")).empty());
+    EXPECT_TRUE(state.calibrated());
+    EXPECT_TRUE(driver->calibration_tables().reference_ucs);
+    EXPECT_EQ(state.get().node_reset_data_dict.size(), 15u);
+    EXPECT_EQ(call_count("zelvo_update_setting"), 0);
+    EXPECT_EQ(guide.steps.back(), -1);
+    EXPECT_EQ(enabled, 1);
 }
 
 TEST_F(BodyCalibrationOnSim, FidgetingTrackerIsResetWithUnitNormAndTheCalibrationGoesOn) {

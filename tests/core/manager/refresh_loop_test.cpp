@@ -367,6 +367,40 @@ TEST_F(RefreshLoopTest, ReceiverWatchConnectsOnceReportsTheUnplugAndReconnects) 
     EXPECT_EQ(host.toasts_titled(QStringLiteral("usb")).size(), 1U);
 }
 
+TEST_F(RefreshLoopTest, AnEngineStepThatFailsOnEveryPassDoesNotHideTheUnplug) {
+    ASSERT_EQ(sim.zelvo_sim_set_trackers(0b11), ZELVO_SIM_OK);
+    run_pass();
+    ASSERT_TRUE(dst.connected.load());
+    // The channel set cannot be read from now on: every connected pass fails there.
+    host.channel_buttons = fail(ErrorKind::engine, "no channel set");
+    const ConsoleSpy spy;
+    ASSERT_EQ(sim.zelvo_sim_unplug_receiver(), ZELVO_SIM_OK);
+    run_pass();
+    EXPECT_EQ(lines_with(spy, QStringLiteral("异常错误")), 1) << "the pass still failed";
+    const auto lost = host.toasts_titled(QStringLiteral("usb"));
+    ASSERT_EQ(lost.size(), 1U);
+    EXPECT_EQ(lost[0].msg, QStringLiteral("接收器已断开连接"));
+    EXPECT_FALSE(dst.connected.load());
+    EXPECT_EQ(host.label_states.back(), ConnectStatus::disconnect);
+}
+
+// The connect job's open stores "connected" before it raises the flag; a
+// watch that reads between the two must not offer the receiver again.
+TEST_F(RefreshLoopTest, AnOpenHalfWayThroughIsNotTurnedBackIntoAvailable) {
+    dst.connected = false;
+    dst.connect_status = ConnectStatus::connected;
+    run_pass();
+    EXPECT_EQ(dst.connect_status.load(), ConnectStatus::connected);
+    EXPECT_EQ(host.connect_attempts, 0);
+    EXPECT_TRUE(host.label_states.empty()) << "the connect job shows its own outcome";
+
+    // Any other not-connected state with the receiver present is offered.
+    dst.connect_status = ConnectStatus::connect_error;
+    run_pass();
+    EXPECT_EQ(host.connect_attempts, 1);
+    EXPECT_TRUE(dst.connected.load());
+}
+
 TEST_F(RefreshLoopTest, AConnectingStatusPausesTheWatch) {
     dst.connect_status = ConnectStatus::connecting;
     ASSERT_EQ(sim.zelvo_sim_unplug_receiver(), ZELVO_SIM_OK);
@@ -415,6 +449,25 @@ TEST_F(RefreshLoopTest, NewTrackersSettingsAreAdoptedAndDisagreementSubmitsTheJo
     EXPECT_EQ(fields.checked_alive_nodes, (std::vector<int>{0, 1, 2, 5}));
     EXPECT_EQ(fields.power_anti_mag_change_counter.load(), 0);
     EXPECT_EQ(fields.rf_power_strength.load(), 3) << "the first tracker's value is adopted";
+}
+
+TEST_F(RefreshLoopTest, AdoptedValuesTheWindowDidNotTakeInTimeAreShownByALaterPass) {
+    dst.mark_connected(0.0);
+    ASSERT_EQ(sim.zelvo_sim_set_trackers(0b111), ZELVO_SIM_OK);
+    host.controls_changed = std::nullopt;  // the GUI thread was busy past the time-out
+    run_pass();
+    EXPECT_EQ(host.counter_at_sync.size(), 1U);
+    EXPECT_TRUE(fields.checked_alive_nodes.empty()) << "the trackers still count as new";
+    EXPECT_EQ(fields.power_anti_mag_change_counter.load(), 0);
+    EXPECT_EQ(host.device_infos, 0);
+
+    host.controls_changed = 0;
+    run_pass();
+    EXPECT_EQ(host.counter_at_sync.size(), 2U) << "tried again";
+    EXPECT_EQ(fields.checked_alive_nodes, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(host.device_infos, 1);
+    run_pass();
+    EXPECT_EQ(host.counter_at_sync.size(), 2U) << "and not again once shown";
 }
 
 TEST_F(RefreshLoopTest, StrictnessOutsideTheControlsRangeIsBoundedAndWrittenBack) {

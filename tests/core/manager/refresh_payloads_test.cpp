@@ -2,6 +2,9 @@
 // answers, and what the pass decides from them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "core/manager/refresh_payloads.h"
 
 namespace tarvix::refresh {
@@ -69,6 +72,28 @@ TEST(RefreshPayloads, DetailRecordIsLiveOnlyWhenYoungerThanTwoSeconds) {
     EXPECT_EQ(live->acc, (std::array<double, 3>{0.0, 0.5, -1.0}));
     EXPECT_EQ(live->gyro[0], 0.25);
     EXPECT_FALSE(panel_info(20, record(now), battery, now)) << "a node beyond the battery list";
+}
+
+TEST(RefreshPayloads, SignalStrengthsThatAreNoNumberReadAsNoneAndHugeOnesAreHeld) {
+    const std::vector<double> battery(15, 80.0);
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double rssi;
+        int shown;
+    } const cases[] = {
+        {std::nan(""), -999}, {inf, -999}, {-inf, -999}, {1e12, std::numeric_limits<int>::max()},
+        {-1e12, std::numeric_limits<int>::min()},
+    };
+    for (const Case& c : cases) {
+        SlowUpdateMsg m = record(999.0);
+        m.rssi_host_rx_this = c.rssi;
+        m.rssi_rx_from_host = c.rssi;
+        const auto info = panel_info(4, m, battery, 1000.0);
+        ASSERT_TRUE(info) << c.rssi;
+        EXPECT_TRUE(info->alive) << c.rssi;
+        EXPECT_EQ(info->sig_recv, c.shown) << c.rssi;
+        EXPECT_EQ(info->sig_usb, c.shown) << c.rssi;
+    }
 }
 
 TEST(RefreshPayloads, PickingByNodeFailsBeyondTheEnginesList) {

@@ -57,7 +57,7 @@ public:
     void set_dynamic_label_by_status() override;
     Result<void> update_freq_change_button() override {
         ++channel_button_updates;
-        return {};
+        return channel_buttons;
     }
     void update_sync_sensor_control_widget_en(bool en) override { controls_enabled.push_back(en); }
     void submit_sync_job() override {
@@ -86,7 +86,8 @@ public:
     bool vr_mode = false;
     int selected = -1;
     bool render = true;
-    std::optional<int> controls_changed = 0;
+    std::optional<int> controls_changed = 0;  // none: the GUI thread did not answer in time
+    Result<void> channel_buttons = {};       // an error: the receiver's channel set unreadable
     Result<bool> import_result = true;
     SteamVrInstallSeams install_seams;
     // The Connect action's stand-in: a connection attempt for "available",

@@ -11,6 +11,7 @@
 #include "avatar_gen/avatar_gen.h"
 #include "core/common/config.h"
 #include "core/manager/controller_report_test_util.h"
+#include "formats/skeleton_json.h"
 #include "humanoid.h"
 
 namespace tarvix {
@@ -206,6 +207,32 @@ TEST_F(SkeletonImportTest, TheSwitchsListenersHearOfEveryImportOnce) {
     importer.handle_skeleton(path);
     ASSERT_EQ(changed.size(), 2u) << "already on: notified once more";
     EXPECT_TRUE(changed.at(1).to_bool());
+}
+
+// The drop is disabled while a file import is queued or running; a record
+// from the websocket meanwhile is applied but leaves the widgets alone, so no
+// second file import can start before the first has ended.
+TEST_F(SkeletonImportTest, AWebsocketRecordDuringAFileImportLeavesTheWidgetsDisabled) {
+    const auto enables = [&] {
+        int n = 0;
+        for (const Said& s : report.all()) n += s.kind == Said::enable;
+        return n;
+    };
+    const auto record = skeleton_record_from_json_text(object({kBody}));
+    ASSERT_TRUE(record && *record);
+    const QString path = write("body.tarv_skeleton", object({kBody}));
+
+    importer.file_import_queued();
+    const auto applied = importer.handle_import_from_dict(**record);
+    ASSERT_TRUE(applied && *applied);
+    EXPECT_TRUE(cfg.get(cfg.import_skeleton_data).is_skeleton()) << "the record itself is applied";
+    EXPECT_EQ(enables(), 0);
+
+    importer.handle_skeleton(path);
+    EXPECT_TRUE(widgets_enabled_last()) << "the file import gives them back at its end";
+    report.clear();
+    ASSERT_TRUE(importer.handle_import_from_dict(**record));
+    EXPECT_TRUE(widgets_enabled_last()) << "with no file import under way, a record enables them";
 }
 
 TEST_F(SkeletonImportTest, PathsThatMatchNoReaderAndNullRecordsSayNothing) {

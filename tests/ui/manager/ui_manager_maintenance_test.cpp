@@ -249,6 +249,35 @@ TEST_F(MaintenanceTest, FifteenTrackersUnderLossWithACancelThenTheUpdate) {
     EXPECT_EQ(versions(), std::vector<std::int64_t>(15, 12)) << "restarted on the new image";
 }
 
+// Every pool thread is busy, so the update waits in the queue; the user's
+// Cancel meanwhile is honoured when the job starts.
+TEST_F(MaintenanceTest, ACancelWhileTheUpdateWaitsForAPoolThreadStopsIt) {
+    put_fixture("firm_small.bin", QStringLiteral("firm_12"));
+    UiManager& c = make(0x7);
+    const std::vector<std::int64_t> before = versions();
+    std::mutex gate;
+    std::unique_lock hold(gate);
+    std::atomic<int> busy{0};
+    for (int i = 0; i < UiManager::pool_thread_count; ++i)
+        c.submit([&] {
+            ++busy;
+            const std::lock_guard wait(gate);
+        });
+    ASSERT_TRUE(settle([&] { return busy.load() == UiManager::pool_thread_count; }));
+
+    f().pushButton_6->click();
+    ASSERT_TRUE(f().pushButton_13->isEnabled());
+    f().pushButton_13->click();
+    hold.unlock();
+    ASSERT_TRUE(settle([&] { return !c.is_updating_firmware.load(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(toast_texts(), QStringList{"已取消更新！"});
+    EXPECT_EQ(radio.zelvo_sim_radio_verified_segments(0), 0) << "nothing was sent";
+    EXPECT_EQ(versions(), before);
+    EXPECT_TRUE(f().frame_33->isHidden());
+    EXPECT_TRUE(f().pushButton_6->isEnabled());
+}
+
 TEST_F(MaintenanceTest, TheReceiverIsUpdatedWithoutTrackersAndNotRestarted) {
     put_fixture("host_firm_small.bin", QStringLiteral("host_firm_7"));
     make(0x0);

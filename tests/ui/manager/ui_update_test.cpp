@@ -15,6 +15,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -56,6 +58,67 @@ struct Form {
     bool toast_on_gui = true;
 };
 
+// The controller's side: records each hook with whether it ran on the GUI
+// thread, answers as told, and reports through the form's hub.
+class RecordingHooks final : public RefreshHooks {
+public:
+    explicit RecordingHooks(Form& f) : f_(f) {}
+    void show_toast_and_log(const QString& title, const QString& msg, MsgLevel level, int duration,
+                            const QString& help_link, bool show_toast) override {
+        note("show_toast_and_log");
+        if (show_toast) f_.hub->show_toast(static_cast<int>(level), title, msg, help_link, duration);
+    }
+    void auto_register_vr_driver() override { note("auto_register_vr_driver"); }
+    void set_dynamic_label_by_status() override { note("set_dynamic_label_by_status"); }
+    Result<void> update_freq_change_button() override {
+        note("update_freq_change_button");
+        return channel_buttons;
+    }
+    void update_sync_sensor_control_widget_en(bool en) override {
+        note(en ? "update_sync_sensor_control_widget_en 1" : "update_sync_sensor_control_widget_en 0");
+    }
+    void submit_sync_job() override { note("submit_sync_job"); }
+    int sync_sensor_controls() override {
+        note("sync_sensor_controls");
+        return 2;
+    }
+    Result<void> update_device_info() override {
+        note("update_device_info");
+        return device_info;
+    }
+    Result<bool> handle_import_from_dict(const json::Value&) override {
+        note("handle_import_from_dict");
+        return imported;
+    }
+    void vr_calibrate_sensor_space() override { note("vr_calibrate_sensor_space"); }
+    void pose_calibrate() override { note("pose_calibrate"); }
+
+    std::vector<std::string> calls() const {
+        std::lock_guard g(lock_);
+        return calls_;
+    }
+    // Whether `call` last ran on the GUI thread.
+    bool on_gui(const std::string& call) const {
+        std::lock_guard g(lock_);
+        return on_gui_.at(call);
+    }
+
+    Result<void> channel_buttons = {};
+    Result<void> device_info = {};
+    Result<bool> imported = true;
+
+private:
+    void note(const std::string& call) {
+        std::lock_guard g(lock_);
+        calls_.push_back(call);
+        on_gui_[call] = QThread::currentThread() == qApp->thread();
+    }
+    Form& f_;
+    mutable std::mutex lock_;
+    std::vector<std::string> calls_;
+    std::map<std::string, bool> on_gui_;
+};
+
 TEST(RunOnGuiAndWait, TheCallRunsOnTheGuiThreadAndItsResultComesBack) {
     QObject context;
     std::optional<int> result;
@@ -89,59 +152,68 @@ TEST(RunOnGuiAndWait, AGuiThreadThatDoesNotAnswerInTimeCancelsTheCall) {
 
 TEST(WindowRefreshHost, GestureActionsAndTheControlsWriteRunOnTheGuiThread) {
     Form f;
-    std::vector<std::string> actions;
-    std::vector<bool> on_gui;
-    const auto record = [&](const char* what) {
-        return [&, what] {
-            actions.emplace_back(what);
-            on_gui.push_back(QThread::currentThread() == qApp->thread());
-        };
-    };
-    RefreshHooks hooks;
-    hooks.vr_calibrate_sensor_space = record("vr_calibrate_sensor_space");
-    hooks.pose_calibrate = record("pose_calibrate");
-    hooks.sync_sensor_controls = [&] {
-        on_gui.push_back(QThread::currentThread() == qApp->thread());
-        return 2;
-    };
-    WindowRefreshHost host(*f.hub, nullptr, nullptr, nullptr, std::move(hooks));
+    auto owned = std::make_unique<RecordingHooks>(f);
+    RecordingHooks& hooks = *owned;
+    WindowRefreshHost host(*f.hub, nullptr, nullptr, nullptr, std::move(owned));
 
     std::thread refresh([&] {
         host.vr_calibrate_sensor_space();
         host.pose_calibrate();
     });
     refresh.join();
-    EXPECT_TRUE(actions.empty()) << "queued, not run on the refresh thread";
+    EXPECT_TRUE(hooks.calls().empty()) << "queued, not run on the refresh thread";
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(actions, (std::vector<std::string>{"vr_calibrate_sensor_space", "pose_calibrate"}));
+    EXPECT_EQ(hooks.calls(), (std::vector<std::string>{"vr_calibrate_sensor_space", "pose_calibrate"}));
+    EXPECT_TRUE(hooks.on_gui("vr_calibrate_sensor_space"));
+    EXPECT_TRUE(hooks.on_gui("pose_calibrate"));
 
     std::optional<int> changed;
     std::thread waiting([&] { changed = host.sync_sensor_controls(10.0); });
     QTRY_VERIFY_WITH_TIMEOUT(changed.has_value(), 10000);
     waiting.join();
     EXPECT_EQ(*changed, 2);
-    EXPECT_THAT(on_gui, ::testing::Each(true));
+    EXPECT_TRUE(hooks.on_gui("sync_sensor_controls"));
 }
 
-TEST(WindowRefreshHost, OperationsNotYetProvidedDoNothing) {
+// Every controller operation of the pass reaches the controller, and what it
+// answers, a failure included, comes back to the pass unchanged.
+TEST(WindowRefreshHost, EveryControllerOperationIsHandedOnWithItsAnswer) {
     Form f;
-    WindowRefreshHost host(*f.hub, nullptr, nullptr, nullptr, {});
+    auto owned = std::make_unique<RecordingHooks>(f);
+    RecordingHooks& hooks = *owned;
+    hooks.channel_buttons = fail(ErrorKind::engine, "no channel set");
+    hooks.device_info = fail(ErrorKind::io, "snapshot not written");
+    hooks.imported = false;
+    WindowRefreshHost host(*f.hub, nullptr, nullptr, nullptr, std::move(owned));
+
+    host.show_toast_and_log("usb", "x", MsgLevel::Info, 3000, {}, true);
+    host.auto_register_vr_driver();
+    host.set_dynamic_label_by_status();
+    const Result<void> buttons = host.update_freq_change_button();
+    host.update_sync_sensor_control_widget_en(true);
+    host.submit_sync_job();
+    const Result<void> snapshot = host.update_device_info();
+    const Result<bool> imported = host.handle_import_from_dict(json::Value{});
+    EXPECT_EQ(hooks.calls(), (std::vector<std::string>{"show_toast_and_log", "auto_register_vr_driver",
+                                                       "set_dynamic_label_by_status", "update_freq_change_button",
+                                                       "update_sync_sensor_control_widget_en 1", "submit_sync_job",
+                                                       "update_device_info", "handle_import_from_dict"}));
+    ASSERT_FALSE(buttons);
+    EXPECT_EQ(buttons.error().message, "no channel set");
+    ASSERT_FALSE(snapshot);
+    EXPECT_EQ(snapshot.error().message, "snapshot not written");
+    ASSERT_TRUE(imported);
+    EXPECT_FALSE(*imported);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(f.toasts, std::vector<QString>{"Tarvix:[usb]"}) << "the controller's report";
+
+    // Without a window, a panel or a preview the host's own operations do nothing.
     EXPECT_FALSE(host.is_vr_mode());
     EXPECT_EQ(host.current_select_item(), -1);
     EXPECT_FALSE(host.render_3d());
-    EXPECT_EQ(host.sync_sensor_controls(0.1), 0);
-    const auto imported = host.handle_import_from_dict(json::Value{});
-    ASSERT_TRUE(imported);
-    EXPECT_FALSE(*imported) << "nothing imported without the controller";
-    host.vr_calibrate_sensor_space();
     host.update_ui({});
     host.watch_and_start_3d();
-    QCoreApplication::sendPostedEvents();
-    // The default report: the hub's toast (when asked for) and the log line.
-    host.show_toast_and_log("usb", "x", MsgLevel::Info, 3000, {}, false);
-    host.show_toast_and_log("usb", "y", MsgLevel::Info, 3000, {}, true);
-    QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(f.toasts, std::vector<QString>{"Tarvix:[usb]"});
+    host.send_setting(true, 7690);
 }
 
 TEST(UIUpdate, PassesOnItsOwnThreadReachTheFormUntilTheRunFlagClears) {
@@ -160,13 +232,9 @@ TEST(UIUpdate, PassesOnItsOwnThreadReachTheFormUntilTheRunFlagClears) {
     dst.mark_connected(0.0);
     const DriverClock clock = system_driver_clock();
     fields.start_ts = clock.wall() - 5.0;  // past the SteamVR delay
-    std::atomic<bool> pass_off_gui{false};
-    RefreshHooks hooks;
-    hooks.update_freq_change_button = [&]() -> Result<void> {
-        pass_off_gui = QThread::currentThread() != qApp->thread();
-        return {};
-    };
-    WindowRefreshHost host(*f.hub, nullptr, nullptr, nullptr, std::move(hooks));
+    auto owned = std::make_unique<RecordingHooks>(f);
+    RecordingHooks& hooks = *owned;
+    WindowRefreshHost host(*f.hub, nullptr, nullptr, nullptr, std::move(owned));
 
     std::atomic<bool> running{true};
     QTemporaryDir work;
@@ -188,7 +256,7 @@ TEST(UIUpdate, PassesOnItsOwnThreadReachTheFormUntilTheRunFlagClears) {
     QTRY_VERIFY_WITH_TIMEOUT(!f.toasts.empty(), 10000);
     EXPECT_EQ(f.toasts, std::vector<QString>{"Tarvix:[vr_driver]"});
     EXPECT_TRUE(f.toast_on_gui);
-    EXPECT_TRUE(pass_off_gui.load()) << "the pass runs on the refresh thread";
+    EXPECT_FALSE(hooks.on_gui("update_freq_change_button")) << "the pass runs on the refresh thread";
 
     running = false;
     EXPECT_TRUE(update.wait(10000));

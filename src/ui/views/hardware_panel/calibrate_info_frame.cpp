@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "core/common/hardware_view.h"
+#include "formats/finite_int.h"
 
 namespace tarvix::ui {
 
@@ -106,7 +107,9 @@ void CalibrateInfoFrame::_change_step_img(int step) {
 }
 
 void CalibrateInfoFrame::_sig_update_progress_bar(double value) {
-    const int w = static_cast<int>(progress_container->width() * value);
+    // A fraction from a job: one that is no finite number shows an empty bar, and the bar never leaves its track.
+    const int track = progress_container->width();
+    const int w = std::clamp(truncated_int(track * value).value_or(0), 0, track);
     progress_bar->setMinimumWidth(w);
     progress_bar->setMaximumWidth(w);
 }

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QVideoWidget>
 
+#include <cmath>
+#include <limits>
 #include <thread>
 
 #include "hardware_panel_test_util.h"
@@ -67,7 +69,10 @@ TEST(CalibrationGuide, ProgressIsAFractionOfTheTrack) {
     Guide g;
     g.guide->change_step_img(0);
     g.guide->progress_container->setFixedWidth(300);
-    for (auto [value, width] : {std::pair{0.5, 150}, {0.333, 99}, {0.0, 0}, {1.0, 300}}) {
+    const double inf = std::numeric_limits<double>::infinity();
+    // A fraction that is no finite number shows an empty bar; one outside 0..1 stays on the track.
+    for (auto [value, width] : {std::pair{0.5, 150}, {0.333, 99}, {0.0, 0}, {1.0, 300}, {std::nan(""), 0}, {inf, 0},
+                                {-inf, 0}, {1e300, 300}, {-0.5, 0}, {2.0, 300}}) {
         g.guide->update_progress_bar(value);
         EXPECT_EQ(g.guide->progress_bar->minimumWidth(), width) << value;
         EXPECT_EQ(g.guide->progress_bar->maximumWidth(), width) << value;
