@@ -240,6 +240,7 @@ struct EarlyEnd {
     MsgLevel level;
     const char* help;
     cal::ReplaceMap replace_config = {};  // the map the engine was given before the end
+    bool trackers_reset = false;          // the end came after the orientation reset
 };
 
 class EndsEarly : public BodyCalibrationOnSim, public ::testing::WithParamInterface<EarlyEnd> {
@@ -273,7 +274,8 @@ TEST_P(EndsEarly, WithItsOwnMessageAndPublishesNothing) {
     EXPECT_FALSE(driver->calibration_tables().reference_ucs);
     EXPECT_FALSE(state.calibrated());
     EXPECT_EQ(state.get().replace_config, c.replace_config);
-    EXPECT_TRUE(state.get().node_reset_data_dict.empty()) << "no tracker was reset";
+    // The norms the trackers were reset with, when they were.
+    EXPECT_EQ(state.get().node_reset_data_dict.size(), c.trackers_reset ? 15u : 0u);
     EXPECT_EQ(call_count("zelvo_update_setting"), 0);
     EXPECT_DOUBLE_EQ(settings->get(settings->final_height).to_double(), 175.7);
     EXPECT_DOUBLE_EQ(settings->get(settings->skeleton_ratio).to_double(), 1.0);
@@ -318,7 +320,8 @@ INSTANTIATE_TEST_SUITE_P(
                          ASSERT_EQ(sim_control().zelvo_sim_set_hmd_pose(pos, q), ZELVO_SIM_OK);
                      };
                  },
-                 "头显当前高度获取异常，获取高度是:  nancm", MsgLevel::Error, "/ui_help_doc/control/connect.md#vr_pannel"}),
+                 "头显当前高度获取异常，获取高度是:  nancm", MsgLevel::Error, "/ui_help_doc/control/connect.md#vr_pannel", {},
+                 true}),
     [](const ::testing::TestParamInfo<EarlyEnd>& info) { return std::string(info.param.name); });
 
 TEST_F(BodyCalibrationOnSim, ReplacementMapReachesTheEngineBeforeAnEnd) {
