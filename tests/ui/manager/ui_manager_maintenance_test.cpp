@@ -249,21 +249,17 @@ TEST_F(MaintenanceTest, FifteenTrackersUnderLossWithACancelThenTheUpdate) {
     EXPECT_EQ(versions(), std::vector<std::int64_t>(15, 12)) << "restarted on the new image";
 }
 
-// Every pool thread is busy, so the update waits in the queue; the user's
-// Cancel meanwhile is honoured when the job starts.
+// Every pool thread is held by an earlier job, so the update waits in the
+// queue; the user's Cancel meanwhile is honoured when the job starts.
 TEST_F(MaintenanceTest, ACancelWhileTheUpdateWaitsForAPoolThreadStopsIt) {
     put_fixture("firm_small.bin", QStringLiteral("firm_12"));
     UiManager& c = make(0x7);
     const std::vector<std::int64_t> before = versions();
-    std::mutex gate;
-    std::unique_lock hold(gate);
-    std::atomic<int> busy{0};
-    for (int i = 0; i < UiManager::pool_thread_count; ++i)
-        c.submit([&] {
-            ++busy;
-            const std::lock_guard wait(gate);
-        });
-    ASSERT_TRUE(settle([&] { return busy.load() == UiManager::pool_thread_count; }));
+    // Queued ahead of the update, one per pool thread: no thread is free for
+    // it until the gate opens. Shared, so the jobs never outlive it.
+    const auto gate = std::make_shared<std::mutex>();
+    std::unique_lock hold(*gate);
+    for (int i = 0; i < UiManager::pool_thread_count; ++i) c.submit([gate] { const std::lock_guard wait(*gate); });
 
     f().pushButton_6->click();
     ASSERT_TRUE(f().pushButton_13->isEnabled());
