@@ -41,7 +41,7 @@
     </message>
     <message>
         <source>磁场</source>
-        <translation>المجال المغناطيسي</translation>
+        <translation>شدة المجال</translation>
     </message>
     <message>
         <source>状态</source>
@@ -429,7 +429,7 @@
     </message>
     <message>
         <source>接收器固件更新</source>
-        <translation>تحديث البرنامج الثابت للمستقبل</translation>
+        <translation>برنامج المستقبل الثابت</translation>
     </message>
     <message>
         <source>跟踪器校准</source>
@@ -1043,7 +1043,7 @@
     </message>
     <message>
         <source>以下节点已更新完成，跟踪器将在10秒后自动重启。</source>
-        <translation>تم تحديث العقد التالية، وستُعاد تشغيل المتتبعات تلقائيًا بعد 10 ثوانٍ.</translation>
+        <translation>تم تحديث العقد التالية، وستُعاد تشغيل المتتبعات تلقائيًا بعد 10 ثوانٍ</translation>
     </message>
     <message>
         <source>重新插拔接收器生效。</source>

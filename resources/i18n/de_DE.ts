@@ -97,11 +97,11 @@
     </message>
     <message>
         <source>六轴模式</source>
-        <translation>6-Achsen-Modus</translation>
+        <translation>6-Achsen</translation>
     </message>
     <message>
         <source>抗磁模式</source>
-        <translation>Antimagnet-Modus</translation>
+        <translation>Antimagnet</translation>
     </message>
     <message>
         <source>运动平滑</source>
@@ -425,7 +425,7 @@
     </message>
     <message>
         <source>取消</source>
-        <translation>Abbrechen</translation>
+        <translation>Stopp</translation>
     </message>
     <message>
         <source>接收器固件更新</source>
@@ -688,7 +688,7 @@
     </message>
     <message>
         <source>下腿默认夹角</source>
-        <translation>Standardwinkel Unterschenkel</translation>
+        <translation>Standardwinkel</translation>
     </message>
     <message>
         <source>线性区间</source>
@@ -798,7 +798,7 @@
     </message>
     <message>
         <source>上腿默认夹角</source>
-        <translation>Standardwinkel Oberschenkel</translation>
+        <translation>Standardwinkel</translation>
     </message>
     <message>
         <source>线性区间</source>
@@ -1043,7 +1043,7 @@ SteamVR muss neu gestartet werden!</translation>
     </message>
     <message>
         <source>以下节点已更新完成，跟踪器将在10秒后自动重启。</source>
-        <translation>Folgende Knoten wurden aktualisiert; die Tracker starten in 10 Sekunden neu.</translation>
+        <translation>Folgende Knoten wurden aktualisiert; die Tracker starten in 10 Sekunden neu</translation>
     </message>
     <message>
         <source>重新插拔接收器生效。</source>

@@ -1043,7 +1043,7 @@ SteamVR must be restarted to take effect!</translation>
     </message>
     <message>
         <source>以下节点已更新完成，跟踪器将在10秒后自动重启。</source>
-        <translation>The following nodes have been updated, and the tracker will automatically restart in 10 seconds.</translation>
+        <translation>The following nodes have been updated, and the tracker will automatically restart in 10 seconds</translation>
     </message>
     <message>
         <source>重新插拔接收器生效。</source>

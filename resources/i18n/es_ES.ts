@@ -903,7 +903,7 @@
     </message>
     <message>
         <source>部分节点检测到移动或者震动，校准失败！</source>
-        <translation>Algunos nodos se movieron o vibraron: calibración fallida.</translation>
+        <translation>¡Algunos nodos se movieron o vibraron: calibración fallida!</translation>
     </message>
     <message>
         <source>陀螺仪校准完成！</source>
@@ -1043,7 +1043,7 @@ Reinicie SteamVR para aplicarlo.</translation>
     </message>
     <message>
         <source>以下节点已更新完成，跟踪器将在10秒后自动重启。</source>
-        <translation>Estos nodos se han actualizado; los trackers se reiniciarán en 10 segundos.</translation>
+        <translation>Estos nodos se han actualizado; los trackers se reiniciarán en 10 segundos</translation>
     </message>
     <message>
         <source>重新插拔接收器生效。</source>

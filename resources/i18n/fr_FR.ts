@@ -97,11 +97,11 @@
     </message>
     <message>
         <source>六轴模式</source>
-        <translation>Mode 6 axes</translation>
+        <translation>6 axes</translation>
     </message>
     <message>
         <source>抗磁模式</source>
-        <translation>Mode antimagnétique</translation>
+        <translation>Antimagnétique</translation>
     </message>
     <message>
         <source>运动平滑</source>
@@ -688,7 +688,7 @@
     </message>
     <message>
         <source>下腿默认夹角</source>
-        <translation>Angle jambe inférieure</translation>
+        <translation>Angle par défaut</translation>
     </message>
     <message>
         <source>线性区间</source>
@@ -798,7 +798,7 @@
     </message>
     <message>
         <source>上腿默认夹角</source>
-        <translation>Angle jambe supérieure</translation>
+        <translation>Angle par défaut</translation>
     </message>
     <message>
         <source>线性区间</source>
@@ -903,7 +903,7 @@
     </message>
     <message>
         <source>部分节点检测到移动或者震动，校准失败！</source>
-        <translation>Mouvement ou vibration détecté sur des nœuds : échec du calibrage.</translation>
+        <translation>Mouvement ou vibration détecté sur des nœuds : échec du calibrage !</translation>
     </message>
     <message>
         <source>陀螺仪校准完成！</source>
@@ -1043,7 +1043,7 @@ Redémarrez SteamVR pour l&apos;appliquer.</translation>
     </message>
     <message>
         <source>以下节点已更新完成，跟踪器将在10秒后自动重启。</source>
-        <translation>Ces nœuds sont à jour ; les trackers redémarreront dans 10 secondes.</translation>
+        <translation>Ces nœuds sont à jour ; les trackers redémarreront dans 10 secondes</translation>
     </message>
     <message>
         <source>重新插拔接收器生效。</source>
@@ -1121,7 +1121,7 @@ Redémarrez SteamVR pour l&apos;appliquer.</translation>
     </message>
     <message>
         <source>请将充电盒先后旋转90度，正面开口向上，水平旋转两圈</source>
-        <translation>Basculez la boîte de 90° vers l'arrière, ouverture vers le haut, puis faites-la tourner deux tours à plat</translation>
+        <translation>Basculez la boîte de 90° vers l&apos;arrière, ouverture vers le haut, puis faites-la tourner deux tours à plat</translation>
     </message>
     <message>
         <source>请将充电盒向右旋转90度，充电口向上，水平旋转两圈</source>
@@ -1165,7 +1165,7 @@ Redémarrez SteamVR pour l&apos;appliquer.</translation>
     </message>
     <message>
         <source>以下节点使用替换功能，同时检测到原始节点开启，考虑误触可能性，请点击右侧帮助链接获取解决方法</source>
-        <translation>Remplacement actif, original allumé. Fausse manip ? Voir l'aide</translation>
+        <translation>Remplacement actif, original allumé. Fausse manip ? Voir l&apos;aide</translation>
     </message>
     <message>
         <source>校准失败，腿上4个点位需要全部佩戴</source>
@@ -1205,7 +1205,7 @@ Redémarrez SteamVR pour l&apos;appliquer.</translation>
     </message>
     <message>
         <source>以下节点发送校准数据失败, 请重新校准</source>
-        <translation>Ces nœuds n'ont pas envoyé leurs données de calibrage, recalibrez</translation>
+        <translation>Ces nœuds n&apos;ont pas envoyé leurs données de calibrage, recalibrez</translation>
     </message>
     <message>
         <source>以下节点陀螺仪可能需要校准，也可能是校准过程身体晃动导致检测值异常</source>

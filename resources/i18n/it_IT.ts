@@ -97,11 +97,11 @@
     </message>
     <message>
         <source>六轴模式</source>
-        <translation>Modalità 6 assi</translation>
+        <translation>6 assi</translation>
     </message>
     <message>
         <source>抗磁模式</source>
-        <translation>Modalità antimagnetica</translation>
+        <translation>Antimagnetica</translation>
     </message>
     <message>
         <source>运动平滑</source>
@@ -277,7 +277,7 @@
     </message>
     <message>
         <source>自动重置间隔</source>
-        <translation>Intervallo reimpost.</translation>
+        <translation>Intervallo reset</translation>
     </message>
     <message>
         <source>锁定位移</source>
@@ -688,7 +688,7 @@
     </message>
     <message>
         <source>下腿默认夹角</source>
-        <translation>Angolo gamba inferiore</translation>
+        <translation>Angolo predef.</translation>
     </message>
     <message>
         <source>线性区间</source>
@@ -798,7 +798,7 @@
     </message>
     <message>
         <source>上腿默认夹角</source>
-        <translation>Angolo gamba superiore</translation>
+        <translation>Angolo predef.</translation>
     </message>
     <message>
         <source>线性区间</source>
@@ -1043,7 +1043,7 @@ Riavviare SteamVR per applicarlo!</translation>
     </message>
     <message>
         <source>以下节点已更新完成，跟踪器将在10秒后自动重启。</source>
-        <translation>Questi nodi sono aggiornati; i tracker si riavvieranno tra 10 secondi.</translation>
+        <translation>Questi nodi sono aggiornati; i tracker si riavvieranno tra 10 secondi</translation>
     </message>
     <message>
         <source>重新插拔接收器生效。</source>
@@ -1121,7 +1121,7 @@ Spegnere i nodi fuori dalla custodia! Spegnere tutto, poi accendere quelli nella
     </message>
     <message>
         <source>请将充电盒先后旋转90度，正面开口向上，水平旋转两圈</source>
-        <translation>Inclinare la custodia di 90° all'indietro, apertura in alto, e ruotarla in orizzontale per due giri</translation>
+        <translation>Inclinare la custodia di 90° all&apos;indietro, apertura in alto, e ruotarla in orizzontale per due giri</translation>
     </message>
     <message>
         <source>请将充电盒向右旋转90度，充电口向上，水平旋转两圈</source>

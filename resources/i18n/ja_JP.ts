@@ -1043,7 +1043,7 @@ SteamVRの再起動後に反映されます！</translation>
     </message>
     <message>
         <source>以下节点已更新完成，跟踪器将在10秒后自动重启。</source>
-        <translation>以下のノードの更新が完了しました。トラッカーは10秒後に自動で再起動します。</translation>
+        <translation>以下のノードの更新が完了しました。トラッカーは10秒後に自動で再起動します</translation>
     </message>
     <message>
         <source>重新插拔接收器生效。</source>

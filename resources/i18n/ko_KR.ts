@@ -393,7 +393,7 @@
     </message>
     <message>
         <source>硬件设置</source>
-        <translation>하드웨어 설정</translation>
+        <translation>장치 설정</translation>
     </message>
     <message>
         <source>跟踪器固件更新</source>
@@ -1043,7 +1043,7 @@ SteamVR을 다시 시작해야 적용됩니다!</translation>
     </message>
     <message>
         <source>以下节点已更新完成，跟踪器将在10秒后自动重启。</source>
-        <translation>다음 노드의 업데이트가 완료되었습니다. 트래커는 10초 후 자동으로 다시 시작됩니다.</translation>
+        <translation>다음 노드의 업데이트가 완료되었습니다. 트래커는 10초 후 자동으로 다시 시작됩니다</translation>
     </message>
     <message>
         <source>重新插拔接收器生效。</source>

@@ -1043,7 +1043,7 @@ Reinicie o SteamVR para aplicar!</translation>
     </message>
     <message>
         <source>以下节点已更新完成，跟踪器将在10秒后自动重启。</source>
-        <translation>Estes nós foram atualizados; os rastreadores reiniciarão em 10 segundos.</translation>
+        <translation>Estes nós foram atualizados; os rastreadores reiniciarão em 10 segundos</translation>
     </message>
     <message>
         <source>重新插拔接收器生效。</source>

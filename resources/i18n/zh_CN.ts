@@ -1043,7 +1043,7 @@
     </message>
     <message>
         <source>以下节点已更新完成，跟踪器将在10秒后自动重启。</source>
-        <translation>以下节点已更新完成，跟踪器将在10秒后自动重启。</translation>
+        <translation>以下节点已更新完成，跟踪器将在10秒后自动重启</translation>
     </message>
     <message>
         <source>重新插拔接收器生效。</source>

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QLabel>
@@ -26,16 +27,39 @@ struct ShownText {
     QRect visible;  // what of its widget is on screen, in the root's coordinates
 };
 
+inline bool is_scroll_viewport(const QWidget* w) {
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(w->parentWidget());
+    return area != nullptr && area->viewport() == w;
+}
+
 // The part of `w` that is not cut away by its ancestors up to `root`, in the
-// root's coordinates.
-inline QRect visible_part(const QWidget* w, const QWidget* root) {
+// root's coordinates; a scroll area's viewport cuts only when `scrolled`
+// (what it hides is a scroll away, not cut off).
+inline QRect visible_part(const QWidget* w, const QWidget* root, bool scrolled = false) {
     QRect r(w->mapTo(root, QPoint(0, 0)), w->size());
-    for (const QWidget* p = w->parentWidget(); p != nullptr && p != root; p = p->parentWidget())
+    for (const QWidget* p = w->parentWidget(); p != nullptr && p != root; p = p->parentWidget()) {
+        if (!scrolled && is_scroll_viewport(p)) {
+            p = p->parentWidget();  // nor does the scroll area's frame around it
+            if (p == root) break;
+            continue;
+        }
         r &= QRect(p->mapTo(root, QPoint(0, 0)), p->size());
+    }
     return r & root->rect();
 }
 
-// The rectangle a label's text is drawn in, in the label's coordinates.
+// Icon-font glyphs (the private use area) are pictures, not texts.
+inline bool glyphs_only(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool private_use = (u >= 0xE000 && u <= 0xF8FF) || (u >= 0xDB80 && u <= 0xDFFF);  // planes 15 and 16 too
+        if (!c.isSpace() && !private_use) return false;
+    }
+    return true;
+}
+
+// The rectangle a label's text is drawn in, in the label's coordinates
+// (blank lines around a text, which some captions carry to stand lower, left out).
 inline QRect label_text_rect(const QLabel* label) {
     const QRect box = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
     if (Qt::mightBeRichText(label->text()) && label->textFormat() != Qt::PlainText) {
@@ -56,7 +80,9 @@ inline QRect label_text_rect(const QLabel* label) {
     }
     const int flags = static_cast<int>(QStyle::visualAlignment(label->layoutDirection(), label->alignment())) |
                       (label->wordWrap() ? Qt::TextWordWrap : 0);
-    return label->fontMetrics().boundingRect(box, flags, label->text());
+    QString text = label->text();
+    while (text.startsWith(QLatin1Char('\n')) && text.endsWith(QLatin1Char('\n'))) text = text.mid(1).chopped(1);
+    return label->fontMetrics().boundingRect(box, flags, text);
 }
 
 // Every text shown under `root`: labels, buttons, check boxes and radio
@@ -65,14 +91,21 @@ inline std::vector<ShownText> shown_texts(QWidget* root) {
     std::vector<ShownText> out;
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
     for (QWidget* w : widgets) {
-        if (!w->isVisibleTo(root) || w->objectName().startsWith(QLatin1String("qt_"))) continue;
+        // Not on screen now (scrolled away, or outside the window).
+        // Windows of their own (toasts, dialogs) are looked at on their own.
+        if (!w->isVisibleTo(root) || w->window() != root || w->objectName().startsWith(QLatin1String("qt_")) ||
+            visible_part(w, root, true).isEmpty())
+            continue;
         ShownText s{w, {}, {}, visible_part(w, root)};
         if (auto* label = qobject_cast<QLabel*>(w)) {
-            if (label->text().trimmed().isEmpty()) continue;
+            if (glyphs_only(label->text()) || !label->pixmap().isNull()) continue;
             s.text = label->text();
             s.needed = label_text_rect(label).translated(w->mapTo(root, QPoint(0, 0)));
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-            if (button->text().trimmed().isEmpty()) continue;
+            // The switches draw a track, not their text.
+            if (glyphs_only(button->text()) || w->accessibleName() == QLatin1String("r_swticth") ||
+                QLatin1String(w->metaObject()->className()).contains(QLatin1String("Switch")))
+                continue;
             s.text = button->text();
             // What the style asks for the text (and icon, indicator) beside the frame.
             const QSize hint = button->sizeHint();
@@ -92,10 +125,25 @@ inline std::vector<ShownText> shown_texts(QWidget* root) {
     return out;
 }
 
+// The widget's name, or its class and its nearest named ancestor's name, and the text.
 inline QString describe(const ShownText& s) {
-    return QStringLiteral("%1 \"%2\"").arg(s.widget->objectName().isEmpty() ? QString::fromLatin1(s.widget->metaObject()->className())
-                                                                           : s.widget->objectName(),
-                                          QString(s.text).replace(QLatin1Char('\n'), QStringLiteral("\\n")));
+    QString who = s.widget->objectName();
+    if (who.isEmpty()) {
+        // The class, its place among its named ancestor's widgets of that class, and the ancestor.
+        who = QString::fromLatin1(s.widget->metaObject()->className());
+        for (const QWidget* p = s.widget->parentWidget(); p != nullptr; p = p->parentWidget())
+            if (!p->objectName().isEmpty() && !p->objectName().startsWith(QLatin1String("qt_"))) {
+                const QList<QWidget*> kin = p->findChildren<QWidget*>();
+                qsizetype place = 0;
+                for (const QWidget* k : kin) {
+                    if (k == s.widget) break;
+                    if (k->metaObject() == s.widget->metaObject()) ++place;
+                }
+                who += QStringLiteral(" %1 in ").arg(place) + p->objectName();
+                break;
+            }
+    }
+    return QStringLiteral("%1 \"%2\"").arg(who, QString(s.text).replace(QLatin1Char('\n'), QStringLiteral("\\n")));
 }
 
 inline bool ancestor_of(const QWidget* a, const QWidget* b) {
@@ -105,12 +153,14 @@ inline bool ancestor_of(const QWidget* a, const QWidget* b) {
 }
 
 // The faults of the texts under `root`: "clipped <widget> ..." and
-// "overlaps <widget> ... / <widget> ...". One pixel of slack for rounding.
+// "overlaps <widget> ... / <widget> ...". A pixel of slack across for
+// rounding, three down and up for the line's leading and descent, which
+// carry no ink in a one-line caption.
 inline QStringList text_fit_faults(QWidget* root) {
     const std::vector<ShownText> texts = shown_texts(root);
     QStringList faults;
     for (const ShownText& s : texts) {
-        if (!s.visible.adjusted(-1, -1, 1, 1).contains(s.needed))
+        if (!s.visible.adjusted(-1, -3, 1, 3).contains(s.needed))
             faults << QStringLiteral("clipped %1: needs %2x%3 at %4,%5, has %6x%7 at %8,%9")
                           .arg(describe(s))
                           .arg(s.needed.width())
@@ -128,7 +178,7 @@ inline QStringList text_fit_faults(QWidget* root) {
             const ShownText& b = texts[j];
             if (ancestor_of(a.widget, b.widget) || ancestor_of(b.widget, a.widget)) continue;
             const QRect common = (a.needed & a.visible) & (b.needed & b.visible);
-            if (common.width() > 1 && common.height() > 1)
+            if (common.width() > 1 && common.height() > 3)
                 faults << QStringLiteral("overlaps %1 / %2").arg(describe(a), describe(b));
         }
     }

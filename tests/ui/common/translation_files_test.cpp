@@ -118,7 +118,8 @@ TEST(TranslationFilesTest, TranslationsKeepFormatCodesMarkupAndLineBreaks) {
 }
 
 // Simplified Chinese is the source itself, but for the two texts whose source
-// is English and the two whose source writes 得 for 的; traditional Chinese is
+// is English, the two whose source writes 得 for 的 and one the code completes
+// with a colon, which leaves its final 。; traditional Chinese is
 // that, converted by opencc with the configuration s2twp (Taiwan's characters
 // and words), then corrected where a reading found the conversion wrong.
 TEST(TranslationFilesTest, ChineseCataloguesAreTheSourceAndItsOpenccConversion) {
@@ -127,7 +128,9 @@ TEST(TranslationFilesTest, ChineseCataloguesAreTheSourceAndItsOpenccConversion) 
         {{"MainFrame", "Browse File"}, "浏览文件"},
         {{"log", "请如图所示将所有连接得跟踪器放入充电盒子，充电触点朝上，分散间隔一个孔位放置，一次最多能放入8个"},
          "请如图所示将所有连接的跟踪器放入充电盒子，充电触点朝上，分散间隔一个孔位放置，一次最多能放入8个"},
-        {{"log", "部分开启得节点方向不一致，请检查！"}, "部分开启的节点方向不一致，请检查！"}};
+        {{"log", "部分开启得节点方向不一致，请检查！"}, "部分开启的节点方向不一致，请检查！"},
+        // completed with ":" and the node list by the code
+        {{"log", "以下节点已更新完成，跟踪器将在10秒后自动重启。"}, "以下节点已更新完成，跟踪器将在10秒后自动重启"}};
     const auto zh_cn = catalogue_of(QStringLiteral("zh_CN"));
     for (const auto& [key, translation] : zh_cn) {
         EXPECT_EQ(translation.text, not_the_source.value(key, key.second)) << key.first.toStdString() << " / " << key.second.toStdString();
@@ -183,10 +186,11 @@ struct Joined {
 std::vector<Joined> joined_texts(QStringList* unresolved) {
     static const QString literal = QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\"");
     static const QRegularExpression constant(
-        QStringLiteral("constexpr const char\\* (\\w+) = QT_TRANSLATE_NOOP\\(\\s*\"(\\w+)\",\\s*") + literal + QStringLiteral("\\)"));
+        QStringLiteral("(?:constexpr |static )*(?:const )?char(?:\\* const|\\*)? (\\w+)(?:\\[\\])? = QT_TRANSLATE_NOOP\\(\\s*\"(\\w+)\",\\s*") +
+        literal + QStringLiteral("\\)"));
     static const QRegularExpression join(
-        QStringLiteral("(?:QCoreApplication::translate|tr_log(?:_text)?)\\((?:\"(\\w+)\",\\s*)?(?:QT_TRANSLATE_NOOP\\(\"(\\w+)\",\\s*") +
-        literal + QStringLiteral("\\)|") + literal + QStringLiteral("|text::(\\w+)|(\\w+))\\)|\\b(\\w+)") +
+        QStringLiteral("(?:(?:QCoreApplication::translate|tr_log(?:_text)?)\\((?:\"(\\w+)\",\\s*)?(?:QT_TRANSLATE_NOOP\\(\"(\\w+)\",\\s*") +
+        literal + QStringLiteral("\\)|") + literal + QStringLiteral("|text::(\\w+)|(\\w+))\\)|\\b(\\w+))") +
         QStringLiteral("\\s*\\+\\s*(?:QLatin1Char\\('|QStringLiteral\\(\"|u\")[:：]"));
     struct Source {
         QString path;
@@ -207,14 +211,15 @@ std::vector<Joined> joined_texts(QStringList* unresolved) {
     // The texts the calls of `function` pass.
     const auto passed_to = [&](const QString& function) {
         std::vector<Key> keys;
-        const QRegularExpression call(QStringLiteral("\\b") + function +
-                                      QStringLiteral("\\((?:[^;]*?QT_TRANSLATE_NOOP\\(\"(\\w+)\",\\s*") + literal +
-                                      QStringLiteral("\\)|[^;]*?text::(\\w+))"));
+        const QRegularExpression call(QStringLiteral("\\b") + function + QStringLiteral("\\(([^;]*)"));
+        const QRegularExpression noop(QStringLiteral("QT_TRANSLATE_NOOP\\(\"(\\w+)\",\\s*") + literal + QStringLiteral("\\)|text::(\\w+)"));
         for (const Source& s : sources) {
             for (auto it = call.globalMatch(s.code); it.hasNext();) {
-                const auto m = it.next();
-                if (!m.captured(2).isNull()) keys.push_back({m.captured(1), m.captured(2)});
-                else if (s.constants.count(m.captured(3))) keys.push_back(s.constants.at(m.captured(3)));
+                for (auto n = noop.globalMatch(it.next().captured(1)); n.hasNext();) {
+                    const auto m = n.next();
+                    if (!m.captured(2).isNull()) keys.push_back({m.captured(1), m.captured(2)});
+                    else if (s.constants.count(m.captured(3))) keys.push_back(s.constants.at(m.captured(3)));
+                }
             }
         }
         return keys;
@@ -236,11 +241,13 @@ std::vector<Joined> joined_texts(QStringList* unresolved) {
                 keys.push_back({m.captured(1).isEmpty() ? QStringLiteral("log") : m.captured(1), m.captured(4)});
             } else if (s.constants.count(m.captured(5))) {
                 keys.push_back(s.constants.at(m.captured(5)));
+            } else if (s.constants.count(m.captured(6))) {
+                keys.push_back(s.constants.at(m.captured(6)));
             } else if (!m.captured(7).isEmpty()) {
                 if (!strings.count(m.captured(7))) continue;  // a variable not made from a text
                 keys.push_back(strings[m.captured(7)]);
             } else if (!m.captured(6).isEmpty()) {
-                const QRegularExpression owner(QStringLiteral("(?:QString (\\w+)\\(|const auto (\\w+) = \\[[^\\]]*\\]\\()[^)]*const char\\* ") +
+                const QRegularExpression owner(QStringLiteral("(?:QString (\\w+)\\(|auto (\\w+) = \\[[^\\]]*\\]\\()[^)]*const char\\* ") +
                                                m.captured(6) + QStringLiteral("\\b"));
                 for (auto o = owner.globalMatch(s.code); o.hasNext();) {
                     const auto f = o.next();
