@@ -5,7 +5,7 @@
     <name>MainFrame</name>
     <message>
         <source>等待连接</source>
-        <translation>Warte auf Verbindung</translation>
+        <translation>Warte auf Verb.</translation>
     </message>
     <message>
         <source>连接中</source>

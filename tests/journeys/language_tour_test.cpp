@@ -43,6 +43,7 @@ const char* const form_own[] = {
     "clipped label_117",      // "Yaw (°)", 12 px high at the PC panel's cut bottom
     "clipped label_131",      // "Pose Freeze", the same
     "clipped label_37",       // "Select Theme", 9 px high at the system panel's cut bottom
+    "clipped label_99",       // "Ground IK", 6 px high at the General Calibration panel's cut bottom
     "clipped label_54",       // "Motion Smooth": two lines in 85 x 20
     "clipped label_65",       // "Symmetric Calibration": two lines in 125 x 20
     "clipped label_71",       // "Set `SteamVR` Nodes", 14 px high
@@ -156,7 +157,10 @@ TEST_P(LanguageTour, EveryPanelFitsItsTextsInBothThemes) {
             return false;
         }, 10s)) << "the detail panel of the live tracker";
 
-        // The advanced settings shown (with their warning toast).
+        // The Connect page as it starts, then with the advanced settings
+        // shown (and their warning toast): their rows push the lower ones
+        // out of view.
+        look(QStringLiteral("start"));
         ASSERT_TRUE(click("SwitchButton_35"));
         const char* const pages[] = {"pushButton", "pushButton_3", "pushButton_4", "pushButton_5"};
         for (int page = 0; page < 4; ++page) {
