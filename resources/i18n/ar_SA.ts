@@ -41,7 +41,7 @@
     </message>
     <message>
         <source>磁场</source>
-        <translation>المغناطيس</translation>
+        <translation>شدة المجال</translation>
     </message>
     <message>
         <source>状态</source>
@@ -129,7 +129,7 @@
     </message>
     <message>
         <source>航向回正</source>
-        <translation>ضبط الاتجاه</translation>
+        <translation>ضبط السمت</translation>
     </message>
     <message>
         <source>跳过等待</source>
@@ -249,11 +249,11 @@
     </message>
     <message>
         <source>手臂航向回正</source>
-        <translation>ضبط الذراع</translation>
+        <translation>إعادة ضبط سمت الذراع</translation>
     </message>
     <message>
         <source>替换控制器位置</source>
-        <translation>تبديل الموضع</translation>
+        <translation>تبديل موضع وحدة التحكم</translation>
     </message>
     <message>
         <source>腰部拍打两次</source>
@@ -293,7 +293,7 @@
     </message>
     <message>
         <source>航向角(°)</source>
-        <translation>زاوية الاتجاه (°)</translation>
+        <translation>زاوية السمت (°)</translation>
     </message>
     <message>
         <source>姿态冻结</source>
@@ -429,7 +429,7 @@
     </message>
     <message>
         <source>接收器固件更新</source>
-        <translation>تحديث برنامج المستقبل</translation>
+        <translation>برنامج المستقبل الثابت</translation>
     </message>
     <message>
         <source>跟踪器校准</source>
@@ -441,11 +441,11 @@
     </message>
     <message>
         <source>磁场校准</source>
-        <translation>معايرة المغناطيس</translation>
+        <translation>معايرة المجال المغناطيسي</translation>
     </message>
     <message>
         <source>简易磁场校准</source>
-        <translation>معايرة مغناطيس بسيطة</translation>
+        <translation>معايرة مبسطة للمجال المغناطيسي</translation>
     </message>
     <message>
         <source>通信频道</source>
@@ -517,7 +517,7 @@
     </message>
     <message>
         <source>VR航向校准</source>
-        <translation>معايرة اتجاه VR</translation>
+        <translation>معايرة سمت VR</translation>
     </message>
     <message>
         <source>动作校准</source>
@@ -617,7 +617,7 @@
     </message>
     <message>
         <source>相对磁场</source>
-        <translation>المغناطيس النسبي</translation>
+        <translation>المجال المغناطيسي النسبي</translation>
     </message>
     <message>
         <source>加速度</source>
@@ -1043,7 +1043,7 @@
     </message>
     <message>
         <source>以下节点已更新完成，跟踪器将在10秒后自动重启。</source>
-        <translation>تم تحديث العقد التالية، وستُعاد تشغيل المتتبعات تلقائيًا بعد 10 ثوانٍ.</translation>
+        <translation>تم تحديث العقد التالية، وستُعاد تشغيل المتتبعات تلقائيًا بعد 10 ثوانٍ</translation>
     </message>
     <message>
         <source>重新插拔接收器生效。</source>
@@ -1093,7 +1093,7 @@
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，并跟随视频，转动盒体！</source>
-        <translation>بدء المعايرة: أبعد العلبة عن المغناطيس، وأدِرها كما في الفيديو!</translation>
+        <translation>بدء المعايرة: أبعد العلبة عن الحواسيب المحمولة ومكبرات الصوت والمراوح وغيرها من المصادر المغناطيسية، وأدِرها كما في الفيديو!</translation>
     </message>
     <message>
         <source>请将手持</source>
@@ -1105,11 +1105,11 @@
     </message>
     <message>
         <source>磁场校准完成！</source>
-        <translation>اكتملت معايرة المغناطيس!</translation>
+        <translation>اكتملت معايرة المجال المغناطيسي!</translation>
     </message>
     <message>
         <source>以下节点磁场数据不足：</source>
-        <translation>بيانات المغناطيس غير كافية لـ: </translation>
+        <translation>بيانات المجال المغناطيسي غير كافية لـ: </translation>
     </message>
     <message>
         <source>请将充电盒顶部商标向上，水平旋转两圈</source>
@@ -1165,11 +1165,11 @@
     </message>
     <message>
         <source>以下节点使用替换功能，同时检测到原始节点开启，考虑误触可能性，请点击右侧帮助链接获取解决方法</source>
-        <translation>الاستبدال نشط والعقدة الأصلية تعمل. ربما لمسة خاطئة. راجع المساعدة.</translation>
+        <translation>الاستبدال نشط والعقدة الأصلية تعمل. ربما لمسة خاطئة. راجع المساعدة</translation>
     </message>
     <message>
         <source>校准失败，腿上4个点位需要全部佩戴</source>
-        <translation>فشلت المعايرة، يجب ارتداء النقاط الأربع على الساقين.</translation>
+        <translation>فشلت المعايرة، يجب ارتداء متتبع في كل من المواضع الأربعة على الساقين.</translation>
     </message>
     <message>
         <source>不符合校准模式，请确认相应模式校准对应的跟踪器全部佩戴</source>
@@ -1185,7 +1185,7 @@
     </message>
     <message>
         <source>未检测到脚底佩戴传感器，自动打开 `AI engine` 并切换到模型：`no_foot`</source>
-        <translation>لم تُكتشف حساسات القدم، تفعيل `AI engine` تلقائيًا والتبديل إلى النموذج: `no_foot`.</translation>
+        <translation>لم تُكتشف حساسات القدم، تفعيل `محرك AI` تلقائيًا والتبديل إلى النموذج: `no_foot`.</translation>
     </message>
     <message>
         <source>头显当前高度获取异常，获取高度是</source>
@@ -1205,7 +1205,7 @@
     </message>
     <message>
         <source>以下节点发送校准数据失败, 请重新校准</source>
-        <translation>فشلت العقد التالية في إرسال بيانات المعايرة، يرجى إعادة المعايرة.</translation>
+        <translation>فشلت العقد التالية في إرسال بيانات المعايرة، يرجى إعادة المعايرة</translation>
     </message>
     <message>
         <source>以下节点陀螺仪可能需要校准，也可能是校准过程身体晃动导致检测值异常</source>
@@ -1237,15 +1237,15 @@
     </message>
     <message>
         <source>磁场变化较大</source>
-        <translation>تغير كبير في المغناطيس</translation>
+        <translation>تغير كبير في المجال المغناطيسي</translation>
     </message>
     <message>
         <source>上半身磁场差异较大</source>
-        <translation>فرق مغناطيسي كبير في الجزء العلوي من الجسم</translation>
+        <translation>فرق كبير في المجال المغناطيسي في الجزء العلوي من الجسم</translation>
     </message>
     <message>
         <source>下半身磁场差异较大</source>
-        <translation>فرق مغناطيسي كبير في الجزء السفلي من الجسم</translation>
+        <translation>فرق كبير في المجال المغناطيسي في الجزء السفلي من الجسم</translation>
     </message>
     <message>
         <source>校准完成</source>
@@ -1253,7 +1253,7 @@
     </message>
     <message>
         <source>磁场检测不稳定，可能影响动捕效果，建议检查</source>
-        <translation>اكتشاف المغناطيس غير مستقر، قد يؤثر على الالتقاط، يوصى بالتحقق</translation>
+        <translation>قراءة المجال المغناطيسي غير مستقرة، قد يؤثر ذلك على الالتقاط، يوصى بالتحقق</translation>
     </message>
     <message>
         <source>未连接到接收器</source>
@@ -1345,7 +1345,7 @@
     </message>
     <message>
         <source>检测到 `com0com` 安装，建议卸载，否则 Tarvix 无法正常连接到接收器或者无法正常接收信号！</source>
-        <translation>تم العثور على `com0com`؛ أزِله وإلا فشل Tarvix!</translation>
+        <translation>تم اكتشاف تثبيت `com0com`؛ يُنصح بإزالته، وإلا فلن يتمكن Tarvix من الاتصال بالمستقبل أو استقبال الإشارة!</translation>
     </message>
     <message>
         <source>tarvix steamvr 插件异常，无法找到空间坐标系</source>
@@ -1501,7 +1501,7 @@
     </message>
     <message>
         <source>开始航向校准，请保持静止</source>
-        <translation>بدء معايرة الاتجاه، ابقَ ثابتًا</translation>
+        <translation>بدء معايرة السمت، ابقَ ثابتًا</translation>
     </message>
     <message>
         <source>头显侧歪角度</source>
@@ -1517,7 +1517,7 @@
     </message>
     <message>
         <source>VR Headset 侧向倾斜角度太大，无法进行航向校准，建议摆正头显</source>
-        <translation>ميل النظارة كبير جدًا، فشلت معايرة الاتجاه. اجعل النظارة مستوية</translation>
+        <translation>ميل النظارة كبير جدًا، فشلت معايرة السمت. اجعل النظارة مستوية</translation>
     </message>
     <message>
         <source>朝向错误，跳过校准</source>

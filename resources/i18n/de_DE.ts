@@ -5,7 +5,7 @@
     <name>MainFrame</name>
     <message>
         <source>等待连接</source>
-        <translation>Nicht verbunden</translation>
+        <translation>Warte auf Verb.</translation>
     </message>
     <message>
         <source>连接中</source>
@@ -41,7 +41,7 @@
     </message>
     <message>
         <source>磁场</source>
-        <translation>Magnet</translation>
+        <translation>Magnetfeld</translation>
     </message>
     <message>
         <source>状态</source>
@@ -97,11 +97,11 @@
     </message>
     <message>
         <source>六轴模式</source>
-        <translation>6-Achsen-Modus</translation>
+        <translation>6-Achsen</translation>
     </message>
     <message>
         <source>抗磁模式</source>
-        <translation>Antimagnet-Modus</translation>
+        <translation>Antimagnet</translation>
     </message>
     <message>
         <source>运动平滑</source>
@@ -141,7 +141,7 @@
     </message>
     <message>
         <source>防止脚滑</source>
-        <translation>Kein Fußrutschen</translation>
+        <translation>Fußrutsch-Schutz</translation>
     </message>
     <message>
         <source>地面碰撞IK</source>
@@ -425,7 +425,7 @@
     </message>
     <message>
         <source>取消</source>
-        <translation>Abbrechen</translation>
+        <translation>Stopp</translation>
     </message>
     <message>
         <source>接收器固件更新</source>
@@ -441,11 +441,11 @@
     </message>
     <message>
         <source>磁场校准</source>
-        <translation>Magnet-Kalibr.</translation>
+        <translation>Magnetfeld-Kalibr.</translation>
     </message>
     <message>
         <source>简易磁场校准</source>
-        <translation>Einf. Magnet-Kalib.</translation>
+        <translation>Einf. Magnetfeld-Kal.</translation>
     </message>
     <message>
         <source>通信频道</source>
@@ -688,7 +688,7 @@
     </message>
     <message>
         <source>下腿默认夹角</source>
-        <translation>Standardwinkel Unterschenkel</translation>
+        <translation>Standardwinkel</translation>
     </message>
     <message>
         <source>线性区间</source>
@@ -798,7 +798,7 @@
     </message>
     <message>
         <source>上腿默认夹角</source>
-        <translation>Standardwinkel Oberschenkel</translation>
+        <translation>Standardwinkel</translation>
     </message>
     <message>
         <source>线性区间</source>
@@ -887,7 +887,7 @@
     </message>
     <message>
         <source>切换语言，部分UI需要重启软件后生效！</source>
-        <translation>Sprache geändert, manche Teile der Oberfläche erst nach Neustart!</translation>
+        <translation>Sprache geändert; manche Teile der Oberfläche ändern sich erst nach einem Neustart!</translation>
     </message>
     <message>
         <source>开始校准，请静止放置所有连接的跟踪器，耗时大约8秒，数据采集期间发生移动或者震动将会导致校准失败！</source>
@@ -1043,7 +1043,7 @@ SteamVR muss neu gestartet werden!</translation>
     </message>
     <message>
         <source>以下节点已更新完成，跟踪器将在10秒后自动重启。</source>
-        <translation>Folgende Knoten wurden aktualisiert; die Tracker starten in 10 Sekunden neu.</translation>
+        <translation>Folgende Knoten wurden aktualisiert; die Tracker starten in 10 Sekunden neu</translation>
     </message>
     <message>
         <source>重新插拔接收器生效。</source>
@@ -1093,7 +1093,7 @@ Knoten außerhalb der Box ausschalten! Alle ausschalten, dann die Knoten in der 
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，并跟随视频，转动盒体！</source>
-        <translation>Kalibrierung: Box fern von Magneten halten und wie im Video drehen!</translation>
+        <translation>Kalibrierung: Box fern von Laptops, Lautsprechern, Lüftern und anderen Magnetquellen halten und wie im Video drehen!</translation>
     </message>
     <message>
         <source>请将手持</source>
@@ -1105,7 +1105,7 @@ Knoten außerhalb der Box ausschalten! Alle ausschalten, dann die Knoten in der 
     </message>
     <message>
         <source>磁场校准完成！</source>
-        <translation>Magnet-Kalibrierung abgeschlossen!</translation>
+        <translation>Magnetfeld-Kalibrierung abgeschlossen!</translation>
     </message>
     <message>
         <source>以下节点磁场数据不足：</source>
@@ -1165,11 +1165,11 @@ Knoten außerhalb der Box ausschalten! Alle ausschalten, dann die Knoten in der 
     </message>
     <message>
         <source>以下节点使用替换功能，同时检测到原始节点开启，考虑误触可能性，请点击右侧帮助链接获取解决方法</source>
-        <translation>Ersatz aktiv, Original aber an. Evtl. Fehlbedienung. Siehe Hilfe.</translation>
+        <translation>Ersatz aktiv, Original aber an. Evtl. Fehlbedienung. Siehe Hilfe</translation>
     </message>
     <message>
         <source>校准失败，腿上4个点位需要全部佩戴</source>
-        <translation>Kalibrierung fehlgeschlagen, alle vier Punkte an den Beinen müssen getragen werden.</translation>
+        <translation>Kalibrierung fehlgeschlagen: An allen vier Beinpositionen muss ein Tracker getragen werden.</translation>
     </message>
     <message>
         <source>不符合校准模式，请确认相应模式校准对应的跟踪器全部佩戴</source>
@@ -1185,7 +1185,7 @@ Knoten außerhalb der Box ausschalten! Alle ausschalten, dann die Knoten in der 
     </message>
     <message>
         <source>未检测到脚底佩戴传感器，自动打开 `AI engine` 并切换到模型：`no_foot`</source>
-        <translation>Keine Fußsensoren erkannt, `AI engine` wird automatisch aktiviert und zum Modell `no_foot` gewechselt.</translation>
+        <translation>Keine Fußsensoren erkannt, `KI-Engine` wird automatisch aktiviert und zum Modell `no_foot` gewechselt.</translation>
     </message>
     <message>
         <source>头显当前高度获取异常，获取高度是</source>
@@ -1205,7 +1205,7 @@ Knoten außerhalb der Box ausschalten! Alle ausschalten, dann die Knoten in der 
     </message>
     <message>
         <source>以下节点发送校准数据失败, 请重新校准</source>
-        <translation>Folgende Knoten konnten keine Kalibrierdaten senden, bitte neu kalibrieren.</translation>
+        <translation>Folgende Knoten konnten keine Kalibrierdaten senden, bitte neu kalibrieren</translation>
     </message>
     <message>
         <source>以下节点陀螺仪可能需要校准，也可能是校准过程身体晃动导致检测值异常</source>
@@ -1233,7 +1233,7 @@ Knoten außerhalb der Box ausschalten! Alle ausschalten, dann die Knoten in der 
     </message>
     <message>
         <source>设置身高</source>
-        <translation>Körpergröße setzen</translation>
+        <translation>Eingestellte Größe</translation>
     </message>
     <message>
         <source>磁场变化较大</source>
@@ -1289,7 +1289,7 @@ Knoten außerhalb der Box ausschalten! Alle ausschalten, dann die Knoten in der 
     </message>
     <message>
         <source>开始导出</source>
-        <translation>Export starten</translation>
+        <translation>Export beginnt</translation>
     </message>
     <message>
         <source>导出成功！</source>
@@ -1345,7 +1345,7 @@ Knoten außerhalb der Box ausschalten! Alle ausschalten, dann die Knoten in der 
     </message>
     <message>
         <source>检测到 `com0com` 安装，建议卸载，否则 Tarvix 无法正常连接到接收器或者无法正常接收信号！</source>
-        <translation>`com0com` gefunden; deinstallieren, sonst funktioniert Tarvix nicht!</translation>
+        <translation>`com0com` ist installiert; bitte deinstallieren, sonst kann Tarvix keine Verbindung zum Empfänger herstellen oder keine Signale empfangen!</translation>
     </message>
     <message>
         <source>tarvix steamvr 插件异常，无法找到空间坐标系</source>

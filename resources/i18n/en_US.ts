@@ -1043,7 +1043,7 @@ SteamVR must be restarted to take effect!</translation>
     </message>
     <message>
         <source>以下节点已更新完成，跟踪器将在10秒后自动重启。</source>
-        <translation>The following nodes have been updated, and the tracker will automatically restart in 10 seconds.</translation>
+        <translation>The following nodes have been updated, and the tracker will automatically restart in 10 seconds</translation>
     </message>
     <message>
         <source>重新插拔接收器生效。</source>
@@ -1165,7 +1165,7 @@ Shut down nodes outside box! Power all off, then power boxed nodes on</translati
     </message>
     <message>
         <source>以下节点使用替换功能，同时检测到原始节点开启，考虑误触可能性，请点击右侧帮助链接获取解决方法</source>
-        <translation>Replace active while orig on. Might be mistap. See help.</translation>
+        <translation>Replace active while orig on. Might be mistap. See help</translation>
     </message>
     <message>
         <source>校准失败，腿上4个点位需要全部佩戴</source>
@@ -1205,7 +1205,7 @@ Shut down nodes outside box! Power all off, then power boxed nodes on</translati
     </message>
     <message>
         <source>以下节点发送校准数据失败, 请重新校准</source>
-        <translation>The following nodes failed to send calibration data, please recalibrate.</translation>
+        <translation>The following nodes failed to send calibration data, please recalibrate</translation>
     </message>
     <message>
         <source>以下节点陀螺仪可能需要校准，也可能是校准过程身体晃动导致检测值异常</source>

@@ -129,7 +129,7 @@
     </message>
     <message>
         <source>航向回正</source>
-        <translation>Reorientar</translation>
+        <translation>Reiniciar rumbo</translation>
     </message>
     <message>
         <source>跳过等待</source>
@@ -249,7 +249,7 @@
     </message>
     <message>
         <source>手臂航向回正</source>
-        <translation>Reorientar brazos</translation>
+        <translation>Reiniciar rumbo brazos</translation>
     </message>
     <message>
         <source>替换控制器位置</source>
@@ -293,7 +293,7 @@
     </message>
     <message>
         <source>航向角(°)</source>
-        <translation>Orientación (°)</translation>
+        <translation>Rumbo (°)</translation>
     </message>
     <message>
         <source>姿态冻结</source>
@@ -517,7 +517,7 @@
     </message>
     <message>
         <source>VR航向校准</source>
-        <translation>Calibrar orientación VR</translation>
+        <translation>Calibrar rumbo VR</translation>
     </message>
     <message>
         <source>动作校准</source>
@@ -617,7 +617,7 @@
     </message>
     <message>
         <source>相对磁场</source>
-        <translation>Campo relativo</translation>
+        <translation>Campo magn. relativo</translation>
     </message>
     <message>
         <source>加速度</source>
@@ -891,7 +891,7 @@
     </message>
     <message>
         <source>开始校准，请静止放置所有连接的跟踪器，耗时大约8秒，数据采集期间发生移动或者震动将会导致校准失败！</source>
-        <translation>Calibrando: deje los trackers quietos ~8 s. ¡Moverlos hace fallar!</translation>
+        <translation>Calibrando: deje los trackers quietos ~8 s. ¡Si se mueven, la calibración fallará!</translation>
     </message>
     <message>
         <source>开始数据采集，大约需要6秒！</source>
@@ -903,7 +903,7 @@
     </message>
     <message>
         <source>部分节点检测到移动或者震动，校准失败！</source>
-        <translation>Algunos nodos se movieron o vibraron: calibración fallida.</translation>
+        <translation>¡Algunos nodos se movieron o vibraron: calibración fallida!</translation>
     </message>
     <message>
         <source>陀螺仪校准完成！</source>
@@ -1043,7 +1043,7 @@ Reinicie SteamVR para aplicarlo.</translation>
     </message>
     <message>
         <source>以下节点已更新完成，跟踪器将在10秒后自动重启。</source>
-        <translation>Estos nodos se han actualizado; los trackers se reiniciarán en 10 segundos.</translation>
+        <translation>Estos nodos se han actualizado; los trackers se reiniciarán en 10 segundos</translation>
     </message>
     <message>
         <source>重新插拔接收器生效。</source>
@@ -1093,7 +1093,7 @@ Reinicie SteamVR para aplicarlo.</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，并跟随视频，转动盒体！</source>
-        <translation>Calibrando: aleje la caja de imanes y gírela como en el vídeo.</translation>
+        <translation>Calibrando: aleje la caja de portátiles, altavoces, ventiladores y otras fuentes magnéticas, y gírela como en el vídeo.</translation>
     </message>
     <message>
         <source>请将手持</source>
@@ -1121,7 +1121,7 @@ Reinicie SteamVR para aplicarlo.</translation>
     </message>
     <message>
         <source>请将充电盒先后旋转90度，正面开口向上，水平旋转两圈</source>
-        <translation>Gire la caja 90° dos veces, abertura hacia arriba, y gírela dos vueltas en horizontal</translation>
+        <translation>Incline la caja 90° hacia atrás, abertura hacia arriba, y gírela dos vueltas en horizontal</translation>
     </message>
     <message>
         <source>请将充电盒向右旋转90度，充电口向上，水平旋转两圈</source>
@@ -1165,11 +1165,11 @@ Reinicie SteamVR para aplicarlo.</translation>
     </message>
     <message>
         <source>以下节点使用替换功能，同时检测到原始节点开启，考虑误触可能性，请点击右侧帮助链接获取解决方法</source>
-        <translation>Sustitución activa con el original encendido. ¿Toque accidental? Ver ayuda.</translation>
+        <translation>Sustitución activa con el original encendido. ¿Toque accidental? Ver ayuda</translation>
     </message>
     <message>
         <source>校准失败，腿上4个点位需要全部佩戴</source>
-        <translation>Calibración fallida: hay que llevar los 4 puntos de las piernas.</translation>
+        <translation>Calibración fallida: debe llevar un tracker en cada una de las 4 posiciones de las piernas.</translation>
     </message>
     <message>
         <source>不符合校准模式，请确认相应模式校准对应的跟踪器全部佩戴</source>
@@ -1189,7 +1189,7 @@ Reinicie SteamVR para aplicarlo.</translation>
     </message>
     <message>
         <source>头显当前高度获取异常，获取高度是</source>
-        <translation>Error al obtener la altura del visor, altura:</translation>
+        <translation>Error al obtener la altura del visor, altura leída</translation>
     </message>
     <message>
         <source>未检测到头显连接，自动切换模式为</source>
@@ -1205,7 +1205,7 @@ Reinicie SteamVR para aplicarlo.</translation>
     </message>
     <message>
         <source>以下节点发送校准数据失败, 请重新校准</source>
-        <translation>Estos nodos no enviaron los datos de calibración; recalibre.</translation>
+        <translation>Estos nodos no enviaron los datos de calibración; recalibre</translation>
     </message>
     <message>
         <source>以下节点陀螺仪可能需要校准，也可能是校准过程身体晃动导致检测值异常</source>
@@ -1233,7 +1233,7 @@ Reinicie SteamVR para aplicarlo.</translation>
     </message>
     <message>
         <source>设置身高</source>
-        <translation>Fijar altura</translation>
+        <translation>Altura configurada</translation>
     </message>
     <message>
         <source>磁场变化较大</source>
@@ -1289,7 +1289,7 @@ Reinicie SteamVR para aplicarlo.</translation>
     </message>
     <message>
         <source>开始导出</source>
-        <translation>Iniciar exportación</translation>
+        <translation>Exportación iniciada</translation>
     </message>
     <message>
         <source>导出成功！</source>
@@ -1345,7 +1345,7 @@ Reinicie SteamVR para aplicarlo.</translation>
     </message>
     <message>
         <source>检测到 `com0com` 安装，建议卸载，否则 Tarvix 无法正常连接到接收器或者无法正常接收信号！</source>
-        <translation>`com0com` detectado: desinstálelo o Tarvix fallará.</translation>
+        <translation>`com0com` está instalado: desinstálelo; si no, Tarvix no podrá conectarse al receptor ni recibir señal.</translation>
     </message>
     <message>
         <source>tarvix steamvr 插件异常，无法找到空间坐标系</source>
@@ -1501,7 +1501,7 @@ Reinicie SteamVR para aplicarlo.</translation>
     </message>
     <message>
         <source>开始航向校准，请保持静止</source>
-        <translation>Calibrando orientación, no se mueva</translation>
+        <translation>Calibrando rumbo, no se mueva</translation>
     </message>
     <message>
         <source>头显侧歪角度</source>
@@ -1517,7 +1517,7 @@ Reinicie SteamVR para aplicarlo.</translation>
     </message>
     <message>
         <source>VR Headset 侧向倾斜角度太大，无法进行航向校准，建议摆正头显</source>
-        <translation>Visor muy inclinado; calibración fallida. Enderécelo</translation>
+        <translation>Visor muy inclinado; calibración de rumbo fallida. Enderécelo</translation>
     </message>
     <message>
         <source>朝向错误，跳过校准</source>

@@ -97,11 +97,11 @@
     </message>
     <message>
         <source>六轴模式</source>
-        <translation>Mode 6 axes</translation>
+        <translation>6 axes</translation>
     </message>
     <message>
         <source>抗磁模式</source>
-        <translation>Mode antimagnétique</translation>
+        <translation>Antimagnétique</translation>
     </message>
     <message>
         <source>运动平滑</source>
@@ -129,7 +129,7 @@
     </message>
     <message>
         <source>航向回正</source>
-        <translation>Réorienter</translation>
+        <translation>Recaler le cap</translation>
     </message>
     <message>
         <source>跳过等待</source>
@@ -249,11 +249,11 @@
     </message>
     <message>
         <source>手臂航向回正</source>
-        <translation>Réorient. bras</translation>
+        <translation>Recaler cap bras</translation>
     </message>
     <message>
         <source>替换控制器位置</source>
-        <translation>Échanger manettes</translation>
+        <translation>Remplacer pos. manettes</translation>
     </message>
     <message>
         <source>腰部拍打两次</source>
@@ -293,7 +293,7 @@
     </message>
     <message>
         <source>航向角(°)</source>
-        <translation>Orientation (°)</translation>
+        <translation>Cap (°)</translation>
     </message>
     <message>
         <source>姿态冻结</source>
@@ -337,7 +337,7 @@
     </message>
     <message>
         <source>离线加载</source>
-        <translation>Charger</translation>
+        <translation>Charger hors ligne</translation>
     </message>
     <message>
         <source>总帧数</source>
@@ -517,7 +517,7 @@
     </message>
     <message>
         <source>VR航向校准</source>
-        <translation>Calibrage orientation VR</translation>
+        <translation>Calibrage du cap VR</translation>
     </message>
     <message>
         <source>动作校准</source>
@@ -617,7 +617,7 @@
     </message>
     <message>
         <source>相对磁场</source>
-        <translation>Champ relatif</translation>
+        <translation>Champ magn. relatif</translation>
     </message>
     <message>
         <source>加速度</source>
@@ -688,7 +688,7 @@
     </message>
     <message>
         <source>下腿默认夹角</source>
-        <translation>Angle jambe inférieure</translation>
+        <translation>Angle par défaut</translation>
     </message>
     <message>
         <source>线性区间</source>
@@ -798,7 +798,7 @@
     </message>
     <message>
         <source>上腿默认夹角</source>
-        <translation>Angle jambe supérieure</translation>
+        <translation>Angle par défaut</translation>
     </message>
     <message>
         <source>线性区间</source>
@@ -903,7 +903,7 @@
     </message>
     <message>
         <source>部分节点检测到移动或者震动，校准失败！</source>
-        <translation>Mouvement ou vibration détecté sur des nœuds : échec du calibrage.</translation>
+        <translation>Mouvement ou vibration détecté sur des nœuds : échec du calibrage !</translation>
     </message>
     <message>
         <source>陀螺仪校准完成！</source>
@@ -1043,7 +1043,7 @@ Redémarrez SteamVR pour l&apos;appliquer.</translation>
     </message>
     <message>
         <source>以下节点已更新完成，跟踪器将在10秒后自动重启。</source>
-        <translation>Ces nœuds sont à jour ; les trackers redémarreront dans 10 secondes.</translation>
+        <translation>Ces nœuds sont à jour ; les trackers redémarreront dans 10 secondes</translation>
     </message>
     <message>
         <source>重新插拔接收器生效。</source>
@@ -1093,7 +1093,7 @@ Redémarrez SteamVR pour l&apos;appliquer.</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，并跟随视频，转动盒体！</source>
-        <translation>Calibrage : éloignez la boîte des aimants, tournez-la comme la vidéo !</translation>
+        <translation>Calibrage : éloignez la boîte des portables, haut-parleurs, ventilateurs et autres sources magnétiques, et tournez-la comme la vidéo !</translation>
     </message>
     <message>
         <source>请将手持</source>
@@ -1121,7 +1121,7 @@ Redémarrez SteamVR pour l&apos;appliquer.</translation>
     </message>
     <message>
         <source>请将充电盒先后旋转90度，正面开口向上，水平旋转两圈</source>
-        <translation>Tournez la boîte deux fois de 90°, ouverture vers le haut, et faites-la tourner deux tours à plat</translation>
+        <translation>Basculez la boîte de 90° vers l&apos;arrière, ouverture vers le haut, puis faites-la tourner deux tours à plat</translation>
     </message>
     <message>
         <source>请将充电盒向右旋转90度，充电口向上，水平旋转两圈</source>
@@ -1165,11 +1165,11 @@ Redémarrez SteamVR pour l&apos;appliquer.</translation>
     </message>
     <message>
         <source>以下节点使用替换功能，同时检测到原始节点开启，考虑误触可能性，请点击右侧帮助链接获取解决方法</source>
-        <translation>Remplacement actif, original allumé. Fausse manip ? Voir l&apos;aide.</translation>
+        <translation>Remplacement actif, original allumé. Fausse manip ? Voir l&apos;aide</translation>
     </message>
     <message>
         <source>校准失败，腿上4个点位需要全部佩戴</source>
-        <translation>Échec du calibrage : les 4 points des jambes doivent être portés.</translation>
+        <translation>Échec du calibrage : un tracker doit être porté à chacune des 4 positions des jambes.</translation>
     </message>
     <message>
         <source>不符合校准模式，请确认相应模式校准对应的跟踪器全部佩戴</source>
@@ -1189,7 +1189,7 @@ Redémarrez SteamVR pour l&apos;appliquer.</translation>
     </message>
     <message>
         <source>头显当前高度获取异常，获取高度是</source>
-        <translation>Erreur de lecture de la hauteur du casque, hauteur :</translation>
+        <translation>Erreur de lecture de la hauteur du casque, hauteur lue</translation>
     </message>
     <message>
         <source>未检测到头显连接，自动切换模式为</source>
@@ -1205,7 +1205,7 @@ Redémarrez SteamVR pour l&apos;appliquer.</translation>
     </message>
     <message>
         <source>以下节点发送校准数据失败, 请重新校准</source>
-        <translation>Ces nœuds n&apos;ont pas envoyé leurs données de calibrage, recalibrez.</translation>
+        <translation>Ces nœuds n&apos;ont pas envoyé leurs données de calibrage, recalibrez</translation>
     </message>
     <message>
         <source>以下节点陀螺仪可能需要校准，也可能是校准过程身体晃动导致检测值异常</source>
@@ -1233,7 +1233,7 @@ Redémarrez SteamVR pour l&apos;appliquer.</translation>
     </message>
     <message>
         <source>设置身高</source>
-        <translation>Définir la taille</translation>
+        <translation>Taille définie</translation>
     </message>
     <message>
         <source>磁场变化较大</source>
@@ -1345,7 +1345,7 @@ Redémarrez SteamVR pour l&apos;appliquer.</translation>
     </message>
     <message>
         <source>检测到 `com0com` 安装，建议卸载，否则 Tarvix 无法正常连接到接收器或者无法正常接收信号！</source>
-        <translation>`com0com` détecté : désinstallez-le, sinon Tarvix échoue !</translation>
+        <translation>`com0com` est installé : désinstallez-le, sinon Tarvix ne peut pas se connecter au récepteur ni recevoir de signal !</translation>
     </message>
     <message>
         <source>tarvix steamvr 插件异常，无法找到空间坐标系</source>
@@ -1501,7 +1501,7 @@ Redémarrez SteamVR pour l&apos;appliquer.</translation>
     </message>
     <message>
         <source>开始航向校准，请保持静止</source>
-        <translation>Calibrage de l&apos;orientation, restez immobile</translation>
+        <translation>Calibrage du cap, restez immobile</translation>
     </message>
     <message>
         <source>头显侧歪角度</source>
@@ -1517,7 +1517,7 @@ Redémarrez SteamVR pour l&apos;appliquer.</translation>
     </message>
     <message>
         <source>VR Headset 侧向倾斜角度太大，无法进行航向校准，建议摆正头显</source>
-        <translation>Casque trop incliné, calibrage impossible. Redressez-le</translation>
+        <translation>Casque trop incliné, calibrage du cap impossible. Redressez-le</translation>
     </message>
     <message>
         <source>朝向错误，跳过校准</source>

@@ -97,11 +97,11 @@
     </message>
     <message>
         <source>六轴模式</source>
-        <translation>Modalità 6 assi</translation>
+        <translation>6 assi</translation>
     </message>
     <message>
         <source>抗磁模式</source>
-        <translation>Modalità antimagnetica</translation>
+        <translation>Antimagnetica</translation>
     </message>
     <message>
         <source>运动平滑</source>
@@ -129,7 +129,7 @@
     </message>
     <message>
         <source>航向回正</source>
-        <translation>Riorienta</translation>
+        <translation>Azzera imbardata</translation>
     </message>
     <message>
         <source>跳过等待</source>
@@ -249,7 +249,7 @@
     </message>
     <message>
         <source>手臂航向回正</source>
-        <translation>Riorienta braccia</translation>
+        <translation>Azzera imbard. braccia</translation>
     </message>
     <message>
         <source>替换控制器位置</source>
@@ -277,7 +277,7 @@
     </message>
     <message>
         <source>自动重置间隔</source>
-        <translation>Intervallo reimpost.</translation>
+        <translation>Intervallo reset</translation>
     </message>
     <message>
         <source>锁定位移</source>
@@ -293,7 +293,7 @@
     </message>
     <message>
         <source>航向角(°)</source>
-        <translation>Orient. (°)</translation>
+        <translation>Imbardata (°)</translation>
     </message>
     <message>
         <source>姿态冻结</source>
@@ -517,7 +517,7 @@
     </message>
     <message>
         <source>VR航向校准</source>
-        <translation>Calibrazione orient. VR</translation>
+        <translation>Calibrazione imbardata VR</translation>
     </message>
     <message>
         <source>动作校准</source>
@@ -617,7 +617,7 @@
     </message>
     <message>
         <source>相对磁场</source>
-        <translation>Campo relativo</translation>
+        <translation>Campo magn. relativo</translation>
     </message>
     <message>
         <source>加速度</source>
@@ -688,7 +688,7 @@
     </message>
     <message>
         <source>下腿默认夹角</source>
-        <translation>Angolo gamba inferiore</translation>
+        <translation>Angolo predef.</translation>
     </message>
     <message>
         <source>线性区间</source>
@@ -798,7 +798,7 @@
     </message>
     <message>
         <source>上腿默认夹角</source>
-        <translation>Angolo gamba superiore</translation>
+        <translation>Angolo predef.</translation>
     </message>
     <message>
         <source>线性区间</source>
@@ -1043,7 +1043,7 @@ Riavviare SteamVR per applicarlo!</translation>
     </message>
     <message>
         <source>以下节点已更新完成，跟踪器将在10秒后自动重启。</source>
-        <translation>Questi nodi sono aggiornati; i tracker si riavvieranno tra 10 secondi.</translation>
+        <translation>Questi nodi sono aggiornati; i tracker si riavvieranno tra 10 secondi</translation>
     </message>
     <message>
         <source>重新插拔接收器生效。</source>
@@ -1093,7 +1093,7 @@ Spegnere i nodi fuori dalla custodia! Spegnere tutto, poi accendere quelli nella
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，并跟随视频，转动盒体！</source>
-        <translation>Calibrazione: custodia lontana da magneti, ruotarla come nel video!</translation>
+        <translation>Calibrazione: custodia lontana da portatili, altoparlanti, ventole e altre fonti magnetiche, ruotarla come nel video!</translation>
     </message>
     <message>
         <source>请将手持</source>
@@ -1121,7 +1121,7 @@ Spegnere i nodi fuori dalla custodia! Spegnere tutto, poi accendere quelli nella
     </message>
     <message>
         <source>请将充电盒先后旋转90度，正面开口向上，水平旋转两圈</source>
-        <translation>Ruotare la custodia di 90° due volte, apertura in alto, e ruotarla in orizzontale per due giri</translation>
+        <translation>Inclinare la custodia di 90° all&apos;indietro, apertura in alto, e ruotarla in orizzontale per due giri</translation>
     </message>
     <message>
         <source>请将充电盒向右旋转90度，充电口向上，水平旋转两圈</source>
@@ -1165,11 +1165,11 @@ Spegnere i nodi fuori dalla custodia! Spegnere tutto, poi accendere quelli nella
     </message>
     <message>
         <source>以下节点使用替换功能，同时检测到原始节点开启，考虑误触可能性，请点击右侧帮助链接获取解决方法</source>
-        <translation>Sostituzione attiva con originale acceso. Tocco errato? Vedere la guida.</translation>
+        <translation>Sostituzione attiva con originale acceso. Tocco errato? Vedere la guida</translation>
     </message>
     <message>
         <source>校准失败，腿上4个点位需要全部佩戴</source>
-        <translation>Calibrazione non riuscita: indossare tutti e 4 i punti sulle gambe.</translation>
+        <translation>Calibrazione non riuscita: indossare un tracker in tutte e 4 le posizioni delle gambe.</translation>
     </message>
     <message>
         <source>不符合校准模式，请确认相应模式校准对应的跟踪器全部佩戴</source>
@@ -1189,7 +1189,7 @@ Spegnere i nodi fuori dalla custodia! Spegnere tutto, poi accendere quelli nella
     </message>
     <message>
         <source>头显当前高度获取异常，获取高度是</source>
-        <translation>Errore lettura altezza visore, altezza:</translation>
+        <translation>Errore lettura altezza visore, altezza letta</translation>
     </message>
     <message>
         <source>未检测到头显连接，自动切换模式为</source>
@@ -1205,7 +1205,7 @@ Spegnere i nodi fuori dalla custodia! Spegnere tutto, poi accendere quelli nella
     </message>
     <message>
         <source>以下节点发送校准数据失败, 请重新校准</source>
-        <translation>Questi nodi non hanno inviato i dati di calibrazione, ricalibrare.</translation>
+        <translation>Questi nodi non hanno inviato i dati di calibrazione, ricalibrare</translation>
     </message>
     <message>
         <source>以下节点陀螺仪可能需要校准，也可能是校准过程身体晃动导致检测值异常</source>
@@ -1233,7 +1233,7 @@ Spegnere i nodi fuori dalla custodia! Spegnere tutto, poi accendere quelli nella
     </message>
     <message>
         <source>设置身高</source>
-        <translation>Imposta altezza</translation>
+        <translation>Altezza impostata</translation>
     </message>
     <message>
         <source>磁场变化较大</source>
@@ -1289,7 +1289,7 @@ Spegnere i nodi fuori dalla custodia! Spegnere tutto, poi accendere quelli nella
     </message>
     <message>
         <source>开始导出</source>
-        <translation>Avvia esportazione</translation>
+        <translation>Esportazione avviata</translation>
     </message>
     <message>
         <source>导出成功！</source>
@@ -1345,7 +1345,7 @@ Spegnere i nodi fuori dalla custodia! Spegnere tutto, poi accendere quelli nella
     </message>
     <message>
         <source>检测到 `com0com` 安装，建议卸载，否则 Tarvix 无法正常连接到接收器或者无法正常接收信号！</source>
-        <translation>`com0com` trovato: disinstallarlo o Tarvix non funziona!</translation>
+        <translation>`com0com` è installato: disinstallarlo, altrimenti Tarvix non può connettersi al ricevitore né ricevere segnali!</translation>
     </message>
     <message>
         <source>tarvix steamvr 插件异常，无法找到空间坐标系</source>
@@ -1501,7 +1501,7 @@ Spegnere i nodi fuori dalla custodia! Spegnere tutto, poi accendere quelli nella
     </message>
     <message>
         <source>开始航向校准，请保持静止</source>
-        <translation>Calibrazione orientamento, restare fermi</translation>
+        <translation>Calibrazione imbardata, restare fermi</translation>
     </message>
     <message>
         <source>头显侧歪角度</source>
@@ -1517,7 +1517,7 @@ Spegnere i nodi fuori dalla custodia! Spegnere tutto, poi accendere quelli nella
     </message>
     <message>
         <source>VR Headset 侧向倾斜角度太大，无法进行航向校准，建议摆正头显</source>
-        <translation>Visore troppo inclinato, calibrazione non riuscita. Raddrizzarlo</translation>
+        <translation>Visore troppo inclinato, calibrazione imbardata non riuscita. Raddrizzarlo</translation>
     </message>
     <message>
         <source>朝向错误，跳过校准</source>

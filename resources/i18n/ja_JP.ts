@@ -1043,7 +1043,7 @@ SteamVRの再起動後に反映されます！</translation>
     </message>
     <message>
         <source>以下节点已更新完成，跟踪器将在10秒后自动重启。</source>
-        <translation>以下のノードの更新が完了しました。トラッカーは10秒後に自動で再起動します。</translation>
+        <translation>以下のノードの更新が完了しました。トラッカーは10秒後に自動で再起動します</translation>
     </message>
     <message>
         <source>重新插拔接收器生效。</source>
@@ -1093,7 +1093,7 @@ SteamVRの再起動後に反映されます！</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，并跟随视频，转动盒体！</source>
-        <translation>校正開始：ケースを磁気から離し、動画に合わせて回して！</translation>
+        <translation>校正開始：ケースをノートPC、スピーカー、ファンなど磁気のある場所から離し、動画に合わせて回してください！</translation>
     </message>
     <message>
         <source>请将手持</source>
@@ -1121,7 +1121,7 @@ SteamVRの再起動後に反映されます！</translation>
     </message>
     <message>
         <source>请将充电盒先后旋转90度，正面开口向上，水平旋转两圈</source>
-        <translation>充電ケースを90度ずつ2回回し、前面の開口部を上にして、水平に2回転させてください</translation>
+        <translation>充電ケースを後ろへ90度倒し、前面の開口部を上にして、水平に2回転させてください</translation>
     </message>
     <message>
         <source>请将充电盒向右旋转90度，充电口向上，水平旋转两圈</source>
@@ -1185,7 +1185,7 @@ SteamVRの再起動後に反映されます！</translation>
     </message>
     <message>
         <source>未检测到脚底佩戴传感器，自动打开 `AI engine` 并切换到模型：`no_foot`</source>
-        <translation>足裏センサーが検出されないため、`AI engine` をオンにしてモデルを`no_foot`に切り替えます</translation>
+        <translation>足裏センサーが検出されないため、`AIエンジン` をオンにしてモデルを`no_foot`に切り替えます</translation>
     </message>
     <message>
         <source>头显当前高度获取异常，获取高度是</source>
@@ -1233,7 +1233,7 @@ SteamVRの再起動後に反映されます！</translation>
     </message>
     <message>
         <source>设置身高</source>
-        <translation>身長を設定</translation>
+        <translation>設定身長</translation>
     </message>
     <message>
         <source>磁场变化较大</source>
@@ -1345,7 +1345,7 @@ SteamVRの再起動後に反映されます！</translation>
     </message>
     <message>
         <source>检测到 `com0com` 安装，建议卸载，否则 Tarvix 无法正常连接到接收器或者无法正常接收信号！</source>
-        <translation>`com0com` を検出。削除しないとTarvixが動作しません！</translation>
+        <translation>`com0com` がインストールされています。削除しないと、Tarvixがレシーバーに接続できないか信号を受信できません！</translation>
     </message>
     <message>
         <source>tarvix steamvr 插件异常，无法找到空间坐标系</source>
@@ -1573,7 +1573,7 @@ SteamVRの再起動後に反映されます！</translation>
     </message>
     <message>
         <source>同步姿态和校准信息失败</source>
-        <translation>姿勢とキャリブレーション情報の同期に失敗</translation>
+        <translation>姿勢と校正情報の同期に失敗</translation>
     </message>
 </context>
 <context>
@@ -1664,7 +1664,7 @@ SteamVRの再起動後に反映されます！</translation>
     </message>
     <message>
         <source>胯部高度</source>
-        <translation>腰の高さ</translation>
+        <translation>股関節の高さ</translation>
     </message>
     <message>
         <source>尾骨高度</source>

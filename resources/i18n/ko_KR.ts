@@ -365,11 +365,11 @@
     </message>
     <message>
         <source>大腿补偿</source>
-        <translation>허벅지 보정</translation>
+        <translation>허벅지 보상</translation>
     </message>
     <message>
         <source>小腿补偿</source>
-        <translation>종아리 보정</translation>
+        <translation>종아리 보상</translation>
     </message>
     <message>
         <source>肩部 &amp; IK</source>
@@ -393,7 +393,7 @@
     </message>
     <message>
         <source>硬件设置</source>
-        <translation>하드웨어 설정</translation>
+        <translation>장치 설정</translation>
     </message>
     <message>
         <source>跟踪器固件更新</source>
@@ -676,15 +676,15 @@
     </message>
     <message>
         <source>旋转补偿</source>
-        <translation>회전 보정</translation>
+        <translation>회전 보상</translation>
     </message>
     <message>
         <source>侧偏补偿</source>
-        <translation>측면 기울기 보정</translation>
+        <translation>측면 기울기 보상</translation>
     </message>
     <message>
         <source>高低补偿</source>
-        <translation>높이 보정</translation>
+        <translation>높이 보상</translation>
     </message>
     <message>
         <source>下腿默认夹角</source>
@@ -696,7 +696,7 @@
     </message>
     <message>
         <source>应用补偿</source>
-        <translation>보정 적용</translation>
+        <translation>보상 적용</translation>
     </message>
 </context>
 <context>
@@ -786,15 +786,15 @@
     </message>
     <message>
         <source>旋转补偿</source>
-        <translation>회전 보정</translation>
+        <translation>회전 보상</translation>
     </message>
     <message>
         <source>侧偏补偿</source>
-        <translation>측면 기울기 보정</translation>
+        <translation>측면 기울기 보상</translation>
     </message>
     <message>
         <source>高低补偿</source>
-        <translation>높이 보정</translation>
+        <translation>높이 보상</translation>
     </message>
     <message>
         <source>上腿默认夹角</source>
@@ -806,7 +806,7 @@
     </message>
     <message>
         <source>应用补偿</source>
-        <translation>보정 적용</translation>
+        <translation>보상 적용</translation>
     </message>
 </context>
 <context>
@@ -1043,7 +1043,7 @@ SteamVR을 다시 시작해야 적용됩니다!</translation>
     </message>
     <message>
         <source>以下节点已更新完成，跟踪器将在10秒后自动重启。</source>
-        <translation>다음 노드의 업데이트가 완료되었습니다. 트래커는 10초 후 자동으로 다시 시작됩니다.</translation>
+        <translation>다음 노드의 업데이트가 완료되었습니다. 트래커는 10초 후 자동으로 다시 시작됩니다</translation>
     </message>
     <message>
         <source>重新插拔接收器生效。</source>
@@ -1093,7 +1093,7 @@ SteamVR을 다시 시작해야 적용됩니다!</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，并跟随视频，转动盒体！</source>
-        <translation>보정 시작: 케이스를 자석에서 멀리, 영상처럼 돌리세요!</translation>
+        <translation>보정 시작: 케이스를 노트북, 스피커, 선풍기 등 자성이 있는 곳에서 멀리 두고 영상에 따라 돌리세요!</translation>
     </message>
     <message>
         <source>请将手持</source>
@@ -1121,11 +1121,11 @@ SteamVR을 다시 시작해야 적용됩니다!</translation>
     </message>
     <message>
         <source>请将充电盒先后旋转90度，正面开口向上，水平旋转两圈</source>
-        <translation>충전 케이스를 90도씩 두 번 돌려 앞면 입구를 위로 하고 수평으로 두 바퀴 돌리세요</translation>
+        <translation>충전 케이스를 뒤로 90도 눕혀 앞면 입구가 위를 향하게 한 뒤 수평으로 두 바퀴 돌리세요</translation>
     </message>
     <message>
         <source>请将充电盒向右旋转90度，充电口向上，水平旋转两圈</source>
-        <translation>충전 케이스를 오른쪽으로 90도 돌려 충전 단자를 위로 하고 수평으로 두 바퀴 돌리세요</translation>
+        <translation>충전 케이스를 오른쪽으로 90도 돌려 충전 포트를 위로 하고 수평으로 두 바퀴 돌리세요</translation>
     </message>
     <message>
         <source>请将充电盒向右旋转90度，正面开口向下，水平旋转两圈</source>
@@ -1133,7 +1133,7 @@ SteamVR을 다시 시작해야 적용됩니다!</translation>
     </message>
     <message>
         <source>请将充电盒向右旋转90度，充电口向下，水平旋转两圈</source>
-        <translation>충전 케이스를 오른쪽으로 90도 돌려 충전 단자를 아래로 하고 수평으로 두 바퀴 돌리세요</translation>
+        <translation>충전 케이스를 오른쪽으로 90도 돌려 충전 포트를 아래로 하고 수평으로 두 바퀴 돌리세요</translation>
     </message>
     <message>
         <source>加载失败，错误码:</source>
@@ -1165,7 +1165,7 @@ SteamVR을 다시 시작해야 적용됩니다!</translation>
     </message>
     <message>
         <source>以下节点使用替换功能，同时检测到原始节点开启，考虑误触可能性，请点击右侧帮助链接获取解决方法</source>
-        <translation>원래 노드가 켜진 채 교체 중. 오조작 가능. 도움말 참조.</translation>
+        <translation>원래 노드가 켜진 채 교체 중. 오조작 가능. 도움말 참조</translation>
     </message>
     <message>
         <source>校准失败，腿上4个点位需要全部佩戴</source>
@@ -1185,7 +1185,7 @@ SteamVR을 다시 시작해야 적용됩니다!</translation>
     </message>
     <message>
         <source>未检测到脚底佩戴传感器，自动打开 `AI engine` 并切换到模型：`no_foot`</source>
-        <translation>발바닥 센서가 감지되지 않아 `AI engine`을 켜고 모델을 `no_foot`(으)로 전환합니다</translation>
+        <translation>발바닥 센서가 감지되지 않아 `AI 엔진`을 켜고 모델을 `no_foot`(으)로 전환합니다</translation>
     </message>
     <message>
         <source>头显当前高度获取异常，获取高度是</source>
@@ -1345,7 +1345,7 @@ SteamVR을 다시 시작해야 적용됩니다!</translation>
     </message>
     <message>
         <source>检测到 `com0com` 安装，建议卸载，否则 Tarvix 无法正常连接到接收器或者无法正常接收信号！</source>
-        <translation>`com0com` 발견. 제거하지 않으면 Tarvix가 실패합니다!</translation>
+        <translation>`com0com` 설치가 감지되었습니다. 제거하지 않으면 Tarvix가 수신기에 연결하지 못하거나 신호를 받지 못합니다!</translation>
     </message>
     <message>
         <source>tarvix steamvr 插件异常，无法找到空间坐标系</source>
@@ -1573,7 +1573,7 @@ SteamVR을 다시 시작해야 적용됩니다!</translation>
     </message>
     <message>
         <source>同步姿态和校准信息失败</source>
-        <translation>자세 및 캘리브레이션 정보 동기화 실패</translation>
+        <translation>자세 및 보정 정보 동기화 실패</translation>
     </message>
 </context>
 <context>

@@ -129,7 +129,7 @@
     </message>
     <message>
         <source>航向回正</source>
-        <translation>Reorientar</translation>
+        <translation>Redefinir rumo</translation>
     </message>
     <message>
         <source>跳过等待</source>
@@ -249,7 +249,7 @@
     </message>
     <message>
         <source>手臂航向回正</source>
-        <translation>Reorientar braços</translation>
+        <translation>Redefinir rumo braços</translation>
     </message>
     <message>
         <source>替换控制器位置</source>
@@ -293,7 +293,7 @@
     </message>
     <message>
         <source>航向角(°)</source>
-        <translation>Orientação (°)</translation>
+        <translation>Rumo (°)</translation>
     </message>
     <message>
         <source>姿态冻结</source>
@@ -337,7 +337,7 @@
     </message>
     <message>
         <source>离线加载</source>
-        <translation>Carregar</translation>
+        <translation>Carregar offline</translation>
     </message>
     <message>
         <source>总帧数</source>
@@ -517,7 +517,7 @@
     </message>
     <message>
         <source>VR航向校准</source>
-        <translation>Calibração orient. VR</translation>
+        <translation>Calibração de rumo VR</translation>
     </message>
     <message>
         <source>动作校准</source>
@@ -617,7 +617,7 @@
     </message>
     <message>
         <source>相对磁场</source>
-        <translation>Campo relativo</translation>
+        <translation>Campo magn. relativo</translation>
     </message>
     <message>
         <source>加速度</source>
@@ -1007,7 +1007,7 @@ Reinicie o SteamVR para aplicar!</translation>
     </message>
     <message>
         <source>3D 渲染已关闭，重启生效</source>
-        <translation>Renderização 3D desativada, vale após reiniciar</translation>
+        <translation>Renderização 3D desativada, reinicie para aplicar</translation>
     </message>
     <message>
         <source>系统标题栏启动，重启生效</source>
@@ -1043,7 +1043,7 @@ Reinicie o SteamVR para aplicar!</translation>
     </message>
     <message>
         <source>以下节点已更新完成，跟踪器将在10秒后自动重启。</source>
-        <translation>Estes nós foram atualizados; os rastreadores reiniciarão em 10 segundos.</translation>
+        <translation>Estes nós foram atualizados; os rastreadores reiniciarão em 10 segundos</translation>
     </message>
     <message>
         <source>重新插拔接收器生效。</source>
@@ -1093,7 +1093,7 @@ Desligue os nós fora da caixa! Desligue todos e ligue os que estão na caixa</t
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，并跟随视频，转动盒体！</source>
-        <translation>Calibrando: afaste a caixa de ímãs e gire-a como no vídeo!</translation>
+        <translation>Calibrando: afaste a caixa de notebooks, alto-falantes, ventiladores e outras fontes magnéticas, e gire-a como no vídeo!</translation>
     </message>
     <message>
         <source>请将手持</source>
@@ -1121,7 +1121,7 @@ Desligue os nós fora da caixa! Desligue todos e ligue os que estão na caixa</t
     </message>
     <message>
         <source>请将充电盒先后旋转90度，正面开口向上，水平旋转两圈</source>
-        <translation>Gire a caixa 90° duas vezes, abertura para cima, e gire-a na horizontal duas voltas</translation>
+        <translation>Incline a caixa 90° para trás, abertura para cima, e gire-a na horizontal duas voltas</translation>
     </message>
     <message>
         <source>请将充电盒向右旋转90度，充电口向上，水平旋转两圈</source>
@@ -1165,11 +1165,11 @@ Desligue os nós fora da caixa! Desligue todos e ligue os que estão na caixa</t
     </message>
     <message>
         <source>以下节点使用替换功能，同时检测到原始节点开启，考虑误触可能性，请点击右侧帮助链接获取解决方法</source>
-        <translation>Substituição ativa com o original ligado. Toque acidental? Veja a ajuda.</translation>
+        <translation>Substituição ativa com o original ligado. Toque acidental? Veja a ajuda</translation>
     </message>
     <message>
         <source>校准失败，腿上4个点位需要全部佩戴</source>
-        <translation>Falha na calibração: os 4 pontos das pernas devem ser usados.</translation>
+        <translation>Falha na calibração: use um rastreador em cada uma das 4 posições das pernas.</translation>
     </message>
     <message>
         <source>不符合校准模式，请确认相应模式校准对应的跟踪器全部佩戴</source>
@@ -1189,7 +1189,7 @@ Desligue os nós fora da caixa! Desligue todos e ligue os que estão na caixa</t
     </message>
     <message>
         <source>头显当前高度获取异常，获取高度是</source>
-        <translation>Erro ao obter a altura do headset, altura:</translation>
+        <translation>Erro ao obter a altura do headset, altura lida</translation>
     </message>
     <message>
         <source>未检测到头显连接，自动切换模式为</source>
@@ -1205,7 +1205,7 @@ Desligue os nós fora da caixa! Desligue todos e ligue os que estão na caixa</t
     </message>
     <message>
         <source>以下节点发送校准数据失败, 请重新校准</source>
-        <translation>Estes nós não enviaram os dados de calibração; recalibre.</translation>
+        <translation>Estes nós não enviaram os dados de calibração; recalibre</translation>
     </message>
     <message>
         <source>以下节点陀螺仪可能需要校准，也可能是校准过程身体晃动导致检测值异常</source>
@@ -1233,7 +1233,7 @@ Desligue os nós fora da caixa! Desligue todos e ligue os que estão na caixa</t
     </message>
     <message>
         <source>设置身高</source>
-        <translation>Definir altura</translation>
+        <translation>Altura definida</translation>
     </message>
     <message>
         <source>磁场变化较大</source>
@@ -1289,7 +1289,7 @@ Desligue os nós fora da caixa! Desligue todos e ligue os que estão na caixa</t
     </message>
     <message>
         <source>开始导出</source>
-        <translation>Iniciar exportação</translation>
+        <translation>Exportação iniciada</translation>
     </message>
     <message>
         <source>导出成功！</source>
@@ -1345,7 +1345,7 @@ Desligue os nós fora da caixa! Desligue todos e ligue os que estão na caixa</t
     </message>
     <message>
         <source>检测到 `com0com` 安装，建议卸载，否则 Tarvix 无法正常连接到接收器或者无法正常接收信号！</source>
-        <translation>`com0com` encontrado; desinstale ou o Tarvix falha!</translation>
+        <translation>`com0com` está instalado; desinstale-o, senão o Tarvix não consegue se conectar ao receptor nem receber sinal!</translation>
     </message>
     <message>
         <source>tarvix steamvr 插件异常，无法找到空间坐标系</source>
@@ -1501,7 +1501,7 @@ Desligue os nós fora da caixa! Desligue todos e ligue os que estão na caixa</t
     </message>
     <message>
         <source>开始航向校准，请保持静止</source>
-        <translation>Calibrando orientação, fique parado</translation>
+        <translation>Calibrando rumo, fique parado</translation>
     </message>
     <message>
         <source>头显侧歪角度</source>
@@ -1517,7 +1517,7 @@ Desligue os nós fora da caixa! Desligue todos e ligue os que estão na caixa</t
     </message>
     <message>
         <source>VR Headset 侧向倾斜角度太大，无法进行航向校准，建议摆正头显</source>
-        <translation>Headset muito inclinado, calibração falhou. Endireite-o</translation>
+        <translation>Headset muito inclinado, calibração de rumo falhou. Endireite-o</translation>
     </message>
     <message>
         <source>朝向错误，跳过校准</source>

@@ -41,7 +41,7 @@
     </message>
     <message>
         <source>磁场</source>
-        <translation>Магнит</translation>
+        <translation>Магн. поле</translation>
     </message>
     <message>
         <source>状态</source>
@@ -85,7 +85,7 @@
     </message>
     <message>
         <source>通用校准</source>
-        <translation>Общая калибр.</translation>
+        <translation>Общая калибровка</translation>
     </message>
     <message>
         <source>校准</source>
@@ -141,7 +141,7 @@
     </message>
     <message>
         <source>防止脚滑</source>
-        <translation>Без скольж. ног</translation>
+        <translation>Без скольжения ног</translation>
     </message>
     <message>
         <source>地面碰撞IK</source>
@@ -281,7 +281,7 @@
     </message>
     <message>
         <source>锁定位移</source>
-        <translation>Блок. сдвига</translation>
+        <translation>Блокировка сдвига</translation>
     </message>
     <message>
         <source>锁定高度</source>
@@ -337,7 +337,7 @@
     </message>
     <message>
         <source>离线加载</source>
-        <translation>Загрузить</translation>
+        <translation>Загр. офлайн</translation>
     </message>
     <message>
         <source>总帧数</source>
@@ -437,15 +437,15 @@
     </message>
     <message>
         <source>陀螺仪校准</source>
-        <translation>Гироскоп</translation>
+        <translation>Калибр. гироскопа</translation>
     </message>
     <message>
         <source>磁场校准</source>
-        <translation>Компас</translation>
+        <translation>Калибр. магнитометра</translation>
     </message>
     <message>
         <source>简易磁场校准</source>
-        <translation>Компас (упрощ.)</translation>
+        <translation>Упрощ. калибр. магн.</translation>
     </message>
     <message>
         <source>通信频道</source>
@@ -473,7 +473,7 @@
     </message>
     <message>
         <source>抗磁强度</source>
-        <translation>Сила антимагнита</translation>
+        <translation>Сила антимагн. режима</translation>
     </message>
     <message>
         <source>修改将减小通信距离</source>
@@ -856,11 +856,11 @@
     </message>
     <message>
         <source>左上臂</source>
-        <translation>Левое плечо</translation>
+        <translation>Верх левой руки</translation>
     </message>
     <message>
         <source>右上臂</source>
-        <translation>Правое плечо</translation>
+        <translation>Верх правой руки</translation>
     </message>
     <message>
         <source>左下臂</source>
@@ -1043,7 +1043,7 @@
     </message>
     <message>
         <source>以下节点已更新完成，跟踪器将在10秒后自动重启。</source>
-        <translation>Следующие узлы обновлены, трекеры перезапустятся через 10 секунд.</translation>
+        <translation>Следующие узлы обновлены, трекеры перезапустятся через 10 секунд</translation>
     </message>
     <message>
         <source>重新插拔接收器生效。</source>
@@ -1093,7 +1093,7 @@
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，并跟随视频，转动盒体！</source>
-        <translation>Калибровка: держите коробку вдали от магнитов и вращайте, как на видео!</translation>
+        <translation>Калибровка: держите коробку вдали от ноутбуков, динамиков, вентиляторов и других источников магнитного поля и вращайте, как на видео!</translation>
     </message>
     <message>
         <source>请将手持</source>
@@ -1165,7 +1165,7 @@
     </message>
     <message>
         <source>以下节点使用替换功能，同时检测到原始节点开启，考虑误触可能性，请点击右侧帮助链接获取解决方法</source>
-        <translation>Замена активна, но исходный узел вкл. Возможно, случайно. См. справку.</translation>
+        <translation>Замена активна, но исходный узел вкл. Возможно, случайно. См. справку</translation>
     </message>
     <message>
         <source>校准失败，腿上4个点位需要全部佩戴</source>
@@ -1185,7 +1185,7 @@
     </message>
     <message>
         <source>未检测到脚底佩戴传感器，自动打开 `AI engine` 并切换到模型：`no_foot`</source>
-        <translation>Датчики стоп не обнаружены, автоматически включён `AI engine` и выбрана модель: `no_foot`.</translation>
+        <translation>Датчики стоп не обнаружены, автоматически включён `ИИ-движок` и выбрана модель: `no_foot`.</translation>
     </message>
     <message>
         <source>头显当前高度获取异常，获取高度是</source>
@@ -1205,7 +1205,7 @@
     </message>
     <message>
         <source>以下节点发送校准数据失败, 请重新校准</source>
-        <translation>Следующие узлы не отправили данные калибровки, откалибруйте заново.</translation>
+        <translation>Следующие узлы не отправили данные калибровки, откалибруйте заново</translation>
     </message>
     <message>
         <source>以下节点陀螺仪可能需要校准，也可能是校准过程身体晃动导致检测值异常</source>
@@ -1233,7 +1233,7 @@
     </message>
     <message>
         <source>设置身高</source>
-        <translation>Задать рост</translation>
+        <translation>Заданный рост</translation>
     </message>
     <message>
         <source>磁场变化较大</source>
@@ -1289,7 +1289,7 @@
     </message>
     <message>
         <source>开始导出</source>
-        <translation>Начать экспорт</translation>
+        <translation>Экспорт начат</translation>
     </message>
     <message>
         <source>导出成功！</source>
@@ -1345,7 +1345,7 @@
     </message>
     <message>
         <source>检测到 `com0com` 安装，建议卸载，否则 Tarvix 无法正常连接到接收器或者无法正常接收信号！</source>
-        <translation>Найден `com0com`; удалите его, иначе Tarvix не работает!</translation>
+        <translation>Установлен `com0com`; удалите его, иначе Tarvix не сможет подключиться к приёмнику или принимать сигнал!</translation>
     </message>
     <message>
         <source>tarvix steamvr 插件异常，无法找到空间坐标系</source>
@@ -1461,11 +1461,11 @@
     </message>
     <message>
         <source>左上臂</source>
-        <translation>Левое плечо</translation>
+        <translation>Верх левой руки</translation>
     </message>
     <message>
         <source>右上臂</source>
-        <translation>Правое плечо</translation>
+        <translation>Верх правой руки</translation>
     </message>
     <message>
         <source>左下臂</source>
@@ -1628,7 +1628,7 @@
     </message>
     <message>
         <source>上臂长度</source>
-        <translation>Длина плеча</translation>
+        <translation>Длина верха руки</translation>
     </message>
     <message>
         <source>上腿长度</source>

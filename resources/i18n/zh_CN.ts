@@ -1043,7 +1043,7 @@
     </message>
     <message>
         <source>以下节点已更新完成，跟踪器将在10秒后自动重启。</source>
-        <translation>以下节点已更新完成，跟踪器将在10秒后自动重启。</translation>
+        <translation>以下节点已更新完成，跟踪器将在10秒后自动重启</translation>
     </message>
     <message>
         <source>重新插拔接收器生效。</source>
@@ -1073,11 +1073,11 @@
     </message>
     <message>
         <source>请如图所示将所有连接得跟踪器放入充电盒子，充电触点朝上，分散间隔一个孔位放置，一次最多能放入8个</source>
-        <translation>请如图所示将所有连接得跟踪器放入充电盒子，充电触点朝上，分散间隔一个孔位放置，一次最多能放入8个</translation>
+        <translation>请如图所示将所有连接的跟踪器放入充电盒子，充电触点朝上，分散间隔一个孔位放置，一次最多能放入8个</translation>
     </message>
     <message>
         <source>部分开启得节点方向不一致，请检查！</source>
-        <translation>部分开启得节点方向不一致，请检查！</translation>
+        <translation>部分开启的节点方向不一致，请检查！</translation>
     </message>
     <message>
         <source>节点朝向不一致，请检查后再校准</source>

@@ -81,7 +81,7 @@
     </message>
     <message>
         <source>帮助文档</source>
-        <translation>幫助文件</translation>
+        <translation>說明文件</translation>
     </message>
     <message>
         <source>通用校准</source>
@@ -137,7 +137,7 @@
     </message>
     <message>
         <source>头显位置与角度</source>
-        <translation>頭顯位置與角度</translation>
+        <translation>頭戴裝置位置與角度</translation>
     </message>
     <message>
         <source>防止脚滑</source>
@@ -165,7 +165,7 @@
     </message>
     <message>
         <source>胸|腰 跟随头显</source>
-        <translation>胸|腰 跟隨頭顯</translation>
+        <translation>胸|腰 跟隨頭戴裝置</translation>
     </message>
     <message>
         <source>配置`SteamVR`输出节点</source>
@@ -549,11 +549,11 @@
     </message>
     <message>
         <source>强制重新安装SteamVR驱动</source>
-        <translation>強制重新安裝SteamVR驅動</translation>
+        <translation>強制重新安裝SteamVR驅動程式</translation>
     </message>
     <message>
         <source>安装驱动</source>
-        <translation>安裝驅動</translation>
+        <translation>安裝驅動程式</translation>
     </message>
     <message>
         <source>软件更新</source>
@@ -883,7 +883,7 @@
     <name>log</name>
     <message>
         <source>帮助</source>
-        <translation>帮助</translation>
+        <translation>說明</translation>
     </message>
     <message>
         <source>切换语言，部分UI需要重启软件后生效！</source>
@@ -911,51 +911,51 @@
     </message>
     <message>
         <source>移除旧版本驱动器成功！</source>
-        <translation>移除舊版本驅動器成功！</translation>
+        <translation>移除舊版本驅動程式成功！</translation>
     </message>
     <message>
         <source>安装驱动失败，请检查
 1. steamvr是否关闭
 2. 磁盘是否已满
 检查后可以在设置界面强制重新安装驱动器！</source>
-        <translation>安裝驅動失敗，請檢查
+        <translation>安裝驅動程式失敗，請檢查
 1. steamvr是否關閉
 2. 磁碟是否已滿
-檢查後可以在設定介面強制重新安裝驅動器！</translation>
+檢查後可以在設定介面強制重新安裝驅動程式！</translation>
     </message>
     <message>
         <source>完成驱动安装
 必须重启steamvr后生效！</source>
-        <translation>完成驅動安裝
+        <translation>完成驅動程式安裝
 必須重啟steamvr後生效！</translation>
     </message>
     <message>
         <source>steamvr 驱动安装检测异常！</source>
-        <translation>steamvr 驅動安裝檢測異常！</translation>
+        <translation>steamvr 驅動程式安裝檢測異常！</translation>
     </message>
     <message>
         <source>SteamVR没有驱动文件夹，驱动未安装</source>
-        <translation>SteamVR沒有驅動資料夾，驅動未安裝</translation>
+        <translation>SteamVR沒有驅動程式資料夾，驅動程式未安裝</translation>
     </message>
     <message>
         <source>未检测到安装，跳过安装驱动，你可以手动安装</source>
-        <translation>未檢測到安裝，跳過安裝驅動，你可以手動安裝</translation>
+        <translation>未檢測到安裝，跳過安裝驅動程式，你可以手動安裝</translation>
     </message>
     <message>
         <source>未检测到安装驱动，首次安装驱动</source>
-        <translation>未檢測到安裝驅動，首次安裝驅動</translation>
+        <translation>未檢測到安裝驅動程式，首次安裝驅動程式</translation>
     </message>
     <message>
         <source>开始强制安装替换驱动</source>
-        <translation>開始強制安裝替換驅動</translation>
+        <translation>開始強制安裝替換驅動程式</translation>
     </message>
     <message>
         <source>检测到驱动已安装</source>
-        <translation>檢測到驅動已安裝</translation>
+        <translation>檢測到驅動程式已安裝</translation>
     </message>
     <message>
         <source>检测到新版本驱动，将会更新安装</source>
-        <translation>檢測到新版本驅動，將會更新安裝</translation>
+        <translation>檢測到新版本驅動程式，將會更新安裝</translation>
     </message>
     <message>
         <source>检测到快捷键重复！</source>
@@ -971,7 +971,7 @@
     </message>
     <message>
         <source>修改通信频道有风险，请务必查看右侧帮助链接后再操作，多次点击当前按钮后解锁此功能!</source>
-        <translation>修改通訊頻道有風險，請務必檢視右側幫助連結後再操作，多次點選當前按鈕後解鎖此功能!</translation>
+        <translation>修改通訊頻道有風險，請務必檢視右側說明連結後再操作，多次點選當前按鈕後解鎖此功能!</translation>
     </message>
     <message>
         <source>剩余次数:</source>
@@ -999,7 +999,7 @@
     </message>
     <message>
         <source>修改通信频道失败，建议查看右侧帮助链接，重置频道！</source>
-        <translation>修改通訊頻道失敗，建議檢視右側幫助連結，重置頻道！</translation>
+        <translation>修改通訊頻道失敗，建議檢視右側說明連結，重置頻道！</translation>
     </message>
     <message>
         <source>3D 渲染已开启，重启生效</source>
@@ -1043,7 +1043,7 @@
     </message>
     <message>
         <source>以下节点已更新完成，跟踪器将在10秒后自动重启。</source>
-        <translation>以下節點已更新完成，追蹤器將在10秒後自動重啟。</translation>
+        <translation>以下節點已更新完成，追蹤器將在10秒後自動重啟</translation>
     </message>
     <message>
         <source>重新插拔接收器生效。</source>
@@ -1073,11 +1073,11 @@
     </message>
     <message>
         <source>请如图所示将所有连接得跟踪器放入充电盒子，充电触点朝上，分散间隔一个孔位放置，一次最多能放入8个</source>
-        <translation>請如圖所示將所有連線得追蹤器放入充電盒子，充電觸點朝上，分散間隔一個孔位放置，一次最多能放入8個</translation>
+        <translation>請如圖所示將所有連線的追蹤器放入充電盒子，充電觸點朝上，分散間隔一個孔位放置，一次最多能放入8個</translation>
     </message>
     <message>
         <source>部分开启得节点方向不一致，请检查！</source>
-        <translation>部分開啟得節點方向不一致，請檢查！</translation>
+        <translation>部分開啟的節點方向不一致，請檢查！</translation>
     </message>
     <message>
         <source>节点朝向不一致，请检查后再校准</source>
@@ -1165,7 +1165,7 @@
     </message>
     <message>
         <source>以下节点使用替换功能，同时检测到原始节点开启，考虑误触可能性，请点击右侧帮助链接获取解决方法</source>
-        <translation>以下節點使用替換功能，同時檢測到原始節點開啟，考慮誤觸可能性，請點選右側幫助連結獲取解決方法</translation>
+        <translation>以下節點使用替換功能，同時檢測到原始節點開啟，考慮誤觸可能性，請點選右側說明連結獲取解決方法</translation>
     </message>
     <message>
         <source>校准失败，腿上4个点位需要全部佩戴</source>
@@ -1189,11 +1189,11 @@
     </message>
     <message>
         <source>头显当前高度获取异常，获取高度是</source>
-        <translation>頭顯當前高度獲取異常，獲取高度是</translation>
+        <translation>頭戴裝置當前高度獲取異常，獲取高度是</translation>
     </message>
     <message>
         <source>未检测到头显连接，自动切换模式为</source>
-        <translation>未檢測到頭顯連線，自動切換模式為</translation>
+        <translation>未檢測到頭戴裝置連線，自動切換模式為</translation>
     </message>
     <message>
         <source>请立即摆出apose，并尽可能保持完全静止！！！</source>
@@ -1225,11 +1225,11 @@
     </message>
     <message>
         <source>如差异较大请校准头显高度</source>
-        <translation>如差異較大請校準頭顯高度</translation>
+        <translation>如差異較大請校準頭戴裝置高度</translation>
     </message>
     <message>
         <source>身高差异较大，请确认是否符合预期，头显测量身高</source>
-        <translation>身高差異較大，請確認是否符合預期，頭顯測量身高</translation>
+        <translation>身高差異較大，請確認是否符合預期，頭戴裝置測量身高</translation>
     </message>
     <message>
         <source>设置身高</source>
@@ -1309,11 +1309,11 @@
     </message>
     <message>
         <source>开启此功能可能对 VirtualDesktop 串流部分功能存在干扰，具体点击右侧帮助链接。</source>
-        <translation>開啟此功能可能對 VirtualDesktop 串流部分功能存在干擾，具體點選右側幫助連結。</translation>
+        <translation>開啟此功能可能對 VirtualDesktop 串流部分功能存在干擾，具體點選右側說明連結。</translation>
     </message>
     <message>
         <source>SteamVR 驱动开关文件写入失败</source>
-        <translation>SteamVR 驅動開關檔案寫入失敗</translation>
+        <translation>SteamVR 驅動程式開關檔案寫入失敗</translation>
     </message>
     <message>
         <source>端口被占用</source>
@@ -1505,7 +1505,7 @@
     </message>
     <message>
         <source>头显侧歪角度</source>
-        <translation>頭顯側歪角度</translation>
+        <translation>頭戴裝置側歪角度</translation>
     </message>
     <message>
         <source>绑带侧歪角度</source>
@@ -1517,7 +1517,7 @@
     </message>
     <message>
         <source>VR Headset 侧向倾斜角度太大，无法进行航向校准，建议摆正头显</source>
-        <translation>VR Headset 側向傾斜角度太大，無法進行航向校準，建議擺正頭顯</translation>
+        <translation>VR Headset 側向傾斜角度太大，無法進行航向校準，建議擺正頭戴裝置</translation>
     </message>
     <message>
         <source>朝向错误，跳过校准</source>
@@ -1545,7 +1545,7 @@
     </message>
     <message>
         <source>请注意，高级设置可能会影响效果或者导致无法正常校准（除非重置设置），每个功能开关使用前都需要点击并阅读帮助文档（在对应区域最下方），否则可能导致无法正常使用！</source>
-        <translation>請注意，高階設定可能會影響效果或者導致無法正常校準（除非重置設定），每個功能開關使用前都需要點選並閱讀幫助文件（在對應區域最下方），否則可能導致無法正常使用！</translation>
+        <translation>請注意，高階設定可能會影響效果或者導致無法正常校準（除非重置設定），每個功能開關使用前都需要點選並閱讀說明文件（在對應區域最下方），否則可能導致無法正常使用！</translation>
     </message>
     <message>
         <source>警告</source>
@@ -1580,7 +1580,7 @@
     <name>sk</name>
     <message>
         <source>胸|腰 跟随头显</source>
-        <translation>胸|腰 跟隨頭顯</translation>
+        <translation>胸|腰 跟隨頭戴裝置</translation>
     </message>
     <message>
         <source>脚踝高度</source>
@@ -1636,7 +1636,7 @@
     </message>
     <message>
         <source>VR头显纵深</source>
-        <translation>VR頭顯縱深</translation>
+        <translation>VR頭戴裝置縱深</translation>
     </message>
     <message>
         <source>缩放后身高</source>

@@ -30,3 +30,30 @@ if(TARVIX_WITH_UI AND TARGET tarvix_ui AND TARGET tarvix)
     PROPERTIES LABELS journey RUN_SERIAL TRUE TIMEOUT 240
       ENVIRONMENT "TARVIX_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 endif()
+
+# The language tour: one process a language (each starts the program once).
+if(TARVIX_WITH_UI AND TARGET tarvix_ui AND TARGET tarvix)
+  add_executable(tarvix_language_tour
+    ${CMAKE_SOURCE_DIR}/tests/journeys/language_tour_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/inproc_journey_util.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/journey_test_util.cpp
+    ${CMAKE_SOURCE_DIR}/tests/core/zelvo_worker/sim_test_util.cpp
+    ${CMAKE_SOURCE_DIR}/tests/core/drive/radio_sim_test_util.cpp)
+  tarvix_automoc(tarvix_language_tour)
+  target_include_directories(tarvix_language_tour PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(tarvix_language_tour PRIVATE tarvix_ui Qt6::Test GTest::gmock GTest::gtest_main tarvix_warnings)
+  target_compile_definitions(tarvix_language_tour PRIVATE
+    TARVIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TARVIX_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  add_dependencies(tarvix_language_tour tarvix zelvo_sim)
+  foreach(_shipped tarv3d tarvix_body_template_data tarvix_sim_firmware tarvix_firmware_fixtures)
+    if(TARGET ${_shipped})
+      add_dependencies(tarvix_language_tour ${_shipped})
+    endif()
+  endforeach()
+  gtest_discover_tests(tarvix_language_tour
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    TEST_PREFIX "languages."
+    PROPERTIES LABELS languages TIMEOUT 240
+      ENVIRONMENT "TARVIX_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+endif()

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include "i18n/ts_fold.h"
 #include "ui/common/ts_catalogue_test_util.h"
@@ -115,16 +118,22 @@ TEST(TranslationFilesTest, TranslationsKeepFormatCodesMarkupAndLineBreaks) {
 }
 
 // Simplified Chinese is the source itself, but for the two texts whose source
-// is English; traditional Chinese is that, converted by opencc with the
-// configuration s2twp (Taiwan's characters and words), then corrected where
-// a reading found the conversion wrong. "帮助" keeps its simplified form in
-// both.
+// is English, the two whose source writes 得 for 的 and one the code completes
+// with a colon, which leaves its final 。; traditional Chinese is
+// that, converted by opencc with the configuration s2twp (Taiwan's characters
+// and words), then corrected where a reading found the conversion wrong.
 TEST(TranslationFilesTest, ChineseCataloguesAreTheSourceAndItsOpenccConversion) {
-    const QMap<Key, QString> english_sources = {{{"MainFrame", "Drag and Drop File Here"}, "将文件拖放到此处"},
-                                                {{"MainFrame", "Browse File"}, "浏览文件"}};
+    const QMap<Key, QString> not_the_source = {
+        {{"MainFrame", "Drag and Drop File Here"}, "将文件拖放到此处"},
+        {{"MainFrame", "Browse File"}, "浏览文件"},
+        {{"log", "请如图所示将所有连接得跟踪器放入充电盒子，充电触点朝上，分散间隔一个孔位放置，一次最多能放入8个"},
+         "请如图所示将所有连接的跟踪器放入充电盒子，充电触点朝上，分散间隔一个孔位放置，一次最多能放入8个"},
+        {{"log", "部分开启得节点方向不一致，请检查！"}, "部分开启的节点方向不一致，请检查！"},
+        // completed with ":" and the node list by the code
+        {{"log", "以下节点已更新完成，跟踪器将在10秒后自动重启。"}, "以下节点已更新完成，跟踪器将在10秒后自动重启"}};
     const auto zh_cn = catalogue_of(QStringLiteral("zh_CN"));
     for (const auto& [key, translation] : zh_cn) {
-        EXPECT_EQ(translation.text, english_sources.value(key, key.second)) << key.first.toStdString() << " / " << key.second.toStdString();
+        EXPECT_EQ(translation.text, not_the_source.value(key, key.second)) << key.first.toStdString() << " / " << key.second.toStdString();
     }
 
     const QString opencc = QStandardPaths::findExecutable(QStringLiteral("opencc"));
@@ -147,19 +156,141 @@ TEST(TranslationFilesTest, ChineseCataloguesAreTheSourceAndItsOpenccConversion) 
 
     // Where s2twp goes wrong for these texts: 參數 read as a function's
     // argument, 循環 as a program loop, 鏡像 as a disk image; 錄製 and 只
-    // given the wrong character; and the words Taiwan uses for notebook,
-    // tracker, quality and save.
+    // given the wrong character; the words Taiwan uses for notebook,
+    // tracker, quality, save, headset, driver and help; and 帮助, which s2twp
+    // leaves simplified.
     const std::pair<const char*, const char*> corrections[] = {
         {"引數", "參數"}, {"迴圈", "循環"}, {"映象", "鏡像"}, {"錄制", "錄製"}, {"最多隻", "最多只"},
-        {"膝上型電腦", "筆記型電腦"}, {"跟蹤器", "追蹤器"}, {"質量", "品質"}, {"保存", "儲存"}};
+        {"膝上型電腦", "筆記型電腦"}, {"跟蹤器", "追蹤器"}, {"質量", "品質"}, {"保存", "儲存"},
+        {"頭顯", "頭戴裝置"}, {"驅動器", "驅動"}, {"驅動", "驅動程式"}, {"幫助", "說明"}, {"帮助", "說明"}};
     const auto zh_tw = catalogue_of(QStringLiteral("zh_TW"));
     for (std::size_t i = 0; i < keys.size(); ++i) {
         QString expected = converted[static_cast<qsizetype>(i)];
         for (const auto& [wrong, right] : corrections) expected.replace(QString::fromUtf8(wrong), QString::fromUtf8(right));
-        if (keys[i] == Key{"log", "帮助"}) expected = QStringLiteral("帮助");
         const auto it = zh_tw.find(keys[i]);
         ASSERT_NE(it, zh_tw.end()) << keys[i].second.toStdString();
         EXPECT_EQ(it->second.text, expected) << keys[i].first.toStdString() << " / " << keys[i].second.toStdString();
+    }
+}
+
+// A translated text the code completes with a colon, found in the sources: a
+// translation call (translate, tr_log, tr_log_text of a literal, of a `text::`
+// constant or of a `const char*` parameter, resolved through the calls of its
+// function or lambda), or a QString made from one, followed by `+` and a
+// literal that starts with ":" or "：".
+struct Joined {
+    QString where;  // file:line
+    Key key;
+};
+
+std::vector<Joined> joined_texts(QStringList* unresolved) {
+    static const QString literal = QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\"");
+    static const QRegularExpression constant(
+        QStringLiteral("(?:constexpr |static )*(?:const )?char(?:\\* const|\\*)? (\\w+)(?:\\[\\])? = QT_TRANSLATE_NOOP\\(\\s*\"(\\w+)\",\\s*") +
+        literal + QStringLiteral("\\)"));
+    static const QRegularExpression join(
+        QStringLiteral("(?:(?:QCoreApplication::translate|tr_log(?:_text)?)\\((?:\"(\\w+)\",\\s*)?(?:QT_TRANSLATE_NOOP\\(\"(\\w+)\",\\s*") +
+        literal + QStringLiteral("\\)|") + literal + QStringLiteral("|text::(\\w+)|(\\w+))\\)|\\b(\\w+))") +
+        QStringLiteral("\\s*\\+\\s*(?:QLatin1Char\\('|QStringLiteral\\(\"|u\")[:：]"));
+    struct Source {
+        QString path;
+        QString code;
+        std::map<QString, Key> constants;  // text::NAME
+    };
+    std::vector<Source> sources;
+    QDirIterator files(QStringLiteral(TARVIX_SOURCE_DIR "/src"), {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        Source s{files.next(), {}, {}};
+        s.code = QString::fromUtf8(read_all(s.path));
+        for (auto it = constant.globalMatch(s.code); it.hasNext();) {
+            const auto m = it.next();
+            s.constants[m.captured(1)] = {m.captured(2), m.captured(3)};
+        }
+        sources.push_back(std::move(s));
+    }
+    // The texts the calls of `function` pass.
+    const auto passed_to = [&](const QString& function) {
+        std::vector<Key> keys;
+        const QRegularExpression call(QStringLiteral("\\b") + function + QStringLiteral("\\(([^;]*)"));
+        const QRegularExpression noop(QStringLiteral("QT_TRANSLATE_NOOP\\(\"(\\w+)\",\\s*") + literal + QStringLiteral("\\)|text::(\\w+)"));
+        for (const Source& s : sources) {
+            for (auto it = call.globalMatch(s.code); it.hasNext();) {
+                for (auto n = noop.globalMatch(it.next().captured(1)); n.hasNext();) {
+                    const auto m = n.next();
+                    if (!m.captured(2).isNull()) keys.push_back({m.captured(1), m.captured(2)});
+                    else if (s.constants.count(m.captured(3))) keys.push_back(s.constants.at(m.captured(3)));
+                }
+            }
+        }
+        return keys;
+    };
+    std::vector<Joined> out;
+    for (const Source& s : sources) {
+        // `const QString name = tr_log(text::NAME);`
+        std::map<QString, Key> strings;
+        for (const auto& [name, key] : s.constants) {
+            const QRegularExpression made(QStringLiteral("const QString (\\w+) = tr_log\\(text::") + name + QStringLiteral("\\);"));
+            for (auto it = made.globalMatch(s.code); it.hasNext();) strings[it.next().captured(1)] = key;
+        }
+        for (auto it = join.globalMatch(s.code); it.hasNext();) {
+            const auto m = it.next();
+            std::vector<Key> keys;
+            if (!m.captured(3).isNull()) {
+                keys.push_back({m.captured(2), m.captured(3)});
+            } else if (!m.captured(4).isNull()) {
+                keys.push_back({m.captured(1).isEmpty() ? QStringLiteral("log") : m.captured(1), m.captured(4)});
+            } else if (s.constants.count(m.captured(5))) {
+                keys.push_back(s.constants.at(m.captured(5)));
+            } else if (s.constants.count(m.captured(6))) {
+                keys.push_back(s.constants.at(m.captured(6)));
+            } else if (!m.captured(7).isEmpty()) {
+                if (!strings.count(m.captured(7))) continue;  // a variable not made from a text
+                keys.push_back(strings[m.captured(7)]);
+            } else if (!m.captured(6).isEmpty()) {
+                const QRegularExpression owner(QStringLiteral("(?:QString (\\w+)\\(|auto (\\w+) = \\[[^\\]]*\\]\\()[^)]*const char\\* ") +
+                                               m.captured(6) + QStringLiteral("\\b"));
+                for (auto o = owner.globalMatch(s.code); o.hasNext();) {
+                    const auto f = o.next();
+                    const std::vector<Key> passed = passed_to(f.captured(1).isEmpty() ? f.captured(2) : f.captured(1));
+                    keys.insert(keys.end(), passed.begin(), passed.end());
+                }
+            }
+            const QString where = QDir(QStringLiteral(TARVIX_SOURCE_DIR)).relativeFilePath(s.path) + u':' +
+                                  QString::number(s.code.left(m.capturedStart()).count(u'\n') + 1);
+            if (keys.empty()) *unresolved << where + QStringLiteral(": ") + m.captured();
+            for (const Key& key : keys) out.push_back({where, key});
+        }
+    }
+    return out;
+}
+
+// "hauteur :" + ": " reads "hauteur :: 12.3cm", and "recalibrate." + ":"
+// "recalibrate.:Left Hand": a text the code completes with a colon ends
+// without one, and without a period before it.
+TEST(TranslationFilesTest, TextsTheCodeCompletesWithAColonEndWithoutPunctuation) {
+    QStringList unresolved;
+    const std::vector<Joined> joined = joined_texts(&unresolved);
+    EXPECT_TRUE(unresolved.isEmpty()) << "joins of a text the test cannot name:\n" << summary(unresolved);
+    // The joins the reports of the calibrations and the firmware update make.
+    const auto found = [&](const char* source) {
+        return std::any_of(joined.begin(), joined.end(), [&](const Joined& j) { return j.key.second == QString::fromUtf8(source); });
+    };
+    for (const char* source : {"头显当前高度获取异常，获取高度是", "以下节点发送校准数据失败, 请重新校准", "以下节点检测到绑带侧歪，已完成纠正",
+                               "设置身高", "校准完成", "上半身磁场差异较大", "以下节点使用替换功能，同时检测到原始节点开启，考虑误触可能性，请点击右侧帮助链接获取解决方法"})
+        EXPECT_TRUE(found(source)) << "not found as joined: " << source;
+    static const QString ending = QStringLiteral(":：.。");
+    for (const QString& code : languages) {
+        const auto catalogue = catalogue_of(code);
+        QStringList faults;
+        for (const Joined& j : joined) {
+            const auto it = catalogue.find(j.key);
+            if (it == catalogue.end()) continue;  // EveryLanguageTranslatesEveryTextOfTheCode tells
+            const QString text = it->second.text.trimmed();
+            if (!text.isEmpty() && ending.contains(text.back()))
+                faults << j.where + QStringLiteral(": ") + it->second.text;
+        }
+        faults.removeDuplicates();
+        EXPECT_TRUE(faults.isEmpty()) << code.toStdString() << ":\n" << summary(faults);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -93,6 +94,7 @@ HardwareDetailInfoPanel::HardwareDetailInfoPanel(QWidget* parent, QBoxLayout* pa
     auto [signal_lay, signal_card] = gen_Box(this, false, kCard, 6, 6, 6, 6);
     auto make_sub_row = [&](QLabel*& left_n, QLabel*& left_v, QLabel*& right_n, QLabel*& right_v) {
         auto [row, frame] = gen_Box(signal_card, true, {}, 0, 0);
+        pair_rows_.push_back(row);
         left_n = new QLabel(frame);
         left_v = new QLabel(frame);
         right_n = new QLabel(frame);
@@ -126,7 +128,31 @@ HardwareDetailInfoPanel::HardwareDetailInfoPanel(QWidget* parent, QBoxLayout* pa
     ensure_same_w = {l_node_name, l_battery, l_signal, l_sig_tracker, l_sig_usb, l_magnet, l_acc, l_gyro};
     update_value(hv::PanelInfo::offline(-1));
     parent_lay->addWidget(this);
+    if (parent != nullptr) parent->installEventFilter(this);
     hide();
+}
+
+bool HardwareDetailInfoPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) arrange_pairs();
+    return QFrame::eventFilter(watched, event);
+}
+
+// Two caption and value pairs side by side need the two captions' shared
+// width and two fixed value widths; where the column is narrower than that
+// (the left column may be 350 pixels, two pairs with 105-pixel captions need
+// 384) a squeezed row would draw each caption over its value, so the pairs
+// stand one above the other instead.
+void HardwareDetailInfoPanel::arrange_pairs() {
+    if (parentWidget() == nullptr) return;
+    const QMargins panel = layout()->contentsMargins();
+    for (QBoxLayout* row : pair_rows_) {
+        const QWidget* card = row->parentWidget()->parentWidget();
+        const QMargins around = card->layout()->contentsMargins();
+        int side_by_side = row->spacing() + panel.left() + panel.right() + around.left() + around.right();
+        for (int i = 0; i < row->count(); ++i) side_by_side += row->itemAt(i)->widget()->minimumSizeHint().width();
+        const auto direction = side_by_side > parentWidget()->contentsRect().width() ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+        if (row->direction() != direction) row->setDirection(direction);
+    }
 }
 
 void HardwareDetailInfoPanel::update_value(const hv::PanelInfo& i) {
@@ -168,14 +194,19 @@ void HardwareDetailInfoPanel::reTranslateUi() {
     l_magnet->setText(QCoreApplication::translate("MainFrame", "相对磁场"));
     l_acc->setText(QCoreApplication::translate("MainFrame", "加速度"));
     l_gyro->setText(QCoreApplication::translate("MainFrame", "陀螺仪"));
+    // Measured in the font the captions are drawn in: the theme makes them
+    // bold, which a label takes on only once it is polished.
     int widest = 0;
-    for (QLabel* caption : ensure_same_w)
+    for (QLabel* caption : ensure_same_w) {
+        caption->ensurePolished();
         widest = std::max(widest, caption->fontMetrics().boundingRect(caption->text()).width());
+    }
     const int width = hv::caption_width(widest);
     for (QLabel* caption : ensure_same_w) {
         caption->setMinimumWidth(width);
         caption->setMaximumWidth(width);
     }
+    arrange_pairs();
 }
 
 }  // namespace tarvix::ui

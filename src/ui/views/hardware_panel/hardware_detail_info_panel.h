@@ -72,8 +72,16 @@ public:
     QLabel* gyro_v = nullptr;
     std::array<QLabel*, 8> ensure_same_w{};
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The signal card's two rows of two pairs: side by side where they fit the
+    // parent's width, else one pair above the other.
+    void arrange_pairs();
+
     HardwarePanel* hardware_panel_;
+    std::vector<QBoxLayout*> pair_rows_;
 };
 
 }  // namespace tarvix::ui

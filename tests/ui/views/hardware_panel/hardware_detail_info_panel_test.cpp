@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTranslator>
 #include <QVBoxLayout>
+
+#include "ui/common/theme.h"
+#include "ui/common/ts_catalogue_test_util.h"
+#include "ui/text_fit_test_util.h"
 
 namespace tarvix::ui {
 namespace {
@@ -76,6 +82,39 @@ TEST(NodeDetail, CaptionsShareOneWidthOfAtMost105) {
     d.panel->l_magnet->setText(QString(60, 'W'));
     d.panel->reTranslateUi();
     EXPECT_EQ(d.panel->l_acc->maximumWidth(), expected);
+}
+
+// "Battery Level" drawn over "85.0%", German captions cut at the left: in
+// every language, at the narrowest and the widest the left column gets (350
+// and 420 pixels), with the theme's bold captions and a live tracker's values,
+// every caption and value stands inside its place and over no other.
+TEST(NodeDetail, CaptionsAndValuesStandApartInEveryLanguageAndWidth) {
+    namespace th = tarvix::theme;
+    const QString sheet = th::themed_sheet(th::read_text(QString::fromLatin1(th::base_sheet_path)),
+                                           th::extract_background_colors(th::read_text(th::table_path(QStringLiteral("dark")))),
+                                           QStringLiteral("dark"));
+    for (const QString& code : tarvix::i18n::languages) {
+        QTranslator catalogue;
+        ASSERT_TRUE(catalogue.load(QStringLiteral(":/tarvix/i18n/qm_files/") + code + QStringLiteral(".qm"))) << code.toStdString();
+        QCoreApplication::installTranslator(&catalogue);
+        for (const int width : {350, 420}) {
+            QFrame parent;
+            parent.setStyleSheet(sheet);
+            parent.setFixedWidth(width);
+            auto* lay = new QVBoxLayout(&parent);
+            lay->setContentsMargins(0, 0, 0, 0);
+            auto* panel = new HardwareDetailInfoPanel(&parent, lay, nullptr);
+            panel->reTranslateUi();
+            panel->update_value(11, true, 85.0, 97.9, -65, -71, 45.678, 0.987, {-0.012, 0.998, 0.031}, {0.12, -0.34, 0.05});
+            panel->show();
+            parent.show();
+            QApplication::processEvents();
+            const QStringList faults = tarvix::testing::text_fit_faults(&parent);
+            EXPECT_TRUE(faults.isEmpty()) << code.toStdString() << " at " << width << " px:\n"
+                                          << faults.join(QLatin1Char('\n')).toStdString();
+        }
+        QCoreApplication::removeTranslator(&catalogue);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,224 @@
+// The program in each of its twelve languages, one process a language: every
+// page and panel that shows text, in a dark and a light theme, each text
+// inside the part of its widget that is on screen and none over another's:
+// the four pages with the advanced settings shown, the detail panel of a live
+// tracker, the VR panel, the firmware rows during an update, the calibration
+// guide during a step, and a toast of each level. The pictures stay in
+// artefacts/languages of the build tree.
+#include <QAbstractButton>
+#include <QDir>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <map>
+
+#include "core/common/config.h"
+#include "journeys/inproc_journey_util.h"
+#include "ui/common/toast/toast.h"
+#include "ui/manager/ui_manager.h"
+#include "ui/text_fit_test_util.h"
+
+namespace tarvix::journey {
+namespace {
+
+const QString artefacts = QStringLiteral(TARVIX_BINARY_DIR "/artefacts/languages");
+
+// Where the form's fixed sizes cannot hold its own English or Chinese text at
+// 1280 x 850 (listed in the README too), in whatever language: the fault's
+// key (its kind and widget).
+const char* const form_own[] = {
+    "clipped QLabel 0 in hfr_cp_13",  // tracker rows 13 and 14 below the list's frame
+    "clipped QLabel 1 in hfr_cp_13",
+    "clipped QLabel 2 in hfr_cp_13",
+    "clipped QLabel 3 in hfr_cp_13",
+    "clipped QLabel 12 in scrollAreaWidgetContents_2",  // "Palms Constr Amt": two lines in 105 x 19
+    "clipped QLabel 7 in scrollAreaWidgetContents_4",   // "Skeleton Original Node Height (cm)": 266 px in 116
+    "clipped QLabel 9 in scrollAreaWidgetContents_4",   // the node heights' values squeezed to 21 px in English
+    "clipped QLabel 13 in scrollAreaWidgetContents_4",
+    "clipped QLabel 17 in scrollAreaWidgetContents_4",
+    "clipped QLabel 21 in scrollAreaWidgetContents_4",
+    "clipped label_108",      // "Foot sensors" 79 px in 57
+    "clipped label_110",      // "Shoulders" 63 px in 57
+    "clipped label_117",      // "Yaw (°)", 12 px high at the PC panel's cut bottom
+    "clipped label_131",      // "Pose Freeze", the same
+    "clipped label_37",       // "Select Theme", 9 px high at the system panel's cut bottom
+    "clipped label_99",       // "Ground IK", 6 px high at the General Calibration panel's cut bottom
+    "clipped label_54",       // "Motion Smooth": two lines in 85 x 20
+    "clipped label_65",       // "Symmetric Calibration": two lines in 125 x 20
+    "clipped label_71",       // "Set `SteamVR` Nodes", 14 px high
+    "clipped pushButton_6",   // "Update Firmware": 140 px in 34
+    "clipped pushButton_16",  // the same for the receiver
+    "clipped pushButton_7",   // "Magnet Calibrate": 140 px in 135
+    "clipped pushButton_8",   // "陀螺仪校准", 11 px high at the page's cut bottom
+};
+
+// Faults of a translation not mended yet (the closing note lists them):
+// language and key. The language's run fails on any other.
+const std::pair<const char*, const char*> not_yet_mended[] = {
+    {"ko_KR", "overlaps label_63 / label_13"},
+    {"de_DE", "clipped QLabel 10 in scrollAreaWidgetContents"},    // the leg panels' rows 15 px high
+    {"de_DE", "clipped QLabel 10 in scrollAreaWidgetContents_3"},
+    {"de_DE", "clipped QLabel 11 in scrollAreaWidgetContents"},
+    {"de_DE", "clipped QLabel 11 in scrollAreaWidgetContents_3"},
+    {"de_DE", "clipped QLabel 14 in scrollAreaWidgetContents_4"},  // the node heights squeezed
+    {"de_DE", "clipped pushButton_13"},                             // Cancel of the firmware rows squeezed
+    {"fr_FR", "clipped QLabel 10 in scrollAreaWidgetContents"},
+    {"fr_FR", "clipped QLabel 10 in scrollAreaWidgetContents_3"},
+    {"fr_FR", "clipped QLabel 11 in scrollAreaWidgetContents"},
+    {"fr_FR", "clipped QLabel 11 in scrollAreaWidgetContents_3"},
+    {"fr_FR", "clipped QLabel 10 in scrollAreaWidgetContents_4"},
+    {"fr_FR", "clipped QLabel 14 in scrollAreaWidgetContents_4"},
+    {"fr_FR", "clipped QLabel 18 in scrollAreaWidgetContents_4"},
+    {"fr_FR", "clipped QLabel 22 in scrollAreaWidgetContents_4"},
+    {"es_ES", "clipped QLabel 10 in scrollAreaWidgetContents_4"},
+    {"it_IT", "clipped QLabel 10 in scrollAreaWidgetContents"},
+    {"it_IT", "clipped QLabel 10 in scrollAreaWidgetContents_2"},
+    {"it_IT", "clipped QLabel 10 in scrollAreaWidgetContents_3"},
+    {"it_IT", "clipped QLabel 11 in scrollAreaWidgetContents"},
+    {"it_IT", "clipped QLabel 11 in scrollAreaWidgetContents_3"},
+    {"ar_SA", "clipped QLabel 12 in scrollAreaWidgetContents"},    // help links cut at the leg panels' bottom
+    {"ar_SA", "clipped QLabel 12 in scrollAreaWidgetContents_3"},
+    {"ar_SA", "clipped QLabel 2 in scrollAreaWidgetContents_4"},
+    {"ar_SA", "clipped pushButton_13"},
+};
+
+// "clipped <widget>" or "overlaps <widget> / <widget>", without the texts.
+QString fault_key(const QString& fault) {
+    static const QRegularExpression widget(QStringLiteral("(?:^clipped |^overlaps | / )(.*?) \""));
+    QStringList names;
+    for (auto it = widget.globalMatch(fault); it.hasNext();) names << it.next().captured(1);
+    return fault.section(u' ', 0, 0) + u' ' + names.join(QStringLiteral(" / "));
+}
+
+bool form_owns(const QString& code, const QString& fault) {
+    const QString key = fault_key(fault);
+    for (const char* own : form_own)
+        if (key == QLatin1String(own)) return true;
+    for (const auto& [language, open] : not_yet_mended)
+        if (code == QLatin1String(language) && key == QLatin1String(open)) return true;
+    return false;
+}
+
+class LanguageTour : public InProcJourney, public ::testing::WithParamInterface<const char*> {
+protected:
+    QString code() const { return QString::fromLatin1(GetParam()); }
+
+    // Pictures the window (and the toasts shown) in both themes as `state`
+    // and keeps the faults found.
+    void look(const QString& state) {
+        for (const char* theme : {"dark", "light"}) {
+            auto& s = setting();
+            EXPECT_TRUE(s.set(s.user_them, theme));
+            pump(150ms);
+            const QString name = code() + u'_' + state + u'_' + QLatin1String(theme);
+            window()->grab().save(artefacts + u'/' + name + QStringLiteral(".png"));
+            note(state, window());
+            int n = 0;
+            for (Toast* w : window()->findChildren<Toast*>()) {
+                if (!w->isVisible()) continue;
+                w->grab().save(artefacts + u'/' + name + QStringLiteral("_toast%1.png").arg(n++));
+                note(state + QStringLiteral(" toast"), w);
+            }
+        }
+    }
+    void note(const QString& where, QWidget* root) {
+        for (const QString& fault : testing::text_fit_faults(root))
+            if (!form_owns(code(), fault)) faults_[fault] << where;
+    }
+    QString report() const {
+        QStringList lines;
+        for (const auto& [fault, where] : faults_) {
+            QStringList w = where;
+            w.removeDuplicates();
+            lines << fault + QStringLiteral("  [") + w.join(QStringLiteral(", ")) + u']';
+        }
+        return lines.join(u'\n');
+    }
+    std::size_t fault_count() const { return faults_.size(); }
+
+private:
+    std::map<QString, QStringList> faults_;
+};
+
+TEST_P(LanguageTour, EveryPanelFitsItsTextsInBothThemes) {
+    ASSERT_TRUE(QDir().mkpath(artefacts));
+    options.settings = ConfigMap{{"MainWindow", ConfigValue(ConfigMap{{"Language", code().toStdString()}})}};
+    const int result = run_program([&] {
+        ASSERT_TRUE(wait_connected(15)) << "the program connects to the receiver it finds";
+
+        // The detail panel of a live tracker stays shown on every page.
+        auto* list = find<QListWidget>(QStringLiteral("hardware_list"));
+        ASSERT_NE(list, nullptr);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0)).center());
+        ASSERT_TRUE(wait_for([&] {
+            for (auto* b : window()->findChildren<QAbstractButton*>())
+                if (b->accessibleName() == QLatin1String("round_btn_small") && b->isVisible() && b->isEnabled()) return true;
+            return false;
+        }, 10s)) << "the detail panel of the live tracker";
+
+        // The Connect page as it starts, then with the advanced settings
+        // shown (and their warning toast): their rows push the lower ones
+        // out of view.
+        look(QStringLiteral("start"));
+        ASSERT_TRUE(click("SwitchButton_35"));
+        const char* const pages[] = {"pushButton", "pushButton_3", "pushButton_4", "pushButton_5"};
+        for (int page = 0; page < 4; ++page) {
+            ASSERT_TRUE(click(QString::fromLatin1(pages[page])));
+            look(QStringLiteral("page%1").arg(page));
+        }
+
+        // The VR panel.
+        ASSERT_TRUE(click("pushButton"));
+        ASSERT_TRUE(click("radio_VR"));
+        look(QStringLiteral("vr"));
+        ASSERT_TRUE(click("radio_PC"));
+
+        // The firmware rows during an update, held after the second segment.
+        ASSERT_TRUE(click("pushButton_5"));
+        ASSERT_TRUE(wait_for([&] { return widget("pushButton_6")->isEnabled(); }, 20s));
+        world->hold_when([&] { return radio.zelvo_sim_radio_verified_segments(0) >= 2; });
+        ASSERT_TRUE(click("pushButton_6"));
+        ASSERT_TRUE(wait_for([&] { return world->held(); }, 60s));
+        pump(200ms);
+        look(QStringLiteral("firmware"));
+        ASSERT_TRUE(click("pushButton_13")) << "Cancel";
+        world->release();
+        ASSERT_TRUE(wait_for([&] { return !controller().is_updating_firmware.load(); }, 60s));
+
+        // The calibration guide during its first step.
+        ASSERT_TRUE(click("pushButton"));
+        follow_guide();
+        world->hold_when([&] { return !guide_steps().empty(); });
+        ASSERT_TRUE(wait_for([&] {
+            if (!guide_steps().empty()) return true;
+            click("pushButton_27");
+            return wait_for([&] { return !guide_steps().empty(); }, 1s);
+        }, 20s)) << "the calibration starts";
+        ASSERT_TRUE(wait_for([&] { return world->held(); }, 10s));
+        pump(300ms);
+        look(QStringLiteral("guide"));
+        world->release();
+        ASSERT_TRUE(wait_for([&] { return !guide_steps().empty() && guide_steps().back() == -1; }, 90s)) << "the guide closes";
+        world->before_step(nullptr);
+
+        // A toast of each level, raised the ways the program raises them.
+        controller().show_3d_render_toast(true);
+        controller().show_alert_for_ai(true);
+        controller().change_advanced_setting(true);
+        controller().show_toast_and_log(QStringLiteral("error"), QCoreApplication::translate("log", "未知错误"), MsgLevel::Error);
+        pump(300ms);
+        look(QStringLiteral("toasts"));
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(fault_count(), 0U) << code().toStdString() << ": texts clipped or over another (see " << artefacts.toStdString()
+                                 << ")\n" << report().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LanguageTour,
+                         ::testing::Values("zh_CN", "en_US", "zh_TW", "ja_JP", "ko_KR", "de_DE", "fr_FR", "es_ES", "it_IT",
+                                           "pt_BR", "ru_RU", "ar_SA"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+}  // namespace
+}  // namespace tarvix::journey
