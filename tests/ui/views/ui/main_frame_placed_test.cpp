@@ -13,13 +13,14 @@
 
 #include <memory>
 
+#include "ui/common/form_fonts.h"
 #include "ui/common/theme.h"
 #include "ui/screenshot_test_util.h"
 #include "ui/views/ui/ui_main_frame.h"
 
 // uic's code of the same form, in a namespace of its own (its include guard
 // is the placed header's).
-#undef UI_MAIN_FRAME_H
+#undef MAIN_FRAME_UIC_H
 namespace uic_form {
 #include "main_frame_uic.h"
 }
@@ -112,6 +113,8 @@ std::string differences(const QImage& a, const QImage& b) {
 }
 
 TEST(MainFramePlaced, DrawsEveryPageInEveryThemeAsUicsCodeWithTheSheetAppliedAfter) {
+    // Both ways with the program's fonts.
+    tarvix::ui::substitute_form_fonts();
     for (const char* theme : {"dark", "dark_bluegreen", "light", "light_pink"}) {
         SCOPED_TRACE(theme);
         ASSERT_FALSE(tarvix::theme::extract_background_colors(
