@@ -48,6 +48,15 @@ struct Window {
     QWidget root;
     QStackedWidget* pages = nullptr;
     QAbstractButton* page_buttons[4] = {};
+
+    template <class Ui>
+    void take_pages(Ui& ui) {
+        pages = ui.all_control_pages;
+        page_buttons[0] = ui.pushButton;
+        page_buttons[1] = ui.pushButton_3;
+        page_buttons[2] = ui.pushButton_4;
+        page_buttons[3] = ui.pushButton_5;
+    }
 };
 
 // The old way: uic's code under the form's sheet, the panel moved into the
@@ -62,11 +71,7 @@ std::unique_ptr<Window> built_by_uic(const QString& theme, uic_form::Ui_MainFram
     split->addWidget(ui.control_panel);
     split->setSizes({630, 400});
     w->root.setStyleSheet(sheet_of(theme));
-    w->pages = ui.all_control_pages;
-    w->page_buttons[0] = ui.pushButton;
-    w->page_buttons[1] = ui.pushButton_3;
-    w->page_buttons[2] = ui.pushButton_4;
-    w->page_buttons[3] = ui.pushButton_5;
+    w->take_pages(ui);
     return w;
 }
 
@@ -86,11 +91,7 @@ std::unique_ptr<Window> built_placed(const QString& theme, Ui_MainFrame& ui) {
     EXPECT_EQ(ui.control_panel->parentWidget(), split);
     split->insertWidget(0, upper_pane(split));
     split->setSizes({630, 400});
-    w->pages = ui.all_control_pages;
-    w->page_buttons[0] = ui.pushButton;
-    w->page_buttons[1] = ui.pushButton_3;
-    w->page_buttons[2] = ui.pushButton_4;
-    w->page_buttons[3] = ui.pushButton_5;
+    w->take_pages(ui);
     return w;
 }
 
