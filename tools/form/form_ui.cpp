@@ -1,6 +1,21 @@
-// form_ui: writes a Qt Designer form (.ui) from the transcribed form table.
+// form_ui: writes a Qt Designer form (.ui) from the transcribed form table,
+// and places uic's code of that form.
 //
 //   form_ui --form TABLE --sheet SHEET --out FORM.ui
+//   form_ui --form TABLE --place UIC_HEADER [--host NAME,...] --out HEADER
+//
+// Placing: uic builds a stack's pages and a scroll area's contents without a
+// parent and moves each finished subtree under its place (addWidget,
+// setWidget), which styles the subtree once more under the window's sheet.
+// The placed header makes them under their final parents instead, and adds
+// setupUi(root, rootStyleSheet), which puts a given sheet on the root in
+// place of the form's own, before the first child exists; setupUi(root) keeps
+// the form's sheet. A widget named by --host is made under the widget that
+// the Ui's hostOf returns (its form parent when hostOf is empty or returns
+// that), and goes into its form parent's layout only when made there: a
+// window that moves it (into a splitter) has it built in place. Every edit
+// must match uic's text exactly once, so a change in uic's output stops the
+// build.
 //
 // The table (src/ui/views/ui/main_frame.form) holds one object a line, nested
 // by indentation; its head comment gives the notation. The tool checks what
@@ -16,6 +31,7 @@
 #include <QStringList>
 #include <QXmlStreamWriter>
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -545,8 +561,80 @@ private:
     QStringList groups_;
 };
 
+// The pages of stacks and the contents of scroll areas, with the parent
+// each is made under: (name, class, parent expression).
+void placed_children(const Node& node, std::vector<std::array<QString, 3>>& out) {
+    for (const auto& child : node.children) {
+        if (node.cls == u"QStackedWidget") out.push_back({child->name, child->cls, node.name});
+        if (node.cls == u"QScrollArea") out.push_back({child->name, child->cls, node.name + QStringLiteral("->viewport()")});
+        placed_children(*child, out);
+    }
+}
+
+QString replace_once(const QString& text, const QString& from, const QString& to) {
+    const qsizetype at = text.indexOf(from);
+    if (at < 0 || text.indexOf(from, at + 1) >= 0)
+        throw std::runtime_error("uic's header does not hold exactly one \"" + from.trimmed().toStdString() + "\"");
+    return text.left(at) + to + text.mid(at + from.size());
+}
+
+// The widget named `name` with the widget that owns the layout holding it.
+std::pair<const Node*, const Node*> find_in_layout(const Node& node, const QString& name, const Node* owner) {
+    for (const auto& child : node.children) {
+        const Node* child_owner = node.is_layout ? owner : &node;
+        if (child->name == name && node.is_layout) return {child.get(), owner};
+        if (auto found = find_in_layout(*child, name, child_owner); found.first) return found;
+    }
+    return {nullptr, nullptr};
+}
+
+QString place(const Node& root, QString header, const QStringList& hosted) {
+    std::vector<std::array<QString, 3>> children;
+    placed_children(root, children);
+    for (const auto& [name, cls, parent] : children) {
+        const QString made = QStringLiteral("        %1 = new %2(").arg(name, cls);
+        header = replace_once(header, made + QStringLiteral(");\n"), made + parent + QStringLiteral(");\n"));
+    }
+    for (const QString& name : hosted) {
+        const auto [node, owner] = find_in_layout(root, name, &root);
+        if (!node) throw std::runtime_error("--host " + name.toStdString() + ": no widget of that name in a layout");
+        const QString layout = owner->children.front()->name;
+        header = replace_once(header, QStringLiteral("        %1 = new %2(%3);\n").arg(name, node->cls, owner->name),
+                              QStringLiteral("        %1 = new %2(hostOf ? hostOf(QStringLiteral(\"%1\"), %3) : %3);\n")
+                                  .arg(name, node->cls, owner->name));
+        header = replace_once(header, QStringLiteral("        %1->addWidget(%2);\n").arg(layout, name),
+                              QStringLiteral("        if (%2->parentWidget() == %3)\n            %1->addWidget(%2);\n")
+                                  .arg(layout, name, owner->name));
+    }
+    if (!hosted.isEmpty()) {
+        header = replace_once(header, QStringLiteral("class Ui_%1\n{\npublic:\n").arg(root.name),
+                              QStringLiteral("class Ui_%1\n{\npublic:\n"
+                                             "    // The parent to make a --host widget under, given its form parent.\n"
+                                             "    std::function<QWidget *(const QString &name, QWidget *formParent)> hostOf;\n")
+                                  .arg(root.name));
+        header = replace_once(header, QStringLiteral("#include <QtCore/QVariant>\n"),
+                              QStringLiteral("#include <QtCore/QVariant>\n#include <functional>\n"));
+    }
+    // The root's sheet: uic writes it as one statement that ends its line with "));".
+    const QString sheet_call = QStringLiteral("        %1->setStyleSheet(").arg(root.name);
+    const qsizetype call = header.indexOf(sheet_call);
+    const qsizetype end = call < 0 ? -1 : header.indexOf(QStringLiteral("));\n"), call);
+    if (call < 0 || end < 0) throw std::runtime_error("uic's header sets no sheet on the root");
+    const QString form_sheet = header.mid(call + sheet_call.size(), end + 1 - call - sheet_call.size());
+    header = header.left(call) + sheet_call + QStringLiteral("rootStyleSheet);\n") + header.mid(end + 4);
+    const QString head = QStringLiteral("    void setupUi(%1 *%2)\n    {\n").arg(root.cls, root.name);
+    return replace_once(header, head,
+                        QStringLiteral("    void setupUi(%1 *%2)\n    {\n        setupUi(%2, %3);\n    }\n\n"
+                                       "    // The root's sheet given: the sheet the root ends up with, in force\n"
+                                       "    // before any child is made.\n"
+                                       "    void setupUi(%1 *%2, const QString &rootStyleSheet)\n    {\n")
+                            .arg(root.cls, root.name, form_sheet));
+}
+
 int usage() {
-    std::fputs("usage: form_ui --form TABLE --sheet SHEET --out FORM.ui\n", stderr);
+    std::fputs("usage: form_ui --form TABLE --sheet SHEET --out FORM.ui\n"
+               "       form_ui --form TABLE --place UIC_HEADER [--host NAME,...] --out HEADER\n",
+               stderr);
     return 2;
 }
 
@@ -555,6 +643,8 @@ int usage() {
 int main(int argc, char** argv) {
     QString form;
     QString sheet_path;
+    QString uic_header;
+    QStringList hosted;
     QString out;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
@@ -563,14 +653,28 @@ int main(int argc, char** argv) {
             form = value;
         } else if (flag == "--sheet") {
             sheet_path = value;
+        } else if (flag == "--place") {
+            uic_header = value;
+        } else if (flag == "--host") {
+            hosted = value.split(u',');
         } else if (flag == "--out") {
             out = value;
         } else {
             return usage();
         }
     }
-    if (form.isEmpty() || sheet_path.isEmpty() || out.isEmpty() || argc % 2 == 0) return usage();
+    if (form.isEmpty() || sheet_path.isEmpty() == uic_header.isEmpty() || out.isEmpty() || argc % 2 == 0) return usage();
     try {
+        if (!uic_header.isEmpty()) {
+            QFile in(uic_header);
+            if (!in.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + uic_header.toStdString());
+            Reader reader;
+            const QByteArray placed = place(*reader.read(form), QString::fromUtf8(in.readAll()), hosted).toUtf8();
+            QSaveFile file(out);
+            if (!file.open(QIODevice::WriteOnly) || file.write(placed) != placed.size() || !file.commit())
+                throw std::runtime_error("cannot write " + out.toStdString());
+            return 0;
+        }
         QFile sheet_file(sheet_path);
         if (!sheet_file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + sheet_path.toStdString());
         const QString sheet = QString::fromUtf8(sheet_file.readAll());

@@ -21,6 +21,7 @@
 #include "core/common/my_logger.h"
 #include "core/drive/pri_driver.h"
 #include "core/zelvo_worker/engine_loader.h"
+#include "ui/common/form_fonts.h"
 #include "ui/common/frameless/_rc/resource.h"
 #include "ui/common/resource.h"
 #include "ui/common/user_translator.h"
@@ -161,6 +162,8 @@ int run(int& argc, char** argv, const Options& options) {
         current = Step::mono_font;
         const int font_id = QFontDatabase::addApplicationFont(QStringLiteral(":/tarvix/font/JetBrainsMono-Light.ttf"));
         (void)font_id;  // families fall back when it failed
+        // The form's Windows fonts, replaced by packaged ones that fit its captions.
+        ui::substitute_form_fonts();
         finished(current, context);
 
         current = Step::event_compression;

@@ -100,7 +100,18 @@ void MainWindow::build() {
     main_widget = new QWidget(self_);
     self_->setCentralWidget(main_widget);
     main_frame = std::make_unique<Ui_MainFrame>();
-    main_frame->setupUi(main_widget);
+    // The control panel is made in the right column's splitter: moved there
+    // once built, its whole styled subtree would be styled anew.
+    main_frame->hostOf = [this](const QString& name, QWidget* form_parent) -> QWidget* {
+        if (name != QLatin1String("control_panel")) return form_parent;
+        split_right = new QSplitter(Qt::Vertical, form_parent);
+        form_parent->layout()->addWidget(split_right);
+        return split_right;
+    };
+    // The sheet the theme switch below ends with is in force before the first
+    // widget exists: each widget is styled once, under its final sheet.
+    main_frame->setupUi(main_widget, theme_sheet(text_of(cfg_.get(cfg_.user_them))).value_or(theme::main_style_sheet()));
+    main_frame->hostOf = nullptr;
     // Before any panel adds a widget: only the form's own objects are named here.
     form_objects = collect_form_objects(main_widget);
     if (system_titlebar_) {
@@ -145,12 +156,9 @@ void MainWindow::setup_splitters() {
     split_left->handle(1)->setAttribute(Qt::WA_Hover);
     split_left->setHandleWidth(4);
 
-    f.verticalLayout->removeWidget(f.control_panel);
-    view_panel = new ViewPanel(f.right_side, cfg_, guide_player_ ? guide_player_() : nullptr);
-    split_right = new QSplitter(Qt::Vertical, f.right_side);
-    f.verticalLayout->addWidget(split_right);
-    split_right->addWidget(view_panel);
-    split_right->addWidget(f.control_panel);
+    // split_right holds the control panel already (made there by the form).
+    view_panel = new ViewPanel(split_right, cfg_, guide_player_ ? guide_player_() : nullptr);
+    split_right->insertWidget(0, view_panel);
     split_right->setOpaqueResize(false);
     split_right->setHandleWidth(4);
     split_right->setSizes({630, 400});
@@ -440,10 +448,18 @@ void MainWindow::change_lang(const QString& v) {
 void MainWindow::changeTheme(const QString& theme_color) {
     logger().info(QStringLiteral("start load new qss"));
     hardware_panel->skeleton_view()->change_them(theme_color);
+    const std::optional<QString> sheet = theme_sheet(theme_color);
+    if (!sheet) return;
+    // At start-up the window was built under this sheet already; setting it
+    // again would style every widget anew.
+    if (main_widget->styleSheet() != *sheet) main_widget->setStyleSheet(*sheet);
+}
+
+std::optional<QString> MainWindow::theme_sheet(const QString& theme_color) {
     const theme::ColorMap colors = theme::extract_background_colors(theme::read_text(theme::table_path(theme_color)));
-    if (colors.empty()) return;
+    if (colors.empty()) return std::nullopt;
     if (!origin_dark_qss) origin_dark_qss = theme::read_text(QString::fromLatin1(theme::base_sheet_path));
-    main_widget->setStyleSheet(theme::themed_sheet(*origin_dark_qss, colors, theme_color));
+    return theme::themed_sheet(*origin_dark_qss, colors, theme_color);
 }
 
 // ---- closing ---------------------------------------------------------------

@@ -88,6 +88,9 @@ public:
     void reTranslateUi() override { reTranslateUi(false); }
     void reTranslateUi(bool init);
     void changeTheme(const QString& theme_color);
+    // The sheet changeTheme puts on the window; none for a theme whose table
+    // is switched off or missing (the window keeps the sheet it has).
+    std::optional<QString> theme_sheet(const QString& theme_color);
 
     QApplication* app;
     UserTranslator* trans;

@@ -3,8 +3,8 @@
 // resource bundle. Writes one picture per theme and page
 // (main_frame_<theme>_page<n>.png, plus the dark pages in English as
 // main_frame_dark_en_page<n>.png) and clipped.txt, the captions that do not
-// fit their widget with the fonts at hand. Fails when the window is not shown
-// or a page does not render.
+// fit their widget with the program's fonts (the form's substitutes). Fails
+// when the window is not shown or a page does not render.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "ui/common/form_fonts.h"
 #include "ui/common/resource.h"
 #include "ui/common/theme.h"
 #include "ui/screenshot_test_util.h"
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
     QFontDatabase::addApplicationFont(QStringLiteral(":/tarvix/font/JetBrainsMono-Light.ttf"));
+    tarvix::ui::substitute_form_fonts();
 
     QWidget root;
     Ui_MainFrame ui;

@@ -1,0 +1,62 @@
+// The form's Windows fonts are replaced by packaged ones: the captions are
+// drawn in the first substitute at hand, and Chinese, Japanese and Korean
+// texts still find glyphs for every character.
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
+#include <gtest/gtest.h>
+
+#include "ui/common/form_fonts.h"
+
+namespace {
+
+// The families of the style sheet's universal rule, in its order.
+QFont form_font() {
+    QFont f;
+    f.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑"),
+                   QStringLiteral("Yu Gothic UI"), QStringLiteral("sans-serif")});
+    f.setPixelSize(13);
+    return f;
+}
+
+class FormFonts : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { tarvix::ui::substitute_form_fonts(); }
+};
+
+TEST_F(FormFonts, EachWindowsFamilyResolvesToItsFirstSubstituteAtHand) {
+    for (const tarvix::ui::FontSubstitute& s : tarvix::ui::form_font_substitutes()) {
+        SCOPED_TRACE(s.family);
+        QString expected;
+        for (const QString& candidate : s.substitutes) {
+            if (QFontDatabase::hasFamily(candidate)) {
+                expected = candidate;
+                break;
+            }
+        }
+        if (expected.isEmpty()) GTEST_SKIP() << "none of the substitutes is installed (scripts/install)";
+        EXPECT_EQ(QFontInfo(QFont(QString::fromUtf8(s.family))).family(), expected);
+    }
+}
+
+TEST_F(FormFonts, EveryCharacterOfChineseJapaneseAndKoreanCaptionsHasAGlyph) {
+    const char* const captions[] = {"连接 动捕参数 骨架设置", "接続 ファームウェア更新", "연결 펌웨어 업데이트", "Magnet 磁场 1.5x"};
+    for (const char* caption : captions) {
+        SCOPED_TRACE(caption);
+        QTextLayout layout(QString::fromUtf8(caption), form_font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        ASSERT_FALSE(runs.isEmpty());
+        for (const QGlyphRun& run : runs) {
+            for (quint32 glyph : run.glyphIndexes())
+                EXPECT_NE(glyph, 0u) << "a missing glyph in " << run.rawFont().familyName().toStdString();
+        }
+    }
+}
+
+}  // namespace
