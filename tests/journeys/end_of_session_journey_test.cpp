@@ -5,10 +5,11 @@
 // a killed save and a settings file the program cannot read are dealt with
 // at the next run.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QRegularExpression>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 
 #include "formats/atomic_file.h"
@@ -81,10 +82,14 @@ TEST(Journey, SigtermAndSigintEndTheProgramAsACloseDoesWithTheLastSaveAndNoPrevi
         ASSERT_EQ(run.simctl("inject_ws_message " + skeleton_message(c.head)).out, "ok");
         const qsizetype detected_before = run.log_text().count("检测到新的骨架信息");
         ASSERT_TRUE(wait_until([&] { return run.log_text().count("检测到新的骨架信息") > detected_before; }, 10s));
+        QElapsedTimer since_signal;
+        since_signal.start();
         ASSERT_EQ(::kill(static_cast<pid_t>(run.pid()), c.signal_number), 0);
 
         EXPECT_EQ(run.wait_for_exit(60s), 0) << "ends as after a close; stderr: "
                                              << file_text(work + "/stderr.txt").toStdString();
+        std::printf("[ %s ] the process ended %lld ms after the signal\n", c.name,
+                    static_cast<long long>(since_signal.elapsed()));
         const QString after = skeleton_info(work);
         EXPECT_FALSE(after.isEmpty());
         EXPECT_NE(after.toStdString(), before.toStdString()) << "the skeleton imported just before the signal was saved";
