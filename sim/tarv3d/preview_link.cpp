@@ -1,5 +1,7 @@
 #include "preview_link.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QtEndian>
 
 #include <cstdio>
@@ -16,9 +18,17 @@ constexpr int kStatusMs = 1000;
 // The status frame sent back: 'S', then the u32 count of frames drawn.
 constexpr char kStatusType = 'S';
 
+// Standard output, and for tests the file "tarv3d.<pid>.txt" in the folder
+// that TARV3D_TRACE_DIR names (the program that starts the preview may
+// discard its output).
 void say(const QString& line) {
-    std::fprintf(stdout, "tarv3d: %s\n", line.toUtf8().constData());
+    const QByteArray text = "tarv3d: " + line.toUtf8() + '\n';
+    std::fputs(text.constData(), stdout);
     std::fflush(stdout);
+    static const QString trace_dir = qEnvironmentVariable("TARV3D_TRACE_DIR");
+    if (trace_dir.isEmpty()) return;
+    QFile trace(QStringLiteral("%1/tarv3d.%2.txt").arg(trace_dir).arg(QCoreApplication::applicationPid()));
+    if (trace.open(QIODevice::Append)) trace.write(text);
 }
 
 }  // namespace

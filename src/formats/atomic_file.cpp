@@ -3,15 +3,19 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include <fmt/format.h>
 
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -53,11 +57,61 @@ std::FILE* open_new(const fs::path& path) {
 #endif
 }
 
+// The temporary names create() gives for the target `target_name`:
+// "." + target_name + "." + 12 lower-case hex digits + ".tmp".
+bool is_temporary_of(const std::string& name, const std::string& target_name) {
+    constexpr std::size_t hex_digits = 12;
+    const std::string head = "." + target_name + ".";
+    const std::string tail = ".tmp";
+    if (name.size() != head.size() + hex_digits + tail.size()) return false;
+    if (name.compare(0, head.size(), head) != 0 || name.compare(head.size() + hex_digits, tail.size(), tail) != 0)
+        return false;
+    for (std::size_t i = head.size(); i < head.size() + hex_digits; ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
+void remove_if_stale(const fs::path& path) {
+#ifdef _WIN32
+    std::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(path, error))) return;
+    const auto written = fs::last_write_time(path, error);
+    if (error || fs::file_time_type::clock::now() - written < AtomicFile::stale_age) return;
+    fs::remove(path, error);  // fails while a live writer still has the file open
+#else
+    // O_NONBLOCK: a FIFO planted under such a name must not hold us up.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return;
+    struct stat st {};
+    bool stale = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                 st.st_mtime < std::time(nullptr) - static_cast<std::time_t>(AtomicFile::stale_age.count());
+    // Locked: a live writer owns it. Where the file system has no locks, the age decides.
+    if (stale && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) stale = false;
+    if (stale) ::unlink(path.c_str());
+    ::close(fd);
+#endif
+}
+
+void remove_stale_temporaries_of(const fs::path& target) {
+    const std::string target_name = target.filename().string();
+    if (target_name.empty()) return;
+    std::error_code error;
+    fs::directory_iterator it(target.parent_path().empty() ? fs::path(".") : target.parent_path(), error);
+    for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
+        if (is_temporary_of(it->path().filename().string(), target_name)) remove_if_stale(it->path());
+    }
+}
+
 }  // namespace
+
+void remove_stale_temporaries(const fs::path& target) { remove_stale_temporaries_of(link_target(target)); }
 
 Result<AtomicFile> AtomicFile::create(const fs::path& requested) {
     static std::atomic<unsigned> counter{0};
     const fs::path target = link_target(requested);
+    remove_stale_temporaries_of(target);
     std::random_device random;
     int last_error = EEXIST;
     for (int attempt = 0; attempt < 16 && last_error == EEXIST; ++attempt) {
@@ -67,6 +121,10 @@ Result<AtomicFile> AtomicFile::create(const fs::path& requested) {
         if (std::FILE* file = open_new(temp)) {
             AtomicFile out(file, temp, target);
 #ifndef _WIN32
+            // Held until the file is renamed or removed; a file system without
+            // locks leaves the file to the age rule alone.
+            out.lock_fd_ = ::fcntl(::fileno(file), F_DUPFD_CLOEXEC, 0);
+            if (out.lock_fd_ >= 0) (void)::flock(out.lock_fd_, LOCK_EX | LOCK_NB);
             // The new file takes the old one's permissions; a first file gets
             // the usual mode of a new file.
             struct stat existing {};
@@ -87,6 +145,7 @@ AtomicFile::AtomicFile(std::FILE* file, fs::path temp, fs::path target)
 
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     : file_(std::move(other.file_)),
+      lock_fd_(std::exchange(other.lock_fd_, -1)),
       temp_(std::move(other.temp_)),
       target_(std::move(other.target_)),
       buffer_(std::move(other.buffer_)) {}
@@ -94,7 +153,9 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
 AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
     if (this != &other) {
         discard();
+        unlock();
         file_ = std::move(other.file_);
+        lock_fd_ = std::exchange(other.lock_fd_, -1);
         temp_ = std::move(other.temp_);
         target_ = std::move(other.target_);
         buffer_ = std::move(other.buffer_);
@@ -102,13 +163,23 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
     return *this;
 }
 
-AtomicFile::~AtomicFile() { discard(); }
+AtomicFile::~AtomicFile() {
+    discard();
+    unlock();
+}
 
 void AtomicFile::discard() {
     if (!file_) return;
     file_.reset();
     std::error_code ignored;
     fs::remove(temp_, ignored);
+}
+
+void AtomicFile::unlock() {
+#ifndef _WIN32
+    if (lock_fd_ >= 0) ::close(lock_fd_);
+#endif
+    lock_fd_ = -1;
 }
 
 Result<void> AtomicFile::flush() {
@@ -145,17 +216,23 @@ Result<void> AtomicFile::commit(const std::function<bool()>& before_rename) {
         const int error_number = errno;
         std::error_code ignored;
         fs::remove(temp_, ignored);
+        unlock();
         return os_error(error_number, "cannot write", temp_);
     }
-    if (before_rename && !before_rename()) return fail(ErrorKind::cancelled, "stopped before the rename");
+    if (before_rename && !before_rename()) {
+        unlock();  // as the end of a killed writer would
+        return fail(ErrorKind::cancelled, "stopped before the rename");
+    }
     std::error_code error;
     fs::rename(temp_, target_, error);
     if (error) {
         std::error_code ignored;
         fs::remove(temp_, ignored);
+        unlock();
         return Error(ErrorKind::io, fmt::format("cannot replace {}: {}", target_.string(), error.message()))
             .at_path(target_.string());
     }
+    unlock();
     return ok();
 }
 

@@ -8,6 +8,14 @@
 // followed: the file it names is replaced and the link stays. A write dropped
 // before commit() removes its temporary file and leaves the target alone.
 //
+// A writer that is killed leaves its temporary file (".<name>.<12 hex>.tmp")
+// behind. Each create() of a target first removes such files beside it that
+// no live writer can own: older than stale_age and, on POSIX, not locked (a
+// writer holds an flock on its temporary file until it is renamed or
+// removed); on Windows a file still open in another writer cannot be deleted.
+// The age covers the moments when a live writer's file is not yet locked
+// (just made) or no longer open (closed, about to be renamed).
+//
 //   TARVIX_TRY(AtomicFile out, AtomicFile::create(path));
 //   TARVIX_TRY_VOID(out.write(bytes));
 //   TARVIX_TRY_VOID(out.commit());
@@ -15,6 +23,7 @@
 // One writer per object; any thread.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -29,6 +38,8 @@ namespace tarvix {
 
 class AtomicFile {
 public:
+    static constexpr std::chrono::seconds stale_age{60};
+
     // The folder of the target must exist.
     static Result<AtomicFile> create(const std::filesystem::path& target);
 
@@ -58,11 +69,22 @@ private:
     Result<void> flush();
     void discard();
 
+    void unlock();
+
     std::unique_ptr<std::FILE, Closer> file_;
+    // POSIX: a second descriptor of the temporary file that holds its lock
+    // from create() until the file is renamed or removed (the FILE closes
+    // before the rename); -1 without one.
+    int lock_fd_ = -1;
     std::filesystem::path temp_;
     std::filesystem::path target_;
     std::vector<std::uint8_t> buffer_;
 };
+
+// Removes the temporary files that killed writers of `target` left beside it
+// (the rule of AtomicFile); create() does this itself. Errors are ignored: a
+// file that cannot be looked at or removed stays.
+void remove_stale_temporaries(const std::filesystem::path& target);
 
 // The whole of `bytes` as the new content of `target` (see AtomicFile).
 Result<void> write_file_atomic(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,

@@ -4,10 +4,12 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 namespace tarvix {
@@ -101,6 +103,69 @@ TEST(AtomicFile, AnUncommittedWriteLeavesTheTargetAlone) {
     EXPECT_EQ(entries(folder), 2u);
 
     EXPECT_EQ(save(folder / "missing" / "a.bin", "x").error().kind, ErrorKind::not_found);
+}
+
+void age(const fs::path& p, std::chrono::seconds by) { fs::last_write_time(p, fs::file_time_type::clock::now() - by); }
+
+// What a save finds beside its target: the temporary files that killed
+// writers left go once they are older than the rule's age; a live writer's
+// (a second program saving the same file), a fresh one and every other name stay.
+TEST(AtomicFile, ASaveRemovesOnlyTheTemporaryFilesNoLiveWriterOwns) {
+    const fs::path folder = scratch("stale");
+    const fs::path target = folder / "config.data";
+    const auto old = AtomicFile::stale_age + std::chrono::seconds(60);
+    // A writer killed after its bytes reached the disk.
+    const auto killed_writer = [&] {
+        std::optional<fs::path> left;
+        (void)save(target, "killed", [&] {
+            for (const auto& e : fs::directory_iterator(folder))
+                if (e.path().filename().string().starts_with(".config.data.")) left = e.path();
+            return false;
+        });
+        return left.value();
+    };
+    const fs::path killed_long_ago = killed_writer();
+    age(killed_long_ago, old);
+    const fs::path killed_just_now = killed_writer();
+    // Another program's save, still writing, whose file has not changed for a while.
+    auto live = AtomicFile::create(target);
+    ASSERT_TRUE(live);
+    ASSERT_TRUE(live->write(std::span(reinterpret_cast<const std::uint8_t*>("live"), 4)));
+    age(live->temporary(), old);
+
+    struct Other {
+        const char* name;
+        bool folder;
+    };
+    const Other others[] = {
+        {".other.data.0123456789ab.tmp", false},  // another target's
+        {".config.data.tmp", false},
+        {".config.data.0123.tmp", false},
+        {".config.data.0123456789AB.tmp", false},
+        {"config.data.0123456789ab.tmp", false},
+        {".config.data.0123456789ab.tmp.x", false},
+        {".config.data.abcdefabcdef.tmp", true},  // a folder of that name
+    };
+    for (const Other& o : others) {
+        if (o.folder) fs::create_directory(folder / o.name);
+        else write(folder / o.name, "not ours");
+        age(folder / o.name, old);
+    }
+
+    ASSERT_TRUE(save(target, "new"));
+    EXPECT_FALSE(fs::exists(killed_long_ago)) << "a killed writer's old file goes";
+    EXPECT_TRUE(fs::exists(killed_just_now)) << "a file written just now stays (a writer may be about to rename it)";
+    EXPECT_TRUE(fs::exists(live->temporary())) << "a live writer's file stays however old";
+    for (const Other& o : others) EXPECT_TRUE(fs::exists(folder / o.name)) << o.name;
+    EXPECT_EQ(read(target), "new");
+
+    // The live writer still ends its save, and the fresh leftover goes once it is old.
+    ASSERT_TRUE(live->commit());
+    EXPECT_EQ(read(target), "live");
+    age(killed_just_now, old);
+    remove_stale_temporaries(target);
+    EXPECT_FALSE(fs::exists(killed_just_now));
+    EXPECT_EQ(entries(folder), 1u + std::size(others));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -67,6 +68,9 @@ public:
     const QString& work() const { return work_; }
     QString window() const { return window_; }
     qint64 pid() const { return process_.processId(); }
+    // The program's own runtime folder (its simulator control socket; its
+    // XDG_RUNTIME_DIR unless set_env gives another).
+    QString runtime() const { return runtime_.path(); }
 
 private:
     const Desktop& desktop_;
@@ -82,5 +86,16 @@ QString fresh_working_folder(QTemporaryDir& under);
 
 // Polls `done` every 100 ms until it holds or `timeout` passes.
 bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+
+// The parent of process `pid` (from /proc), or -1.
+qint64 parent_pid(qint64 pid);
+// The processes named `name` (their /proc comm) whose parent is `parent`.
+QList<qint64> children_named(qint64 parent, const QString& name);
+// Whether `pid` still runs (it exists and is not a zombie waiting to be reaped).
+bool process_running(qint64 pid);
+
+// A skeleton message of the websocket whose head stands `head` metres high
+// (so one import can be told from the next by the height it gives).
+QString skeleton_message(double head);
 
 }  // namespace tarvix::journey

@@ -3,16 +3,26 @@
 // language picked in the window. Each time the settings file reads back
 // whole and holds either the settings of before the change or those after
 // it, never a mix, never the defaults that a damaged file would bring.
+// A kill during a save leaves its temporary file: each start removes those
+// older than the rule's age, so none older stands after a start, and once
+// they are all that old, the next start leaves none.
 //
 // TARVIX_KILL_COUNT (default 5) kills, drawn from TARVIX_KILL_SEED (default
 // 2412); scripts/kill_journeys runs 200.
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 
+#include "formats/atomic_file.h"
 #include "journeys/window_test_util.h"
 
 namespace tarvix::journey {
@@ -50,18 +60,6 @@ QSet<QString> differing(const ConfigValue& a, const ConfigValue& b) {
     return out;
 }
 
-QString skeleton_message(int cycle) {
-    // The head height tells one message's skeleton from the next one's.
-    const QString head = QString::number(1.6 + 0.001 * (cycle % 50), 'f', 3);
-    return QStringLiteral(
-               R"({"tag":"skeleton_update","root":[0,1.0,0],"spine":[0,1.1,0],"chest":[[0,1.25,0],[0,1.35,0]],)"
-               R"("neck":[0,1.5,0],"head":[0,%1,0],"left_legs":[[0.1,0.9,0],[0.1,0.5,0],[0.1,0.1,0]],)"
-               R"("right_legs":[[-0.1,0.9,0],[-0.1,0.5,0],[-0.1,0.1,0]],)"
-               R"("left_arms":[[0.05,1.45,0],[0.2,1.45,0],[0.45,1.45,0],[0.7,1.45,0]],)"
-               R"("right_arms":[[-0.05,1.45,0],[-0.2,1.45,0],[-0.45,1.45,0],[-0.7,1.45,0]]})")
-        .arg(head);
-}
-
 // The System Settings panel's lists on the configuration page, top to
 // bottom (language, theme …): the column of lists right of the others.
 std::vector<Widget> system_lists(const Widgets& all) {
@@ -81,6 +79,23 @@ std::vector<Widget> system_lists(const Widgets& all) {
 
 enum class Change { skeleton, theme, language };
 
+// The temporary files of killed saves of the settings file.
+QFileInfoList leftovers(const QString& work) {
+    static const QRegularExpression name(QStringLiteral(R"(^\.config\.data\.[0-9a-f]{12}\.tmp$)"));
+    QFileInfoList out;
+    for (const QFileInfo& f : QDir(work + "/data").entryInfoList(QDir::Files | QDir::Hidden))
+        if (name.match(f.fileName()).hasMatch()) out << f;
+    return out;
+}
+
+// Of `files`, those last written before `limit`.
+QStringList older_than(const QFileInfoList& files, const QDateTime& limit) {
+    QStringList out;
+    for (const QFileInfo& f : files)
+        if (f.lastModified() < limit) out << f.fileName() + " of " + f.lastModified().toString(Qt::ISODateWithMs);
+    return out;
+}
+
 TEST(Journey, KilledWhileSettingsChangeTheFileHoldsTheStateBeforeOrAfterTheChange) {
     const int count = env_int("TARVIX_KILL_COUNT", 5);
     std::mt19937 rng(static_cast<unsigned>(env_int("TARVIX_KILL_SEED", 2412)));
@@ -91,9 +106,15 @@ TEST(Journey, KilledWhileSettingsChangeTheFileHoldsTheStateBeforeOrAfterTheChang
     ASSERT_TRUE(read_settings(s.work).has_value());
 
     int after_change = 0;
+    QSet<QString> ever_left;
+    const auto rule_age = std::chrono::duration_cast<std::chrono::milliseconds>(AtomicFile::stale_age).count();
     for (int cycle = 0; cycle < count; ++cycle) {
         SCOPED_TRACE(testing::Message() << "kill " << cycle);
+        // One second of slack for the file system's clock.
+        const QDateTime rule_limit = QDateTime::currentDateTime().addMSecs(-rule_age - 1000);
         ASSERT_TRUE(s.start());
+        const QStringList too_old = older_than(leftovers(s.work), rule_limit);
+        EXPECT_TRUE(too_old.isEmpty()) << "left after the start: " << too_old.join(", ").toStdString();
         const auto before = read_settings(s.work);
         ASSERT_TRUE(before);
         const Change change = static_cast<Change>(rng() % 3);
@@ -101,7 +122,8 @@ TEST(Journey, KilledWhileSettingsChangeTheFileHoldsTheStateBeforeOrAfterTheChang
         if (change == Change::skeleton) {
             keys = {"usk.'import_skeleton_info'", "usk.'import_skeleton_data'", "usk.'switch_use_skeleton_data'"};
             ASSERT_TRUE(wait_until([&] { return s.run->simctl("ping").out == "ok"; }, 10s));
-            ASSERT_EQ(s.run->simctl("inject_ws_message " + skeleton_message(cycle)).out, "ok");
+            // The head height tells one message's skeleton from the next one's.
+            ASSERT_EQ(s.run->simctl("inject_ws_message " + skeleton_message(1.6 + 0.001 * (cycle % 50))).out, "ok");
         } else {
             ASSERT_TRUE(s.open_page(3));
             std::vector<Widget> lists;
@@ -122,8 +144,11 @@ TEST(Journey, KilledWhileSettingsChangeTheFileHoldsTheStateBeforeOrAfterTheChang
         for (const QString& key : changed) EXPECT_TRUE(keys.contains(key)) << key.toStdString() << " changed too";
         if (!changed.isEmpty()) ++after_change;
         const char* const kinds[] = {"skeleton message", "theme", "language"};
-        std::printf("[ kill %3d ] %s, killed %d ms after it: %s\n", cycle, kinds[static_cast<int>(change)], delay_ms,
-                    changed.isEmpty() ? "the state before" : "the state after");
+        const QFileInfoList left = leftovers(s.work);
+        for (const QFileInfo& f : left) ever_left.insert(f.fileName());
+        std::printf("[ kill %3d ] %s, killed %d ms after it: %s; temporary files left: %lld\n", cycle,
+                    kinds[static_cast<int>(change)], delay_ms, changed.isEmpty() ? "the state before" : "the state after",
+                    static_cast<long long>(left.size()));
         if (change == Change::skeleton && !changed.isEmpty()) {
             // A message imports a skeleton whole: never half of it.
             EXPECT_TRUE(changed.contains("usk.'import_skeleton_info'") && changed.contains("usk.'import_skeleton_data'"))
@@ -131,6 +156,24 @@ TEST(Journey, KilledWhileSettingsChangeTheFileHoldsTheStateBeforeOrAfterTheChang
         }
     }
     std::printf("[ kills    ] %d kills, %d after the change was saved\n", count, after_change);
+
+    // Time passes: every leftover is now older than the rule's age, and the
+    // next start removes them all.
+    const QFileInfoList at_end = leftovers(s.work);
+    for (const QFileInfo& f : at_end)
+        std::filesystem::last_write_time(std::filesystem::path(f.filePath().toStdString()),
+                                         std::filesystem::file_time_type::clock::now() - AtomicFile::stale_age -
+                                             std::chrono::minutes(1));
+    ASSERT_TRUE(s.start());
+    EXPECT_EQ(s.run->close_and_wait(), 0);
+    const QFileInfoList after_start = leftovers(s.work);
+    std::printf("[ leftovers ] %lld temporary files of killed saves in all, %lld standing after the last kill, "
+                "%lld after the next start\n",
+                static_cast<long long>(ever_left.size()), static_cast<long long>(at_end.size()),
+                static_cast<long long>(after_start.size()));
+    QStringList names;
+    for (const QFileInfo& f : after_start) names << f.fileName();
+    EXPECT_TRUE(after_start.isEmpty()) << names.join(", ").toStdString();
 }
 
 }  // namespace

@@ -61,15 +61,6 @@ qint64 window_pid(const QString& display, const QString& window) {
     return pid.exit_code == 0 ? pid.out.toLongLong() : -1;
 }
 
-qint64 parent_pid(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return -1;
-    // "pid (comm) state ppid ...": the name may hold spaces, so read after its ')'.
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> rest = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    return rest.size() > 1 ? rest[1].toLongLong() : -1;
-}
-
 // The preview's window embedded in `main`, owned by a child of `program`.
 struct Preview {
     QString window;

@@ -7,11 +7,13 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 
 #include <fmt/format.h>
 
 #include "core/common/my_logger.h"
 #include "core/common/save_file.h"
+#include "formats/atomic_file.h"
 #include "formats/pickle.h"
 
 namespace tarvix {
@@ -168,7 +170,34 @@ Result<QByteArray> TarvConfig::get_config() const {
 
 Result<void> TarvConfig::save() {
     TARVIX_TRY(const QByteArray content, get_config());
-    return write_file_atomic(file(), rotate(content));
+    const QString path = file();
+    TARVIX_TRY_VOID(keep_unreadable_aside(path));
+    return write_file_atomic(path, rotate(content));
+}
+
+// The file load() could not read may hold every calibration, skeleton and
+// shortcut of its user in a form this version refuses (another tool's,
+// a later version's): the first save over it keeps it as "<file>.bad". A file
+// changed since (another instance saved meanwhile) is no longer that one.
+Result<void> TarvConfig::keep_unreadable_aside(const QString& path) {
+    std::optional<FileStamp> stamp;
+    {
+        std::lock_guard lock(lock_);
+        stamp = unreadable_;
+    }
+    if (!stamp || stamp->path != path) return ok();
+    const QFileInfo now(path);
+    if (now.exists() && now.size() == stamp->size && now.lastModified() == stamp->modified) {
+        const QString bad = path + QStringLiteral(".bad");
+        QFile::remove(bad);
+        if (!QFile::rename(path, bad))
+            return fail(ErrorKind::io, "the unreadable settings file {} cannot be kept as {}; it is not replaced",
+                        path.toStdString(), bad.toStdString());
+        logger().warning(QStringLiteral("the settings file %1 could not be read; it is kept as %2").arg(path, bad));
+    }
+    std::lock_guard lock(lock_);
+    if (unreadable_ && unreadable_->path == path) unreadable_.reset();
+    return ok();
 }
 
 void TarvConfig::load(const std::optional<QString>& file, const ConfigValue* config) {
@@ -181,28 +210,39 @@ void TarvConfig::load(const std::optional<QString>& file, const ConfigValue* con
         std::lock_guard lock(lock_);
         if (file) file_ = *file;
         path = file_;
+        unreadable_.reset();
     }
+    // Start-up is when the temporary files of a killed earlier run are found.
+    remove_stale_temporaries(std::filesystem::path(path.toStdU16String()));
     if (!QFileInfo::exists(path)) return;
+    // The file as it is now, so that the first save keeps it aside (see save()).
+    const auto unreadable = [&](const std::string& text) {
+        report(text);
+        const QFileInfo info(path);
+        std::lock_guard lock(lock_);
+        unreadable_ = FileStamp{path, info.size(), info.lastModified()};
+    };
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly)) {
-        report(fmt::format("settings file {} cannot be read: {}", path.toStdString(), in.errorString().toStdString()));
+        unreadable(fmt::format("settings file {} cannot be read: {}", path.toStdString(), in.errorString().toStdString()));
         return;
     }
     // Our own files are a few kilobytes; anything this large is not one of them.
     constexpr qint64 max_settings_file = qint64{64} << 20;
     if (in.size() > max_settings_file) {
-        report(fmt::format("settings file {} is damaged: {} bytes", path.toStdString(), in.size()));
+        unreadable(fmt::format("settings file {} is damaged: {} bytes", path.toStdString(), in.size()));
         return;
     }
     const QByteArray raw = unrotate(in.readAll());
     auto read = pickle::read(std::span(reinterpret_cast<const std::uint8_t*>(raw.constData()), static_cast<std::size_t>(raw.size())));
     if (!read) {
-        report(fmt::format("settings file {} is damaged ({}): {}", path.toStdString(), to_string(read.error().kind),
-                           read.error().describe()));
+        unreadable(fmt::format("settings file {} is damaged ({}): {}", path.toStdString(), to_string(read.error().kind),
+                               read.error().describe()));
         return;
     }
     if (!read->is_map()) {
-        report(fmt::format("settings file {} is damaged: it holds {} instead of a map", path.toStdString(), read->repr()));
+        unreadable(fmt::format("settings file {} is damaged: it holds {} instead of a map", path.toStdString(),
+                               read->repr()));
         return;
     }
     apply_map(*read);

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -93,12 +94,16 @@ public:
     // The one callback slot; a later registration replaces the earlier one.
     void register_callback(Callback func);
 
-    // Writes the settings file (settings thread only).
+    // Writes the settings file (settings thread only). The first save after
+    // a load that could not read the file renames that file to "<file>.bad"
+    // first, and fails, writing nothing, when it cannot.
     Result<void> save();
     // With `config`: applies that settings map (the file is neither read nor
     // written). Otherwise `file` (when given) becomes the settings file and is
-    // read and applied; a damaged file is reported and changes nothing. Marks
-    // nothing for the settings thread.
+    // read and applied; a damaged or unreadable file is reported, changes
+    // nothing and is kept aside by the next save. Temporary files of killed
+    // saves beside it are removed (remove_stale_temporaries). Marks nothing
+    // for the settings thread.
     void load(const std::optional<QString>& file = std::nullopt, const ConfigValue* config = nullptr);
     // The pickled settings map without the rotation (for exported settings).
     Result<QByteArray> get_config() const;
@@ -130,6 +135,14 @@ private:
     void update_async(const std::atomic<bool>* run_flag);
     void act_on(const std::set<QString>& groups, const Callback& callback);
     void apply_map(const ConfigValue& map);
+    Result<void> keep_unreadable_aside(const QString& path);
+
+    // A settings file as load() found it.
+    struct FileStamp {
+        QString path;
+        qint64 size = 0;
+        QDateTime modified;
+    };
 
     SettingsClock& clock_;
     std::vector<std::pair<std::string, ConfigItem*>> items_;
@@ -140,6 +153,7 @@ private:
     bool need_update_ = false;
     std::set<QString> updated_groups_;
     double last_update_ts_ = 0;
+    std::optional<FileStamp> unreadable_;  // the file load() could not read, until a save keeps it aside
 
     std::atomic<bool> stop_requested_{false};
     std::thread thread_;

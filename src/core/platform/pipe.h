@@ -9,7 +9,10 @@
 // second server of one pipe name fails on Windows.
 //
 // One end serves one client at a time: once a client is accepted, others are
-// refused until the end is closed and a new one is created.
+// refused until the end is closed and a new one is created. Here only a
+// client that is this process or one it started is served: a preview left
+// running by an earlier run of the program, which connects to the same name,
+// is disconnected at once and cannot keep this run's preview out.
 //
 // Threads: an end is made, used and closed on one thread (the preview link's
 // own). Every wait is cut short, with ErrorKind::cancelled, once the cancel

@@ -11,15 +11,23 @@
 #include <QSplashScreen>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <typeinfo>
+
+#if defined(__GLIBCXX__) || defined(_LIBCPP_VERSION)
+#include <cxxabi.h>
+#endif
 
 #include "core/common/config.h"
 #include "core/common/global_thread.h"
 #include "core/common/my_logger.h"
 #include "core/drive/pri_driver.h"
+#include "core/platform/stop_requests.h"
 #include "core/zelvo_worker/engine_loader.h"
 #include "ui/common/form_fonts.h"
 #include "ui/common/frameless/_rc/resource.h"
@@ -63,6 +71,34 @@ QString step_name(Step step) {
 
 namespace {
 
+// A type's readable name from its mangled one (where the compiler's
+// library can tell it).
+std::string type_name(const char* mangled) {
+#if defined(__GLIBCXX__) || defined(_LIBCPP_VERSION)
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    if (status == 0 && readable) return readable.get();
+#endif
+    return mangled;
+}
+
+// What can be told of the exception being handled: its text, or its type
+// when it has no text or is not a std::exception.
+std::string describe_current_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        if (*e.what() != '\0') return e.what();
+        return type_name(typeid(e).name()) + " without a message";
+    } catch (...) {
+#if defined(__GLIBCXX__) || defined(_LIBCPP_VERSION)
+        if (const std::type_info* type = abi::__cxa_current_exception_type())
+            return "an exception of type " + type_name(type->name());
+#endif
+        return "an exception of unknown type";
+    }
+}
+
 // The splash picture, or a 400 x 300 dark-grey one when the file is missing
 // or unreadable.
 QPixmap splash_picture() {
@@ -102,6 +138,7 @@ int run(int& argc, char** argv, const Options& options) {
 
     // Declared before the steps so that they outlive every later object.
     std::unique_ptr<QApplication> app;
+    std::unique_ptr<platform::StopRequests> stop_requests;
     std::unique_ptr<QSplashScreen> splash;
     std::optional<QPixmap> splash_pix;  // no pixmap may exist before the application
     std::unique_ptr<UserTranslator> trans;
@@ -109,6 +146,8 @@ int run(int& argc, char** argv, const Options& options) {
     std::unique_ptr<ui::MainWindow> main;
     std::unique_ptr<ui::MySignals> common_signal;
     try {
+        // From here a SIGTERM or SIGINT waits for the window and closes it.
+        stop_requests = std::make_unique<platform::StopRequests>();
         app_status.app_running = true;
         finished(current, context);
 
@@ -224,6 +263,8 @@ int run(int& argc, char** argv, const Options& options) {
             finished(current, context);
 
             current = Step::event_loop;
+            QObject::connect(stop_requests.get(), &platform::StopRequests::requested, window, &QWidget::close);
+            stop_requests->listen();
             (void)QApplication::exec();  // its result never becomes the exit code
             finished(current, context);
         } else {
@@ -232,9 +273,9 @@ int run(int& argc, char** argv, const Options& options) {
             app_status.app_running = false;
             splash->close();
         }
-    } catch (const std::exception& e) {
+    } catch (...) {
         std::fprintf(stderr, "tarvix: start-up failed at step %s: %s\n  steps done: %s\n",
-                     step_name(current).toLocal8Bit().constData(), e.what(),
+                     step_name(current).toLocal8Bit().constData(), describe_current_exception().c_str(),
                      done.join(QStringLiteral(", ")).toLocal8Bit().constData());
         std::fflush(stderr);
         threads.stop();

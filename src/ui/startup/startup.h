@@ -13,13 +13,15 @@
 //      it makes the pose manager, which reads data/data/data_hh)
 //   17 window shown, raised, activated  16 splash finishes on the window (once
 //      the window is exposed, so 17 comes first)  18 event loop
+// SIGTERM and SIGINT close the main window (from step 18 on; one that came
+// earlier waits for it), so they end the process as a close does.
 // Shut-down: the main window's close handler clears the run flag; after the
 // event loop the process waits for the controller's pool and the pose
 // manager's (their running and queued jobs finish first), then for the
 // settings thread (its last save included), and returns 0.
 //
-// A failing step (an error raised, a library that does not load) writes its
-// text and what was done so far to the standard error stream (log/sys_err.log
+// A failing step (any exception, a library that does not load) writes its
+// text (or, without one, its type) and what was done so far to the standard error stream (log/sys_err.log
 // once 6c has redirected it), stops the threads already started (the settings
 // thread from 6b) and makes run() return 1.
 #pragma once

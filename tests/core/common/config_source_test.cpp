@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "core/common/config.h"
+#include "core/common/console_spy_test_util.h"
 #include "core/common/default_config.h"
 #include "core/common/save_file.h"
 #include "core/common/settings_clock_test_util.h"
@@ -74,12 +75,13 @@ TEST_F(SettingsFile, SaveThenLoadRestoresEveryValue) {
     EXPECT_EQ(TarvConfig::unrotate(stored), plain);
 }
 
-TEST_F(SettingsFile, DamagedFilesChangeNothing) {
-    struct Case {
-        const char* name;
-        QByteArray content;
-    };
-    const std::vector<Case> cases = {
+struct DamagedFile {
+    const char* name;
+    QByteArray content;
+};
+
+std::vector<DamagedFile> damaged_files() {
+    return {
         {"empty", QByteArray()},
         {"a list, not a map", TarvConfig::rotate(bytes_of(ConfigValue::List{1}))},
         {"a text", TarvConfig::rotate(bytes_of("x"))},
@@ -88,11 +90,61 @@ TEST_F(SettingsFile, DamagedFilesChangeNothing) {
         {"truncated", TarvConfig::rotate(bytes_of(ConfigMap{{"ws", ConfigMap{{"ws_port", 8000}}}}).left(20))},
         {"not rotated", bytes_of(ConfigMap{{"ws", ConfigMap{{"ws_port", 8000}}}})},
     };
-    for (const Case& c : cases) {
+}
+
+TEST_F(SettingsFile, DamagedFilesChangeNothing) {
+    for (const DamagedFile& c : damaged_files()) {
         SCOPED_TRACE(c.name);
         write_raw(path(), c.content);
         EXPECT_EQ(loaded(path())->toDict(false).value(), defaults());
     }
+}
+
+QByteArray read_raw(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+// A file the reader refuses (another tool's, a later version's) may hold
+// everything its user set: the first save keeps it aside, whole, with a log line.
+TEST_F(SettingsFile, AnUnreadableFileIsKeptAsideByTheFirstSave) {
+    const QString bad = path() + QStringLiteral(".bad");
+    for (const DamagedFile& c : damaged_files()) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(bad);
+        write_raw(path(), c.content);
+        ConsoleSpy console;
+        Config program;
+        program.load(path());
+        ASSERT_TRUE(program.set(program.ws_port, 8000));
+        ASSERT_TRUE(program.save());
+        EXPECT_EQ(read_raw(bad), c.content);
+        EXPECT_EQ(loaded(path())->ws_port.value(), ConfigValue(8000));
+        EXPECT_TRUE(console.lines().join('\n').contains(QStringLiteral("kept as ") + bad)) << console.lines().join('\n').toStdString();
+        // Kept once: later saves replace the new file only.
+        ASSERT_TRUE(program.set(program.ws_port, 8001));
+        ASSERT_TRUE(program.save());
+        EXPECT_EQ(read_raw(bad), c.content);
+        EXPECT_EQ(loaded(path())->ws_port.value(), ConfigValue(8001));
+    }
+
+    // A readable file is simply replaced, and an earlier .bad stays as it was.
+    Config program;
+    program.load(path());
+    ASSERT_TRUE(program.save());
+    EXPECT_EQ(read_raw(bad), damaged_files().back().content);
+
+    // Another program replaced the unreadable file with a good one before our
+    // first save: that file is no longer the one to keep.
+    QFile::remove(bad);
+    write_raw(path(), damaged_files().front().content);
+    Config late;
+    late.load(path());
+    Config other;
+    ASSERT_TRUE(other.set(other.ws_port, 8002));
+    write_settings(path(), other.toDict().value());
+    ASSERT_TRUE(late.save());
+    EXPECT_FALSE(QFile::exists(bad));
 }
 
 TEST_F(SettingsFile, EntriesApplyCorrectedAndOneByOne) {

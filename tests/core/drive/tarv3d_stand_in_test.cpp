@@ -2,11 +2,14 @@
 // folder of the build (data/tarv3d/Tarvix3D). Builds without widgets have no
 // stand-in; the test is skipped there.
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <mutex>
 
@@ -99,6 +102,54 @@ TEST(Tarv3dStandIn, FollowsTheLinkAcrossRecreation) {
     }
     std::lock_guard lock(notes_mutex);
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    qunsetenv("XDG_RUNTIME_DIR");
+}
+
+// A preview that an earlier run of the program left running connects to the
+// same pipe name as this run's; it is not served, and this run's own preview
+// (our child) gets the link.
+TEST(Tarv3dStandIn, APreviewLeftByAnEarlierRunDoesNotKeepOursOut) {
+    if (!QFileInfo::exists(kFolder + "/Tarvix3D")) GTEST_SKIP() << "built without the widget programs";
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    // Started through a shell that ends at once: its parent is no longer us.
+    const QString orphan_log = runtime.filePath("orphan.txt");
+    QProcess shell;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    shell.setProcessEnvironment(env);
+    shell.setWorkingDirectory(kFolder);
+    shell.start("/bin/sh", {"-c", R"(./Tarvix3D >"$0" 2>&1 & echo $!)", orphan_log});
+    ASSERT_TRUE(shell.waitForFinished(10000));
+    const qint64 orphan = shell.readAllStandardOutput().trimmed().toLongLong();
+    ASSERT_GT(orphan, 0);
+    struct Ender {
+        qint64 pid;
+        ~Ender() { ::kill(static_cast<pid_t>(pid), SIGKILL); }
+    } ender{orphan};
+    const auto orphan_said = [&](const char* text) {
+        QFile f(orphan_log);
+        return f.open(QIODevice::ReadOnly) && f.readAll().contains(text);
+    };
+    QDeadlineTimer shown(10000);
+    while (!orphan_said("tarv3d: window") && !shown.hasExpired()) QThread::msleep(50);
+    ASSERT_TRUE(orphan_said("tarv3d: window")) << "the earlier run's preview is up, trying to connect";
+
+    std::atomic<bool> app_running{true};
+    Tarv3DPipe::Options options;
+    options.pipe_port_file = kFolder + "/pipe_port";
+    options.note = [](const QString&) {};
+    Tarv3DPipe link(app_running, options);
+    ASSERT_TRUE(link.send_setting(1, 7690));
+    QDeadlineTimer tried(10000);
+    while (!orphan_said("tarv3d: connected") && !tried.hasExpired()) QThread::msleep(50);
+
+    StandIn ours(runtime.path());
+    ASSERT_TRUE(ours.wait_line("tarv3d: connected to")) << ours.seen.join('\n').toStdString();
+    EXPECT_TRUE(ours.wait_line("tarv3d: settings ws_open=1 ws_port=7690")) << ours.seen.join('\n').toStdString();
+    for (std::uint32_t n = 0; n < 5; ++n) link.send_engine_frame(engine_frame(70 + n));
+    EXPECT_TRUE(ours.wait_line("tarv3d: first engine frame #70"));
+    EXPECT_FALSE(orphan_said("tarv3d: settings")) << "the earlier run's preview was never served";
     qunsetenv("XDG_RUNTIME_DIR");
 }
 

@@ -4,6 +4,8 @@
 //
 //   --record FILE        append one line per event: "step <name>", "painted splash", "exit <code>"
 //   --fail-at PREFIX     throw after the step whose name starts with PREFIX ("6b", "11")
+//   --throw KIND         what --fail-at throws: "text" (a std::runtime_error, the
+//                        default), "empty" (one without a message), "int" (no std::exception)
 //   --set-language CODE  change the setting `language` after step 12
 //   --screenshot FILE    save the splash as shown, after step 5
 //   --no-redirect        keep the standard streams
@@ -207,6 +209,7 @@ int main(int argc, char** argv) {
     bool timings = false;
     tarvix::startup::Options options;
     QString fail_at;
+    QString throw_kind = QStringLiteral("text");
     QString language;
     QString screenshot;
     QString titlebar;
@@ -220,6 +223,7 @@ int main(int argc, char** argv) {
         const auto next = [&] { return i + 1 < argc ? QString::fromLocal8Bit(argv[++i]) : QString(); };
         if (!std::strcmp(argv[i], "--record")) record_path = next();
         else if (!std::strcmp(argv[i], "--fail-at")) fail_at = next();
+        else if (!std::strcmp(argv[i], "--throw")) throw_kind = next();
         else if (!std::strcmp(argv[i], "--set-language")) language = next();
         else if (!std::strcmp(argv[i], "--screenshot")) screenshot = next();
         else if (!std::strcmp(argv[i], "--no-redirect")) options.redirect_streams = false;
@@ -288,6 +292,8 @@ int main(int argc, char** argv) {
             });
         }
         if (!fail_at.isEmpty() && name.startsWith(fail_at + QLatin1Char(' '))) {
+            if (throw_kind == QLatin1String("empty")) throw std::runtime_error("");
+            if (throw_kind == QLatin1String("int")) throw 42;
             throw std::runtime_error("injected failure after " + name.toStdString());
         }
     };

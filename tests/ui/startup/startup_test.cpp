@@ -125,6 +125,10 @@ TEST_F(StartupTest, AFailingStepEndsStartUpWithExitCodeOne) {
          "start-up failed at step 6b settings: injected failure", {}},
         {"after the streams were redirected", {"--fail-at", "11"}, {}, "11",
          "start-up failed at step 11 translator: injected failure", "log/sys_err.log"},
+        {"an exception without a message", {"--no-redirect", "--fail-at", "6b", "--throw", "empty"}, {}, "6b",
+         "start-up failed at step 6b settings: std::runtime_error without a message", {}},
+        {"an exception that is no std::exception", {"--fail-at", "13", "--throw", "int"}, {}, "13",
+         "start-up failed at step 13 main window: an exception of type int", "log/sys_err.log"},
     };
     for (const Case& c : cases) {
         const ProbeRun run = start(c.args, true, c.engine);

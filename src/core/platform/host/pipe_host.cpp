@@ -6,10 +6,14 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 #include "core/platform/pipe.h"
 
@@ -41,6 +45,40 @@ QString base_name(const QString& name) {
     return cut < 0 ? name : name.mid(cut + 1);
 }
 
+// The parent of process `pid` from /proc/<pid>/stat ("pid (name) state ppid
+// ..."; the name may hold spaces and brackets, so read after the last ')'),
+// or 0 when it cannot be read.
+pid_t parent_of(pid_t pid) {
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    char text[512];
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0) return 0;
+    text[n] = '\0';
+    const char* close = std::strrchr(text, ')');
+    int parent = 0;
+    return close != nullptr && std::sscanf(close + 1, " %*c %d", &parent) == 1 ? static_cast<pid_t>(parent) : 0;
+}
+
+// Whether the client at the other end is this process or one it started (a
+// child, a grandchild): the preview of this run, not one that an earlier run
+// left behind. A client whose process cannot be told is served.
+bool started_by_us(const QLocalSocket& socket) {
+    struct ucred peer {};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
+        peer.pid <= 0)
+        return true;
+    const pid_t self = ::getpid();
+    pid_t pid = peer.pid;
+    for (int depth = 0; depth < 64 && pid > 1; ++depth, pid = parent_of(pid))
+        if (pid == self) return true;
+    return false;
+}
+
 int remaining(const QDeadlineTimer& deadline) {
     return deadline.isForever() ? kSliceMs : static_cast<int>(std::min<qint64>(deadline.remainingTime(), kSliceMs));
 }
@@ -55,13 +93,18 @@ public:
         if (socket_) return true;
         if (!server_) return fail(ErrorKind::io, "the pipe end is closed");
         QDeadlineTimer deadline(wait_ms);
-        for (;;) {
+        while (!socket_) {
             if (cancelled()) return cancel_error();
-            if (server_->hasPendingConnections() || server_->waitForNewConnection(remaining(deadline))) break;
+            if (server_->hasPendingConnections() || server_->waitForNewConnection(remaining(deadline))) {
+                std::unique_ptr<QLocalSocket> client(server_->nextPendingConnection());
+                if (!client) continue;
+                client->setParent(nullptr);
+                if (started_by_us(*client)) socket_ = std::move(client);
+                else client->abort();  // another run's preview: it would take this run's place
+                continue;
+            }
             if (deadline.hasExpired()) return false;
         }
-        socket_.reset(server_->nextPendingConnection());
-        socket_->setParent(nullptr);
         turn_away();
         return true;
     }

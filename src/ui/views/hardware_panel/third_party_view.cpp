@@ -1,5 +1,6 @@
 #include "ui/views/hardware_panel/third_party_view.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -8,9 +9,14 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 #include "core/common/config.h"
 #include "core/common/hardware_view.h"
 #include "core/common/my_logger.h"
+#include "core/platform/child_process.h"
 
 namespace tarvix::ui {
 
@@ -21,7 +27,18 @@ public:
     RealPreviewProcess() {
         process_.setStandardOutputFile(QProcess::nullDevice());
         process_.setStandardErrorFile(QProcess::nullDevice());
-        connect(&process_, &QProcess::started, this, &PreviewProcess::started);
+        // The program never outlives us, however we end (a crash, a kill).
+#ifdef Q_OS_UNIX
+        process_.setChildProcessModifier([parent = QCoreApplication::applicationPid()] {
+            if (!platform::end_with_parent(parent)) ::_exit(1);
+        });
+#endif
+        connect(&process_, &QProcess::started, this, [this] {
+            const std::string failed = platform::bind_to_this_process(process_.processId());
+            if (!failed.empty())
+                logger().warning(QStringLiteral("the 3D preview may outlive the program: %1").arg(QString::fromStdString(failed)));
+            Q_EMIT started();
+        });
     }
     ~RealPreviewProcess() override { end(); }
     RealPreviewProcess(const RealPreviewProcess&) = delete;

@@ -1,0 +1,61 @@
+// SIGTERM and SIGINT become one stop request on the event loop instead of
+// ending the process (the program then closes its window).
+#include "core/platform/stop_requests.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QList>
+
+#include <signal.h>
+
+namespace tarvix::platform {
+namespace {
+
+// Runs the event loop until `seen` has an entry or a generous limit passes.
+void spin_until_seen(const QList<int>& seen) {
+    QDeadlineTimer limit(10000);
+    while (seen.isEmpty() && !limit.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+TEST(StopRequests, ASignalBecomesOneRequestOnTheEventLoop) {
+    struct Case {
+        const char* name;
+        int signal_number;
+        bool before_listen;  // raised before listen(), as during start-up
+        int then;            // the other signal, raised afterwards
+    };
+    const Case cases[] = {
+        {"SIGTERM while listening", SIGTERM, false, SIGINT},
+        {"SIGINT before listening", SIGINT, true, SIGTERM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<int> seen;
+        {
+            StopRequests stops;
+            QObject::connect(&stops, &StopRequests::requested, [&](int s) { seen << s; });
+            if (!c.before_listen) stops.listen();
+            // Without the handler the test binary ends here.
+            ASSERT_EQ(::raise(c.signal_number), 0);
+            EXPECT_TRUE(seen.isEmpty()) << "delivered by the event loop, not inside the handler";
+            if (c.before_listen) stops.listen();
+            spin_until_seen(seen);
+            EXPECT_EQ(seen, QList<int>{c.signal_number});
+
+            ASSERT_EQ(::raise(c.then), 0);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+            EXPECT_EQ(seen.size(), 1) << "one request, whatever follows";
+        }
+        // Gone, it leaves both signals to their default course.
+        for (const int s : {SIGTERM, SIGINT}) {
+            struct sigaction now {};
+            ASSERT_EQ(::sigaction(s, nullptr, &now), 0);
+            EXPECT_EQ(now.sa_handler, SIG_DFL) << s;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tarvix::platform
