@@ -8,7 +8,9 @@
 // combination, after having been pressed, is released.
 //
 // Here (platform/host) the service grabs the keys on an X server of its own
-// Xlib connection (DISPLAY), made and used only by its listener thread.
+// Xlib connection (DISPLAY), made and used only by its listener thread. On
+// Windows (win32/global_hotkeys_win32.cpp) it registers them with
+// RegisterHotKey on a message-only window of its listener thread.
 //
 //   GlobalHotkeys& keys = platform::global_hotkeys();
 //   auto id = keys.add_hotkey({"control", "shift", "A"}, [] { /* listener thread */ });

@@ -1,9 +1,11 @@
 // Read-only access to the Windows registry, behind a narrow interface.
 //
-// On Windows this is the real registry (platform/win32). Elsewhere the host
-// stand-in reads a JSON description named by the environment variable
-// TARVIX_REGISTRY_FILE (an empty registry when unset), so tests can fake any
-// key, value or access failure:
+// On Windows this is the real registry (win32/registry_win32.cpp: the key
+// opened and closed again on every call, texts converted exactly between
+// UTF-8 and UTF-16, a text or key name that is not valid UTF-8 refused with
+// invalid_argument). Elsewhere the host stand-in reads a JSON description
+// named by the environment variable TARVIX_REGISTRY_FILE (an empty registry
+// when unset), so tests can fake any key, value or access failure:
 //
 //   { "HKEY_LOCAL_MACHINE": {
 //       "SOFTWARE\\Valve\\Steam": { "values": { "InstallPath": "C:\\Steam", "Flags": 3 } },

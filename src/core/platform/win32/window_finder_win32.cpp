@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/platform/win32/wide_text.h"
+
 namespace tarvix::platform {
 
 namespace {
@@ -17,13 +19,6 @@ struct Search {
     DWORD pid = 0;
     HWND found = nullptr;
 };
-
-std::wstring wide(std::string_view utf8) {
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-    return out;
-}
 
 BOOL CALLBACK visit(HWND hwnd, LPARAM param) {
     auto* search = reinterpret_cast<Search*>(param);
@@ -40,8 +35,11 @@ BOOL CALLBACK visit(HWND hwnd, LPARAM param) {
 class Win32Windows final : public WindowFinder {
 public:
     NativeWindow find_window(std::string_view title, std::int64_t pid) const override {
+        auto wide_title = win32::to_wide(title);
+        // A title that is not valid UTF-8 matches no window.
+        if (!wide_title) return NativeWindow{};
         Search search;
-        search.title = wide(title);
+        search.title = *std::move(wide_title);
         search.pid = static_cast<DWORD>(pid);
         EnumWindows(visit, reinterpret_cast<LPARAM>(&search));
         return reinterpret_cast<NativeWindow>(search.found);

@@ -1,0 +1,37 @@
+// The window finder's Windows form: a top-level window is taken only when its
+// title and its owning process both match.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "core/platform/window_finder.h"
+
+namespace tarvix::platform {
+namespace {
+
+TEST(Win32WindowFinder, FindsOnlyTheWindowWhoseTitleAndProcessMatch) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"TarvixTestPreview";
+    RegisterClassExW(&wc);
+    // "Tarvix3D_instance 测试", as UTF-16.
+    HWND window = CreateWindowExW(0, wc.lpszClassName, L"Tarvix3D_instance \u6d4b\u8bd5", WS_OVERLAPPEDWINDOW, 0, 0,
+                                  200, 100, nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(window, nullptr);
+    const auto pid = static_cast<std::int64_t>(GetCurrentProcessId());
+    const WindowFinder& finder = window_finder("windows");
+
+    EXPECT_EQ(finder.find_window("Tarvix3D_instance \u6d4b\u8bd5", pid), reinterpret_cast<NativeWindow>(window));
+    EXPECT_EQ(finder.find_window("Tarvix3D_instance", pid), NativeWindow{}) << "a title matches whole";
+    EXPECT_EQ(finder.find_window("Tarvix3D_instance \u6d4b\u8bd5", pid + 4), NativeWindow{}) << "another process";
+    EXPECT_EQ(finder.find_window("\xff\xfe", pid), NativeWindow{}) << "a title that is not UTF-8";
+    DestroyWindow(window);
+    EXPECT_EQ(finder.find_window("Tarvix3D_instance \u6d4b\u8bd5", pid), NativeWindow{});
+
+    EXPECT_TRUE(process_exists(pid));
+}
+
+}  // namespace
+}  // namespace tarvix::platform
