@@ -1,0 +1,34 @@
+#include "win32_test_main.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+
+namespace tarvix::platform {
+
+std::wstring test_binary_path() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n < path.size()) {
+            path.resize(n);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+}  // namespace tarvix::platform
+
+int main(int argc, char** argv) {
+    // The roles a test starts this binary in.
+    if (argc == 2 && std::strcmp(argv[1], "--sleep") == 0) {
+        Sleep(600'000);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--bind-child") == 0) return tarvix::platform::bind_child_and_exit();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
