@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "formats/decimal.h"
+
 namespace tarvix::refresh {
 
 Result<std::vector<double>> pick_by_node(const std::vector<double>& per_node, const std::vector<int>& alive_nodes) {
@@ -35,7 +37,7 @@ Result<hardware_view::PanelInfo> panel_info(int node_id, const std::optional<Slo
     info.sig_usb = static_cast<int>(std::trunc(record->rssi_rx_from_host));
     info.magnet = record->mag_norm_avg;
     // round(x, 3) of Python: the exact value to the nearest thousandth.
-    info.magnet_ratio = std::stod(fmt::format("{:.3f}", record->mag_scale));
+    info.magnet_ratio = decimal::rounded(record->mag_scale, 3);
     for (std::size_t i = 0; i < 3; ++i) {
         info.acc[i] = record->acc_avg[i];
         info.gyro[i] = record->gyro_avg[i];
