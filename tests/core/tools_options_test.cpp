@@ -8,12 +8,12 @@
 
 namespace {
 
-struct Run {
+struct ToolRun {
     int exit_code = -1;
     QString out, err;
 };
 
-Run run_tool(const QString& tool, const QStringList& args, const QString& folder) {
+ToolRun run_tool(const QString& tool, const QStringList& args, const QString& folder) {
     QProcess p;
     p.setWorkingDirectory(folder);
     p.start(QStringLiteral(TARVIX_BINARY_DIR "/bin/") + tool, args);
@@ -48,7 +48,7 @@ TEST(ToolOptions, EveryToolAnswersHelpAndRefusesAnUnknownOptionWithoutActing) {
             if (tool == "simctl" && c.args.size() > 1) continue;
             QTemporaryDir folder;
             ASSERT_TRUE(folder.isValid());
-            const Run r = run_tool(tool, c.args, folder.path());
+            const ToolRun r = run_tool(tool, c.args, folder.path());
             EXPECT_EQ(r.exit_code, c.exit_code) << r.err.toStdString();
             if (c.exit_code == 0) {
                 EXPECT_TRUE(r.out.startsWith(QLatin1String(c.says))) << r.out.toStdString();
@@ -67,7 +67,7 @@ TEST(ToolOptions, SimctlTakesTheWordsAfterItsCommandAsGiven) {
     // A negative number after the command is the command's, not an option:
     // simctl goes on to reach the engine (absent here) instead of refusing it.
     QTemporaryDir folder;
-    const Run r = run_tool("simctl", {"--socket", folder.filePath("absent.sock"), "wearer_set_heading", "-0.5"}, folder.path());
+    const ToolRun r = run_tool("simctl", {"--socket", folder.filePath("absent.sock"), "wearer_set_heading", "-0.5"}, folder.path());
     EXPECT_EQ(r.exit_code, 2);
     EXPECT_TRUE(r.err.contains("cannot reach the simulated engine")) << r.err.toStdString();
     EXPECT_FALSE(r.err.contains("unknown option")) << r.err.toStdString();

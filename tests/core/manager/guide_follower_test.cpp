@@ -49,17 +49,17 @@ TEST_P(GuideFollowerOnSim, TheBodyCalibrationCompletesWithNobodyTellingTheWearer
     ASSERT_EQ(reporter.starting(QStringLiteral("校准完成")).size(), 1u) << reporter.toasts().back().msg.toStdString();
     EXPECT_EQ(guide.steps, c.steps);
     expect_recovered(c.recovered);
-    // Done: the wearer stands at ease again.
+    // Done: the wearer stands upright again (its last pose sampled bent the torso forward).
     double b[4] = {};
-    ASSERT_EQ(wearer.zelvo_sim_wearer_segment(9, ZELVO_SIM_POSE_STAND, b), ZELVO_SIM_OK);
+    ASSERT_EQ(wearer.zelvo_sim_wearer_segment(0, ZELVO_SIM_POSE_STAND, b), ZELVO_SIM_OK);
     step(1.0);
-    const auto q = worker->get_hist(9, HistType::Quat, 1);
+    const auto q = worker->get_hist(0, HistType::Quat, 1);
     ASSERT_TRUE(q && q->rows() == 1);
     double m[4] = {}, g = 0;
-    ASSERT_EQ(wearer.zelvo_sim_wearer_truth(9, m, &g), ZELVO_SIM_OK);
+    ASSERT_EQ(wearer.zelvo_sim_wearer_truth(0, m, &g), ZELVO_SIM_OK);
     const Quat standing = quat_product(quat_product(Quat{std::cos(g / 2), 0, 0, std::sin(g / 2)}, Quat{b[0], b[1], b[2], b[3]}),
                                        Quat{m[0], m[1], m[2], m[3]});
-    EXPECT_LT(quat_angle({q->at(0, 0), q->at(0, 1), q->at(0, 2), q->at(0, 3)}, standing), 1 * deg) << "the left arm hangs";
+    EXPECT_LT(quat_angle({q->at(0, 0), q->at(0, 1), q->at(0, 2), q->at(0, 3)}, standing), 1 * deg) << "the waist upright";
 }
 
 INSTANTIATE_TEST_SUITE_P(
