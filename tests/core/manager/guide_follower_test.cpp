@@ -20,6 +20,7 @@ struct FollowCase {
     std::uint32_t trackers;     // the trackers switched on
     std::vector<int> steps;     // the guide's pictures, -1 its close
     std::vector<int> recovered; // the slots held to the wearer's truth
+    friend void PrintTo(const FollowCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class GuideFollowerOnSim : public PoseSimTest, public ::testing::WithParamInterface<FollowCase> {
