@@ -17,13 +17,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <locale>
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "formats/decimal.h"
 #include "sim_control.h"
 #include "zelvo_sim.h"
 #include "zelvo_sim_radio.h"
@@ -48,7 +51,12 @@ struct Args {
     std::string rest;  // everything after the command word, as typed
 
     std::size_t size() const { return words.size(); }
-    double real(std::size_t i) const { return std::stod(words.at(i)); }
+    // Read in the C form whatever locale the host process runs in.
+    double real(std::size_t i) const {
+        const auto v = tarvix::decimal::parse(words.at(i));
+        if (!v) throw std::invalid_argument("not a number");
+        return *v;
+    }
     long long integer(std::size_t i) const { return std::stoll(words.at(i), nullptr, 0); }
 };
 
@@ -63,6 +71,7 @@ std::string value(long long v) { return "ok " + std::to_string(v); }
 
 std::string reals(const double* v, int n) {
     std::ostringstream out;
+    out.imbue(std::locale::classic());
     out.precision(17);
     out << "ok";
     for (int i = 0; i < n; ++i) out << ' ' << v[i];
@@ -73,6 +82,7 @@ std::string reals(const double* v, int n) {
 // as numbers, byte blocks in hexadecimal.
 std::string describe_record(const std::vector<std::uint8_t>& r) {
     std::ostringstream out;
+    out.imbue(std::locale::classic());
     out.precision(17);
     out << "ok";
     std::size_t at = 0;
@@ -194,6 +204,8 @@ const std::map<std::string, Handler>& commands() {
                                                      a.size() > 1 ? a.real(1) : zelvo_sim_now()));
          }},
         {"wearer_set_heading", [](const Args& a) { return status(zelvo_sim_wearer_set_heading(a.real(0))); }},
+        {"wearer_follow_guide",
+         [](const Args& a) { return status(zelvo_sim_wearer_follow_guide(static_cast<int32_t>(a.integer(0)))); }},
         {"wearer_set_fidget",
          [](const Args& a) {
              return status(zelvo_sim_wearer_set_fidget(static_cast<int32_t>(a.integer(0)), a.real(1), a.real(2), a.real(3)));

@@ -386,6 +386,7 @@ ZELVO_SIM_EXPORT int32_t zelvo_get_hist(zelvo_handle h, int32_t node_id, int32_t
             if (hist_type < 0 || hist_type > 7) return ZELVO_ERROR;
             if (!valid_node(node_id) || !e.world.alive(node_id)) return ZELVO_NO_VALUE;
             const int count = hist_len < 0 ? kDefaultHistoryRows : std::min(hist_len, kMaxHistoryRows);
+            e.pose().history_read(node_id, hist_type, hist_len, e.now_s());
             rows = build_history(e.world, e.pose(), node_id, hist_type, count, e.now_s());
         }
     }
@@ -534,6 +535,7 @@ ZELVO_SIM_EXPORT int32_t zelvo_set_switch(zelvo_handle h, int32_t switch_type, i
     // A new recording starts empty.
     if (switch_type == kSwitchRecordFbx && on && !was_on) e.world.recording.frames.clear();
     e.world.switches[switch_type] = on ? 1 : 0;
+    e.pose().switch_set(switch_type, on != 0, e.now_s());
     if (switch_type == kSwitchVmc) e.world.vmc_running = on != 0;
     return 1;
 }

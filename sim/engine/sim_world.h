@@ -53,6 +53,9 @@ inline constexpr int kSwitchRecordFbx = 14;
 inline constexpr int kSwitchVmc = 1;
 inline constexpr int kSwitchOfflinePlaying = 27;
 inline constexpr int kSwitchOfflineAutoRestart = 28;
+inline constexpr int kSwitchPcFreezePose = 36;  // held while a body calibration runs
+inline constexpr int kHistMag = 1;
+inline constexpr int kHistQuat = 3;
 
 using Quat = std::array<double, 4>;  // w, x, y, z
 using Vec3 = std::array<double, 3>;
@@ -209,6 +212,11 @@ public:
     // frame (x the wearer's left, y up, z forward; w, x, y, z). False when
     // this source has no headset.
     virtual bool headset(const World&, double /*t*/, Vec3& /*pos*/, Quat& /*q*/) { return false; }
+    // What the program asked of the engine, for a source that follows it
+    // (the wearer's guide follower): a switch set, a history read of `rows`
+    // rows, at simulated time `now`. Lock held.
+    virtual void switch_set(int /*switch_type*/, bool /*on*/, double /*now*/) {}
+    virtual void history_read(int /*node*/, int /*hist_type*/, int /*rows*/, double /*now*/) {}
 };
 
 struct SimHooks {

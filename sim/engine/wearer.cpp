@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -83,7 +84,20 @@ struct Settings {
     double headset_roll = 0.0;
     // The body slot each tracker is strapped to (a spare tracker moved to another place).
     std::map<int, int> worn_on;
+    // Following the calibrations' guides by itself (zelvo_sim_wearer_follow_guide).
+    struct Follower {
+        bool on = false;
+        int stage = -1;       // the body calibration's pose in force (index into the guide), -1 outside one
+        std::set<int> read;   // the trackers whose sample of that pose was read
+    } follow;
 };
+
+// The body calibration's guide: A, T, S and B.
+constexpr std::array<int, 4> kGuidePoses = {ZELVO_SIM_POSE_A, ZELVO_SIM_POSE_T, ZELVO_SIM_POSE_S, ZELVO_SIM_POSE_B};
+// A pose's sample: one second of a tracker's orientations.
+constexpr int kPoseSampleRows = 60;
+// The heading calibration's magnetic check before it samples the stance.
+constexpr int kHeadingCheckRows = 30;
 
 // The frame change from the wearer's frame (z up, facing -x, +y right) to the
 // body frame (x left, y up, z forward).
@@ -232,12 +246,56 @@ public:
         return {d[1] * s, d[2] * s, d[3] * s};
     }
 
+    // The guide follower: a person who takes each pose as the guide shows
+    // it, told by what the program asks of the engine. A body calibration
+    // holds the pose freeze while it runs and shows A at once; each later
+    // pose's picture comes right after the one before was sampled (a second
+    // of orientations of every tracker, read one tracker after another), so
+    // the first read of a sample moves the wearer on from that moment, the
+    // rows read being those before it. Without arm trackers the T pose is
+    // sampled at once, still in A, as the program expects. The heading
+    // calibration checks the field (half a second of magnetometer rows)
+    // before it samples the stance it asked for. Lock held by the engine.
+    void switch_set(int switch_type, bool on, double now) override {
+        std::lock_guard g(lock_);
+        auto& f = settings_.follow;
+        if (!f.on || switch_type != kSwitchPcFreezePose) return;
+        if (on && f.stage < 0) {
+            f.stage = 0;
+            f.read.clear();
+            set_pose_locked(kGuidePoses[0], now);
+        } else if (!on && f.stage >= 0) {
+            f.stage = -1;
+            set_pose_locked(ZELVO_SIM_POSE_STAND, now);
+        }
+    }
+    void history_read(int node, int hist_type, int rows, double now) override {
+        std::lock_guard g(lock_);
+        auto& f = settings_.follow;
+        if (!f.on) return;
+        if (f.stage < 0) {
+            if (hist_type == kHistMag && rows == kHeadingCheckRows) set_pose_locked(ZELVO_SIM_POSE_VR, now);
+            return;
+        }
+        if (hist_type != kHistQuat || rows != kPoseSampleRows) return;
+        if (f.read.count(node) != 0) {  // the next pose's sample
+            ++f.stage;
+            f.read.clear();
+        }
+        const auto next = static_cast<std::size_t>(f.stage + 1);
+        if (f.read.empty() && next < kGuidePoses.size()) set_pose_locked(kGuidePoses[next], now);
+        f.read.insert(node);
+    }
+
     // Control API, from any thread.
     void set_pose(int pose, double at_s) {
         std::lock_guard g(lock_);
-        auto& tl = settings_.timeline;
-        tl.erase(std::remove_if(tl.begin(), tl.end(), [&](const auto& e) { return e.first >= at_s; }), tl.end());
-        tl.emplace_back(at_s, pose);
+        set_pose_locked(pose, at_s);
+    }
+    void set_follow_guide(bool on) {
+        std::lock_guard g(lock_);
+        settings_.follow = {};
+        settings_.follow.on = on;
     }
     void set_heading(double g) {
         std::lock_guard l(lock_);
@@ -275,6 +333,12 @@ public:
     }
 
 private:
+    void set_pose_locked(int pose, double at_s) {
+        auto& tl = settings_.timeline;
+        tl.erase(std::remove_if(tl.begin(), tl.end(), [&](const auto& e) { return e.first >= at_s; }), tl.end());
+        tl.emplace_back(at_s, pose);
+    }
+
     Quat segment_locked(int slot, int pose, double t) const {
         const bool l = side_of(slot) == left;
         const double y = l ? -1.0 : 1.0;  // the side's sideways direction
@@ -382,6 +446,10 @@ extern "C" {
 ZELVO_SIM_WEARER_EXPORT int32_t zelvo_sim_wearer_set_pose(int32_t pose, double at_s) {
     if (pose < 0 || pose >= ZELVO_SIM_POSE_COUNT) return ZELVO_SIM_BAD_ARGUMENT;
     return with_wearer([&](Wearer& w) { w.set_pose(pose, at_s); return int32_t{ZELVO_SIM_OK}; });
+}
+
+ZELVO_SIM_WEARER_EXPORT int32_t zelvo_sim_wearer_follow_guide(int32_t on) {
+    return with_wearer([&](Wearer& w) { w.set_follow_guide(on != 0); return int32_t{ZELVO_SIM_OK}; });
 }
 
 ZELVO_SIM_WEARER_EXPORT int32_t zelvo_sim_wearer_set_heading(double radians) {

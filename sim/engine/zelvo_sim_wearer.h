@@ -46,6 +46,10 @@ enum {
 #define ZELVO_SIM_WEARER_FUNCTIONS(X)                                                                         \
     /* Takes `pose` from simulated time `at_s` on (0.5 s blend from the pose before). */                      \
     X(int32_t, zelvo_sim_wearer_set_pose, (int32_t pose, double at_s))                                        \
+    /* On: the wearer follows every calibration's guide by itself, as a person follows the pictures: the    \
+     * body calibration's A, T, S and B poses, then standing, and the heading calibration's stance. It      \
+     * learns the step from the calls the program makes (the pose freeze, the samples it reads). */        \
+    X(int32_t, zelvo_sim_wearer_follow_guide, (int32_t on))                                                   \
     /* Sets the common nine-axis heading offset, radians (default: from the seed). */                        \
     X(int32_t, zelvo_sim_wearer_set_heading, (double radians))                                                \
     /* Asymmetric left thigh in the S pose: sideways splay (toward the left) and extra forward swing, rad. */ \

@@ -1,6 +1,8 @@
 #include "formats/skeleton_json.h"
 
-#include <cstdlib>
+#include "formats/decimal.h"
+
+#include <limits>
 #include <string>
 
 namespace tarvix {
@@ -13,7 +15,11 @@ bool is_number(const json::Value& v) {
 
 double number_of(const json::Value& v) {
     // An integer keeps its digits; any length reads (a huge one reads as a huge double).
-    return v.kind == json::Value::Kind::real ? v.real : std::strtod(v.text.c_str(), nullptr);
+    if (v.kind == json::Value::Kind::real) return v.real;
+    // Only digits beyond the range of a double fail to read: they are as big as a double gets.
+    const auto d = decimal::parse(v.text);
+    if (d) return *d;
+    return v.text.starts_with('-') ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
 }
 
 std::optional<Point3> point_of(const json::Value& v) {

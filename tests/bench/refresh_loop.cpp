@@ -37,6 +37,7 @@
 #include "core/drive/pri_driver.h"
 #include "core/manager/channel_change.h"
 #include "core/manager/setting_sync.h"
+#include "formats/decimal.h"
 #include "ui/common/frameless/_rc/resource.h"
 #include "ui/common/resource.h"
 #include "ui/common/user_translator.h"
@@ -125,7 +126,7 @@ F sim_function(QLibrary& lib, const char* name) {
 int main(int argc, char** argv) {
     double seconds = 60.0;
     for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
+        if (std::strcmp(argv[i], "--seconds") == 0) seconds = tarvix::decimal::parse(argv[i + 1]).value_or(seconds);
 
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         std::printf("no display: the window is drawn offscreen\n");

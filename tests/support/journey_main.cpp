@@ -3,8 +3,11 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include "support/test_locale.h"
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (!tarvix::testing::locale_as_asked()) return 1;
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

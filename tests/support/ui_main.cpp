@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <gmock/gmock.h>
 
+#include "support/test_locale.h"
+
 #include "ui/common/resource.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     tarvix::init_resources();
     QApplication app(argc, argv);
+    if (!tarvix::testing::locale_as_asked()) return 1;
     testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }

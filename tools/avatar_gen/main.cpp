@@ -12,6 +12,8 @@
 
 #include "avatar_gen/avatar_gen.h"
 
+#include "common/tool_options.h"
+
 namespace {
 
 bool write(const std::filesystem::path& path, const std::string& bytes) {
@@ -24,6 +26,7 @@ bool write(const std::filesystem::path& path, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto done = tarvix::tools::check_options(argc, argv, "<folder> [--fuzz-seeds]", {{"--fuzz-seeds"}})) return *done;
     if (argc < 2 || argc > 3 || (argc == 3 && std::strcmp(argv[2], "--fuzz-seeds") != 0)) {
         std::fprintf(stderr, "usage: %s <folder> [--fuzz-seeds]\n", argv[0]);
         return 2;

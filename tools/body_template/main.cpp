@@ -17,6 +17,8 @@
 
 #include "formats/body_template.h"
 
+#include "common/tool_options.h"
+
 namespace {
 
 using tarvix::BodyTemplate;
@@ -98,6 +100,7 @@ BodyTemplate make_template() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto done = tarvix::tools::check_options(argc, argv, "<output file>", {})) return *done;
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <output file>\n", argv[0]);
         return 2;

@@ -24,6 +24,8 @@
 #include "core/drive/firmware_key.h"
 #include "formats/ddm.h"
 
+#include "common/tool_options.h"
+
 namespace {
 
 int usage() {
@@ -36,6 +38,10 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto done = tarvix::tools::check_options(
+            argc, argv, "--out FILE --version N [--pieces N] (--in IMAGE | --synthetic BYTES [--seed S]) [--key-file FILE]",
+            {{"--out", 1}, {"--in", 1}, {"--key-file", 1}, {"--version", 1}, {"--pieces", 1}, {"--synthetic", 1}, {"--seed", 1}}))
+        return *done;
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     QString out, in, key_file = QString::fromLatin1(tarvix::kFirmwareKeyFile);

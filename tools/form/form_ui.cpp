@@ -38,6 +38,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/tool_options.h"
+
 namespace {
 
 struct Attr {
@@ -641,6 +643,9 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto done = tarvix::tools::check_options(argc, argv, "--form TABLE --sheet SHEET --out FORM.ui",
+                                                       {{"--form", 1}, {"--sheet", 1}, {"--out", 1}}))
+        return *done;
     QString form;
     QString sheet_path;
     QString uic_header;

@@ -22,6 +22,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/tool_options.h"
+
 namespace {
 
 constexpr int width = 640;
@@ -157,6 +159,7 @@ QImage frame_at(double t) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto done = tarvix::tools::check_options(argc, argv, "FFMPEG out.mp4", {})) return *done;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc != 3) {

@@ -12,7 +12,10 @@
 
 #include "i18n/ts_fold.h"
 
+#include "common/tool_options.h"
+
 int main(int argc, char** argv) {
+    if (const auto done = tarvix::tools::check_options(argc, argv, "<i18n folder> <tsv>...", {})) return *done;
     if (argc < 2) {
         std::fprintf(stderr, "usage: tarvix_fold_pending <i18n folder> <tsv>...\n");
         return 1;

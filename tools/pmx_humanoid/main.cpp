@@ -8,7 +8,13 @@
 #include "humanoid.h"
 #include "formats/importer/pmx/pmx_path.h"
 
+#include "common/tool_options.h"
+
 int main(int argc, char** argv) {
+    if (const auto done = tarvix::tools::check_options(
+            argc, argv, "OUT.pmx [--utf8] [--width 1|2|4] [--uvs N] [--extra-vertices N] [--bare] [--foot COLUMNS ROWS]",
+            {{"--utf8"}, {"--width", 1}, {"--uvs", 1}, {"--extra-vertices", 1}, {"--bare"}, {"--foot", 2}}))
+        return *done;
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s OUT.pmx [--utf8] [--width 1|2|4] [--uvs N] [--extra-vertices N] [--bare] [--foot COLUMNS ROWS]\n", argv[0]);
         return 2;

@@ -17,6 +17,8 @@
 #include "ico_writer.h"
 #include "style_rules.h"
 
+#include "common/tool_options.h"
+
 namespace {
 
 int fail(const QString& message) {
@@ -91,6 +93,9 @@ void quiet_handler(QtMsgType type, const QMessageLogContext&, const QString& mes
 }
 
 int main(int argc, char** argv) {
+    if (const auto done = tarvix::tools::check_options(
+            argc, argv, "png <svg> <png> <w> <h> | ico <svg> <ico> | style <rules> <base> <form> <header>", {}))
+        return *done;
     qInstallMessageHandler(quiet_handler);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

@@ -15,6 +15,8 @@
 #include <iostream>
 #include <string>
 
+#include "common/tool_options.h"
+
 namespace {
 
 int connect_to(const std::string& path) {
@@ -46,6 +48,10 @@ bool send_line(int fd, const std::string& command, std::string& answer) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto done = tarvix::tools::check_options(
+            argc, argv, "[--socket PATH] [COMMAND [WORDS...]] (without a command: one command a line from standard input)",
+            {{"--socket", 1}}, tarvix::tools::Words::end_options))
+        return *done;
     std::string socket_path;
     if (const char* env = std::getenv("TARVIX_SIM_CONTROL")) socket_path = env;
     int first = 1;

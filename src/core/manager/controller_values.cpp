@@ -1,7 +1,6 @@
 #include "core/manager/controller_values.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 
 #include <cmath>
 #include <stdexcept>
@@ -27,8 +26,7 @@ QString pc_offset_text(const ConfigValue& value, int mode) {
 
 std::optional<ConfigValue> parse_pc_offset(const QString& text, int mode) {
     bool ok = false;
-    double v = QLocale().toDouble(text, &ok);
-    if (!ok) v = QLocale::c().toDouble(text, &ok);
+    const double v = text.toDouble(&ok);
     if (!ok || !std::isfinite(v)) return std::nullopt;
     if (mode >= 0 && mode <= 2) return ConfigValue(v);
     return ConfigValue(static_cast<std::int64_t>(std::trunc(v)));

@@ -23,8 +23,8 @@ ConfigItem& pc_offset_item(Config& settings, int mode);
 QString pc_offset_text(const ConfigValue& value, int mode);
 // A field's text as its setting takes it: a number for x, y, z, the heading
 // cut toward zero to a whole number; none for a text that is not a number.
-// Reads the forms the field's validator lets through (the user's locale, and
-// the plain C form).
+// Reads the C form the fields' validators let through, whatever the system
+// locale: "0,5" is no number.
 std::optional<ConfigValue> parse_pc_offset(const QString& text, int mode);
 
 // "background:rgb(R, G, B);border-radius:3px;" of frame_67.

@@ -17,6 +17,7 @@
 #include "core/common/save_file.h"
 #include "core/drive/pri_driver.h"
 #include "core/zelvo_worker/zelvo_worker.h"
+#include "formats/decimal.h"
 #include "formats/pickle.h"
 
 namespace tarvix {
@@ -598,7 +599,7 @@ Result<bool> BodyCalibration::capture(Run& run) {
                                  : Quat{q[0], q[1], q[2], q[3]};
         // Rounded to 2 decimals as the decimal text rounds it.
         const double assume_body_height =
-            std::stod(fmt::format("{:.2f}", eye * 100 * s.get(s.skeleton_eye_to_height_ratio).to_double()));
+            decimal::rounded(eye * 100 * s.get(s.skeleton_eye_to_height_ratio).to_double(), 2);
         const double final_height = s.get(s.final_height).to_double();
         if (s.get(s.cal_vr_auto_height).to_bool()) {
             run.height_offset = 0.0;

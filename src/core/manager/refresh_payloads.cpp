@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "formats/decimal.h"
 #include "formats/finite_int.h"
 
 namespace tarvix::refresh {
@@ -39,7 +40,7 @@ Result<hardware_view::PanelInfo> panel_info(int node_id, const std::optional<Slo
     info.sig_usb = truncated_int(record->rssi_rx_from_host).value_or(offline.sig_usb);
     info.magnet = record->mag_norm_avg;
     // round(x, 3) of Python: the exact value to the nearest thousandth.
-    info.magnet_ratio = std::stod(fmt::format("{:.3f}", record->mag_scale));
+    info.magnet_ratio = decimal::rounded(record->mag_scale, 3);
     for (std::size_t i = 0; i < 3; ++i) {
         info.acc[i] = record->acc_avg[i];
         info.gyro[i] = record->gyro_avg[i];

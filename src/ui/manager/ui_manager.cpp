@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMainWindow>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -23,6 +22,7 @@
 #include "core/manager/controller_values.h"
 #include "core/manager/settings_files.h"
 #include "core/zelvo_worker/zelvo_worker.h"
+#include "ui/common/number_field.h"
 #include "ui/common/theme.h"
 #include "ui/common/user_translator.h"
 #include "ui/manager/qt_utils.h"
@@ -332,12 +332,9 @@ void UiManager::load_offline_data() {
 void UiManager::play_state_change() { playback_->play_state_change(); }
 
 void UiManager::update_offline_frame_num() {
-    // The validator follows the user's locale, which may group digits.
-    bool ok = false;
-    int frame = QLocale().toInt(mf.lineEdit_8->text(), &ok);
-    if (!ok) frame = mf.lineEdit_8->text().toInt(&ok);
-    if (!ok) return;
-    playback_->update_offline_frame_num(frame);
+    const auto frame = ui::field_int(mf.lineEdit_8);
+    if (!frame) return;
+    playback_->update_offline_frame_num(*frame);
 }
 
 // ---- skeleton import ----------------------------------------------------------------------

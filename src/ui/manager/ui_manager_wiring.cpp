@@ -19,6 +19,7 @@
 #include "core/manager/controller_values.h"
 #include "core/zelvo_worker/zelvo_worker.h"
 #include "ui/common/icon_font.h"
+#include "ui/common/number_field.h"
 #include "ui/common/user_translator.h"
 #include "ui/manager/qt_utils.h"
 #include "ui/manager/ui_manager.h"
@@ -197,10 +198,9 @@ void UiManager::init_other_panel_ui() {
             [this](const ConfigValue& v) { change_advanced_setting(v.to_bool(), false); });
 
     // Head offsets: indexes 3 (heading), 0, 1, 2 (position).
-    f.lineEdit_7->setValidator(new QIntValidator(0, 359, f.lineEdit_7));
-    offset_validator = new QDoubleValidator(-99.99, 99.99, 2, this);
-    offset_validator->setNotation(QDoubleValidator::StandardNotation);
-    for (QLineEdit* e : {f.lineEdit_9, f.lineEdit_10, f.lineEdit_11}) e->setValidator(offset_validator);
+    ui::set_number_validator(f.lineEdit_7, new QIntValidator(0, 359, f.lineEdit_7));
+    offset_validator = new ui::DecimalValidator(-99.99, 99.99, 2, this);
+    for (QLineEdit* e : {f.lineEdit_9, f.lineEdit_10, f.lineEdit_11}) ui::set_number_validator(e, offset_validator);
     for (const int mode : {3, 0, 1, 2}) {
         connect(&pc_offset_item(s, mode), &ConfigItem::valueChanged, this,
                 [this, mode](const ConfigValue& v) { update_pc_offset_text(v, mode); });
@@ -251,7 +251,7 @@ void UiManager::init_offline_playback() {
     connect(f.pushButton_37, &QPushButton::clicked, this, [this] { play_state_change(); });
     f.lineEdit_8->setEnabled(false);
     f.lineEdit_8->setText(QStringLiteral("0"));
-    f.lineEdit_8->setValidator(frame_validator);
+    ui::set_number_validator(f.lineEdit_8, frame_validator);
     connect(f.lineEdit_8, &QLineEdit::editingFinished, this, [this] { update_offline_frame_num(); });
     set_switch(ControlSwitch::SWITCH_OFFLINE_PLAYING_AUTO_RESTART, false);
     connect(f.SwitchButton_32, &QCheckBox::stateChanged, this,

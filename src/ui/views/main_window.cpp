@@ -23,6 +23,7 @@
 #include "ui/common/frameless/frameless_window.h"
 #include "ui/common/frameless/title_bar.h"
 #include "ui/common/icon_font.h"
+#include "ui/common/number_field.h"
 #include "ui/common/options_combo_box.h"
 #include "ui/common/theme.h"
 #include "ui/views/common_ui/self_widget_ui.h"
@@ -227,10 +228,12 @@ void MainWindow::set_range_item_float(QSlider* c, RangeConfigItem& item, QLabel*
 }
 
 void MainWindow::set_range_input_int(QLineEdit* c, RangeConfigItem& item) {
-    c->setValidator(new QIntValidator(static_cast<int>(item.range().min().to_int()),
-                                      static_cast<int>(item.range().max().to_int()), c));
+    ui::set_number_validator(c, new QIntValidator(static_cast<int>(item.range().min().to_int()),
+                                                  static_cast<int>(item.range().max().to_int()), c));
     c->setText(QString::number(item.value().to_int()));
-    QObject::connect(c, &QLineEdit::editingFinished, c, [this, c, &item] { set_value(item, c->text().toInt()); });
+    QObject::connect(c, &QLineEdit::editingFinished, c, [this, c, &item] {
+        if (const auto v = ui::field_int(c)) set_value(item, *v);
+    });
     // A reset or an import shows at once, so Return in the field commits the value in force.
     QObject::connect(&item, &ConfigItem::valueChanged, c,
                      [c](const ConfigValue& v) { c->setText(QString::number(v.to_int())); });

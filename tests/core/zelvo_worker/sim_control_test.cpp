@@ -67,6 +67,9 @@ TEST_F(SimControlChannelTest, CommandsReachTheControlApiAndAnswerOneLineEach) {
     ASSERT_TRUE(acc);
     EXPECT_NEAR(acc->at(0, 2), -1.0, 0.01);
     EXPECT_EQ(simctl(socket, {"set_motion", "9", "0x4"}).out, "error bad argument");
+    // The wearer's guide follower, for a person trying the program.
+    EXPECT_EQ(simctl(socket, {"wearer_follow_guide", "1"}).out, "ok");
+    EXPECT_EQ(simctl(socket, {"wearer_follow_guide", "0"}).out, "ok");
     EXPECT_EQ(simctl(dir.filePath("absent.sock"), {"ping"}).exit_code, 2);
 }
 

@@ -31,6 +31,7 @@
 #include "core/zelvo_worker/zelvo_worker.h"
 #include "ui/common/frameless/_rc/resource.h"
 #include "ui/common/resource.h"
+#include "core/manager/controller_values.h"
 #include "ui/manager/qt_utils.h"
 #include "ui/manager/ui_update.h"
 #include "ui/views/common_ui/self_widget_ui.h"
@@ -396,6 +397,36 @@ TEST_F(UiManagerTest, HeadOffsetsAreParsedSavedShownAndSent) {
     EXPECT_NE(f().lineEdit_7->validator()->validate(too_big, pos), QValidator::Acceptable);
     QString three_decimals = "1.234";
     EXPECT_NE(f().lineEdit_10->validator()->validate(three_decimals, pos), QValidator::Acceptable);
+}
+
+// Typed as a user types, under whatever system locale the run has: a decimal
+// mark typed as ',' is the point, and nothing reads as 0 for a mark the
+// reader does not take.
+TEST_F(UiManagerTest, TypedOffsetsAndHeadingReadAsTheFieldShowsThem) {
+    make();
+    struct Case {
+        QLineEdit* field;
+        const char* typed;
+        const char* shown;   // the field's text once Return was pressed
+        ConfigValue stored;  // the setting after it
+    };
+    const Case cases[] = {
+        {f().lineEdit_9, "0.5", "0.50", ConfigValue(0.5)},
+        {f().lineEdit_9, "0,25", "0.25", ConfigValue(0.25)},
+        {f().lineEdit_10, "-1,5", "-1.50", ConfigValue(-1.5)},
+        {f().lineEdit_11, "1.234", "1.23", ConfigValue(1.23)},  // a third decimal is refused as it is typed
+        {f().lineEdit_7, "12.5", "125", ConfigValue(125)},      // whole degrees: the mark is refused as it is typed
+        {f().lineEdit_7, "1,0", "10", ConfigValue(10)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " into " + c.field->objectName().toStdString());
+        c.field->clear();
+        QTest::keyClicks(c.field, QString::fromLatin1(c.typed));
+        QTest::keyClick(c.field, Qt::Key_Return);
+        const int mode = c.field == f().lineEdit_9 ? 0 : c.field == f().lineEdit_10 ? 1 : c.field == f().lineEdit_11 ? 2 : 3;
+        EXPECT_EQ(cfg.get(pc_offset_item(cfg, mode)), c.stored);
+        EXPECT_EQ(c.field->text(), QString::fromLatin1(c.shown));
+    }
 }
 
 TEST_F(UiManagerTest, SettingsExportImportAndRestoreThroughTheButtons) {

@@ -14,6 +14,7 @@
 #include <QSplitterHandle>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gmock/gmock.h>
 
@@ -206,6 +207,16 @@ TEST_F(MainWindowTest, SlidersFieldsAndHandFollowResetsAndImports) {
     f.lineEdit->setText("7691");
     Q_EMIT f.lineEdit->editingFinished();
     EXPECT_EQ(cfg.get(cfg.ws_port).to_int(), 7691);
+    // Typed with a group mark of any locale: the mark is refused as it is
+    // typed, so the number is read whole, never as 0.
+    for (const char* typed : {"8,081", "8.082"}) {
+        f.lineEdit->clear();
+        QTest::keyClicks(f.lineEdit, QString::fromLatin1(typed));
+        QTest::keyClick(f.lineEdit, Qt::Key_Return);
+        QString digits = QString::fromLatin1(typed).remove(QLatin1Char(',')).remove(QLatin1Char('.'));
+        EXPECT_EQ(f.lineEdit->text(), digits) << typed;
+        EXPECT_EQ(cfg.get(cfg.ws_port).to_int(), digits.toInt()) << typed;
+    }
     f.radio_right_controller->click();
     EXPECT_FALSE(cfg.get(cfg.wip_use_left_hand).to_bool());
 
