@@ -109,6 +109,8 @@ public:
     void mark_all_changed();
 
     QString file() const;
+    // Whether a load applied a settings file, that is an earlier run left one.
+    bool loaded_from_file() const { return loaded_from_file_.load(); }
     // Items in walk order (ascending attribute names).
     const std::vector<std::pair<std::string, ConfigItem*>>& items() const { return items_; }
     ConfigItem* find_item(std::string_view attribute) const;
@@ -142,6 +144,7 @@ private:
     double last_update_ts_ = 0;
 
     std::atomic<bool> stop_requested_{false};
+    std::atomic<bool> loaded_from_file_{false};
     std::thread thread_;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/common/frameless/frameless_window.h"
 
+#include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QLayout>
 #include <QMouseEvent>
@@ -51,6 +52,28 @@ void WindowsFramelessWindow::resizeEvent(QResizeEvent* e) {
         setMask(QRegion(gen_polygon(e->size().width(), e->size().height())));
     }
     QMainWindow::resizeEvent(e);
+}
+
+bool WindowsFramelessWindow::event(QEvent* e) {
+    // Before the window's widgets are painted for this update.
+    if (e->type() == QEvent::UpdateRequest) keep_paintable();
+    return QMainWindow::event(e);
+}
+
+void WindowsFramelessWindow::keep_paintable() {
+    QGraphicsEffect* shadow = graphicsEffect();
+    if (shadow == nullptr || !shadow->isEnabled()) return;
+    // An effect on the window paints its widgets into a picture of its own;
+    // a child with a native window of its own (an embedded program, a video
+    // surface) is then never brought up to date on the screen, with or
+    // without a compositing manager. The frame goes plain for good: a native
+    // window stays native.
+    for (const QWidget* child : findChildren<QWidget*>()) {
+        if (!child->isWindow() && child->internalWinId() != 0) {
+            shadow->setEnabled(false);
+            return;
+        }
+    }
 }
 
 void WindowsFramelessWindow::enterEvent(QEnterEvent* e) {

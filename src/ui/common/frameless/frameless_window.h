@@ -8,6 +8,10 @@
 // follows the pointer) and, at a left press, from which edges the window
 // system resizes. Nothing resizes a maximised or full-screen window.
 //
+// The shadow is a graphics effect on the window, which Qt cannot keep up to
+// date over a child with a native window of its own; once such a child
+// exists the shadow is switched off and the frame stays plain.
+//
 // GUI thread only.
 #pragma once
 
@@ -41,6 +45,7 @@ public:
     CustomTitleBar* titleBar = nullptr;
 
 protected:
+    bool event(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void enterEvent(QEnterEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -62,6 +67,7 @@ protected:
 private:
     void _initFrameless();
     void _initVal();
+    void keep_paintable();
 
     ResizeStarter resize_starter_;
 };
