@@ -290,7 +290,8 @@ TEST(Journey, TheOwnFrameShowsWhatChangesWithAndWithoutACompositor) {
                 return changed > 2000;
             },
             30s))
-            << changed << " pixels of the tracker list changed after the unplug";
+            << changed << " pixels of the tracker list changed after the unplug"
+            << run_tool(display, "xwininfo", {"-root", "-tree"}).out.toStdString();
 
         // A page switch repaints the page bar and the page.
         const QString first_page = s.desktop.screenshot("frame_repaint_first_page_" + tag);
@@ -298,10 +299,10 @@ TEST(Journey, TheOwnFrameShowsWhatChangesWithAndWithoutACompositor) {
         const auto g = geometry_of(display, main);
         const auto shown = geometry_of(display, preview->window);
         ASSERT_TRUE(g && shown);
-        // The page column right of the preview (which draws itself), below the
-        // title bar and above where the toasts stack.
-        const int left = shown->x + shown->w;
-        const QRect page(left, g->y + 40, g->x + g->w - left, g->h / 3);
+        // The pages lie below the preview (which draws itself); the left half
+        // of the page column, clear of where the toasts stack.
+        const int top = shown->y + shown->h;
+        const QRect page(list.right() + 1, top, (g->x + g->w - list.right() - 1) / 2, g->y + g->h - top);
         EXPECT_TRUE(wait_until(
             [&] {
                 changed = changed_pixels(first_page, s.desktop.screenshot("frame_repaint_config_page_" + tag), page);

@@ -15,6 +15,7 @@
 // After the Qt-using helpers: X11 macros break Qt headers.
 #include <X11/X.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 namespace tarvix::platform {
@@ -148,8 +149,10 @@ public:
     bool open() const { return d_ != nullptr; }
     // Puts the key of `keysym` on the modifier `index` (Mod3MapIndex, ...).
     bool add_modifier(KeySym keysym, int index) {
+        const KeyCode key = XKeysymToKeycode(d_, keysym);
+        if (key == 0) return false;
         XModifierKeymap* map = XGetModifierMapping(d_);
-        map = XInsertModifiermapEntry(map, XKeysymToKeycode(d_, keysym), index);
+        map = XInsertModifiermapEntry(map, key, index);
         const int result = XSetModifierMapping(d_, map);
         XFreeModifiermap(map);
         XSync(d_, False);
@@ -180,9 +183,9 @@ TEST_F(X11HotkeysTest, AnyLockModifierOnStillFires) {
     KeyboardMapping keyboard(server.display());
     ASSERT_TRUE(keyboard.open());
     // Scroll Lock is on no modifier of the server's default map; layouts put
-    // it, or a level lock, on Mod3 or Mod5.
+    // it, or a level lock, on Mod3 or Mod5 (here Pause stands for the latter).
     ASSERT_TRUE(keyboard.add_modifier(XK_Scroll_Lock, Mod3MapIndex));
-    ASSERT_TRUE(keyboard.add_modifier(XK_Scroll_Lock, Mod5MapIndex));
+    ASSERT_TRUE(keyboard.add_modifier(XK_Pause, Mod5MapIndex));
     auto service = make_platform_hotkeys();
     FireCounter fired;
     auto id = service->add_hotkey({"control", "shift", "K"}, fired.action());
@@ -191,7 +194,8 @@ TEST_F(X11HotkeysTest, AnyLockModifierOnStillFires) {
     const QStringList presses[] = {
         {"key", "ctrl+shift+k"},
         {"keydown", "Scroll_Lock", "key", "ctrl+shift+k", "keyup", "Scroll_Lock"},
-        {"keydown", "Num_Lock", "keydown", "Scroll_Lock", "key", "ctrl+shift+k", "keyup", "Scroll_Lock", "keyup", "Num_Lock"},
+        {"keydown", "Pause", "key", "ctrl+shift+k", "keyup", "Pause"},
+        {"key", "Num_Lock", "keydown", "Scroll_Lock", "keydown", "Pause", "key", "ctrl+shift+k", "keyup", "Pause", "keyup", "Scroll_Lock"},
     };
     int n = 0;
     for (const QStringList& press : presses) {
