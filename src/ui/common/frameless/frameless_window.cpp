@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QRegion>
@@ -23,6 +24,12 @@ WindowsFramelessWindow::WindowsFramelessWindow(QWidget* parent, Qt::WindowFlags 
 void WindowsFramelessWindow::_initFrameless() {
     titleBar = new CustomTitleBar(this);
     updateFrameless();
+    // An X11 top-level window shows nothing outside its own rectangle, where
+    // its shadow would lie (a compositing manager draws shadows of its own),
+    // and the effect over the window's native children (the embedded preview,
+    // the guide video) left the screen stale there, composited or not: the
+    // frame is plain on X11.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) return;
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(5);
     setGraphicsEffect(shadow);
@@ -61,8 +68,7 @@ bool WindowsFramelessWindow::event(QEvent* e) {
 }
 
 void WindowsFramelessWindow::keep_paintable() {
-    QGraphicsEffect* shadow = graphicsEffect();
-    if (shadow == nullptr || !shadow->isEnabled()) return;
+    if (graphicsEffect() == nullptr) return;
     // An effect on the window paints its widgets into a picture of its own;
     // a child with a native window of its own (an embedded program, a video
     // surface) is then never brought up to date on the screen, with or
@@ -70,7 +76,7 @@ void WindowsFramelessWindow::keep_paintable() {
     // window stays native.
     for (const QWidget* child : findChildren<QWidget*>()) {
         if (!child->isWindow() && child->internalWinId() != 0) {
-            shadow->setEnabled(false);
+            setGraphicsEffect(nullptr);  // deletes it
             return;
         }
     }

@@ -9,8 +9,9 @@
 // system resizes. Nothing resizes a maximised or full-screen window.
 //
 // The shadow is a graphics effect on the window, which Qt cannot keep up to
-// date over a child with a native window of its own; once such a child
-// exists the shadow is switched off and the frame stays plain.
+// date over a child with a native window of its own: on X11, where the
+// shadow could not show anyway, the window has none; elsewhere it is removed
+// once such a child exists, and the frame stays plain.
 //
 // GUI thread only.
 #pragma once

@@ -71,12 +71,11 @@ TEST(FramelessWindow, TheShadowGivesWayToAChildWithANativeWindow) {
         QCoreApplication::processEvents();
     };
     repainted(QStringLiteral("again"));
-    EXPECT_TRUE(shadow->isEnabled()) << "no native child: the frame keeps its shadow";
+    EXPECT_EQ(w.graphicsEffect(), shadow) << "no native child: the frame keeps its shadow";
 
     (void)surface->winId();
     repainted(QStringLiteral("after"));
-    EXPECT_FALSE(shadow->isEnabled()) << "the frame goes plain, so the native child is painted";
-    EXPECT_EQ(w.graphicsEffect(), shadow);
+    EXPECT_EQ(w.graphicsEffect(), nullptr) << "the frame goes plain, so the native child is painted";
 }
 
 TEST(FramelessWindow, MaskAndTitleBarFollowTheSize) {
