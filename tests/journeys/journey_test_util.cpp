@@ -97,7 +97,7 @@ Outcome run_tool(const QString& display, const QString& program, const QStringLi
     return {QString::fromUtf8(p.readAllStandardOutput()).trimmed(), p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1};
 }
 
-Desktop::Desktop() {
+Desktop::Desktop(bool compositor) {
     // A display number of our own: the first free one from a per-process start.
     for (int attempt = 0; attempt < 50 && !ok_; ++attempt) {
         const int n = 100 + (static_cast<int>(getpid()) + attempt * 7) % 800;
@@ -118,10 +118,18 @@ Desktop::Desktop() {
     wm_.start(QStringLiteral("openbox"), {});
     ok_ = wm_.waitForStarted(5000) &&
           wait_until([&] { return run_tool(display_, "wmctrl", {"-m"}, 3000).exit_code == 0; }, std::chrono::seconds(10));
+    if (!ok_ || !compositor) return;
+    compositor_.setProcessEnvironment(env);
+    compositor_.start(QStringLiteral("xcompmgr"), {});
+    // It names the window it takes the compositing selection with.
+    ok_ = compositor_.waitForStarted(5000) &&
+          wait_until([&] { return run_tool(display_, "xwininfo", {"-root", "-tree"}, 3000).out.contains("xcompmgr"); },
+                     std::chrono::seconds(10));
 }
 
 Desktop::~Desktop() {
-    for (QProcess* p : {&wm_, &xvfb_}) {
+    for (QProcess* p : {&compositor_, &wm_, &xvfb_}) {
+        if (p->state() == QProcess::NotRunning) continue;
         p->terminate();
         if (!p->waitForFinished(3000)) {
             p->kill();

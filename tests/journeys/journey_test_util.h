@@ -26,7 +26,8 @@ namespace tarvix::journey {
 // An Xvfb server with openbox on a display of its own.
 class Desktop {
 public:
-    Desktop();
+    // Xvfb with openbox; with `compositor`, xcompmgr composites the screen too.
+    explicit Desktop(bool compositor = false);
     ~Desktop();
     bool ok() const { return ok_; }
     const QString& display() const { return display_; }
@@ -34,7 +35,7 @@ public:
     QString screenshot(const QString& name) const;
 
 private:
-    QProcess xvfb_, wm_;
+    QProcess xvfb_, wm_, compositor_;
     QString display_;
     bool ok_ = false;
 };

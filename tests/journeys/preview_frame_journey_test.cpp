@@ -14,6 +14,7 @@
 
 #include "journeys/journey_test_util.h"
 #include "journeys/settings_file.h"
+#include "journeys/window_test_util.h"
 
 namespace tarvix::journey {
 namespace {
@@ -230,6 +231,78 @@ TEST(Journey, EmbeddedPreviewFollowsTheThemeAndComesBackAndTheOwnFrameMovesMaxim
     const ConfigValue* titlebar = setting_in(*saved, "com", "use_system_titlebar");
     ASSERT_TRUE(titlebar);
     EXPECT_EQ(*titlebar, ConfigValue(false));
+}
+
+// Pixels of `area` that differ between two screenshots.
+int changed_pixels(const QString& before_png, const QString& after_png, const QRect& area) {
+    const QImage before(before_png);
+    const QImage after(after_png);
+    if (before.isNull() || after.size() != before.size()) return -1;
+    int changed = 0;
+    const QRect inside = area & before.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) changed += before.pixel(x, y) != after.pixel(x, y);
+    return changed;
+}
+
+// The own frame over a native child window (the embedded preview) shows
+// every change of the window's content, on a plain X server and under a
+// compositing manager alike.
+TEST(Journey, TheOwnFrameShowsWhatChangesWithAndWithoutACompositor) {
+    for (const bool compositor : {false, true}) {
+        SCOPED_TRACE(compositor ? "openbox with xcompmgr" : "openbox alone");
+        const QString tag = compositor ? QStringLiteral("composited") : QStringLiteral("plain");
+        Session s(compositor);
+        ASSERT_TRUE(s.desktop.ok()) << "Xvfb with openbox" << (compositor ? " and xcompmgr" : "");
+        QFile marker(s.work + "/data/__inited__");
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+        marker.close();
+        ASSERT_TRUE(write_settings(s.work, ConfigValue::Map{{"com", ConfigValue::Map{{"use_system_titlebar", false},
+                                                                                      {"global_render_3d1", true}}}}));
+        ASSERT_TRUE(s.start()) << "the window appears";
+        const QString& display = s.desktop.display();
+        const QString main = s.run->wait_for_window();
+        const qint64 program = window_pid(display, main);
+        std::optional<Preview> preview;
+        ASSERT_TRUE(wait_until([&] { return (preview = embedded_preview(display, main, program)).has_value(); }, 30s))
+            << "the preview is embedded";
+        ASSERT_TRUE(wait_connected(s)) << "connected by itself";
+
+        // The tracker list, where the receiver's unplug shows (the toasts stay
+        // at the screen's right edge, the preview in the middle).
+        const QRect list = s.left_column();
+        ASSERT_FALSE(list.isEmpty());
+        const QString connected = s.desktop.screenshot("frame_repaint_connected_" + tag);
+        ASSERT_EQ(s.run->simctl("unplug_receiver").out, "ok");
+        int changed = 0;
+        EXPECT_TRUE(wait_until(
+            [&] {
+                changed = changed_pixels(connected, s.desktop.screenshot("frame_repaint_unplugged_" + tag), list);
+                return changed > 2000;
+            },
+            30s))
+            << changed << " pixels of the tracker list changed after the unplug"
+            << run_tool(display, "xwininfo", {"-root", "-tree"}).out.toStdString();
+
+        // A page switch repaints the page bar and the page.
+        const QString first_page = s.desktop.screenshot("frame_repaint_first_page_" + tag);
+        ASSERT_TRUE(s.open_page(3));
+        const auto g = geometry_of(display, main);
+        const auto shown = geometry_of(display, preview->window);
+        ASSERT_TRUE(g && shown);
+        // The pages lie below the preview (which draws itself); the left half
+        // of the page column, clear of where the toasts stack.
+        const int top = shown->y + shown->h;
+        const QRect page(list.right() + 1, top, (g->x + g->w - list.right() - 1) / 2, g->y + g->h - top);
+        EXPECT_TRUE(wait_until(
+            [&] {
+                changed = changed_pixels(first_page, s.desktop.screenshot("frame_repaint_config_page_" + tag), page);
+                return changed > 2000;
+            },
+            30s))
+            << changed << " pixels of the page changed after the switch";
+        EXPECT_EQ(s.run->close_and_wait(), 0);
+    }
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ std::optional<TrackerTruth> tracker_truth(const ProgramRun& run, int node);
 
 // The program with its window up and the accessibility reader on it.
 struct Session {
+    explicit Session(bool compositor = false) : desktop(compositor) {}
     Desktop desktop;
     AccessBus bus{desktop};
     QTemporaryDir tmp;

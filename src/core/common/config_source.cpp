@@ -246,6 +246,7 @@ void TarvConfig::load(const std::optional<QString>& file, const ConfigValue* con
         return;
     }
     apply_map(*read);
+    loaded_from_file_.store(true);
 }
 
 void TarvConfig::apply_map(const ConfigValue& map) {

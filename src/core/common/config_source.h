@@ -114,6 +114,8 @@ public:
     void mark_all_changed();
 
     QString file() const;
+    // Whether a load applied a settings file, that is an earlier run left one.
+    bool loaded_from_file() const { return loaded_from_file_.load(); }
     // Items in walk order (ascending attribute names).
     const std::vector<std::pair<std::string, ConfigItem*>>& items() const { return items_; }
     ConfigItem* find_item(std::string_view attribute) const;
@@ -156,6 +158,7 @@ private:
     std::optional<FileStamp> unreadable_;  // the file load() could not read, until a save keeps it aside
 
     std::atomic<bool> stop_requested_{false};
+    std::atomic<bool> loaded_from_file_{false};
     std::thread thread_;
 };
 

@@ -12,6 +12,7 @@
 #include "core/common/device_status.h"
 #include "core/common/my_logger.h"
 #include "core/drive/pri_driver.h"
+#include "core/manager/settings_files.h"
 #include "core/zelvo_worker/zelvo_worker.h"
 
 namespace tarvix {
@@ -101,7 +102,7 @@ std::optional<VmdPoses> vmd_poses_of(std::span<const std::uint8_t> buffer) {
 
 QString export_start_folder(const QString& export_path, const QString& home) {
     if (!export_path.isEmpty() && QFileInfo(export_path).isDir()) return export_path;
-    return QDir(home).filePath(QStringLiteral("Documents"));
+    return documents_folder_of(home);
 }
 
 PoseRecording::PoseRecording(Links links) : l_(std::move(links)) {}

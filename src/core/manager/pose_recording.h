@@ -52,7 +52,7 @@ struct VmdPoses {
 std::optional<VmdPoses> vmd_poses_of(std::span<const std::uint8_t> buffer);
 
 // Where the export dialog opens: `export_path` when it is an existing folder,
-// else the Documents folder below `home`.
+// else the Documents folder below `home` (`home` itself when there is none).
 QString export_start_folder(const QString& export_path, const QString& home);
 
 class PoseRecording {

@@ -20,7 +20,12 @@ bool is_folder(const QString& path) { return !path.isEmpty() && QFileInfo(path).
 
 }  // namespace
 
-QString documents_folder() { return QDir::homePath() + QStringLiteral("/Documents"); }
+QString documents_folder_of(const QString& home) {
+    const QString documents = QDir(home).filePath(QStringLiteral("Documents"));
+    return is_folder(documents) ? documents : home;
+}
+
+QString documents_folder() { return documents_folder_of(QDir::homePath()); }
 
 DialogFolder dialog_start_folder(const QString& remembered, const QString& own_folder) {
     if (is_folder(remembered)) return {remembered, std::nullopt};

@@ -18,7 +18,11 @@ namespace tarvix {
 class Config;
 class ControllerReport;
 
-// "~/Documents" with the user's home folder.
+// The Documents folder below `home` when it exists, else `home` itself (a
+// save dialog given a missing folder would offer its name as the file name).
+// Never created.
+QString documents_folder_of(const QString& home);
+// documents_folder_of the user's home folder.
 QString documents_folder();
 
 struct DialogFolder {

@@ -64,6 +64,9 @@ UiManager::UiManager(MainWindow& main_window, ReadUtil& driver, MySignals& hub, 
       developer_run_(deps.developer_run),
       worker_(&worker_of(driver)),
       guard_(clock_.monotonic) {
+    // Never drawn: hidden, so it maps no window over the form and takes no
+    // click meant for the widgets beneath.
+    hide();
     // The pool of 6 before any step that could submit to it.
     thread_pool_ = std::make_unique<QThreadPool>();
     thread_pool_->setMaxThreadCount(pool_thread_count);
@@ -157,6 +160,15 @@ void UiManager::init_ws_port() {
     port_init = false;
     mf.SwitchButton_17->setChecked(true);  // before the handler exists: no engine call
     connect(mf.SwitchButton_17, &QCheckBox::stateChanged, this, [this](int) { on_change_broadcast(); });
+    // The port field is locked while the server is open, so only an import or
+    // a restore changes the port under it; the 3D preview is told the stored
+    // port, so the server moves there.
+    connect(&cfg_.ws_port, &ConfigItem::valueChanged, this, [this](const ConfigValue& v) {
+        if (!ws_port_open.load() || v.to_int() == ws_open_port_) return;
+        (void)worker_->close_websocket_server();
+        ws_port_open.store(false);
+        on_change_broadcast();
+    });
     on_change_broadcast();
     port_init = true;
 }
@@ -167,6 +179,7 @@ void UiManager::on_change_broadcast() {
         if (worker_->open_websocket_server(port)) {
             logger().info(ws_log_text(QT_TRANSLATE_NOOP("log", "广播端口已启动"), port));
             signals.update_enable(QStringLiteral("lineEdit"), false);
+            ws_open_port_ = port;
             ws_port_open.store(true);
             return;
         }
@@ -176,6 +189,8 @@ void UiManager::on_change_broadcast() {
         mf.SwitchButton_17->blockSignals(true);
         mf.SwitchButton_17->setChecked(false);
         mf.SwitchButton_17->blockSignals(false);
+        // The switch is off: the port can be edited (after a moved server failed, too).
+        signals.update_enable(QStringLiteral("lineEdit"), true);
         ws_port_open.store(false);
         return;
     }

@@ -10,7 +10,7 @@
 //   ...
 //   controller.shut_down();   // after the event loop: queued and running jobs finish
 //
-// Made once by start-up, as a child of the main window; never shown. Its
+// Made once by start-up, as a child of the main window; hidden, never shown. Its
 // slots and every widget change run on the GUI thread. Long actions run on
 // its pool of 6 threads (pool_thread_count); jobs reach widgets only through
 // the hub and the controller's signals, and report their own failures. A
@@ -255,6 +255,7 @@ public:
     // the ControllerFields base's, one copy of each.
     QString default_lang;
     bool port_init = false;
+    int ws_open_port_ = 0;  // the port the engine's websocket server listens on, while open
     QIntValidator* frame_validator = nullptr;  // lineEdit_8's, owned
     QDoubleValidator* offset_validator = nullptr;
     FileDropFrame* file_drop = nullptr;

@@ -349,7 +349,7 @@ MultiSelectionComboBox* MainWindow::set_node_list(QWidget* row, QBoxLayout* layo
 
 void MainWindow::first_run() {
     // A missing data folder is made; a marker that cannot be written is
-    // logged, and start-up goes on (the discovery then runs again next time).
+    // logged, and start-up goes on.
     QDir().mkpath(QStringLiteral("data"));
     QFile marker(QStringLiteral("data/__inited__"));
     if (marker.exists()) return;
@@ -357,6 +357,9 @@ void MainWindow::first_run() {
         logger().warning(QStringLiteral("first run: cannot write data/__inited__: %1").arg(marker.errorString()));
     }
     marker.close();
+    // Settings an earlier run saved: not the first start, whatever became of
+    // the marker, so the mode stays the one the user chose.
+    if (cfg_.loaded_from_file()) return;
     const auto steam = get_steam_install_path();
     if (!steam) {
         logger().warning(QStringLiteral("first run: %1").arg(QString::fromStdString(steam.error().message)));
@@ -391,9 +394,16 @@ void MainWindow::lay_out_mode(const QString& mode) {
 
 void MainWindow::reTranslateUi(bool init) {
     Ui_MainFrame& f = *main_frame;
-    if (cfg_.get(cfg_.use_system_titlebar).to_bool()) self_->setWindowTitle(window_title());
+    // The frame chosen at start, whatever the setting says now.
+    if (system_titlebar_) self_->setWindowTitle(window_title());
     if (!init) {
+        // The refresh pass writes the firmware versions only when they change,
+        // so the form's placeholder must not replace what they show.
+        const QString tracker_versions = f.label_15->text();
+        const QString receiver_version = f.label_133->text();
         f.retranslateUi(main_widget);
+        f.label_15->setText(tracker_versions);
+        f.label_133->setText(receiver_version);
         f.label_45->setText(QString::number(f.horizontalSlider_3->value()));
         f.label_70->setText(QString::number(f.horizontalSlider->value()));
         f.label_150->setText(scaled_label_text(f.horizontalSlider_4->value(), 0.01));

@@ -251,9 +251,16 @@ TEST(VmdPoseBuffer, ConvertsOneFrame) {
 
 TEST(ExportDialog, StartFolderAndFormats) {
     QTemporaryDir dir;
-    EXPECT_EQ(export_start_folder(dir.path(), QStringLiteral("/home/u")), dir.path());
-    EXPECT_EQ(export_start_folder(dir.filePath(QStringLiteral("gone")), QStringLiteral("/home/u")), QStringLiteral("/home/u/Documents"));
-    EXPECT_EQ(export_start_folder(QString(), QStringLiteral("/home/u")), QStringLiteral("/home/u/Documents"));
+    const QString bare_home = dir.filePath(QStringLiteral("bare"));
+    const QString home = dir.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(bare_home));
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/Documents")));
+    EXPECT_EQ(export_start_folder(dir.path(), home), dir.path());
+    EXPECT_EQ(export_start_folder(dir.filePath(QStringLiteral("gone")), home), home + QStringLiteral("/Documents"));
+    EXPECT_EQ(export_start_folder(QString(), home), home + QStringLiteral("/Documents"));
+    // No Documents folder: the home folder, so the dialog offers no such file name.
+    EXPECT_EQ(export_start_folder(QString(), bare_home), bare_home);
+    EXPECT_FALSE(QDir(bare_home + QStringLiteral("/Documents")).exists()) << "never made";
     EXPECT_EQ(export_format(QStringLiteral("fbx6"))->code, 3);
     EXPECT_STREQ(export_format(QStringLiteral("fbx6"))->extension, "fbx");
     EXPECT_EQ(export_format(QStringLiteral("tarv_anim"))->code, -10);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -219,12 +220,40 @@ TEST(DialogFolderTest, RememberedOwnFolderOrDocumentsWithAWarning) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const DialogFolder fallback = dialog_start_folder("", dir.filePath("blocked/anim_data"));
-    EXPECT_EQ(fallback.folder, QDir::homePath() + "/Documents");
+    EXPECT_EQ(fallback.folder, documents_folder());
     ASSERT_TRUE(fallback.warning);
     EXPECT_EQ(*fallback.warning, QStringLiteral("无法创建文件夹：") + dir.filePath("blocked/anim_data"));
 
     EXPECT_EQ(export_start_folder(dir.path()), dir.path());
-    EXPECT_EQ(export_start_folder(dir.filePath("deleted")), QDir::homePath() + "/Documents");
+    EXPECT_EQ(export_start_folder(dir.filePath("deleted")), documents_folder());
+}
+
+TEST(DialogFolderTest, DocumentsOnlyWhereItExistsElseTheHomeFolder) {
+    QTemporaryDir dir;
+    const QString bare = dir.filePath("bare");
+    const QString with_documents = dir.filePath("home");
+    ASSERT_TRUE(QDir().mkpath(bare));
+    ASSERT_TRUE(QDir().mkpath(with_documents + "/Documents"));
+    QFile file_named_documents(dir.filePath("odd/Documents"));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("odd")));
+    ASSERT_TRUE(file_named_documents.open(QIODevice::WriteOnly));
+    file_named_documents.close();
+    const struct {
+        QString home;
+        QString expected;
+    } cases[] = {
+        {with_documents, with_documents + "/Documents"},
+        {bare, bare},
+        {dir.filePath("odd"), dir.filePath("odd")},  // a file is no folder to start in
+    };
+    for (const auto& c : cases) EXPECT_EQ(documents_folder_of(c.home), c.expected) << c.home.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(bare + "/Documents")) << "never made";
+
+    // The user's own home folder goes the same way.
+    const QByteArray old_home = qgetenv("HOME");
+    qputenv("HOME", bare.toUtf8());
+    EXPECT_EQ(export_start_folder(""), bare);
+    qputenv("HOME", old_home);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <optional>
 
 #include "core/platform/host/x11_key_names.h"
@@ -12,6 +14,8 @@
 
 // After the Qt-using helpers: X11 macros break Qt headers.
 #include <X11/X.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 namespace tarvix::platform {
@@ -113,6 +117,112 @@ TEST_F(X11HotkeysTest, RealKeyPressFiresTheAction) {
     other->clear_hotkeys();
     service->shutdown();
     other->shutdown();
+}
+
+// Counts the action's calls and waits for the n-th (under a generous limit).
+struct FireCounter {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int count = 0;
+    GlobalHotkeys::Action action() {
+        return [this] {
+            std::lock_guard lock(mutex);
+            ++count;
+            changed.notify_all();
+        };
+    }
+    bool wait_for(int n) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(20), [&] { return count >= n; });
+    }
+};
+
+// Changes the server's keyboard as a layout switch or a user's xmodmap does.
+class KeyboardMapping {
+public:
+    explicit KeyboardMapping(const QString& display) : d_(XOpenDisplay(display.toLatin1().constData())) {}
+    ~KeyboardMapping() {
+        if (d_ != nullptr) XCloseDisplay(d_);
+    }
+    KeyboardMapping(const KeyboardMapping&) = delete;
+    KeyboardMapping& operator=(const KeyboardMapping&) = delete;
+    bool open() const { return d_ != nullptr; }
+    // Puts the key of `keysym` on the modifier `index` (Mod3MapIndex, ...).
+    bool add_modifier(KeySym keysym, int index) {
+        const KeyCode key = XKeysymToKeycode(d_, keysym);
+        if (key == 0) return false;
+        XModifierKeymap* map = XGetModifierMapping(d_);
+        map = XInsertModifiermapEntry(map, key, index);
+        const int result = XSetModifierMapping(d_, map);
+        XFreeModifiermap(map);
+        XSync(d_, False);
+        return result == MappingSuccess;
+    }
+    // The keys of `a` and `b` give each other's symbols from now on.
+    void swap(KeySym a, KeySym b) {
+        const KeyCode ka = XKeysymToKeycode(d_, a);
+        const KeyCode kb = XKeysymToKeycode(d_, b);
+        KeySym syms_a[] = {b, upper_of(b)};
+        KeySym syms_b[] = {a, upper_of(a)};
+        XChangeKeyboardMapping(d_, ka, 2, syms_a, 1);
+        XChangeKeyboardMapping(d_, kb, 2, syms_b, 1);
+        XSync(d_, False);
+    }
+
+private:
+    static KeySym upper_of(KeySym s) {
+        KeySym lower = 0;
+        KeySym upper = 0;
+        XConvertCase(s, &lower, &upper);
+        return upper;
+    }
+    Display* d_;
+};
+
+TEST_F(X11HotkeysTest, AnyLockModifierOnStillFires) {
+    KeyboardMapping keyboard(server.display());
+    ASSERT_TRUE(keyboard.open());
+    // Scroll Lock is on no modifier of the server's default map; layouts put
+    // it, or a level lock, on Mod3 or Mod5 (here Pause stands for the latter).
+    ASSERT_TRUE(keyboard.add_modifier(XK_Scroll_Lock, Mod3MapIndex));
+    ASSERT_TRUE(keyboard.add_modifier(XK_Pause, Mod5MapIndex));
+    auto service = make_platform_hotkeys();
+    FireCounter fired;
+    auto id = service->add_hotkey({"control", "shift", "K"}, fired.action());
+    ASSERT_TRUE(id) << id.error().describe();
+    service->start_checking();
+    const QStringList presses[] = {
+        {"key", "ctrl+shift+k"},
+        {"keydown", "Scroll_Lock", "key", "ctrl+shift+k", "keyup", "Scroll_Lock"},
+        {"keydown", "Pause", "key", "ctrl+shift+k", "keyup", "Pause"},
+        {"key", "Num_Lock", "keydown", "Scroll_Lock", "keydown", "Pause", "key", "ctrl+shift+k", "keyup", "Pause", "keyup", "Scroll_Lock"},
+    };
+    int n = 0;
+    for (const QStringList& press : presses) {
+        ASSERT_TRUE(server.run("xdotool", press));
+        EXPECT_TRUE(fired.wait_for(++n)) << press.join(' ').toStdString() << ": " << fired.count << " calls";
+    }
+    service->shutdown();
+}
+
+TEST_F(X11HotkeysTest, GrabsFollowAChangedKeyboardMapping) {
+    auto service = make_platform_hotkeys();
+    FireCounter fired;
+    auto id = service->add_hotkey({"control", "shift", "K"}, fired.action());
+    ASSERT_TRUE(id) << id.error().describe();
+    service->start_checking();
+    KeyboardMapping keyboard(server.display());
+    ASSERT_TRUE(keyboard.open());
+    keyboard.swap(XK_k, XK_j);
+    // xdotool types K on the key that gives it now.
+    ASSERT_TRUE(server.run("xdotool", {"key", "ctrl+shift+k"}));
+    EXPECT_TRUE(fired.wait_for(1));
+    service->stop_checking();
+    auto other = make_platform_hotkeys();
+    auto free_again = other->add_hotkey({"control", "shift", "K"}, [] {});
+    EXPECT_TRUE(free_again) << "the moved grab is released too: " << free_again.error().describe();
+    other->shutdown();
+    service->shutdown();
 }
 
 TEST_F(X11HotkeysTest, UnknownNamesAndMissingDisplayAreRefused) {

@@ -18,7 +18,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -26,10 +28,12 @@
 #include "core/common/config.h"
 #include "core/common/my_logger.h"
 #include "core/drive/pri_driver.h"
+#include "core/manager/settings_files.h"
 #include "core/platform/fake_global_hotkeys_test_util.h"
 #include "core/zelvo_worker/sim_test_util.h"
 #include "core/zelvo_worker/zelvo_worker.h"
 #include "ui/common/frameless/_rc/resource.h"
+#include "ui/common/frameless/title_bar.h"
 #include "ui/common/resource.h"
 #include "core/manager/controller_values.h"
 #include "ui/manager/qt_utils.h"
@@ -91,7 +95,7 @@ protected:
             EXPECT_TRUE(cfg.set(cfg.ws_port, free_port()));
             ws_port_chosen = true;
         }
-        window = make_main_window(qApp, trans.get(), {.use_system_titlebar = true, .config = &cfg});
+        window = make_main_window(qApp, trans.get(), {.use_system_titlebar = !frameless, .config = &cfg});
         hub = std::make_unique<MySignals>(window->window(), window->form_objects);
         hub->set_toast_presenter([this](const ToastRequest& r) { toasts.push_back(r); });
         hub->set_language_source([] { return QStringLiteral("zh_CN"); });
@@ -148,6 +152,7 @@ protected:
     std::atomic<double> steady{10.0};
     bool developer_run = false;
     bool with_panels = false;
+    bool frameless = false;
     QStringList player_calls;
     tarvix::testing::ScriptedFinder finder;
     ViewPanel* view_panel = nullptr;
@@ -436,7 +441,7 @@ TEST_F(UiManagerTest, SettingsExportImportAndRestoreThroughTheButtons) {
     next_path = dir.filePath("mine.tarv_setting");
     f().pushButton_34->click();
     ASSERT_EQ(dialog_calls.size(), 1);
-    EXPECT_EQ(dialog_calls[0], "导出设置|" + QDir::homePath() + "/Documents|export tarvix setting (*.tarv_setting)");
+    EXPECT_EQ(dialog_calls[0], "导出设置|" + documents_folder() + "|export tarvix setting (*.tarv_setting)");
     ASSERT_TRUE(QFile::exists(next_path));
 
     f().pushButton_35->click();
@@ -455,13 +460,21 @@ TEST_F(UiManagerTest, SettingsExportImportAndRestoreThroughTheButtons) {
     EXPECT_EQ(f().CompactSpinBox_3->value(), 250);
     EXPECT_DOUBLE_EQ(last_double("zelvo_set_vr_ground_height"), 2.5);
     EXPECT_EQ(cfg.get(cfg.vr_ground_height), ConfigValue(250));
-    ASSERT_TRUE(settle([&] { return toasts.size() == 3; }));
-    EXPECT_EQ(toasts[2].text, "加载设置成功：\n" + next_path);
+    // The restore and the import move the websocket server too, which may
+    // report a port of its own; the settings' reports are these.
+    const auto reports = [&] {
+        std::vector<ToastRequest> out;
+        std::copy_if(toasts.begin(), toasts.end(), std::back_inserter(out),
+                     [](const ToastRequest& t) { return t.title == "Tarvix:[export]"; });
+        return out;
+    };
+    ASSERT_TRUE(settle([&] { return reports().size() == 3; })) << toast_texts().join("\n").toStdString();
+    EXPECT_EQ(reports()[2].text, "加载设置成功：\n" + next_path);
 
     next_path.clear();
     f().pushButton_30->click();
     QCoreApplication::processEvents();
-    EXPECT_EQ(toasts.size(), 3u) << "a cancelled dialog says nothing";
+    EXPECT_EQ(reports().size(), 3u) << "a cancelled dialog says nothing";
 }
 
 TEST_F(UiManagerTest, OfflinePlaybackOfARecordingTheEngineMade) {
@@ -572,6 +585,51 @@ TEST_F(UiManagerTest, TheBroadcastSwitchOpensAndClosesTheEnginesServer) {
     EXPECT_EQ(toasts[0].title, "Tarvix:[websocket]");
     EXPECT_EQ(toasts[0].text, QStringLiteral("websocket 广播端口启动失败:[%1]").arg(taken.serverPort()));
     EXPECT_EQ(toasts[0].preset, ToastPreset::WARNING_DARK);
+}
+
+TEST_F(UiManagerTest, AnImportedOrRestoredPortMovesTheOpenServer) {
+    make();
+    ASSERT_TRUE(controller->ws_port_open.load());
+    const int moved = free_port();
+    ASSERT_NE(moved, cfg.get(cfg.ws_port).to_int());
+    // What an import does: the port changes under the open server, from any thread.
+    std::thread([&] { ASSERT_TRUE(cfg.set(cfg.ws_port, moved)); }).join();
+    ASSERT_TRUE(settle([&] { return tarvix::testing::sim_control().zelvo_sim_websocket_port() == moved; }))
+        << "the server listens on " << tarvix::testing::sim_control().zelvo_sim_websocket_port();
+    EXPECT_TRUE(f().SwitchButton_17->isChecked());
+    EXPECT_TRUE(controller->ws_port_open.load());
+
+    // A port that cannot be had turns the switch off with the usual warning.
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::LocalHost));
+    ASSERT_TRUE(cfg.set(cfg.ws_port, static_cast<int>(taken.serverPort())));
+    ASSERT_TRUE(settle([&] { return !toasts.empty(); }));
+    EXPECT_EQ(toasts[0].text, QStringLiteral("websocket 广播端口启动失败:[%1]").arg(taken.serverPort()));
+    EXPECT_FALSE(f().SwitchButton_17->isChecked());
+    EXPECT_FALSE(controller->ws_port_open.load());
+    EXPECT_TRUE(settle([&] { return f().lineEdit->isEnabled(); })) << "the field is free again for a port of the user's";
+}
+
+TEST_F(UiManagerTest, NothingUndrawnTakesAClickOrMapsAWindow) {
+    frameless = true;
+    make();
+    QMainWindow* top = window->window();
+    top->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+    // A widget shown but never laid out or placed keeps the size Qt gives it first.
+    QStringList unplaced;
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+        if (!w->isWindow() && w->isVisible() && w->geometry() == QRect(0, 0, 100, 30))
+            unplaced << QString::fromLatin1(w->metaObject()->className()) + " " + w->objectName();
+    }
+    EXPECT_TRUE(unplaced.isEmpty()) << unplaced.join(", ").toStdString();
+
+    // A click at the window's top-left corner reaches a drawn widget beneath.
+    QWidget* beneath = top->childAt(QPoint(10, 10));
+    ASSERT_NE(beneath, nullptr);
+    EXPECT_NE(beneath, static_cast<QWidget*>(controller.data()))
+        << beneath->metaObject()->className() << " " << beneath->objectName().toStdString();
+    EXPECT_TRUE(beneath->isVisible());
 }
 
 TEST_F(UiManagerTest, ThePoolRunsSixJobsAtOnceAndShutDownFinishesEveryQueuedJob) {

@@ -18,6 +18,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "core/common/config.h"
 #include "core/common/global_thread.h"
 #include "core/platform/fake_global_hotkeys_test_util.h"
@@ -68,6 +70,18 @@ protected:
     }
     Ui_MainFrame& form() { return *window->main_frame; }
     static QString text(const ConfigValue& v) { return QString::fromStdString(v.text()); }
+    // Steam with SteamVR in the test's folder, where the registry stand-in points.
+    void install_steamvr() {
+        const QString steam = dir.filePath("Steam");
+        ASSERT_TRUE(QDir().mkpath(steam + "/steamapps/common/SteamVR"));
+        QFile registry(dir.filePath("registry.json"));
+        ASSERT_TRUE(registry.open(QIODevice::WriteOnly));
+        registry.write(QStringLiteral(R"({"HKEY_CURRENT_USER": {"Software\\Valve\\Steam": {"values": {"InstallPath": "%1"}}}})")
+                           .arg(steam)
+                           .toUtf8());
+        registry.close();
+        qputenv("TARVIX_REGISTRY_FILE", registry.fileName().toUtf8());
+    }
 
     testing::ScopedFakeHotkeys hotkeys;
     QTemporaryDir dir{QString::fromLocal8Bit(qgetenv("TARVIX_TEST_TMP")) + "/main_window-XXXXXX"};
@@ -325,15 +339,7 @@ TEST_F(MainWindowTest, FirstRunMakesTheDataFolderAndTheMarker) {
 }
 
 TEST_F(MainWindowTest, FirstRunWithSteamVRStartsInVR) {
-    const QString steam = dir.filePath("Steam");
-    ASSERT_TRUE(QDir().mkpath(steam + "/steamapps/common/SteamVR"));
-    QFile registry(dir.filePath("registry.json"));
-    ASSERT_TRUE(registry.open(QIODevice::WriteOnly));
-    registry.write(QStringLiteral(R"({"HKEY_CURRENT_USER": {"Software\\Valve\\Steam": {"values": {"InstallPath": "%1"}}}})")
-                       .arg(steam)
-                       .toUtf8());
-    registry.close();
-    qputenv("TARVIX_REGISTRY_FILE", registry.fileName().toUtf8());
+    install_steamvr();
     make();
     EXPECT_EQ(text(cfg.get(cfg.mode)), "VR");
     EXPECT_TRUE(form().radio_VR->isChecked());
@@ -357,6 +363,39 @@ TEST_F(MainWindowTest, FirstRunGoesOnWhenTheMarkerCannotBeWritten) {
     EXPECT_EQ(w.current_page_index, 0);
 }
 
+TEST_F(MainWindowTest, ALaterStartKeepsTheChosenModeWhateverBecameOfTheMarker) {
+    install_steamvr();
+    // An earlier run of a PC user saved its settings.
+    ASSERT_TRUE(QDir().mkpath("data"));
+    {
+        Config earlier;
+        ASSERT_TRUE(earlier.set(earlier.mode, "PC"));
+        ASSERT_TRUE(earlier.save());
+    }
+    const struct {
+        const char* marker;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"deleted", [] { QFile::remove("data/__inited__"); }},
+        // A link into a folder that does not exist: the marker can never be written.
+        {"unwritable", [] {
+             QFile::remove("data/__inited__");
+             ASSERT_TRUE(QFile::link("missing/folder/__inited__", "data/__inited__"));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.marker);
+        window.reset();
+        c.arrange();
+        cfg.load(QStringLiteral("data/config.json"));
+        ASSERT_TRUE(cfg.loaded_from_file());
+        make();
+        EXPECT_EQ(text(cfg.get(cfg.mode)), "PC");
+        EXPECT_TRUE(form().radio_PC->isChecked());
+        EXPECT_TRUE(form().frame_VR->isHidden());
+    }
+}
+
 TEST_F(MainWindowTest, ReTranslationSetsEveryTextAgain) {
     MainWindow& w = make();
     Ui_MainFrame& f = form();
@@ -364,6 +403,11 @@ TEST_F(MainWindowTest, ReTranslationSetsEveryTextAgain) {
     ASSERT_TRUE(cfg.set(cfg.import_skeleton_info, "model.vrm, 1.70 m"));
     f.pushButton->setText("stale");
     w.window()->setWindowTitle("stale");
+    // What the refresh pass wrote, which it writes again only on a change.
+    f.label_15->setText("V12 / V13");
+    f.label_133->setText("V7");
+    // A changed frame setting takes effect at the next start only.
+    ASSERT_TRUE(cfg.set(cfg.use_system_titlebar, false));
     ASSERT_TRUE(cfg.set(cfg.language, "en_US"));
     EXPECT_EQ(f.ComboBox_2->currentData().toString(), "en_US");
     // The form set its captions again, in the new language.
@@ -375,10 +419,13 @@ TEST_F(MainWindowTest, ReTranslationSetsEveryTextAgain) {
     EXPECT_EQ(f.label_150->text(), "1.00");
     EXPECT_EQ(f.label_11->text(), "model.vrm, 1.70 m");
     EXPECT_EQ(f.label_155->text(), QCoreApplication::translate("MainFrame", "点击设置快捷键"));
+    EXPECT_EQ(f.label_15->text(), "V12 / V13");
+    EXPECT_EQ(f.label_133->text(), "V7");
 
-    // Frameless: no title is set.
+    // Frameless: no title is set, also once the setting asks for the system frame.
     window.reset();
     MainWindow& frameless = make(false);
+    ASSERT_TRUE(cfg.set(cfg.use_system_titlebar, true));
     ASSERT_TRUE(cfg.set(cfg.language, "zh_CN"));
     EXPECT_TRUE(frameless.window()->windowTitle().isEmpty());
 }

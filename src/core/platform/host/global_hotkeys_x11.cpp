@@ -67,6 +67,7 @@ public:
         if (auto started = ensure_thread(); !started) return started.error();
         return on_listener([&]() -> Result<Id> {
             Binding b{next_id_++, keys, combo->modifiers, 0, std::move(on_release), false, false};
+            b.keysym = combo->keysym;
             b.keycode = XKeysymToKeycode(display_, combo->keysym);
             if (b.keycode == 0) {
                 return Error(ErrorKind::invalid_argument,
@@ -162,6 +163,7 @@ private:
         Action action;
         bool grabbed;
         bool pressed;
+        KeySym keysym = 0;  // the key's symbol; its keycode follows the keyboard mapping
     };
 
     bool thread_running() {
@@ -227,7 +229,6 @@ private:
         Bool supported = False;
         // Held keys then repeat presses only, so one hold releases once.
         XkbSetDetectableAutoRepeat(display_, True, &supported);
-        lock_masks_ = find_lock_masks();
         if (checking_flag_) checking_ = true;
         opened.set_value(true);
 
@@ -274,9 +275,13 @@ private:
     }
 
     void handle(const XEvent& event) {
+        if (event.type == MappingNotify) {
+            follow_mapping(event.xmapping);
+            return;
+        }
         if (event.type != KeyPress && event.type != KeyRelease) return;
         const XKeyEvent& key = event.xkey;
-        const unsigned held = key.state & ~(LockMask | lock_masks_.num_lock) & modifier_mask;
+        const unsigned held = key.state & modifier_mask;
         for (auto& [id, b] : bindings_) {
             if (!b.grabbed || b.keycode != key.keycode) continue;
             if (event.type == KeyPress) {
@@ -290,27 +295,41 @@ private:
         }
     }
 
-    struct LockMasks {
-        unsigned num_lock = 0;
-    };
-
-    LockMasks find_lock_masks() {
-        LockMasks masks;
-        XModifierKeymap* map = XGetModifierMapping(display_);
-        if (map == nullptr) return masks;
-        const KeyCode num = XKeysymToKeycode(display_, XK_Num_Lock);
-        for (int mod = 0; mod < 8; ++mod) {
-            for (int k = 0; k < map->max_keypermod; ++k) {
-                if (num != 0 && map->modifiermap[mod * map->max_keypermod + k] == num) masks.num_lock = 1U << mod;
+    // A new keyboard mapping can give a hot key's symbol another key: the
+    // grabs move with it.
+    void follow_mapping(XMappingEvent mapping) {
+        XRefreshKeyboardMapping(&mapping);
+        if (mapping.request != MappingKeyboard) return;
+        for (auto& [id, b] : bindings_) {
+            const bool was_grabbed = b.grabbed;
+            ungrab(b);
+            b.keycode = XKeysymToKeycode(display_, b.keysym);
+            if (!was_grabbed) continue;
+            if (b.keycode == 0) {
+                logger().warning(QStringLiteral("hot key %1: no key of the new keyboard mapping gives it").arg(hotkey_text(b.keys)));
+            } else if (!grab(b)) {
+                logger().warning(QStringLiteral("hot key %1 is taken by another program").arg(hotkey_text(b.keys)));
             }
         }
-        XFreeModifiermap(map);
-        return masks;
     }
 
-    std::array<unsigned, 4> variants(const Binding& b) const {
-        const unsigned num = lock_masks_.num_lock;
-        return {b.modifiers, b.modifiers | LockMask, b.modifiers | num, b.modifiers | LockMask | num};
+    // One grab for every combination of the lock modifiers with the binding's
+    // own: a grab matches its modifiers exactly, and a lock left on (Caps
+    // Lock, Num Lock, Scroll Lock or whatever a layout puts on Mod3 or Mod5)
+    // stays in the state of every key event.
+    static constexpr unsigned lock_bits[] = {LockMask, Mod2Mask, Mod3Mask, Mod5Mask};
+    static constexpr std::size_t variant_count = std::size_t{1} << std::size(lock_bits);
+
+    static std::array<unsigned, variant_count> variants(const Binding& b) {
+        std::array<unsigned, variant_count> out{};
+        for (std::size_t set = 0; set < variant_count; ++set) {
+            unsigned mods = b.modifiers;
+            for (std::size_t bit = 0; bit < std::size(lock_bits); ++bit) {
+                if ((set >> bit & 1U) != 0) mods |= lock_bits[bit];
+            }
+            out[set] = mods;
+        }
+        return out;
     }
 
     bool grab(Binding& b) {
@@ -339,6 +358,7 @@ private:
         b.pressed = false;
     }
 
+    // The modifiers a combination is made of; every other one is a lock.
     static constexpr unsigned modifier_mask = ShiftMask | ControlMask | Mod1Mask | Mod4Mask;
 
     std::mutex mutex_;
@@ -351,7 +371,6 @@ private:
 
     // Listener thread only.
     Display* display_ = nullptr;
-    LockMasks lock_masks_;
     std::map<Id, Binding> bindings_;
     Id next_id_ = 1;
     bool checking_ = false;

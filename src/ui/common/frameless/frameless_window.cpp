@@ -1,6 +1,8 @@
 #include "ui/common/frameless/frameless_window.h"
 
+#include <QEvent>
 #include <QGraphicsDropShadowEffect>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QRegion>
@@ -22,6 +24,12 @@ WindowsFramelessWindow::WindowsFramelessWindow(QWidget* parent, Qt::WindowFlags 
 void WindowsFramelessWindow::_initFrameless() {
     titleBar = new CustomTitleBar(this);
     updateFrameless();
+    // An X11 top-level window shows nothing outside its own rectangle, where
+    // its shadow would lie (a compositing manager draws shadows of its own),
+    // and the effect over the window's native children (the embedded preview,
+    // the guide video) left the screen stale there, composited or not: the
+    // frame is plain on X11.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) return;
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(5);
     setGraphicsEffect(shadow);
@@ -51,6 +59,27 @@ void WindowsFramelessWindow::resizeEvent(QResizeEvent* e) {
         setMask(QRegion(gen_polygon(e->size().width(), e->size().height())));
     }
     QMainWindow::resizeEvent(e);
+}
+
+bool WindowsFramelessWindow::event(QEvent* e) {
+    // Before the window's widgets are painted for this update.
+    if (e->type() == QEvent::UpdateRequest) keep_paintable();
+    return QMainWindow::event(e);
+}
+
+void WindowsFramelessWindow::keep_paintable() {
+    if (graphicsEffect() == nullptr) return;
+    // An effect on the window paints its widgets into a picture of its own;
+    // a child with a native window of its own (an embedded program, a video
+    // surface) is then never brought up to date on the screen, with or
+    // without a compositing manager. The frame goes plain for good: a native
+    // window stays native.
+    for (const QWidget* child : findChildren<QWidget*>()) {
+        if (!child->isWindow() && child->internalWinId() != 0) {
+            setGraphicsEffect(nullptr);  // deletes it
+            return;
+        }
+    }
 }
 
 void WindowsFramelessWindow::enterEvent(QEnterEvent* e) {

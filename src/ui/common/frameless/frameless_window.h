@@ -8,6 +8,11 @@
 // follows the pointer) and, at a left press, from which edges the window
 // system resizes. Nothing resizes a maximised or full-screen window.
 //
+// The shadow is a graphics effect on the window, which Qt cannot keep up to
+// date over a child with a native window of its own: on X11, where the
+// shadow could not show anyway, the window has none; elsewhere it is removed
+// once such a child exists, and the frame stays plain.
+//
 // GUI thread only.
 #pragma once
 
@@ -41,6 +46,7 @@ public:
     CustomTitleBar* titleBar = nullptr;
 
 protected:
+    bool event(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void enterEvent(QEnterEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -62,6 +68,7 @@ protected:
 private:
     void _initFrameless();
     void _initVal();
+    void keep_paintable();
 
     ResizeStarter resize_starter_;
 };

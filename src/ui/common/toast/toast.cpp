@@ -69,8 +69,19 @@ Toast::Toast(QWidget* parent, int duration, int radius, std::optional<QString> h
 
 Toast::~Toast() {
     const auto is_this = [this](const QPointer<Toast>& t) { return t.data() == this; };
-    _p_currently_shown.removeIf(is_this);
+    const bool was_shown = _p_currently_shown.removeIf(is_this) > 0;
     _p_queue.removeIf(is_this);
+    if (!was_shown) return;
+    // Gone without closing (with its parent, say): the stack closes up and the
+    // queue moves on, as after a close. Later, from the event loop, because the
+    // toast's siblings may be on their way out with the same parent.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            _p_update_currently_showing_position_y();
+            _p_show_next_in_queue();
+        },
+        Qt::QueuedConnection);
 }
 
 QPixmap Toast::_p_get_icon_from_enum(ToastIcon enum_icon) {

@@ -76,6 +76,9 @@ ThirdPartyView::ThirdPartyView(QString path, QString title_name, QVBoxLayout* la
       title_name_(std::move(title_name)),
       process_(process ? std::move(process) : make_preview_process()),
       finder_(finder != nullptr ? *finder : platform::window_finder(QGuiApplication::platformName().toStdString())) {
+    // The host draws nothing itself (the preview lives in mdiArea): hidden, so
+    // it covers no part of the embedded preview and takes none of its input.
+    hide();
     mdiArea = new QMdiArea(parent);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
     mdiArea->setBackground(QBrush(QColor(0, 0, 0, 0)));

@@ -1,9 +1,12 @@
 #include "ui/common/frameless/frameless_window.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QGraphicsDropShadowEffect>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QRegion>
+#include <QTest>
 
 #include <gmock/gmock.h>
 #include <optional>
@@ -48,6 +51,31 @@ TEST(FramelessWindow, FrameAfterConstruction) {
     ASSERT_NE(w.titleBar, nullptr);
     EXPECT_EQ(w.titleBar->pos(), QPoint(0, 0));
     EXPECT_EQ(w.titleBar->height(), 32);
+}
+
+TEST(FramelessWindow, TheShadowGivesWayToAChildWithANativeWindow) {
+    Window w;
+    auto* content = new QLabel(QStringLiteral("before"));
+    w.setCentralWidget(content);
+    auto* surface = new QWidget(content);  // where a video or an embedded program goes
+    auto* toast = new QDialog(&w);         // a window of its own, above the frame
+    w.resize(400, 300);
+    w.show();
+    toast->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QGraphicsEffect* shadow = w.graphicsEffect();
+    ASSERT_NE(shadow, nullptr);
+    const auto repainted = [&](const QString& text) {
+        content->setText(text);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
+    repainted(QStringLiteral("again"));
+    EXPECT_EQ(w.graphicsEffect(), shadow) << "no native child: the frame keeps its shadow";
+
+    (void)surface->winId();
+    repainted(QStringLiteral("after"));
+    EXPECT_EQ(w.graphicsEffect(), nullptr) << "the frame goes plain, so the native child is painted";
 }
 
 TEST(FramelessWindow, MaskAndTitleBarFollowTheSize) {

@@ -692,19 +692,30 @@ TEST_F(ToastTest, DozensOfToastsThroughTheQueueLeaveNoneAlive) {
     for (const QPointer<Toast>& t : toasts) EXPECT_TRUE(t.isNull());
 }
 
-TEST_F(ToastTest, ToastsOfAParentThatWentAwayAreDropped) {
+TEST_F(ToastTest, ToastsOfAParentThatWentAwayLeaveNoHoleAndTheQueueMovesOn) {
+    Toast::setPosition(ToastPosition::TOP_MIDDLE);
     auto other = std::make_unique<QWidget>();
-    Toast::setMaximumOnScreen(2);
-    Toast* kept = make(QStringLiteral("kept"), 0);
-    auto* gone = new Toast(other.get(), 0);
-    auto* gone_waiting = new Toast(other.get(), 0);
-    Toast* waiting = make(QStringLiteral("waiting"), 0);
-    for (Toast* t : {kept, gone, gone_waiting, waiting}) t->show();
-    EXPECT_EQ(Toast::getCount(), 4);
-    other.reset();
-    EXPECT_EQ(Toast::getCount(), 2);
     Toast::setMaximumOnScreen(3);
+    Toast* kept = make(QStringLiteral("kept"), 0);
+    Toast* gone = make(QStringLiteral("gone"), 0);
+    gone->setParent(other.get(), gone->windowFlags());
+    Toast* below = make(QStringLiteral("below"), 0);
+    Toast* gone_waiting = make(QStringLiteral("gone waiting"), 0);
+    gone_waiting->setParent(other.get(), gone_waiting->windowFlags());
+    Toast* waiting = make(QStringLiteral("waiting"), 0);
+    for (Toast* t : {kept, gone, below, gone_waiting, waiting}) t->show();
+    clock.advance(300);
+    EXPECT_EQ(Toast::getCount(), 5);
+    ASSERT_EQ(below->pos(), slot(ToastPosition::TOP_MIDDLE, below, 2));
+
+    other.reset();
+    EXPECT_EQ(Toast::getCount(), 3);
+    // No other toast closes: the gone one's slot alone lets the waiting one in.
+    clock.advance(500);
     EXPECT_TRUE(waiting->isVisible());
+    EXPECT_EQ(kept->pos(), slot(ToastPosition::TOP_MIDDLE, kept, 0));
+    EXPECT_EQ(below->pos(), slot(ToastPosition::TOP_MIDDLE, below, 1)) << "the stack closed up";
+    EXPECT_EQ(waiting->pos(), slot(ToastPosition::TOP_MIDDLE, waiting, 2));
 }
 
 }  // namespace
