@@ -368,7 +368,9 @@ TEST_P(ClosedDuringCalibration, EndsAtTheNextWaitAndPublishesNothing) {
     EXPECT_EQ(call_count("zelvo_update_setting"), 0);
     EXPECT_DOUBLE_EQ(settings->get(settings->final_height).to_double(), 175.7);
     float norms[2] = {0, 0};
-    if (c.step < 0) EXPECT_EQ(radio.zelvo_sim_radio_reset_norms(0, norms), 0) << "no orientation reset sent";
+    if (c.step < 0) {
+        EXPECT_EQ(radio.zelvo_sim_radio_reset_norms(0, norms), 0) << "no orientation reset sent";
+    }
     EXPECT_TRUE(logged(QStringLiteral("calibration ended by the close")));
     // Released and closed as after any end.
     EXPECT_EQ(sim.zelvo_sim_get_switch(static_cast<int>(ControlSwitch::SWITCH_PC_FREEZE_POSE)), 0);
