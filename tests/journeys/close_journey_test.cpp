@@ -8,7 +8,9 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "journeys/window_test_util.h"
 
@@ -70,11 +72,32 @@ TEST(Journey, ClosingDuringAFirmwareUpdateEndsAfterTheUpdateWithTheSettingsSaved
 // A sensor calibration started with its button on the configuration page,
 // then the window closed `into` it.
 struct SensorCase {
-    const char* button;     // its text
+    const char* name;
+    int column;             // of the buttons under "跟踪器校准": 0 the gyroscope's, 1 the magnetometer's
     std::chrono::seconds into;
     const char* ended;      // the log line of a calibration ended by the close
     const char* done;       // the log line of one that ran to its end
 };
+
+// The sensor calibration's buttons (their accessible name is their style,
+// not their caption): under the group's title, left to right, the top one of
+// each column.
+std::optional<Widget> sensor_button(const Widgets& all, int column) {
+    const std::vector<Widget> titles = all_of(all, "label", "跟踪器校准");
+    if (titles.empty()) return std::nullopt;
+    const QRect title = titles.front().rect;
+    std::vector<Widget> below;
+    for (const Widget& b : all_of(all, "push button", "round_btn_small"))
+        if (b.rect.top() > title.bottom() && b.rect.top() < title.bottom() + 120) below.push_back(b);
+    std::sort(below.begin(), below.end(), [](const Widget& a, const Widget& b) {
+        return a.rect.left() != b.rect.left() ? a.rect.left() < b.rect.left() : a.rect.top() < b.rect.top();
+    });
+    std::vector<Widget> columns;
+    for (const Widget& b : below)
+        if (columns.empty() || b.rect.left() > columns.back().rect.right()) columns.push_back(b);
+    if (static_cast<std::size_t>(column) >= columns.size()) return std::nullopt;
+    return columns[static_cast<std::size_t>(column)];
+}
 
 void close_during_sensor_calibration(const SensorCase& c) {
     AudioSink audio;
@@ -88,10 +111,11 @@ void close_during_sensor_calibration(const SensorCase& c) {
     ASSERT_TRUE(wait_until([&] { return live_places(s).size() == 8; }, 30s)) << "eight trackers stream";
     ASSERT_TRUE(change_a_setting(s));
     ASSERT_TRUE(s.open_page(3));
-    const auto button = s.wait_for([&](const Widget& w) { return w.role == "push button" && w.name == c.button && w.enabled; });
-    ASSERT_TRUE(button) << c.button;
+    std::optional<Widget> button;
+    ASSERT_TRUE(wait_until([&] { button = sensor_button(s.widgets(), c.column); return button && button->enabled; }, 15s))
+        << c.name;
     click_at(s.desktop, button->centre());
-    ASSERT_TRUE(s.wait_for([&](const Widget& w) { return w.role == "push button" && w.name == c.button && !w.enabled; }, 10s))
+    ASSERT_TRUE(wait_until([&] { button = sensor_button(s.widgets(), c.column); return button && !button->enabled; }, 10s))
         << "the calibration runs";
     QThread::sleep(static_cast<unsigned long>(c.into.count()));
     s.desktop.screenshot(QStringLiteral("close_during_%1").arg(c.into.count()));
@@ -100,7 +124,7 @@ void close_during_sensor_calibration(const SensorCase& c) {
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(s.run->close_and_wait(20s), 0) << "ends by itself with exit code 0";
-    std::printf("closed during the %s: the process ended %.1f s after the close\n", c.button, timer.elapsed() / 1000.0);
+    std::printf("closed during the %s: the process ended %.1f s after the close\n", c.name, timer.elapsed() / 1000.0);
     const QString log = s.run->log_text();
     EXPECT_FALSE(log.contains("音频设备初始化失败")) << "the prompts play on the audio device";
     EXPECT_TRUE(log.contains(c.ended)) << log.toStdString();
@@ -110,11 +134,12 @@ void close_during_sensor_calibration(const SensorCase& c) {
 
 TEST(Journey, ClosingDuringTheMagnetometerCalibrationEndsItAndUploadsNothing) {
     // In the collection: after the placement (6 s), the checks and the start prompt.
-    close_during_sensor_calibration({"磁场校准", 15s, "magnetometer calibration ended by the close", "磁场校准完成"});
+    close_during_sensor_calibration(
+        {"magnetometer calibration", 1, 15s, "magnetometer calibration ended by the close", "磁场校准完成"});
 }
 
 TEST(Journey, ClosingDuringTheGyroscopeCalibrationEndsItAndSendsNothing) {
-    close_during_sensor_calibration({"陀螺仪校准", 4s, "gyroscope calibration ended by the close", "陀螺仪校准完成"});
+    close_during_sensor_calibration({"gyroscope calibration", 0, 4s, "gyroscope calibration ended by the close", "陀螺仪校准完成"});
 }
 
 }  // namespace
