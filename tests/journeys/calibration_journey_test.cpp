@@ -112,6 +112,7 @@ protected:
         prepare_settings(work, settings);
         if (HasFatalFailure()) return;
         run = std::make_unique<ProgramRun>(desktop, work);
+        for (auto it = env.constBegin(); it != env.constEnd(); ++it) run->set_env(it.key(), it.value());
         ASSERT_TRUE(run->start());
         ASSERT_FALSE(run->wait_for_window().isEmpty()) << "the main window appears";
         ASSERT_TRUE(connected(*run)) << "the program connects to the receiver it finds";
@@ -201,6 +202,7 @@ protected:
     Desktop desktop;
     QTemporaryDir tmp;
     QString work;
+    QHash<QString, QString> env;  // for the program, on top of the journey's own
     std::unique_ptr<ProgramRun> run;
     qsizetype log_mark = 0;
     std::vector<int> steps;
@@ -322,6 +324,77 @@ TEST_F(CalibrationJourney, VrAdvancedCalibrationWithTheHeadsetThenTheHeadingCali
     const auto height = saved_setting(work, "sk", "final_height");
     ASSERT_TRUE(height);
     EXPECT_DOUBLE_EQ(height->to_double(), 175.09) << "eye height 1.66 m: the saved body height";
+}
+
+// The window closed while a calibration runs, with a real audio device so
+// that the voice prompts play: the process ends within seconds with exit
+// code 0, the settings saved whole with the change made before the close,
+// and nothing of the calibration published.
+class ClosingDuringACalibration : public CalibrationJourney {
+protected:
+    void start_with_audio(const ConfigMap& settings) {
+        ASSERT_TRUE(audio.ok()) << "a PulseAudio server with a null sink";
+        env.insert("PULSE_SERVER", audio.server());
+        start(settings);
+    }
+    // A setting changed before the close: the imported skeleton.
+    void change_a_setting() {
+        ASSERT_EQ(sim(QStringLiteral("inject_ws_message ") + kSkeletonUpdate), "ok");
+        ASSERT_TRUE(wait_until([&] { return run->log_text().contains("检测到新的骨架信息"); }, std::chrono::seconds(10)));
+    }
+    void close_and_check(const char* name, const char* ended_line) {
+        const QString before = run->log_text();
+        EXPECT_FALSE(before.contains("音频设备初始化失败")) << "the prompts play on the audio device";
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(run->close_and_wait(std::chrono::seconds(20)), 0) << "ends by itself with exit code 0";
+        std::printf("%s: the process ended %.1f s after the close\n", name, timer.elapsed() / 1000.0);
+        const QString log = run->log_text().mid(log_mark);
+        EXPECT_TRUE(log.contains(ended_line)) << "the close ended the calibration: " << log.toStdString();
+        const auto skeleton = saved_setting(work, "usk", "import_skeleton_info");
+        ASSERT_TRUE(skeleton) << "the settings file is whole";
+        EXPECT_TRUE(skeleton->is_text() && !skeleton->text().empty()) << "the change before the close is saved";
+    }
+    AudioSink audio;
+};
+
+TEST_F(ClosingDuringACalibration, ClosedThreeSecondsIntoTheAPoseWhileThePromptsPlay) {
+    start_with_audio(base_settings("PC"));
+    if (HasFatalFailure()) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+    change_a_setting();
+    if (HasFatalFailure()) return;
+    log_mark = run->log_text().size();
+    key("ctrl+shift+F9");
+    ASSERT_TRUE(wait_until([&] { return run->log_text().mid(log_mark).contains("calibration guide step 0"); },
+                           std::chrono::seconds(15)));
+    ASSERT_EQ(sim("wearer_set_pose 1"), "ok");
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    ASSERT_EQ(count("zelvo_update_setting"), 0) << "still calibrating";
+    close_and_check("closed in the A pose", "calibration ended by the close");
+    EXPECT_FALSE(run->log_text().mid(log_mark).contains("校准完成")) << "nothing published";
+}
+
+TEST_F(ClosingDuringACalibration, ClosedDuringTheHeadingCalibration) {
+    start_with_audio(base_settings("VR"));
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(sim("set_vr_status 1 1 0"), "ok");
+    ASSERT_EQ(sim("wearer_set_headset 1 1.66 0.9 0"), "ok");
+    std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+    log_mark = run->log_text().size();
+    key("ctrl+shift+F9");
+    ASSERT_TRUE(follow_guide(std::chrono::seconds(90)).contains("校准完成")) << "the body calibration the heading one needs";
+    change_a_setting();
+    if (HasFatalFailure()) return;
+    const long long heading_calls = count("zelvo_update_head_angle_calibration");
+    log_mark = run->log_text().size();
+    key("ctrl+shift+F11");
+    ASSERT_TRUE(wait_until([&] { return run->log_text().mid(log_mark).contains("请勿侧歪"); }, std::chrono::seconds(10)));
+    ASSERT_EQ(sim("wearer_set_pose 6"), "ok");
+    // Inside the stance hint's three seconds.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    ASSERT_EQ(count("zelvo_update_head_angle_calibration"), heading_calls) << "still calibrating";
+    close_and_check("closed in the heading calibration", "heading calibration ended by the close");
 }
 
 // The centres of the blobs of `colour` in the left third of a screenshot

@@ -1,6 +1,18 @@
-// Journey: the window is closed while a long job runs (a firmware update of
-// every tracker, a body calibration). The window goes, the job runs to its
-// end, then the process ends with exit code 0 and the settings saved.
+// Journeys: the window is closed while a long job runs. A firmware update of
+// every tracker runs to its end (a half-written tracker is worse than a late
+// exit), then the process ends with exit code 0 and the settings saved. The
+// magnetometer and the gyroscope calibration, with a real audio device for
+// their prompts, are to end at the close: the process ends within seconds,
+// the settings saved, nothing uploaded (disabled below: not finished). The
+// closes during a body and a heading calibration are calibration journeys.
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <optional>
+
 #include "journeys/window_test_util.h"
 
 namespace tarvix::journey {
@@ -9,12 +21,10 @@ namespace {
 using namespace std::chrono_literals;
 
 // A change to the settings just before the close, so the saved file shows it.
-const char* const kSkeleton =
-    R"({"tag":"skeleton_update","root":[0,1.0,0],"spine":[0,1.1,0],"chest":[[0,1.25,0],[0,1.35,0]],)"
-    R"("neck":[0,1.5,0],"head":[0,1.63,0],"left_legs":[[0.1,0.9,0],[0.1,0.5,0],[0.1,0.1,0]],)"
-    R"("right_legs":[[-0.1,0.9,0],[-0.1,0.5,0],[-0.1,0.1,0]],)"
-    R"("left_arms":[[0.05,1.45,0],[0.2,1.45,0],[0.45,1.45,0],[0.7,1.45,0]],)"
-    R"("right_arms":[[-0.05,1.45,0],[-0.2,1.45,0],[-0.45,1.45,0],[-0.7,1.45,0]]})";
+bool change_a_setting(Session& s) {
+    return s.run->simctl(QStringLiteral("inject_ws_message ") + kSkeletonUpdate).out == "ok" &&
+           wait_until([&] { return s.run->log_text().contains("检测到新的骨架信息"); }, 10s);
+}
 
 bool skeleton_saved(const QString& work) {
     const auto saved = read_settings(work);
@@ -45,16 +55,99 @@ TEST(Journey, ClosingDuringAFirmwareUpdateEndsAfterTheUpdateWithTheSettingsSaved
     click_at(s.desktop, at);
     // Running: the button is disabled until the job ends.
     ASSERT_TRUE(wait_until([&] { const auto b = update_button(); return b && !b->enabled; }, 10s)) << "the update runs";
-    ASSERT_EQ(s.run->simctl(QStringLiteral("inject_ws_message ") + kSkeleton).out, "ok");
-    ASSERT_TRUE(wait_until([&] { return s.run->log_text().contains("检测到新的骨架信息"); }, 10s));
+    ASSERT_TRUE(change_a_setting(s));
     ASSERT_TRUE(s.run->simctl("radio_verified_segments 0").out.section(' ', 1).toInt() < 20) << "still in its first part";
     s.desktop.screenshot("close_during_firmware_update");
 
     ASSERT_FALSE(s.run->log_text().contains("固件更新成功"));
+    QElapsedTimer timer;
+    timer.start();
     EXPECT_EQ(s.run->close_and_wait(180s), 0) << "ends normally once the update is done";
+    std::printf("closed during a firmware update: the process ended %.1f s after the close\n", timer.elapsed() / 1000.0);
     const QString log = s.run->log_text();
     EXPECT_TRUE(log.contains("固件更新成功")) << "the update ran to its end";
+    EXPECT_TRUE(log.contains("finishing the firmware update before the program exits")) << "and the log says why it waits";
     EXPECT_TRUE(skeleton_saved(s.work)) << "the settings were saved";
+}
+
+// A sensor calibration started with its button on the configuration page,
+// then the window closed `into` it.
+struct SensorCase {
+    const char* name;
+    int column;             // of the buttons under "跟踪器校准": 0 the gyroscope's, 1 the magnetometer's
+    std::chrono::seconds into;
+    const char* ended;      // the log line of a calibration ended by the close
+    const char* done;       // the log line of one that ran to its end
+};
+
+// The sensor calibration's buttons (their accessible name is their style,
+// not their caption, and the group titles all share one): the first row that
+// holds only such buttons of the wide "small" size, left to right.
+std::optional<Widget> sensor_button(const Widgets& all, int column) {
+    std::map<int, std::vector<Widget>> rows;
+    for (const Widget& b : all_of(all, "push button", "round_btn_small")) rows[b.rect.top()].push_back(b);
+    for (auto& [top, row] : rows) {
+        const bool wide = row.size() >= 2 && std::all_of(row.begin(), row.end(), [](const Widget& b) { return b.rect.width() >= 100; });
+        if (!wide) continue;
+        std::sort(row.begin(), row.end(), [](const Widget& a, const Widget& b) { return a.rect.left() < b.rect.left(); });
+        if (static_cast<std::size_t>(column) < row.size()) return row[static_cast<std::size_t>(column)];
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void close_during_sensor_calibration(const SensorCase& c) {
+    AudioSink audio;
+    ASSERT_TRUE(audio.ok()) << "a PulseAudio server with a null sink";
+    Session s;
+    s.env.insert("PULSE_SERVER", audio.server());
+    ASSERT_TRUE(s.start());
+    ASSERT_TRUE(wait_connected(s));
+    // The box takes eight trackers at most.
+    ASSERT_EQ(s.run->simctl("set_trackers 0xff").out, "ok");
+    ASSERT_TRUE(wait_until([&] { return live_places(s).size() == 8; }, 30s)) << "eight trackers stream";
+    ASSERT_TRUE(change_a_setting(s));
+    ASSERT_TRUE(s.open_page(3));
+    std::optional<Widget> button;
+    const bool offered = wait_until([&] { button = sensor_button(s.widgets(), c.column); return button && button->enabled; }, 15s);
+    if (!offered) {
+        s.desktop.screenshot(QStringLiteral("close_sensor_page"));
+        for (const Widget& w : s.widgets())
+            if (w.name.contains("校准") || w.name == "round_btn_small")
+                std::printf("seen: %s '%s' %d,%d %dx%d %s\n", qPrintable(w.role), qPrintable(w.name), w.rect.x(), w.rect.y(),
+                            w.rect.width(), w.rect.height(), w.enabled ? "enabled" : "disabled");
+    }
+    ASSERT_TRUE(offered) << c.name;
+    click_at(s.desktop, button->centre());
+    ASSERT_TRUE(wait_until([&] { button = sensor_button(s.widgets(), c.column); return button && !button->enabled; }, 10s))
+        << "the calibration runs";
+    QThread::sleep(static_cast<unsigned long>(c.into.count()));
+    s.desktop.screenshot(QStringLiteral("close_during_%1").arg(c.into.count()));
+    ASSERT_FALSE(s.run->log_text().contains(c.done)) << "still calibrating";
+
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(s.run->close_and_wait(20s), 0) << "ends by itself with exit code 0";
+    std::printf("closed during the %s: the process ended %.1f s after the close\n", c.name, timer.elapsed() / 1000.0);
+    const QString log = s.run->log_text();
+    EXPECT_FALSE(log.contains("音频设备初始化失败")) << "the prompts play on the audio device";
+    EXPECT_TRUE(log.contains(c.ended)) << log.toStdString();
+    EXPECT_FALSE(log.contains(c.done)) << "nothing uploaded";
+    EXPECT_TRUE(skeleton_saved(s.work)) << "the settings file is whole, with the change before the close";
+}
+
+// Not finished: the click on the button found does not start the job yet
+// (the journey stops at "the calibration runs"); the close during these
+// calibrations is pinned by the unit tests of mag_calibration and
+// gyro_calibration meanwhile.
+TEST(Journey, DISABLED_ClosingDuringTheMagnetometerCalibrationEndsItAndUploadsNothing) {
+    // In the collection: after the placement (6 s), the checks and the start prompt.
+    close_during_sensor_calibration(
+        {"magnetometer calibration", 1, 15s, "magnetometer calibration ended by the close", "磁场校准完成"});
+}
+
+TEST(Journey, DISABLED_ClosingDuringTheGyroscopeCalibrationEndsItAndSendsNothing) {
+    close_during_sensor_calibration({"gyroscope calibration", 0, 4s, "gyroscope calibration ended by the close", "陀螺仪校准完成"});
 }
 
 }  // namespace

@@ -138,6 +138,43 @@ Desktop::~Desktop() {
     }
 }
 
+AudioSink::AudioSink() {
+    if (!runtime_.isValid()) return;
+    QFile::setPermissions(runtime_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Nothing of the machine's own sound set-up: no default script, no
+    // configuration or cookie from the home folder, no D-Bus.
+    QProcessEnvironment env;
+    env.insert("PATH", QProcessEnvironment::systemEnvironment().value("PATH"));
+    for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "PULSE_RUNTIME_PATH", "XDG_CONFIG_HOME"})
+        env.insert(name, runtime_.path());
+    daemon_.setProcessEnvironment(env);
+    daemon_.setStandardOutputFile(runtime_.filePath("pulseaudio.log"));
+    daemon_.setStandardErrorFile(runtime_.filePath("pulseaudio.log"));
+    daemon_.start(QStringLiteral("pulseaudio"),
+                  {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--disable-shm=yes",
+                   "--log-target=stderr", "-L", "module-null-sink sink_name=journey",
+                   "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + runtime_.filePath("native")});
+    if (!daemon_.waitForStarted(10000)) return;
+    QProcessEnvironment client = QProcessEnvironment::systemEnvironment();
+    client.insert("PULSE_SERVER", server());
+    ok_ = wait_until(
+        [&] {
+            QProcess p;
+            p.setProcessEnvironment(client);
+            p.start(QStringLiteral("pactl"), {"list", "short", "sinks"});
+            return p.waitForFinished(5000) && p.exitCode() == 0 && p.readAllStandardOutput().contains("journey");
+        },
+        std::chrono::seconds(20));
+}
+
+AudioSink::~AudioSink() {
+    daemon_.terminate();
+    if (!daemon_.waitForFinished(3000)) {
+        daemon_.kill();
+        daemon_.waitForFinished();
+    }
+}
+
 QString Desktop::screenshot(const QString& name) const {
     const QString dir = QStringLiteral(TARVIX_BINARY_DIR "/artefacts/journeys");
     QDir().mkpath(dir);

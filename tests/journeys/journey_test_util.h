@@ -40,6 +40,23 @@ private:
     bool ok_ = false;
 };
 
+// A PulseAudio server of the journey's own, in a runtime folder of its own,
+// with a null sink as its one audio device: the program's voice prompts play
+// (in real time, to nowhere) as on a machine with a sound card. Give the
+// program `server()` as PULSE_SERVER.
+class AudioSink {
+public:
+    AudioSink();
+    ~AudioSink();
+    bool ok() const { return ok_; }
+    QString server() const { return QStringLiteral("unix:") + runtime_.filePath("native"); }
+
+private:
+    QTemporaryDir runtime_;
+    QProcess daemon_;
+    bool ok_ = false;
+};
+
 struct Outcome {
     QString out;
     int exit_code = -1;
@@ -81,6 +98,16 @@ private:
     QString window_;
     QHash<QString, QString> extra_env_;
 };
+
+// A skeleton update as a client sends it over the WebSocket (simctl
+// inject_ws_message): the program imports it into the setting
+// usk/import_skeleton_info, a change a journey can look for in the saved file.
+inline constexpr const char* kSkeletonUpdate =
+    R"({"tag":"skeleton_update","root":[0,1.0,0],"spine":[0,1.1,0],"chest":[[0,1.25,0],[0,1.35,0]],)"
+    R"("neck":[0,1.5,0],"head":[0,1.63,0],"left_legs":[[0.1,0.9,0],[0.1,0.5,0],[0.1,0.1,0]],)"
+    R"("right_legs":[[-0.1,0.9,0],[-0.1,0.5,0],[-0.1,0.1,0]],)"
+    R"("left_arms":[[0.05,1.45,0],[0.2,1.45,0],[0.45,1.45,0],[0.7,1.45,0]],)"
+    R"("right_arms":[[-0.05,1.45,0],[-0.2,1.45,0],[-0.45,1.45,0],[-0.7,1.45,0]]})";
 
 // A working folder holding only the shipped data/ of the build's prepared one.
 QString fresh_working_folder(QTemporaryDir& under);

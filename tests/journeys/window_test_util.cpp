@@ -75,6 +75,7 @@ bool Session::start(std::chrono::seconds timeout) {
     // The interface in its source language, whatever the machine's locale.
     run->set_env("LANG", "zh_CN.UTF-8");
     run->set_env("LC_ALL", "");
+    for (auto it = env.constBegin(); it != env.constEnd(); ++it) run->set_env(it.key(), it.value());
     if (!run->start()) return false;
     return !run->wait_for_window(timeout).isEmpty();
 }

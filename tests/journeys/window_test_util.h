@@ -48,6 +48,7 @@ struct Session {
     QTemporaryDir tmp;
     QString work = fresh_working_folder(tmp);
     std::optional<ProgramRun> run;
+    QHash<QString, QString> env;  // for the program, set before start()
 
     // Starts the program (Chinese texts) and waits for its window.
     bool start(std::chrono::seconds timeout = std::chrono::seconds(40));

@@ -75,6 +75,8 @@ void TarvConfig::start_settings_thread(const std::atomic<bool>& run_flag) {
 }
 
 void TarvConfig::wait_settings_thread() {
+    finish_requested_ = true;
+    if (thread_.joinable()) clock_.interrupt();
     if (thread_.joinable()) thread_.join();
 }
 
@@ -302,7 +304,9 @@ void TarvConfig::act_on(const std::set<QString>& groups, const Callback& callbac
 void TarvConfig::update_async(const std::atomic<bool>* run_flag) {
     long cnt = 0;
     double wait_ended = clock_.now();
-    while (run_flag->load() && !stop_requested_.load()) {
+    // After the close the thread keeps saving (the pools may still change
+    // settings) until it is told to finish.
+    while (!stop_requested_.load() && (run_flag->load() || !finish_requested_.load())) {
         // 20 ticks a second; missed ticks are not made up.
         const double next = wait_ended + 0.05;
         if (clock_.now() < next) clock_.sleep_until(next);
@@ -316,7 +320,8 @@ void TarvConfig::update_async(const std::atomic<bool>* run_flag) {
             if (!need_update_ || !(clock_.now() - last_update_ts_ > 0.1)) continue;
             need_update_ = false;
             groups.swap(updated_groups_);
-            callback = callback_;
+            // The engine and the pose manager are past needing a change once the program is closing.
+            if (run_flag->load()) callback = callback_;
         }
         act_on(groups, callback);
     }

@@ -7,7 +7,9 @@
 // "skeleton" (group sk), "param" (capP_o, capP_d, capP_u) and "pc_vr" (pc, vr),
 // each at most once and in this order, then saves the settings file. So a
 // burst of changes settles once, 0.1 to 0.25 s after its last change. When the
-// run flag clears, the thread saves a change still waiting and ends.
+// run flag clears the callback is no longer called, but the thread goes on
+// saving until wait_settings_thread ends it with a last save: the jobs still
+// draining after the close may change settings too.
 //
 // The callback runs on the settings thread. An error in it, or in a save, is
 // logged and the thread carries on.
@@ -71,10 +73,13 @@ public:
     TarvConfig(const TarvConfig&) = delete;
     TarvConfig& operator=(const TarvConfig&) = delete;
 
-    // Starts the settings thread (`async_update`); it ends at the first tick
-    // that sees `run_flag` false. Call once, after the items exist.
+    // Starts the settings thread (`async_update`); it runs until `run_flag`
+    // is false and wait_settings_thread has been called. Call once, after the
+    // items exist.
     void start_settings_thread(const std::atomic<bool>& run_flag);
-    // Waits for the settings thread to end (after the run flag has cleared).
+    // Ends the settings thread (after the run flag has cleared) and waits for
+    // it; its last save comes now. Call once every job that may still change
+    // a setting has finished.
     void wait_settings_thread();
 
     ConfigValue get(const ConfigItem& item) const { return item.value(); }
@@ -159,6 +164,7 @@ private:
 
     std::atomic<bool> stop_requested_{false};
     std::atomic<bool> loaded_from_file_{false};
+    std::atomic<bool> finish_requested_{false};  // wait_settings_thread: end once the run flag is down
     std::thread thread_;
 };
 

@@ -67,9 +67,18 @@ Result<void> run_gyro_calibration(const GyroCalibrationIo& io) {
     if (!alive) return alive.error();
     io.notice(tr_log(QT_TRANSLATE_NOOP("log", "开始校准，请静止放置所有连接的跟踪器，耗时大约8秒，数据采集期间发生移动或者震动将会导致校准失败！")),
               Level::info, 8000);
-    io.sleep(2.0);
+    const auto on = [&] { return !io.running || io.running(); };
+    const auto wait = [&](double seconds) {
+        if (on()) io.sleep(seconds);
+        return on();
+    };
+    const auto closed = [&]() -> Result<void> {
+        io.log_warning(QStringLiteral("[sensor_calibrate] gyroscope calibration ended by the close: nothing sent"));
+        return {};
+    };
+    if (!wait(2.0)) return closed();
     io.notice(tr_log(QT_TRANSLATE_NOOP("log", "开始数据采集，大约需要6秒！")), Level::info, 6000);
-    io.sleep(6.0);
+    if (!wait(6.0)) return closed();
 
     std::vector<HistArray> gyro, acc;
     for (const int node : *alive) {
@@ -102,6 +111,7 @@ Result<void> run_gyro_calibration(const GyroCalibrationIo& io) {
         out_offsets.emplace_back(node, std::vector<double>(bias.begin(), bias.end()));
     }
 
+    if (!on()) return closed();
     auto sent = io.send_gyro_offsets(out_offsets);
     if (!sent) return sent.error();
     if (!sent->failed_nodes.empty()) {

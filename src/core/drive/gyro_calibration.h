@@ -27,6 +27,9 @@ struct GyroCalibrationIo {
     // A toast with its log line (title "sensor_calibrate"); text translated.
     std::function<void(const QString& text, Level level, int duration_ms)> notice;
     std::function<void(const QString& line)> log_warning;
+    // False once the program is closing: the job ends at its next wait,
+    // sending nothing. Empty: always running.
+    std::function<bool()> running;
 };
 
 inline constexpr int kGyroHistoryRows = 350;

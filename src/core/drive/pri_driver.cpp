@@ -51,6 +51,17 @@ DriverClock system_driver_clock() {
     };
 }
 
+DriverClock closing_aware(DriverClock clock, const std::atomic<bool>& run_flag) {
+    clock.sleep = [sleep = clock.sleep, flag = &run_flag](double seconds) {
+        while (seconds > 0 && flag->load()) {
+            const double slice = std::min(seconds, 0.05);
+            sleep(slice);
+            seconds -= slice;
+        }
+    };
+    return clock;
+}
+
 FrameRateClock::FrameRateClock(int rate, const DriverClock& clock)
     : clock_(clock), period_(std::floor(1000.0 / rate) / 1000.0), last_(clock.monotonic()) {}
 

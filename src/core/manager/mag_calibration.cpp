@@ -150,6 +150,16 @@ std::vector<QString> mag_step_texts(bool simple) {
 Result<void> run_mag_calibration(const MagCalibrationIo& io, bool simple) {
     MagnetGuide& guide = *io.guide;
     const auto notice = [&](const char* source, MsgLevel level) { io.notice(kTitle, tr_log(source), level, {}); };
+    // Sleeps unless the program is closing; whether it still runs afterwards.
+    const auto on = [&] { return !io.running || io.running(); };
+    const auto wait = [&](double seconds) {
+        if (on()) io.sleep(seconds);
+        return on();
+    };
+    const auto closed = [&]() -> Result<void> {
+        io.log_info(QStringLiteral("magnetometer calibration ended by the close: nothing uploaded"));
+        return {};
+    };
 
     TARVIX_TRY(const std::vector<int> alive_nodes, io.get_alive_nodes());
     if (alive_nodes.size() > static_cast<std::size_t>(kMaxBoxTrackers)) {
@@ -161,7 +171,7 @@ Result<void> run_mag_calibration(const MagCalibrationIo& io, bool simple) {
     GuideShown shown(guide);
     guide.update_progress_bar(0.0);
     guide.update_cali_info(tr_log(text::placement));
-    io.sleep(6.0);
+    if (!wait(6.0)) return closed();
     guide.change_video_state(1);
 
     // Every tracker lies the same way up: their gravity readings agree.
@@ -175,7 +185,7 @@ Result<void> run_mag_calibration(const MagCalibrationIo& io, bool simple) {
         if (acc_orientation_deviation(means) <= kOrientationTolerance) break;
         guide.update_cali_info(tr_log(text::mismatch) + QStringLiteral(" [") + QString::number(kOrientationChecks - i) +
                                QStringLiteral("]S"));
-        io.sleep(1.0);
+        if (!wait(1.0)) return closed();
         if (i == kOrientationChecks - 1) {
             notice(text::orientation_failed, MsgLevel::Warn);
             shown.hide();
@@ -210,7 +220,7 @@ Result<void> run_mag_calibration(const MagCalibrationIo& io, bool simple) {
     }
 
     guide.update_cali_info(tr_log(simple ? text::intro_simple : text::intro_full));
-    io.sleep(2.0);
+    if (!wait(2.0)) return closed();
     const std::vector<QString> msg = mag_step_texts(simple);
 
     bool step_voice = false;
@@ -220,7 +230,8 @@ Result<void> run_mag_calibration(const MagCalibrationIo& io, bool simple) {
         if (io.exists(start)) {
             io.voice->load(start);
             io.voice->play();
-            for (int polls = 0; polls < kMaxPromptPolls && io.voice->playing(); ++polls) io.sleep(0.1);
+            for (int polls = 0; polls < kMaxPromptPolls && io.voice->playing(); ++polls)
+                if (!wait(0.1)) return closed();
         } else {
             io.log_debug(QStringLiteral("voice prompt missing: ") + start);
         }
@@ -240,7 +251,7 @@ Result<void> run_mag_calibration(const MagCalibrationIo& io, bool simple) {
             guide.update_cali_info(instruction + QLatin1Char('\n') + tr_log(text::remaining) + QStringLiteral(":[") +
                                    QString::number(sec) + QStringLiteral("] S"));
             for (int j = 0; j < kTicksPerSecond; ++j) {
-                io.sleep(1.0 / kTicksPerSecond);
+                if (!wait(1.0 / kTicksPerSecond)) return closed();
                 guide.update_progress_bar(((kStepSeconds - sec) * kTicksPerSecond + j) /
                                           static_cast<double>(kStepSeconds * kTicksPerSecond));
             }
@@ -288,6 +299,7 @@ Result<void> run_mag_calibration(const MagCalibrationIo& io, bool simple) {
         return {};
     }
 
+    if (!on()) return closed();
     TARVIX_TRY(const NodesResult sent, io.send_mag_offsets(out_mag_offsets, out_mag_scales));
     if (!sent.failed_nodes.empty()) {
         notice(text::upload_failed, MsgLevel::Warn);

@@ -53,6 +53,9 @@ struct MagCalibrationIo {
         send_mag_offsets;
     std::function<void(double seconds)> sleep;
     std::function<double()> now;  // wall clock, seconds: the collection's length
+    // False once the program is closing: the job ends at its next wait,
+    // uploading nothing. Empty: always running.
+    std::function<bool()> running;
     // A toast with its log line; default duration.
     std::function<void(const QString& title, const QString& text, MsgLevel level, const QString& help_link)> notice;
     MagnetGuide* guide = nullptr;

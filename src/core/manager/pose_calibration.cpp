@@ -251,6 +251,7 @@ void BodyCalibration::pose_calibrate_async(int mode) {
     try {
         const Result<bool> done = pose_calibrate_async_exec(title, mode);
         if (!done) failure = qs(done.error().describe());
+        else if (!*done && !running(ctx_)) logger().info(QStringLiteral("calibration ended by the close: nothing published"));
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     } catch (...) {
@@ -283,7 +284,7 @@ Result<bool> BodyCalibration::pose_calibrate_async_exec(const QString& title, in
     TARVIX_TRY(const bool reset, stillness_and_reset(run));
     if (!reset) return false;
     TARVIX_TRY(const bool captured, capture(run));
-    if (!captured) return false;
+    if (!captured || !running(ctx_)) return false;
     TARVIX_TRY_VOID(solve_and_publish(run));
     return true;
 }
@@ -422,7 +423,7 @@ Result<bool> BodyCalibration::stillness_and_reset(Run& run) {
     if (run.use_voice) {
         ctx_.voice.set_volume(1.0);
         play(run, voice("data/voice/start_cal"));
-        while (ctx_.voice.playing()) sleep(0.1);
+        wait_for_prompt(ctx_);
         play(run, voice("data/voice/A"));
     }
     ctx_.guide.update_cali_info(tr_log(text::apose_now));
@@ -433,7 +434,7 @@ Result<bool> BodyCalibration::stillness_and_reset(Run& run) {
     cal::StillnessLists lists;
     std::vector<int> failed_nodes;
     for (int round = 0; round < 35; ++round) {
-        sleep(0.2);
+        if (!sleep(0.2)) return false;
         TARVIX_TRY(const std::optional<std::vector<double>> quality, ctx_.worker.get_nodes_quality());
         if (!quality) return fail(ErrorKind::engine, "no link quality from the engine");
         double lowest = 1e300;
@@ -486,7 +487,7 @@ Result<bool> BodyCalibration::stillness_and_reset(Run& run) {
 
     // Step 8: orientation reset.
     TARVIX_TRY_VOID(ctx_.driver.change_ahrs_to_9axis(alive));
-    sleep(0.3);
+    if (!sleep(0.3)) return false;
     TARVIX_TRY(const SendResult sent, ctx_.driver.send_reset_orientation(run.node_reset_data_dict));
     // Kept also when trackers failed: the others were reset with these norms.
     publish_now(push_, state_, [&](PoseCalibration& c) { c.node_reset_data_dict = run.node_reset_data_dict; });
@@ -538,27 +539,29 @@ void BodyCalibration::set_finish() {
     ctx_.guide.update_progress_bar(0.0);
 }
 
-void BodyCalibration::wait_for_action(const Run& run, const std::optional<QString>& audio_path, const QString& pose_name,
+bool BodyCalibration::wait_for_action(const Run& run, const std::optional<QString>& audio_path, const QString& pose_name,
                                       std::optional<int> step) {
     if (step) ctx_.guide.change_step_img(*step);
     if (audio_path && run.use_voice) {
-        sleep(0.4);
+        if (!sleep(0.4)) return false;
         ctx_.voice.load(*audio_path);
         ctx_.voice.play();
     }
     for (int n = 4; n >= 1; --n) {
-        sleep(0.2);
+        if (!sleep(0.2)) return false;
         if (n == 3 && run.use_voice) {
-            while (ctx_.voice.playing()) sleep(0.05);
+            wait_for_prompt(ctx_);
+            if (!running(ctx_)) return false;
             ctx_.voice.load(QStringLiteral("data/voice/pose_cal_stage.mp3"));
             ctx_.voice.play();
         }
         ctx_.guide.update_cali_info(QLatin1Char('[') + pose_name + QLatin1Char(']') + tr_log(text::pose_request) +
                                     QStringLiteral(" [") + QString::number(n) + QStringLiteral("]S"));
-        sleep(0.8);
+        if (!sleep(0.8)) return false;
     }
     ctx_.guide.update_cali_info(tr_log(text::start_recording) + QLatin1Char(' ') + pose_name + QLatin1Char('!'));
     set_finish();
+    return running(ctx_);
 }
 
 Result<bool> BodyCalibration::capture(Run& run) {
@@ -576,7 +579,7 @@ Result<bool> BodyCalibration::capture(Run& run) {
     const auto vr_now = [&] { return s.get(s.mode).text() == "VR" && ctx_.dst.vr_connected.load(); };
 
     // Step 1: A-pose.
-    wait_for_action(run, std::nullopt, QStringLiteral("A-Pose"));
+    if (!wait_for_action(run, std::nullopt, QStringLiteral("A-Pose"))) return false;
     TARVIX_TRY_VOID(sample(run.a_pose, &run.mag_apose));
     run.vr_out_message.clear();
     run.vr_msg_type = MsgLevel::Info;
@@ -621,13 +624,13 @@ Result<bool> BodyCalibration::capture(Run& run) {
     }
 
     // Step 3: T-pose (without arm trackers: no prompt, sampled at once).
-    if (!run.no_arm) wait_for_action(run, voice("data/voice/T"), QStringLiteral("T-Pose"), 1);
+    if (!run.no_arm && !wait_for_action(run, voice("data/voice/T"), QStringLiteral("T-Pose"), 1)) return false;
     TARVIX_TRY_VOID(sample(run.t_pose, &run.mag_tpose));
     if (vr_now())
         for (std::size_t i = 0; i <= 7; ++i) run.t_pose[i] = run.a_pose[i];
 
     // Step 4: S-pose and the leg history.
-    wait_for_action(run, voice("data/voice/S"), QStringLiteral("S-Pose"), 2);
+    if (!wait_for_action(run, voice("data/voice/S"), QStringLiteral("S-Pose"), 2)) return false;
     TARVIX_TRY_VOID(sample(run.s_pose, nullptr));
     if (run.cal_legs) {
         std::map<int, int> reverse;  // place -> tracker; the later entry wins
@@ -652,7 +655,7 @@ Result<bool> BodyCalibration::capture(Run& run) {
 
     // Step 5: B-pose.
     if (run.mode == 1 || s.get(s.cal_six_axis_mode).to_bool()) {
-        wait_for_action(run, voice("data/voice/B"), QStringLiteral("B-Pose"), 3);
+        if (!wait_for_action(run, voice("data/voice/B"), QStringLiteral("B-Pose"), 3)) return false;
         run.b_pose.emplace();
         run.mag_bpose.emplace();
         TARVIX_TRY_VOID(sample(*run.b_pose, &*run.mag_bpose));

@@ -13,7 +13,8 @@
 // leg settings) are published only after its last step, whole, through
 // SettingsPush::publish_and_push: a calibration that ends early or fails
 // leaves every earlier result in force. A push the engine fails after the
-// publication is reported as such; the results stay.
+// publication is reported as such; the results stay. A close of the program
+// ends it at its next wait, likewise without publishing.
 //
 // Threads: one pose-manager pool thread runs the job and blocks in the
 // sleeps of the context's clock, the prompts and the radio round trips.
@@ -76,11 +77,13 @@ private:
     Result<bool> capture(Run& run);
     Result<void> solve_and_publish(Run& run);
 
-    void wait_for_action(const Run& run, const std::optional<QString>& audio_path, const QString& pose_name,
+    // False when the close ended it.
+    bool wait_for_action(const Run& run, const std::optional<QString>& audio_path, const QString& pose_name,
                          std::optional<int> step = std::nullopt);
     void set_finish();
     void play(const Run& run, const QString& path);
-    void sleep(double seconds) const { ctx_.clock.sleep(seconds); }
+    // False once the program is closing (the sleep is skipped then).
+    bool sleep(double seconds) const { return sleep_while_running(ctx_, seconds); }
     void toast(const QString& title, const QString& msg, MsgLevel level, const QString& help = {}) const;
     QString voice(const char* stem) const;
 

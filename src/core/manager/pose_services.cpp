@@ -18,6 +18,21 @@ void log_at_level(MsgLevel level, const QString& msg, const QString& help_link) 
     logger().error(msg, link);
 }
 
+bool running(const PoseContext& ctx) { return ctx.run_flag == nullptr || ctx.run_flag->load(); }
+
+bool sleep_while_running(const PoseContext& ctx, double seconds) {
+    if (!running(ctx)) return false;
+    ctx.clock.sleep(seconds);
+    return running(ctx);
+}
+
+void wait_for_prompt(const PoseContext& ctx, double limit) {
+    constexpr double poll = 0.05;
+    // Counted polls rather than clock readings: a clock that returns at once still ends the wait.
+    for (int left = static_cast<int>(limit / poll); left > 0 && running(ctx) && ctx.voice.playing(); --left)
+        ctx.clock.sleep(poll);
+}
+
 QString tr_log(const char* source) { return QCoreApplication::translate("log", source); }
 
 QString list_text(const std::vector<int>& items) {

@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -19,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/common/global_thread.h"
 #include "core/drive/radio_link.h"
 #include "core/drive/utils.h"
 
@@ -92,7 +94,21 @@ struct PoseContext {
     QString default_lang;                       // stands in for the language "auto"
     std::filesystem::path work_dir{"."};        // the calibration dumps go below it
     std::ostream* out = nullptr;                // plain diagnostic lines; null: standard output
+    // The program's run flag: once it falls (the window closed), a job stops
+    // at its next wait and publishes nothing.
+    const std::atomic<bool>* run_flag = &app_status.app_running;
 };
+
+// Whether the program still runs (the context's run flag).
+bool running(const PoseContext& ctx);
+// Sleeps on the context's clock unless the run flag has fallen; whether it
+// still runs afterwards.
+bool sleep_while_running(const PoseContext& ctx, double seconds);
+// Waits for the voice prompt to end, polling every 0.05 s of the clock; it
+// gives up after `limit` seconds (a player that never reports the end) and
+// at once when the run flag falls.
+inline constexpr double kPromptLimit = 30.0;
+void wait_for_prompt(const PoseContext& ctx, double limit = kPromptLimit);
 
 // The "log" translation of a source text.
 QString tr_log(const char* source);

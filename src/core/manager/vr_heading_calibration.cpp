@@ -188,6 +188,10 @@ Quat VrHeadingCalibration::get_head_angle_for_single_node_v1(const HeadingTables
 }
 
 Result<void> VrHeadingCalibration::vr_calibrate_sensor_space_async() {
+    const auto closed = [] {
+        logger().info(QStringLiteral("heading calibration ended by the close: nothing published"));
+        return ok();
+    };
     Config& s = ctx_.settings;
     std::ostream& out = ctx_.out ? *ctx_.out : std::cout;
     const auto toast = [&](const QString& title, const QString& msg, MsgLevel level, const QString& help = {}) {
@@ -197,7 +201,7 @@ Result<void> VrHeadingCalibration::vr_calibrate_sensor_space_async() {
     // 1. Posture hint.
     if (!s.get(s.cal_vr_fast_align).to_bool()) {
         toast(QStringLiteral("calibration"), tr_log(text::posture), MsgLevel::Info);
-        ctx_.clock.sleep(3.0);
+        if (!sleep_while_running(ctx_, 3.0)) return closed();
     }
 
     // 2. Trackers and places.
@@ -231,6 +235,7 @@ Result<void> VrHeadingCalibration::vr_calibrate_sensor_space_async() {
         for (const auto& entry : cal.node_reset_data_dict)
             if (entry.first == node) reset_trigger_nodes.push_back(entry);
     }
+    if (!running(ctx_)) return closed();
     if (!reset_trigger_nodes.empty()) TARVIX_TRY_VOID(ctx_.driver.send_reset_orientation(reset_trigger_nodes));
 
     // 5. Voice prompt.
@@ -243,11 +248,12 @@ Result<void> VrHeadingCalibration::vr_calibrate_sensor_space_async() {
     case VoicePlayer::Init::other_error: break;
     }
     if (use_voice) {
-        while (ctx_.voice.playing()) ctx_.clock.sleep(0.05);
+        wait_for_prompt(ctx_);
+        if (!running(ctx_)) return closed();
         ctx_.voice.load(QStringLiteral("data/voice/head_angle_cal.mp3"));
         ctx_.voice.play();
     }
-    ctx_.clock.sleep(1.0);
+    if (!sleep_while_running(ctx_, 1.0)) return closed();
 
     // The working tables: the driver's, published again whole at the end.
     const ReadUtil::CalibrationTables in_force = ctx_.driver.calibration_tables();
@@ -375,6 +381,7 @@ Result<void> VrHeadingCalibration::vr_calibrate_sensor_space_async() {
     }
 
     // 15. Published whole, then handed to the engine in one call.
+    if (!running(ctx_)) return closed();
     push_.under_push_lock([&] {
         ctx_.driver.set_calibration_tables(t.reference_ucs, t.tpose_ucs_i);
         ctx_.worker.update_head_angle_calibration(flat(t.reference_ucs), flat(t.tpose_ucs_i), headset_local);

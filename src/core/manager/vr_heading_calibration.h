@@ -8,7 +8,8 @@
 //
 // It works on a copy of the command driver's two tables and publishes the
 // copy whole, under the settings push's lock, just before the engine call: a
-// run that fails on the way leaves the tables in force as they were.
+// run that fails on the way, or that a close of the program ends at one of
+// its waits, leaves the tables in force as they were.
 //
 // Frames: the sensor world frame (z up) of the tables and the trackers, and
 // the body frame (x left, y up, z forward); B turns (w, x, y, z) of the first

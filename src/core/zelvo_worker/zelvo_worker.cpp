@@ -1,8 +1,10 @@
 #include "core/zelvo_worker/zelvo_worker.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <thread>
 
 namespace tarvix {
 namespace {
@@ -130,11 +132,19 @@ void ZelvoWorker::usb_callback(void* ctx, const std::uint8_t* data, std::size_t 
     self->usb_q_.push_back(std::move(packet));
 }
 
+namespace {
+// Frames this thread is delivering now: a consumer that registers another
+// one from inside its own call must not wait for itself.
+thread_local int frames_on_this_thread = 0;
+}  // namespace
+
 void ZelvoWorker::euler_callback_v1(void* ctx, const std::uint8_t* data, std::size_t size) {
     auto* self = static_cast<ZelvoWorker*>(ctx);
     self->frames_in_flight_.fetch_add(1);
+    ++frames_on_this_thread;
     if (const FrameConsumer* consumer = self->update_rotation_func_callback_.load())
         (*consumer)(std::span<const std::uint8_t>(data, size));
+    --frames_on_this_thread;
     self->frames_in_flight_.fetch_sub(1);
 }
 
@@ -185,9 +195,13 @@ void ZelvoWorker::regist_rotation_update(FrameConsumer update_rotation_func_call
     update_rotation_func_callback_.store(next.get());
     if (current_consumer_) retired_consumers_.push_back(std::move(current_consumer_));
     current_consumer_ = std::move(next);
-    // A frame that starts after the store sees the new consumer; with none in
-    // flight now, no frame can still hold a retired one.
-    if (frames_in_flight_.load() == 0) retired_consumers_.clear();
+    // A frame that starts after the store sees the new consumer. One that
+    // started before may still be inside the old one, which the caller is
+    // about to free what it uses (the pose manager's preview link): wait for
+    // it. The engine delivers frames one at a time, so the count drops to
+    // this thread's own between two frames.
+    while (frames_in_flight_.load() > frames_on_this_thread) std::this_thread::sleep_for(std::chrono::microseconds(50));
+    if (frames_on_this_thread == 0) retired_consumers_.clear();
 }
 
 void ZelvoWorker::change_color(int target, std::optional<std::array<std::uint8_t, 3>> rgb) {

@@ -125,7 +125,8 @@ public:
     // The latest double-click code not yet fetched, and clears it; -1 for none.
     int fetch_double_click();
     // Replaces the consumer while frames arrive; an empty function stops the forwarding.
-    // A frame already being delivered may still reach the previous consumer.
+    // Returns once no frame is still being delivered to the previous consumer
+    // (other than one of the calling thread, when a consumer calls it).
     void regist_rotation_update(FrameConsumer update_rotation_func_callback);
     // Writes one LED colour frame at once (no send lock, no acknowledgement wait).
     void change_color(int target = 255, std::optional<std::array<std::uint8_t, 3>> rgb = std::nullopt);
@@ -237,9 +238,9 @@ private:
     std::deque<Bytes> usb_q_;
     std::atomic<int> got_double_click_signal_{-1};
 
-    // The consumer in use. A replaced one is freed only when no frame is
-    // being delivered (frames_in_flight_ seen 0 after the swap), so the engine
-    // thread never calls a consumer freed under it; the frame path takes no lock.
+    // The consumer in use. A replaced one is freed once no frame is being
+    // delivered (registration waits for that), so the engine thread never
+    // calls a consumer freed under it; the frame path takes no lock.
     std::atomic<const FrameConsumer*> update_rotation_func_callback_{nullptr};
     std::atomic<int> frames_in_flight_{0};
     std::mutex consumers_lock_;  // registration only

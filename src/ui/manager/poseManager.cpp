@@ -55,19 +55,6 @@ public:
     void update_progress_bar(double) override {}
 };
 
-// The procedures' sleeps end early once the program is closing, so that the
-// pool's jobs finish quickly when the window has gone.
-DriverClock closing_aware(DriverClock clock) {
-    clock.sleep = [sleep = clock.sleep](double seconds) {
-        while (seconds > 0 && app_status.app_running.load()) {
-            const double slice = std::min(seconds, 0.05);
-            sleep(slice);
-            seconds -= slice;
-        }
-    };
-    return clock;
-}
-
 }  // namespace
 
 // show_toast_and_log: the hub's toast, then the log line (any thread).
@@ -143,9 +130,9 @@ PoseManager::PoseManager(ReadUtil& driver, MainWindow& main_window, MySignals& s
         guide = own_guide_.get();
     }
     ctx_ = std::make_unique<PoseContext>(PoseContext{read_util_, *read_util_.workers, settings_, dst_,
-                                                     closing_aware(options_.clock), *reporter_, *voice, *guide,
+                                                     closing_aware(options_.clock, app_status.app_running), *reporter_, *voice, *guide,
                                                      options_.node_name ? options_.node_name : NodeNamer(english_place),
-                                                     default_lang_, options_.work_dir, nullptr});
+                                                     default_lang_, options_.work_dir, nullptr, &app_status.app_running});
 
     for (const auto& [button, slot] : {std::pair{"pushButton_27", &PoseManager::pose_calibrate},
                                        std::pair{"pushButton_28", &PoseManager::pose_calibrate_advanced},

@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "core/common/config.h"
+#include "core/common/global_thread.h"
 #include "core/common/my_logger.h"
 #include "core/drive/PoseDriveTemp.h"
 #include "core/drive/pri_driver.h"
@@ -116,6 +117,9 @@ void UiManager::shut_down() {
     // First the refresh thread, which submits jobs of its own.
     if (thread_update_ui_) thread_update_ui_->finish();
     accepting_jobs_.store(false);
+    // A half-written tracker is worse than a late exit: the update keeps its own limits.
+    if (is_updating_firmware.load() && !app_status.app_running.load())
+        logger().info(QStringLiteral("the window is closed: finishing the firmware update before the program exits"));
     if (thread_pool_) thread_pool_->waitForDone();
     if (pose_manager_.wait_for_jobs) pose_manager_.wait_for_jobs();
 }

@@ -16,6 +16,7 @@
 #include <cstdio>
 
 #include "core/common/config.h"
+#include "core/common/global_thread.h"
 #include "core/common/my_logger.h"
 #include "core/drive/gyro_calibration.h"
 #include "core/drive/pri_driver.h"
@@ -107,7 +108,7 @@ public:
             [&m] { return m.drive.get_alive_nodes(); },
             [&m](int node, HistType kind, int rows) { return m.worker_->get_hist(node, kind, rows); },
             [&m](const ReadUtil::Floats3& offsets) { return m.drive.send_gyro_offsets(offsets); },
-            m.clock_.sleep,
+            closing_aware(m.clock_, app_status.app_running).sleep,
             [&m](const QString& text, GyroCalibrationIo::Level level, int duration) {
                 const MsgLevel l = level == GyroCalibrationIo::Level::success ? MsgLevel::Suc
                                    : level == GyroCalibrationIo::Level::warn  ? MsgLevel::Warn
@@ -115,13 +116,16 @@ public:
                 m.show_toast_and_log(QStringLiteral("sensor_calibrate"), text, l, duration);
             },
             [](const QString& line) { logger().warning(line); },
+            [] { return app_status.app_running.load(); },
         };
     }
 
     MagCalibrationIo mag_io() {
         MagCalibrationIo io;
         bind_driver(io, m_.drive);
-        io.sleep = m_.clock_.sleep;
+        // A close ends the calibration at its next wait (a firmware update, by contrast, runs to its end).
+        io.sleep = closing_aware(m_.clock_, app_status.app_running).sleep;
+        io.running = [] { return app_status.app_running.load(); };
         io.now = m_.clock_.wall;
         io.notice = [&m = m_](const QString& title, const QString& text, MsgLevel level, const QString& help) {
             m.show_toast_and_log(title, text, level, 3000, help);

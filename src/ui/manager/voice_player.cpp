@@ -6,6 +6,8 @@
 #include <QMediaPlayer>
 #include <QUrl>
 
+#include "core/common/global_thread.h"
+
 namespace tarvix::ui {
 
 QtVoicePlayer::QtVoicePlayer(QObject* parent) : QObject(parent) {}
@@ -43,7 +45,10 @@ void QtVoicePlayer::load(const QString& path) {
     QMetaObject::invokeMethod(this, [this, path] { player().setSource(QUrl::fromLocalFile(path)); }, Qt::QueuedConnection);
 }
 
+bool QtVoicePlayer::playing() { return playing_.load() && app_status.app_running.load(); }
+
 void QtVoicePlayer::play() {
+    if (!app_status.app_running.load()) return;
     playing_ = true;
     QMetaObject::invokeMethod(this, [this] {
         player().play();

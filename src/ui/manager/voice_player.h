@@ -6,7 +6,9 @@
 // The Qt Multimedia player is made when the first prompt is loaded. load and
 // play are queued to the player; playing() answers from a flag that
 // play() raises at once and the player lowers when it stops, so a prompt just
-// started counts as playing before the GUI thread has begun it.
+// started counts as playing before the GUI thread has begun it. Once the run
+// flag has fallen no prompt counts as playing: the GUI thread that would
+// lower the flag may have left its event loop for good.
 #pragma once
 
 #include <QObject>
@@ -34,7 +36,7 @@ public:
     void set_volume(double volume) override;
     void load(const QString& path) override;
     void play() override;
-    bool playing() override { return playing_.load(); }
+    bool playing() override;
 
 private:
     QMediaPlayer& player();  // GUI thread

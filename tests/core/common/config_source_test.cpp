@@ -398,5 +398,19 @@ TEST_F(SettingsThread, LastChangeBeforeShutDownIsSaved) {
     EXPECT_EQ(saved("skeleton_ratio"), ConfigValue(4.0));
 }
 
+TEST_F(SettingsThread, ChangesOfJobsAfterTheCloseAreSavedUntilTheLastSave) {
+    ticks(1);
+    running = false;  // the window closed; the pools are still draining
+    clock.release();
+    ASSERT_TRUE(clock.sleeps_again(std::chrono::seconds(20))) << "the settings thread ended at the close";
+    ASSERT_TRUE(config.set(config.skeleton_ratio, 4.5));  // a job finishing after the close
+    ticks(6);
+    EXPECT_EQ(saved("skeleton_ratio"), ConfigValue(4.5)) << "saved while the pools drain";
+    EXPECT_EQ(call_count(), 0u) << "no callback once the program is closing";
+    ASSERT_TRUE(config.set(config.ws_port, 8124));  // the last job's change, just before the pools are done
+    config.wait_settings_thread();
+    EXPECT_EQ(saved("ws_port"), ConfigValue(8124));
+}
+
 }  // namespace
 }  // namespace tarvix

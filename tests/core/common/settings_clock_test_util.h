@@ -1,6 +1,7 @@
 // A settings clock the test moves by hand, one settings-thread tick at a time.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -46,8 +47,16 @@ public:
     void release() {
         std::unique_lock l(m_);
         cv_.wait(l, [&] { return sleeping_; });
+        released_at_ = sleeps_;
         now_ = until_;
         cv_.notify_all();
+    }
+
+    // Whether the thread released last went to sleep again within `limit`
+    // (false: it ended, or it is stuck).
+    bool sleeps_again(std::chrono::milliseconds limit) {
+        std::unique_lock l(m_);
+        return cv_.wait_for(l, limit, [&] { return sleeps_ > released_at_ && sleeping_; });
     }
 
 private:
@@ -56,6 +65,7 @@ private:
     double now_ = 1'000'000.0;
     double until_ = 0;
     int sleeps_ = 0;
+    int released_at_ = 0;
     bool sleeping_ = false;
     bool interrupted_ = false;
 };

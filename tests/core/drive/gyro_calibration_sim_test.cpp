@@ -42,6 +42,7 @@ TEST_F(GyroSimTest, LyingStillRecoversTheHiddenBiasesAndAMovedTrackerFails) {
         [this](double s) { step(s); },
         [&](const QString& text, GyroCalibrationIo::Level, int) { notices.push_back(text); },
         [&](const QString& w) { warnings.push_back(w); },
+        nullptr,  // always running
     };
     ASSERT_TRUE(run_gyro_calibration(io));
 

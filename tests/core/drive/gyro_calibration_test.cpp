@@ -61,6 +61,7 @@ struct FakeTrackers {
     std::vector<int> failed_upload;
     ReadUtil::Floats3 sent;
     double slept = 0;
+    double closes_at = 1e9;  // the program closes once this much was slept
     std::vector<std::pair<QString, GyroCalibrationIo::Level>> notices;
     std::vector<QString> warnings;
 
@@ -83,6 +84,7 @@ struct FakeTrackers {
             [this](double s) { slept += s; },
             [this](const QString& t, GyroCalibrationIo::Level l, int) { notices.emplace_back(t, l); },
             [this](const QString& w) { warnings.push_back(w); },
+            [this] { return slept < closes_at; },
         };
     }
 };
@@ -110,6 +112,22 @@ TEST(GyroCalibration, MovedTrackersAreNamedAndTheOthersCalibrated) {
     ok.slept = 0;
     ASSERT_TRUE(run_gyro_calibration(ok.io()));
     EXPECT_EQ(ok.notices.back().first, "校准失败，通信存在异常！");
+}
+
+TEST(GyroCalibration, AClosingProgramEndsItAtTheNextWaitAndSendsNothing) {
+    // Closed before the start, during the first wait, during the collection.
+    for (const double closes_at : {0.0, 2.0, 8.0}) {
+        FakeTrackers t;
+        t.gyro = {{1, resting({1, 2, 3})}};
+        t.acc = {{1, resting({0, 0, 1000})}};
+        t.closes_at = closes_at;
+        ASSERT_TRUE(run_gyro_calibration(t.io())) << closes_at;
+        EXPECT_TRUE(t.sent.empty()) << closes_at;
+        EXPECT_LE(t.slept, closes_at) << "no wait after the close";
+        for (const auto& [text, level] : t.notices) EXPECT_NE(level, GyroCalibrationIo::Level::success) << closes_at;
+        ASSERT_FALSE(t.warnings.empty());
+        EXPECT_TRUE(t.warnings.back().contains("ended by the close")) << t.warnings.back().toStdString();
+    }
 }
 
 }  // namespace

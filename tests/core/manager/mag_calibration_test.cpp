@@ -60,6 +60,8 @@ struct FakeBox : MagnetGuide {
     std::optional<Error> mag_error;
 
     double clock = 0;
+    double closes_at = 1e9;  // the program closes at this time of the clock
+    int sleeps_after_close = 0;
     int acc_reads = 0;
     int mag_rows_asked = -1;
     int sends = 0;
@@ -104,8 +106,12 @@ struct FakeBox : MagnetGuide {
             scales = s;
             return NodesResult{upload_fails.empty() ? 0 : 1, upload_fails};
         };
-        io.sleep = [this](double s) { clock += s; };
+        io.sleep = [this](double s) {
+            sleeps_after_close += clock >= closes_at;
+            clock += s;
+        };
         io.now = [this] { return 1000.0 + clock; };
+        io.running = [this] { return clock < closes_at; };
         io.notice = [this](const QString& title, const QString& text, MsgLevel level, const QString& help) {
             notices.push_back({title, text, level, help});
         };
@@ -254,6 +260,38 @@ TEST(MagCalibration, EveryWayOutHidesTheGuide) {
     EXPECT_EQ(r.error().message, "get_hist failed");
     EXPECT_EQ(engine_error.video.back(), 10) << "hidden although the job failed";
     EXPECT_EQ(engine_error.sends, 0);
+}
+
+TEST(MagCalibration, AClosingProgramEndsItAtTheNextWaitAndUploadsNothing) {
+    struct Case {
+        const char* name;
+        double closes_at;
+        bool endless_prompt;  // the start prompt never reports its end
+    };
+    const Case cases[] = {
+        {"placement", 3.0, false},
+        {"orientation checks", 7.5, false},
+        {"collection", 30.0, false},
+        {"a prompt that never ends", 12.0, true},
+    };
+    for (const Case& c : cases) {
+        FakeBox box;
+        box.closes_at = c.closes_at;
+        if (c.name == std::string("orientation checks"))
+            box.gravity = [](int node, int) { return std::array<double, 3>{node == 1 ? 1.0 : 0.0, 0, 1}; };
+        if (c.endless_prompt) {
+            box.with_voice = true;
+            box.voice.polls_per_prompt = 1 << 30;
+            box.files = {"data/voice/start_cal.mp3", "data/voice/magnet_cal.mp3"};
+        }
+        ASSERT_TRUE(run_mag_calibration(box.io(), false)) << c.name;
+        EXPECT_EQ(box.sends, 0) << c.name;
+        EXPECT_EQ(box.sleeps_after_close, 0) << c.name << ": no wait after the close";
+        EXPECT_GT(box.clock, c.closes_at) << c.name << ": the close came while it ran";
+        ASSERT_FALSE(box.video.empty()) << c.name;
+        EXPECT_EQ(box.video.back(), 10) << c.name << ": the guide is hidden";
+        for (const Notice& n : box.notices) EXPECT_NE(n.level, MsgLevel::Suc) << c.name;
+    }
 }
 
 TEST(MagCalibration, VoiceFollowsTheLanguageAndMissingFilesOnlySilenceIt) {

@@ -6,8 +6,12 @@
 #include <QDir>
 #include <QFile>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <future>
 #include <numbers>
 
 #include "core/manager/pose_test_util.h"
@@ -323,6 +327,67 @@ INSTANTIATE_TEST_SUITE_P(
                  "头显当前高度获取异常，获取高度是:  nancm", MsgLevel::Error, "/ui_help_doc/control/connect.md#vr_pannel", {},
                  true}),
     [](const ::testing::TestParamInfo<EarlyEnd>& info) { return std::string(info.param.name); });
+
+// The window closed while the calibration runs: the run flag falls, the job
+// ends at its next wait, even inside a voice prompt whose end is never
+// reported (the GUI thread that would report it has left its event loop),
+// and publishes nothing. The advanced calibration, so that it has a B pose.
+struct CloseDuring {
+    const char* name;
+    int step;             // the guide step at which the window closes; -1: during the first prompt
+    bool endless_prompt;  // from the close on, the prompt playing and every later one never report their end
+};
+
+class ClosedDuringCalibration : public BodyCalibrationOnSim, public ::testing::WithParamInterface<CloseDuring> {};
+
+TEST_P(ClosedDuringCalibration, EndsAtTheNextWaitAndPublishesNothing) {
+    const CloseDuring c = GetParam();
+    double closed_at = -1;
+    const auto close = [&] {
+        if (closed_at >= 0) return;
+        running = false;
+        closed_at = sim.zelvo_sim_now();
+        if (c.endless_prompt) voice.polls_per_prompt = voice.busy_polls = 1 << 30;
+    };
+    voice.polls_per_prompt = 20;
+    int polls = 0;
+    if (c.step < 0) voice.on_poll = [&] { if (++polls == 10) close(); };
+    guide.on_step = [&, follow = guide.on_step](int step) {
+        follow(step);
+        if (step == c.step) close();
+    };
+    // On a thread of its own: a job that never ends is reported, not waited for.
+    auto job = std::async(std::launch::async, [&] { calibrate(1); });
+    if (job.wait_for(std::chrono::minutes(3)) != std::future_status::ready) {
+        std::fprintf(stderr, "%s: the calibration still runs 3 minutes after the close (guide steps seen: %zu)\n", c.name,
+                     guide.steps.size());
+        std::_Exit(1);
+    }
+    ASSERT_GE(closed_at, 0) << "the close came";
+    EXPECT_LT(sim.zelvo_sim_now() - closed_at, 1.5) << "ended within one wait of the close";
+    EXPECT_TRUE(reporter.starting(QStringLiteral("校准完成")).empty());
+    EXPECT_FALSE(reporter.has_level(MsgLevel::Error)) << reporter.toasts().back().msg.toStdString();
+    EXPECT_FALSE(driver->calibration_tables().reference_ucs);
+    EXPECT_FALSE(state.calibrated());
+    EXPECT_TRUE(state.get().node_reset_data_dict.empty());
+    EXPECT_EQ(call_count("zelvo_update_setting"), 0);
+    EXPECT_DOUBLE_EQ(settings->get(settings->final_height).to_double(), 175.7);
+    float norms[2] = {0, 0};
+    if (c.step < 0) {
+        EXPECT_EQ(radio.zelvo_sim_radio_reset_norms(0, norms), 0) << "no orientation reset sent";
+    }
+    EXPECT_TRUE(logged(QStringLiteral("calibration ended by the close")));
+    // Released and closed as after any end.
+    EXPECT_EQ(sim.zelvo_sim_get_switch(static_cast<int>(ControlSwitch::SWITCH_PC_FREEZE_POSE)), 0);
+    EXPECT_EQ(guide.steps.back(), -1);
+    EXPECT_EQ(enabled, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ClosedDuringCalibration,
+                         ::testing::Values(CloseDuring{"DuringTheFirstPrompt", -1, true},
+                                           CloseDuring{"InTheTPose", 1, true}, CloseDuring{"InTheSPose", 2, false},
+                                           CloseDuring{"InTheBPose", 3, false}),
+                         [](const ::testing::TestParamInfo<CloseDuring>& info) { return std::string(info.param.name); });
 
 TEST_F(BodyCalibrationOnSim, ReplacementMapReachesTheEngineBeforeAnEnd) {
     ASSERT_TRUE(settings->set(settings->node_replace_config, ConfigMap{{13, 9}}));

@@ -66,7 +66,7 @@ void PoseSimTest::SetUp() {
     pose_driver = std::move(*driver_model);
     ctx = std::make_unique<PoseContext>(PoseContext{*driver, *worker, *settings, dst, stepped_clock(), reporter, voice,
                                                     guide, place_name, QStringLiteral("zh_CN"),
-                                                    work.path().toStdString(), &out});
+                                                    work.path().toStdString(), &out, &running});
     push = std::make_unique<SettingsPush>(SettingsPush::Links{
         *driver, *worker, *settings, dst, *pose_driver, state, reporter, [this] { return radio_vr.load(); },
         [this](QByteArray m) { preview.push_back(std::move(m)); }, nullptr});

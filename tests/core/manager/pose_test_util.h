@@ -57,10 +57,14 @@ public:
         ++plays;
         busy_polls = polls_per_prompt;
     }
-    bool playing() override { return busy_polls-- > 0; }
+    bool playing() override {
+        if (on_poll) on_poll();
+        return busy_polls-- > 0;
+    }
 
     Init init_result = Init::ok;
     int polls_per_prompt = 0;  // playing() answers true this often after each play()
+    std::function<void()> on_poll;  // called at every playing()
     double volume = 0.0;
     std::vector<QString> loaded;
     int plays = 0;
@@ -119,6 +123,7 @@ protected:
     FakeVoice voice;
     FakeGuide guide;
     std::ostringstream out;
+    std::atomic<bool> running{true};  // the program's run flag as the jobs see it
     std::unique_ptr<PoseContext> ctx;
     std::unique_ptr<SettingsPush> push;
     std::unique_ptr<BodyCalibration> cal;

@@ -2,7 +2,11 @@
 // end on the simulated engine against the wearer's and the headset's truth.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <numbers>
 #include <sstream>
 
@@ -217,6 +221,29 @@ TEST_F(VrResetOnSim, OnlyTrackersWhoseFieldReadsAsAtTheirCalibration) {
         ASSERT_EQ(radio.zelvo_sim_radio_reset_norms(node, norms), 1);
         EXPECT_EQ(norms[0] == 0.5f && norms[1] == 0.25f, node != 4) << "tracker " << node;
     }
+}
+
+TEST_F(VrResetOnSim, AClosedWindowEndsItInThePromptWaitAndPublishesNothing) {
+    // The body calibration's last prompt still plays and never reports its
+    // end (the GUI thread has left its event loop); the window closes.
+    voice.busy_polls = 1 << 30;
+    int polls = 0;
+    voice.on_poll = [&] {
+        if (++polls == 5) running = false;
+    };
+    const auto calls = call_count("zelvo_update_head_angle_calibration");
+    auto job = std::async(std::launch::async, [&] { vr->vr_calibrate_sensor_space_(); });
+    if (job.wait_for(std::chrono::minutes(2)) != std::future_status::ready) {
+        std::fprintf(stderr, "the heading calibration still runs 2 minutes after the close (%d prompt polls)\n", polls);
+        std::_Exit(1);
+    }
+    EXPECT_EQ(polls, 5) << "no prompt wait after the close";
+    EXPECT_EQ(vr_released, 1);
+    EXPECT_EQ(call_count("zelvo_update_head_angle_calibration"), calls);
+    EXPECT_EQ(driver->calibration_tables().reference_ucs, before.reference_ucs);
+    EXPECT_EQ(driver->calibration_tables().tpose_ucs_i, before.tpose_ucs_i);
+    EXPECT_FALSE(reporter.has_level(MsgLevel::Error));
+    EXPECT_TRUE(logged(QStringLiteral("heading calibration ended by the close")));
 }
 
 INSTANTIATE_TEST_SUITE_P(

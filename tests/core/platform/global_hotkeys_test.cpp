@@ -5,9 +5,17 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
+#include <type_traits>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "core/platform/host/x11_key_names.h"
 #include "core/platform/xvfb_test_util.h"
@@ -238,6 +246,92 @@ TEST_F(X11HotkeysTest, UnknownNamesAndMissingDisplayAreRefused) {
     EXPECT_EQ(refused.error().kind, ErrorKind::io);
     no_display->start_checking();  // harmless without a display
     no_display->shutdown();
+}
+
+// A request's answer, or the end of the test binary with what was seen: a
+// request to a listener that has ended would otherwise wait for ever.
+template <class F>
+auto answered(const char* what, F request) {
+    using R = decltype(request());
+    auto promise = std::make_shared<std::promise<R>>();
+    auto answer = promise->get_future();
+    std::thread([promise, request] {
+        if constexpr (std::is_void_v<R>) {
+            request();
+            promise->set_value();
+        } else {
+            promise->set_value(request());
+        }
+    }).detach();
+    if (answer.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        std::fprintf(stderr, "%s: no answer after 30 s; the service still counts its ended listener as running\n", what);
+        std::_Exit(1);
+    }
+    return answer.get();
+}
+
+// The soft limit of open files for the scope (restored after).
+class FileLimit {
+public:
+    explicit FileLimit(rlim_t soft) {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = soft;
+        ok_ = ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+    }
+    ~FileLimit() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+    bool ok() const { return ok_; }
+
+private:
+    rlimit saved_{};
+    bool ok_ = false;
+};
+
+// The lowest free descriptor number: a limit of it leaves none to open.
+rlim_t lowest_free_descriptor() {
+    const int fd = ::dup(0);
+    ::close(fd);
+    return static_cast<rlim_t>(fd);
+}
+
+TEST_F(X11HotkeysTest, AnEndedListenerAnswersEveryRequestWithAFailure) {
+    // The listener's wake-up (eventfd) could not be made.
+    std::unique_ptr<GlobalHotkeys> no_wake;
+    {
+        FileLimit none_left(lowest_free_descriptor());
+        ASSERT_TRUE(none_left.ok());
+        no_wake = make_platform_hotkeys();
+    }
+    const auto refused = answered("add_hotkey without a wake-up", [&] { return no_wake->add_hotkey({"control", "shift", "J"}, [] {}); });
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, ErrorKind::io);
+    answered("start_checking without a wake-up", [&] { no_wake->start_checking(); });
+    EXPECT_FALSE(answered("a second add_hotkey", [&] { return no_wake->add_hotkey({"control", "shift", "J"}, [] {}); }));
+    no_wake->shutdown();
+
+    // The listener's poll fails (more descriptors than the limit allows: EINVAL).
+    auto service = make_platform_hotkeys();
+    const auto id = service->add_hotkey({"control", "shift", "L"}, [] {});
+    ASSERT_TRUE(id) << id.error().describe();
+    {
+        FileLimit one(1);
+        ASSERT_TRUE(one.ok());
+        // Requests until one is refused: the listener polls again after each
+        // answer, and that poll fails.
+        bool ended = false;
+        for (int k = 0; k < 20 && !ended; ++k) {
+            const auto r = answered("a request after the listener's poll failed",
+                                    [&] { return service->add_hotkey({"control", "shift", "L"}, [] {}); });
+            ended = !r && r.error().kind == ErrorKind::io;
+        }
+        EXPECT_TRUE(ended) << "the listener ended";
+    }
+    answered("remove_hotkey", [&] { service->remove_hotkey(*id); });
+    answered("stop_checking", [&] { service->stop_checking(); });
+    const auto after = answered("add_hotkey", [&] { return service->add_hotkey({"control", "shift", "M"}, [] {}); });
+    ASSERT_FALSE(after);
+    EXPECT_EQ(after.error().kind, ErrorKind::io);
+    service->shutdown();
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstring>
 #include <thread>
+#include <chrono>
+#include <future>
 
 #include <gmock/gmock.h>
 
@@ -262,6 +264,27 @@ TEST_F(ZelvoWorkerTest, ConsumerIsSwappedWhileFramesArrive) {
     EXPECT_TRUE(wait_for([&] { return first.load() + second.load() == 120; }));
     EXPECT_EQ(second.load() - second_before, 12);
     worker->regist_rotation_update(nullptr);
+}
+
+TEST_F(ZelvoWorkerTest, UnregisteringWaitsForAFrameStillInTheConsumer) {
+    // The pose manager frees the consumer's preview link right after
+    // unregistering: a frame still inside the consumer must be done by then.
+    std::promise<void> entered;
+    std::atomic<bool> first{true}, returned{false}, returned_while_inside{false};
+    worker->regist_rotation_update([&](std::span<const std::uint8_t>) {
+        if (!first.exchange(false)) return;
+        entered.set_value();
+        // Holds the frame until unregistering has had every chance to return.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        while (!returned && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        returned_while_inside = returned.load();
+    });
+    std::thread stepper([&] { step(0.1); });
+    ASSERT_EQ(entered.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready) << "a frame arrived";
+    worker->regist_rotation_update(nullptr);
+    returned = true;
+    stepper.join();
+    EXPECT_FALSE(returned_while_inside) << "unregistering returned while a frame was still in the consumer";
 }
 
 TEST_F(ZelvoWorkerTest, DestroyedWhileFramesArrive) {

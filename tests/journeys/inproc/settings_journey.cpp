@@ -4,6 +4,7 @@
 // defaults restored; every interface language and every theme picked in the
 // configuration page, the window and the 3D preview following.
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QGuiApplication>
@@ -15,9 +16,14 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <thread>
 #include <set>
 
+#include "core/common/config.h"
+#include "core/common/global_thread.h"
 #include "core/zelvo_worker/sim_test_util.h"
 #include "journeys/inproc/user_journey.h"
 #include "journeys/settings_file.h"
@@ -268,6 +274,34 @@ TEST_F(SettingsJourney, EveryLanguageAndEveryThemeReachTheWindowAndThePreview) {
     const ConfigValue* language = setting_in(*saved, "MainWindow", "Language");
     ASSERT_TRUE(language);
     EXPECT_EQ(*language, ConfigValue("ar_SA"));
+}
+
+// A job of the controller's pool (a skeleton import, say) that is still at
+// work when the window closes and changes a setting after the close: the
+// change is in the file after the program has ended.
+TEST_F(SettingsJourney, AJobFinishingAfterTheCloseHasItsChangeSaved) {
+    options.prepare = [](const QString& work) { prepare_pc_user(work); };
+    std::atomic<bool> changed{false};
+    QElapsedTimer closed;
+    const int code = run_program([&] {
+        controller().submit([&] {
+            while (app_status.app_running.load()) std::this_thread::sleep_for(10ms);
+            closed.start();
+            // Well after the close: the settings thread has long seen the run flag fall.
+            std::this_thread::sleep_for(500ms);
+            Config& s = setting();
+            changed = s.set(s.ws_port, 8133, true, false).has_value();
+        });
+    });
+    EXPECT_EQ(code, 0);
+    std::printf("a job changing a setting after the close: the program ended %.1f s after the close\n",
+                closed.elapsed() / 1000.0);
+    ASSERT_TRUE(changed);
+    const auto saved = read_settings(work);
+    ASSERT_TRUE(saved) << "the settings file is whole";
+    const ConfigValue* port = setting_in(*saved, "ws", "ws_port");
+    ASSERT_TRUE(port);
+    EXPECT_EQ(*port, ConfigValue(8133));
 }
 
 }  // namespace

@@ -173,8 +173,11 @@ private:
 
     Result<void> ensure_thread() {
         std::unique_lock lock(mutex_);
-        if (thread_.joinable()) return {};
         if (quit_) return Error(ErrorKind::io, "the hot-key service has been shut down");
+        if (ended_) return Error(ErrorKind::io, "the hot-key listener has ended");
+        if (thread_.joinable()) return {};
+        // Without its wake-up the listener would never see a request.
+        if (wake_fd_ < 0) return Error(ErrorKind::io, "no wake-up for the hot-key listener (eventfd failed)");
         if (display_failed_) return Error(ErrorKind::io, "no X display for system-wide hot keys");
         std::promise<bool> opened;
         auto ready = opened.get_future();
@@ -199,7 +202,7 @@ private:
         auto result = task.get_future();
         {
             std::lock_guard lock(mutex_);
-            if (quit_) {
+            if (quit_ || ended_) {
                 if constexpr (std::is_void_v<R>) {
                     return;
                 } else {
@@ -242,11 +245,20 @@ private:
                 handle(event);
             }
             std::array<pollfd, 2> fds{{{x_fd, POLLIN, 0}, {wake_fd_, POLLIN, 0}}};
-            if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) break;
+            if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) {
+                const int error = errno;
+                logger().warning(QStringLiteral("system-wide hot keys: the listener ended (poll failed, errno %1)").arg(error));
+                break;
+            }
             if ((fds[1].revents & POLLIN) != 0) {
                 std::uint64_t count = 0;
                 [[maybe_unused]] const ssize_t n = ::read(wake_fd_, &count, sizeof count);
             }
+        }
+        {
+            // From here every request is answered at once with a failure; those queued before run below.
+            std::lock_guard lock(mutex_);
+            ended_ = true;
         }
         run_tasks();
         for (auto& [id, b] : bindings_) ungrab(b);
@@ -366,6 +378,7 @@ private:
     std::atomic<std::thread::id> listener_id_{};
     std::deque<std::function<void()>> tasks_;
     bool quit_ = false;
+    bool ended_ = false;  // the listener has left its loop (shut down, or poll failed)
     bool display_failed_ = false;
     int wake_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 
