@@ -13,6 +13,7 @@
 // After the Qt-using helpers: X11 macros break Qt headers.
 #include <X11/X.h>
 #include <X11/keysym.h>
+#include "support/wait_limit.h"
 
 namespace tarvix::platform {
 namespace {
@@ -99,7 +100,7 @@ TEST_F(X11HotkeysTest, RealKeyPressFiresTheAction) {
 
     ASSERT_TRUE(server.run("xdotool", {"key", "Caps_Lock"}));
     ASSERT_TRUE(server.run("xdotool", {"key", "ctrl+shift+k"}));
-    EXPECT_EQ(fired.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(fired.get_future().wait_for(tarvix::testing::wait_limit(std::chrono::seconds(20))), std::future_status::ready);
 
     // Paused: the grab is released, so a focused shortcut field can record it.
     service->stop_checking();
