@@ -137,7 +137,7 @@ QByteArray incoming(std::uint32_t length, qsizetype body) {
     return frame + QByteArray(body, 'x');
 }
 
-struct LinkFixture : testing::Test {
+struct LinkFixture : ::testing::Test {
     Tarv3DPipe::Options options() {
         Tarv3DPipe::Options o;
         o.pipe_port_file = folder.port_file();
