@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <set>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace tarvix::pickle {
 namespace {
@@ -226,11 +230,6 @@ private:
 // through memo references included.
 constexpr std::size_t node_cost = 64;
 constexpr std::size_t max_total_cost = std::size_t{96} << 20;
-// A map finds an equal key by a walk over its keys, so filling maps costs the
-// sum of their sizes at each insert: bounded, or a few hundred thousand keys
-// in one map would take hours. It admits one map of about 1400 keys; the
-// settings map holds a little over a hundred.
-constexpr std::size_t max_key_comparisons = std::size_t{1} << 20;
 // Marks and tuples cost one byte and hold no value, so the cost bound does
 // not see them. Our own pickles stack at most 64 levels of a mark and a batch
 // of 1000 entries (2000 items), about 128k items.
@@ -254,7 +253,41 @@ struct Node {
     std::vector<ConfigValue> keys;  // map keys, beside their values
     SkeletonData record;
     std::size_t slots = 0;  // how many container entries refer to it
+    // A map's keys by their equality form (equality_form), to the index of
+    // each in keys: a walk over the keys at each insert made a map of n keys
+    // cost n squared comparisons.
+    std::unordered_map<std::string, std::size_t> key_index;
 };
+
+// A key's form for the index: two keys have the same form exactly when they
+// are equal as ConfigValues (numbers by value across their kinds, so 1, 1.0
+// and True are one key); nullopt for a key equal to no other (NaN).
+std::optional<std::string> equality_form(const ConfigValue& key) {
+    const auto tagged = [](char tag, const void* bytes, std::size_t size) {
+        std::string form(1, tag);
+        form.append(static_cast<const char*>(bytes), size);
+        return form;
+    };
+    const auto whole = [&](std::int64_t i) { return tagged('i', &i, sizeof i); };
+    switch (key.kind()) {
+        case ConfigValue::Kind::boolean:
+        case ConfigValue::Kind::integer: return whole(key.to_int());
+        case ConfigValue::Kind::real: {
+            const double d = key.as_real();
+            if (std::isnan(d)) return std::nullopt;
+            // Every double at or beyond +-2^63 lies outside the int64 range.
+            constexpr double two63 = 9223372036854775808.0;
+            if (d == std::floor(d) && d >= -two63 && d < two63) return whole(static_cast<std::int64_t>(d));
+            return tagged('r', &d, sizeof d);  // not whole: equal only to the same double
+        }
+        case ConfigValue::Kind::big_integer: {
+            const auto& bytes = key.big_integer().bytes;
+            return tagged('b', bytes.data(), bytes.size());
+        }
+        case ConfigValue::Kind::text: return tagged('t', key.text().data(), key.text().size());
+        default: return std::string(1, 'n');  // None (containers are never keys)
+    }
+}
 
 struct Item {
     enum class Tag { value, mark, class_ref, empty_tuple } tag = Tag::value;
@@ -339,7 +372,7 @@ private:
     }
     Result<void> push_node(Node::Kind kind, std::size_t cost) {
         TARVIX_TRY_VOID(charge(cost));
-        nodes_.push_back(Node{kind, {}, {}, {}, 0});
+        nodes_.push_back(Node{kind, {}, {}, {}, 0, {}});
         stack_.push_back(Item{Item::Tag::value, Ref{{}, nodes_.size() - 1}});
         return ok();
     }
@@ -375,17 +408,18 @@ private:
     Result<void> add_entry(std::size_t map, Ref key, Ref value) {
         if (key.node != no_node) return damaged("a map key that is not a text or a number");
         Node& m = nodes_[map];
-        key_comparisons_ += m.keys.size();
-        if (key_comparisons_ > max_key_comparisons)
-            return Error(ErrorKind::limit_exceeded, "the data's maps hold too many keys", op_at_);
-        for (std::size_t i = 0; i < m.keys.size(); ++i) {
-            if (m.keys[i] == key.scalar) {
+        std::optional<std::string> form = equality_form(key.scalar);
+        if (form) {
+            if (const auto it = m.key_index.find(*form); it != m.key_index.end()) {
                 // The later value wins; the first key stays.
+                const std::size_t i = it->second;
                 if (m.items[i].node != no_node) --nodes_[m.items[i].node].slots;
                 if (value.node != no_node) ++nodes_[value.node].slots;
                 m.items[i] = std::move(value);
                 return ok();
             }
+            TARVIX_TRY_VOID(charge(node_cost + form->size()));
+            m.key_index.emplace(std::move(*form), m.keys.size());
         }
         m.keys.push_back(std::move(key.scalar));
         put_in(m, std::move(value));
@@ -721,7 +755,6 @@ private:
     std::vector<Item> memo_;
     std::vector<Node> nodes_;
     std::size_t total_cost_ = 0;
-    std::size_t key_comparisons_ = 0;
 };
 
 }  // namespace

@@ -195,6 +195,71 @@ TEST(Pickle, ReadsAMapOfAThousandKeys) {
     EXPECT_EQ(back.map().value_at(999), ConfigValue(999));
 }
 
+// Keys equal as values are one key, whatever opcode wrote them (the later
+// value wins, the first key stays); NaN equals no key, itself included.
+TEST(Pickle, EqualKeysOfAMapAreOneKey) {
+    struct Case {
+        const char* name;
+        Bytes entries;  // SETITEMS' keys and values, each value a small integer
+        ConfigMap want;
+    };
+    const std::vector<Case> cases = {
+        {"1, 1.0 and True", hex("4B 01 4B 0A 47 3F F0 00 00 00 00 00 00 4B 0B 88 4B 0C"), ConfigMap{{1, 12}}},
+        {"0.0 and -0.0 and 0", hex("47 00 00 00 00 00 00 00 00 4B 01 47 80 00 00 00 00 00 00 00 4B 02 4B 00 4B 03"),
+         ConfigMap{{0.0, 3}}},
+        {"1.5 twice, 2.5 apart", hex("47 3F F8 00 00 00 00 00 00 4B 01 47 40 04 00 00 00 00 00 00 4B 02 "
+                                     "47 3F F8 00 00 00 00 00 00 4B 03"),
+         ConfigMap{{1.5, 3}, {2.5, 2}}},
+        {"the text \"1\" is not the number 1", hex("8C 01 31 4B 01 4B 01 4B 02"), ConfigMap{{"1", 1}, {1, 2}}},
+        {"None twice", hex("4E 4B 01 4E 4B 02"), ConfigMap{{ConfigValue(), 2}}},
+        {"2^64 twice, 2^64 + 1 apart",
+         hex("8A 09 00 00 00 00 00 00 00 00 01 4B 01 8A 09 01 00 00 00 00 00 00 00 01 4B 02 "
+             "8A 09 00 00 00 00 00 00 00 00 01 4B 03"),
+         ConfigMap{{pickle::read(hex("80 04 8A 09 00 00 00 00 00 00 00 00 01 2E")).value(), 3},
+                   {pickle::read(hex("80 04 8A 09 01 00 00 00 00 00 00 00 01 2E")).value(), 2}}},
+        {"2^63 as a real is no integer", hex("8A 08 FF FF FF FF FF FF FF 7F 4B 01 47 43 E0 00 00 00 00 00 00 4B 02"),
+         ConfigMap{{INT64_MAX, 1}, {9223372036854775808.0, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes data = hex("80 04 7D 28");
+        data.insert(data.end(), c.entries.begin(), c.entries.end());
+        for (std::uint8_t b : hex("75 2E")) data.push_back(b);
+        const ConfigValue read = pickle::read(data).value();
+        ASSERT_TRUE(read.is_map());
+        ASSERT_EQ(read.map().size(), c.want.size());
+        for (std::size_t i = 0; i < c.want.size(); ++i) {
+            EXPECT_EQ(read.map().key_at(i).kind(), c.want.key_at(i).kind()) << i;
+            EXPECT_EQ(read.map().key_at(i), c.want.key_at(i)) << i;
+            EXPECT_EQ(read.map().value_at(i), c.want.value_at(i)) << i;
+        }
+    }
+    // NaN keys stay apart.
+    const Bytes nan = hex("47 7F F8 00 00 00 00 00 00");
+    Bytes two_nans = hex("80 04 7D 28");
+    for (std::uint8_t value : {1, 2}) {
+        two_nans.insert(two_nans.end(), nan.begin(), nan.end());
+        for (std::uint8_t b : {std::uint8_t{0x4B}, value}) two_nans.push_back(b);
+    }
+    for (std::uint8_t b : hex("75 2E")) two_nans.push_back(b);
+    const ConfigValue nans = pickle::read(two_nans).value();
+    ASSERT_TRUE(nans.is_map());
+    EXPECT_EQ(nans.map().size(), 2u);
+    // A wide map of distinct keys reads whole (its keys are found by their
+    // value, not by a walk over the keys before them).
+    Bytes wide_map = hex("80 04 7D 28");
+    for (int i = 0; i < 20000; ++i) {
+        wide_map.push_back(0x4A);
+        for (int b = 0; b < 4; ++b) wide_map.push_back(static_cast<std::uint8_t>(i >> (8 * b)));
+        wide_map.push_back(0x4E);
+    }
+    for (std::uint8_t b : hex("75 2E")) wide_map.push_back(b);
+    const ConfigValue wide = pickle::read(wide_map).value();
+    ASSERT_TRUE(wide.is_map());
+    EXPECT_EQ(wide.map().size(), 20000u);
+    EXPECT_EQ(wide.map().key_at(19999), ConfigValue(19999));
+}
+
 TEST(Pickle, ReadsWhatItDoesNotWrite) {
     // memo references, duplicate keys (the later wins), bytes after STOP, a LONG1 beyond 64 bits
     const ConfigValue v = pickle::read(hex("80 04 7D 94 28 8C 01 6B 94 4B 01 68 01 4B 02 75 2E FF FF")).value();
@@ -256,15 +321,6 @@ TEST(Pickle, RejectsDamagedData) {
         for (std::uint8_t b : hex("61 94")) memo_bomb.push_back(b);
     }
     memo_bomb.push_back(0x2E);
-    Bytes wide_map = hex("80 04 7D 28");  // 2000 distinct keys: every insert walks the keys before it
-    for (int i = 0; i < 2000; ++i) {
-        wide_map.push_back(0x4D);
-        wide_map.push_back(static_cast<std::uint8_t>(i));
-        wide_map.push_back(static_cast<std::uint8_t>(i >> 8));
-        wide_map.push_back(0x4E);
-    }
-    wide_map.push_back(0x75);
-    wide_map.push_back(0x2E);
     Bytes marks = hex("80 04");  // one byte a slot: 10 MB of them took 1.8 GB
     marks.insert(marks.end(), (std::size_t{1} << 18) + 2, 0x28);
     marks.push_back(0x2E);
@@ -297,7 +353,6 @@ TEST(Pickle, RejectsDamagedData) {
         {"self-nesting memo", memo_bomb, ErrorKind::limit_exceeded},
         {"a list that holds itself", hex("80 04 5D 94 68 00 61 2E"), ErrorKind::malformed},
         {"a map that holds itself", hex("80 04 7D 94 4B 01 68 00 73 2E"), ErrorKind::malformed},
-        {"too many map keys", wide_map, ErrorKind::limit_exceeded},
         {"a run of marks", marks, ErrorKind::limit_exceeded},
     };
     for (const Broken& c : cases) {

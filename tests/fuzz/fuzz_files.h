@@ -9,14 +9,33 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 namespace tarvix::fuzzing {
 
-// <temp>/<target>_<pid>, made on first use.
+// The process's folder <temp>/tarvix_<target>_<pid>, made on first use (one
+// target a process) and removed at exit; <temp> is /dev/shm where there is
+// one: an input rewritten over a file of a disk's file system is written out
+// to the disk at each close (ext4 flushes a file truncated and written
+// again), which held a target that writes its input to a few hundred a second.
 inline std::string scratch_folder(const std::string& target) {
-    const auto dir = std::filesystem::temp_directory_path() / (target + "_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir.string();
+    struct Folder {
+        std::filesystem::path path;
+        explicit Folder(const std::string& target) {
+            std::error_code ignored;
+            const std::filesystem::path shm("/dev/shm");
+            const bool in_memory = ::access(shm.c_str(), W_OK) == 0 && std::filesystem::is_directory(shm, ignored);
+            path = (in_memory ? shm : std::filesystem::temp_directory_path()) /
+                   ("tarvix_" + target + "_" + std::to_string(::getpid()));
+            std::filesystem::create_directories(path);
+        }
+        ~Folder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Folder folder(target);
+    return folder.path.string();
 }
 
 // A file of that folder.

@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "journeys/journey_test_util.h"
+#include "support/wait_limit.h"
 
 namespace tarvix::journey {
 
@@ -120,7 +121,7 @@ AccessBus::AccessBus(const Desktop& desktop) : display_(desktop.display()) {
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     daemon_.setProcessEnvironment(env);
     daemon_.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
-    if (!daemon_.waitForStarted(5000)) return;
+    if (!daemon_.waitForStarted(testing::wait_limit_ms(5000))) return;
     wait_until(
         [&] {
             daemon_.waitForReadyRead(100);

@@ -26,6 +26,7 @@
 
 #include "formats/pickle.h"
 #include "journeys/settings_file.h"
+#include "support/wait_limit.h"
 #include "ui/common/toast/toast.h"
 #include "ui/manager/pose_manager_link.h"
 #include "ui/manager/ui_manager.h"
@@ -59,7 +60,7 @@ void WorldClock::step(double seconds) {
             held_ = true;
             hold_pred_ = nullptr;
             // Bounded: a journey that never releases fails its checks, never hangs.
-            hold_cv_.wait_for(h, 60s, [this] { return released_; });
+            hold_cv_.wait_for(h, testing::wait_limit(60s), [this] { return released_; });
             released_ = false;
             held_ = false;
         }
@@ -345,7 +346,23 @@ QString InProcJourney::text(const QString& name) const {
 }
 
 bool InProcJourney::wait_for(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
+    const auto limit = testing::wait_limit(timeout);
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        QTest::qWait(20);
+    }
+    if (done()) return true;
+    // What the program was doing: the end of its log and the toasts shown.
+    const QStringList lines = log_text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QString seen = QStringLiteral("the log's last lines:\n") + lines.mid(std::max<qsizetype>(0, lines.size() - 12)).join(QLatin1Char('\n')) +
+                         QStringLiteral("\ntoasts: ") + toasts.join(QStringLiteral(" / "));
+    testing::report_wait_limit("a journey's condition", limit, seen.toStdString());
+    return false;
+}
+
+bool InProcJourney::poll_for(const std::function<bool()>& done, std::chrono::milliseconds span) {
+    const auto end = std::chrono::steady_clock::now() + span;
     while (std::chrono::steady_clock::now() < end) {
         if (done()) return true;
         QTest::qWait(20);

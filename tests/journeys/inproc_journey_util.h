@@ -169,8 +169,15 @@ protected:
     bool drop_files(QWidget* target, const QStringList& paths);
     // The visible text of a label, button, line edit or combo box.
     QString text(const QString& name) const;
-    // Polls `done` every 20 ms, processing events, until it holds or `timeout` passes.
+    // Polls `done` every 20 ms, processing events, until it holds or its limit
+    // passes: `timeout` is the time on an idle machine, the limit
+    // testing::wait_limit(timeout) (support/wait_limit.h); at the limit it
+    // prints the end of the program's log and the toasts.
     bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+    // Polls `done` for `span` at most, processing events: the pace of a
+    // retry (a user who clicks again when nothing happened), not a wait for
+    // an event, so it has no limit of its own and reports nothing.
+    bool poll_for(const std::function<bool()>& done, std::chrono::milliseconds span);
     void pump(std::chrono::milliseconds span);
     // Answers the next modal widget (message box, dialog) that shows up.
     void on_modal(std::function<void(QWidget*)> answer);

@@ -9,6 +9,8 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include "support/wait_limit.h"
+
 namespace tarvix::journey {
 
 namespace {
@@ -36,12 +38,15 @@ bool copy_tree(const QString& from, const QString& to) {
 }  // namespace
 
 bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
+    const auto limit = testing::wait_limit(timeout);
+    const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
         if (done()) return true;
         QThread::msleep(100);
     }
-    return done();
+    if (done()) return true;
+    testing::report_wait_limit("a journey's condition", limit);
+    return false;
 }
 
 qint64 parent_pid(qint64 pid) {
@@ -89,7 +94,7 @@ Outcome run_tool(const QString& display, const QString& program, const QStringLi
     env.insert(QStringLiteral("DISPLAY"), display);
     p.setProcessEnvironment(env);
     p.start(program, args);
-    if (!p.waitForFinished(timeout_ms)) {
+    if (!p.waitForFinished(testing::wait_limit_ms(timeout_ms))) {
         p.kill();
         p.waitForFinished();
         return {{}, -1};
@@ -104,8 +109,10 @@ Desktop::Desktop(bool compositor) {
         if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) continue;
         display_ = QStringLiteral(":%1").arg(n);
         xvfb_.start(QStringLiteral("Xvfb"), {display_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
-        if (!xvfb_.waitForStarted(5000)) continue;
-        ok_ = wait_until([&] { return run_tool(display_, "xdpyinfo", {}, 3000).exit_code == 0; }, std::chrono::seconds(10));
+        if (!xvfb_.waitForStarted(testing::wait_limit_ms(5000))) continue;
+        const auto answers = [&] { return run_tool(display_, "xdpyinfo", {}, 3000).exit_code == 0; };
+        wait_until([&] { return xvfb_.state() != QProcess::Running || answers(); }, std::chrono::seconds(10));
+        ok_ = xvfb_.state() == QProcess::Running && answers();
         if (!ok_) {
             xvfb_.kill();
             xvfb_.waitForFinished();
@@ -116,7 +123,7 @@ Desktop::Desktop(bool compositor) {
     env.insert(QStringLiteral("DISPLAY"), display_);
     wm_.setProcessEnvironment(env);
     wm_.start(QStringLiteral("openbox"), {});
-    ok_ = wm_.waitForStarted(5000) &&
+    ok_ = wm_.waitForStarted(testing::wait_limit_ms(5000)) &&
           wait_until([&] { return run_tool(display_, "wmctrl", {"-m"}, 3000).exit_code == 0; }, std::chrono::seconds(10));
     if (!ok_ || !compositor) return;
     compositor_.setProcessEnvironment(env);
@@ -218,7 +225,7 @@ bool ProgramRun::start() {
     // A process group of its own, so the preview it starts ends with it.
     process_.setChildProcessModifier([] { ::setpgid(0, 0); });
     process_.start(kBin + "/tarvix", {});
-    return process_.waitForStarted(10000);
+    return process_.waitForStarted(testing::wait_limit_ms(10000));
 }
 
 QString ProgramRun::wait_for_window(std::chrono::seconds timeout) {
@@ -262,7 +269,11 @@ QString ProgramRun::wait_for_window(std::chrono::seconds timeout) {
 }
 
 int ProgramRun::wait_for_exit(std::chrono::seconds timeout) {
-    if (!process_.waitForFinished(static_cast<int>(std::chrono::milliseconds(timeout).count()))) return -1;
+    const auto limit = testing::wait_limit(timeout);
+    if (!process_.waitForFinished(static_cast<int>(limit.count()))) {
+        testing::report_wait_limit("the program's exit", limit, log_text().right(2000).toStdString());
+        return -1;
+    }
     return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
 }
 

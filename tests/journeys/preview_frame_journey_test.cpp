@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <csignal>
 #include <cstdlib>
@@ -98,17 +97,28 @@ void click(const QString& display, int x, int y) {
     run_tool(display, "xdotool", {"mousemove", "--sync", QString::number(x), QString::number(y), "click", "1"});
 }
 
-// Presses the left button at (x, y), moves the pointer by (dx, dy) in ten
-// steps and lets go. The move the title bar hands to the window manager
-// begins at the first motion it sees, so the window follows by the drag less
-// at most a step; the window manager gets a moment to take the pointer over.
-void drag(const QString& display, int x, int y, int dx, int dy) {
-    run_tool(display, "xdotool", {"mousemove", "--sync", QString::number(x), QString::number(y), "mousedown", "1"});
-    for (int step = 1; step <= 10; ++step) {
+// Presses the left button at (x, y) on `window`'s title bar, moves the
+// pointer by (dx, dy) in ten steps and lets go. The move the title bar hands
+// to the window manager begins at the first motion it sees, so the window
+// follows by the drag less at most a step; the pointer goes on only once the
+// window manager has taken it over (the window follows the second step).
+void drag(const QString& display, const QString& window, int x, int y, int dx, int dy) {
+    const auto at = [&](int step) {
         run_tool(display, "xdotool",
                  {"mousemove", "--sync", QString::number(x + dx * step / 10), QString::number(y + dy * step / 10)});
-        if (step == 1) QThread::msleep(300);
-    }
+    };
+    const auto before = geometry_of(display, window);
+    run_tool(display, "xdotool", {"mousemove", "--sync", QString::number(x), QString::number(y), "mousedown", "1"});
+    at(1);
+    wait_until(
+        [&] {
+            at(1);
+            at(2);
+            const auto now = geometry_of(display, window);
+            return before && now && (now->x != before->x || now->y != before->y);
+        },
+        std::chrono::seconds(2));
+    for (int step = 3; step <= 10; ++step) at(step);
     run_tool(display, "xdotool", {"mouseup", "1"});
 }
 
@@ -177,7 +187,7 @@ TEST(Journey, EmbeddedPreviewFollowsTheThemeAndComesBackAndTheOwnFrameMovesMaxim
 
     // Moved by its title bar.
     // (Clear of the screen's edges, where the window manager holds a window back.)
-    drag(display, start->x + 300, start->y + kTitleHeight / 2, -60, -50);
+    drag(display, main, start->x + 300, start->y + kTitleHeight / 2, -60, -50);
     std::optional<Geometry> moved;
     EXPECT_TRUE(wait_until(
         [&] {

@@ -186,14 +186,26 @@ QSet<int> live_places(Session& s) {
         return rows;
     };
     const std::vector<Widget> rows = look(false);
-    if (rows.empty()) return live;
+    if (rows.empty() || rows.size() >= 15) return live;
+    // Which of the list's items is the first in view: the list has scrolled
+    // once it changes (a wheel turn is taken when the program gets to it).
+    const auto first_in_view = [&] {
+        const Widgets all = s.widgets(s.left_column());
+        const Widget* list = find_widget(all, [](const Widget& w) { return w.role == "list"; });
+        if (!list) return -1;
+        const std::vector<Widget> items = all_of(all, "list item");
+        for (std::size_t k = 0; k < items.size(); ++k)
+            if (items[k].rect.top() >= list->rect.top() && items[k].rect.bottom() <= list->rect.bottom()) return static_cast<int>(k);
+        return -1;
+    };
+    const int top = first_in_view();
     // The last rows: the list scrolled to its end, and back.
     const QString x = QString::number(rows.front().centre().x()), y = QString::number(rows.front().centre().y());
     run_tool(s.desktop.display(), "xdotool", {"mousemove", "--sync", x, y, "click", "--repeat", "10", "5"});
-    QThread::msleep(300);
+    wait_until([&] { return first_in_view() > top; }, std::chrono::seconds(2));
     look(true);
     run_tool(s.desktop.display(), "xdotool", {"click", "--repeat", "10", "4"});
-    QThread::msleep(300);
+    wait_until([&] { return first_in_view() == top; }, std::chrono::seconds(2));
     return live;
 }
 

@@ -643,8 +643,11 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const auto done = tarvix::tools::check_options(argc, argv, "--form TABLE --sheet SHEET --out FORM.ui",
-                                                       {{"--form", 1}, {"--sheet", 1}, {"--out", 1}}))
+    if (const auto done = tarvix::tools::check_options(
+            argc, argv,
+            "--form TABLE --sheet SHEET --out FORM.ui\n"
+            "       form_ui --form TABLE --place UIC_HEADER [--host NAME,...] --out HEADER",
+            {{"--form", 1}, {"--sheet", 1}, {"--place", 1}, {"--host", 1}, {"--out", 1}}))
         return *done;
     QString form;
     QString sheet_path;

@@ -8,6 +8,7 @@
 #include "core/common/console_spy_test_util.h"
 #include "core/drive/fake_radio_test_util.h"
 #include "core/drive/pri_driver.h"
+#include "support/wait_limit.h"
 
 namespace tarvix::test {
 namespace {
@@ -147,10 +148,15 @@ TEST(MessageIds, CounterWrapsAfter32768) {
 TEST(FrameLock, SecondSenderFailsWhenTheFirstHoldsTheLockTooLong) {
     FakeDriver f;
     std::atomic<bool> first_is_writing{false};
+    std::atomic<bool> second_gave_up{false};
     f.radio->on_write = [&](const Packet&, int index) {
         if (index == 0) {
             first_is_writing = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            // The first holds the lock until the second has given up waiting
+            // for it, however late the second thread gets to run.
+            const auto end = std::chrono::steady_clock::now() + tarvix::testing::wait_limit(std::chrono::seconds(5));
+            while (!second_gave_up && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return FakeRadio::Reply{};
     };
@@ -158,6 +164,7 @@ TEST(FrameLock, SecondSenderFailsWhenTheFirstHoldsTheLockTooLong) {
     // The second sender starts only once the first holds the lock.
     while (!first_is_writing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     auto second = f.driver->send_one_frame(*shutdown_with_id(2));
+    second_gave_up = true;
     first.join();
     ASSERT_FALSE(second);
     EXPECT_EQ(second.error().message, "got lock failed!!!");

@@ -1,4 +1,5 @@
 #include "core/drive/radio_sim_test_util.h"
+#include "support/wait_limit.h"
 
 #include <chrono>
 #include <mutex>
@@ -44,7 +45,9 @@ void RadioSimTest::step(double seconds) {
     // frame or a packet it has nothing to report, so the frames due (frame k
     // at (k + 1) / 60 s) are awaited as well.
     const auto frames_due = static_cast<std::int64_t>(target_time * 60.0 + 1e-9);
-    for (int i = 0; i < 20000 && (radio.zelvo_sim_radio_settled() != 1 || sim.zelvo_sim_frame_count() < frames_due); ++i)
+    const auto end = std::chrono::steady_clock::now() + wait_limit(std::chrono::seconds(2));
+    while ((radio.zelvo_sim_radio_settled() != 1 || sim.zelvo_sim_frame_count() < frames_due) &&
+           std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     ASSERT_EQ(radio.zelvo_sim_radio_settled(), 1) << "the simulated engine did not catch up";
     ASSERT_GE(sim.zelvo_sim_frame_count(), frames_due) << "the simulated engine did not catch up";

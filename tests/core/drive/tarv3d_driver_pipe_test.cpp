@@ -1,6 +1,7 @@
 #include "core/drive/tarv3d_driver_pipe.h"
 
 #include "core/common/console_spy_test_util.h"
+#include "support/wait_limit.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -47,7 +48,7 @@ class Client {
 public:
     // Connects as soon as the pipe exists (the link creates it on its thread).
     bool connect_to(const QString& address, int within_ms = 5000) {
-        QDeadlineTimer deadline(within_ms);
+        QDeadlineTimer deadline(testing::wait_limit_ms(within_ms));
         while (!deadline.hasExpired()) {
             socket.connectToServer(address);
             if (socket.waitForConnected(100)) return true;
@@ -58,7 +59,7 @@ public:
     }
     // One whole frame, length field included; empty when none came in time.
     QByteArray read_frame(int within_ms = 5000) {
-        QDeadlineTimer deadline(within_ms);
+        QDeadlineTimer deadline(testing::wait_limit_ms(within_ms));
         while (!deadline.hasExpired()) {
             if (socket.bytesAvailable() >= 4) {
                 QByteArray head = socket.peek(4);
@@ -73,7 +74,7 @@ public:
     }
     // Reads frames until one starting with `payload_head` arrives.
     QByteArray read_until(char type, int within_ms = 5000) {
-        QDeadlineTimer deadline(within_ms);
+        QDeadlineTimer deadline(testing::wait_limit_ms(within_ms));
         while (!deadline.hasExpired()) {
             QByteArray frame = read_frame(static_cast<int>(deadline.remainingTime()));
             if (frame.isEmpty()) return {};
@@ -82,7 +83,7 @@ public:
         return {};
     }
     bool wait_disconnected(int within_ms = 5000) {
-        QDeadlineTimer deadline(within_ms);
+        QDeadlineTimer deadline(testing::wait_limit_ms(within_ms));
         while (!deadline.hasExpired()) {
             if (socket.state() == QLocalSocket::UnconnectedState) return true;
             socket.waitForReadyRead(50);
@@ -92,7 +93,7 @@ public:
     }
     void send(const QByteArray& bytes) {
         socket.write(bytes);
-        socket.waitForBytesWritten(1000);
+        socket.waitForBytesWritten(testing::wait_limit_ms(1000));
     }
     QLocalSocket socket;
 };
@@ -106,7 +107,7 @@ struct Notes {
         };
     }
     bool wait_for(const QString& line, int within_ms = 5000) {
-        QDeadlineTimer deadline(within_ms);
+        QDeadlineTimer deadline(testing::wait_limit_ms(within_ms));
         while (!deadline.hasExpired()) {
             {
                 std::lock_guard lock(mutex);
@@ -136,7 +137,7 @@ QByteArray incoming(std::uint32_t length, qsizetype body) {
     return frame + QByteArray(body, 'x');
 }
 
-struct LinkFixture : testing::Test {
+struct LinkFixture : ::testing::Test {
     Tarv3DPipe::Options options() {
         Tarv3DPipe::Options o;
         o.pipe_port_file = folder.port_file();
@@ -228,7 +229,7 @@ TEST(NamedPipeTest, ReadsWithThePartsResultDistinctions) {
     }
 
     client.socket.disconnectFromServer();
-    if (client.socket.state() != QLocalSocket::UnconnectedState) client.socket.waitForDisconnected(1000);
+    if (client.socket.state() != QLocalSocket::UnconnectedState) client.socket.waitForDisconnected(testing::wait_limit_ms(1000));
     auto after_close = pipe.recv(10);
     ASSERT_TRUE(after_close) << after_close.error().describe();
     EXPECT_FALSE(after_close->has_value()) << "a client that closed its end gives no value";
@@ -315,7 +316,7 @@ TEST_F(LinkFixture, ReadsIncomingFramesUpTo1024Bytes) {
     client.send(incoming(4, 0));
     // A frame in two pieces is read once all of it is there.
     client.socket.write(incoming(10, 6).left(7));
-    client.socket.waitForBytesWritten(1000);
+    client.socket.waitForBytesWritten(testing::wait_limit_ms(1000));
     QThread::msleep(100);
     client.send(QByteArray(3, 'x'));
     link.send_change_them(true);
@@ -381,7 +382,7 @@ TEST_F(LinkFixture, AMessageQueuedAsThePreviewLeavesWaitsForTheNextOne) {
         ASSERT_TRUE(notes.wait_for("detect tarvix_driver connected"));
         first.socket.disconnectFromServer();
         if (first.socket.state() != QLocalSocket::UnconnectedState) {
-            ASSERT_TRUE(first.socket.waitForDisconnected(1000));
+            ASSERT_TRUE(first.socket.waitForDisconnected(testing::wait_limit_ms(1000)));
         }
         // Queued before the link has seen the preview go: the failed peek must not send it into the dead pipe.
         link.send_engine_frame("kept");

@@ -15,6 +15,7 @@
 
 #include "core/drive/tarv3d_driver_pipe.h"
 #include "engine/sim_frame.h"
+#include "support/wait_limit.h"
 
 namespace tarvix {
 namespace {
@@ -37,7 +38,7 @@ public:
     }
     // Waits for a line of the program's output that begins with `start`.
     bool wait_line(const QString& start, int within_ms = 10000) {
-        QDeadlineTimer deadline(within_ms);
+        QDeadlineTimer deadline(tarvix::testing::wait_limit_ms(within_ms));
         for (;;) {
             while (process.canReadLine()) {
                 const QString line = QString::fromUtf8(process.readLine()).trimmed();

@@ -1,4 +1,5 @@
 #include "core/manager/refresh_test_util.h"
+#include "support/wait_limit.h"
 
 #include <chrono>
 #include <thread>
@@ -39,7 +40,8 @@ void RefreshLoopTest::SetUp() {
     // Until its first frame the simulated engine counts as caught up at once;
     // after it, every step waits for the engine's thread (double taps included).
     step(0.02);
-    for (int i = 0; i < 5000 && sim.zelvo_sim_frame_count() == 0; ++i)
+    const auto end = std::chrono::steady_clock::now() + wait_limit(std::chrono::seconds(5));
+    while (sim.zelvo_sim_frame_count() == 0 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_GT(sim.zelvo_sim_frame_count(), 0);
     ASSERT_TRUE(work.isValid());

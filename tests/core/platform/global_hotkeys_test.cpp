@@ -25,6 +25,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include "support/wait_limit.h"
 
 namespace tarvix::platform {
 namespace {
@@ -111,7 +112,7 @@ TEST_F(X11HotkeysTest, RealKeyPressFiresTheAction) {
 
     ASSERT_TRUE(server.run("xdotool", {"key", "Caps_Lock"}));
     ASSERT_TRUE(server.run("xdotool", {"key", "ctrl+shift+k"}));
-    EXPECT_EQ(fired.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(fired.get_future().wait_for(tarvix::testing::wait_limit(std::chrono::seconds(20))), std::future_status::ready);
 
     // Paused: the grab is released, so a focused shortcut field can record it.
     service->stop_checking();

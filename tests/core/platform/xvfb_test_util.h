@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+#include "support/wait_limit.h"
 
 namespace tarvix::testing {
 
@@ -19,9 +20,9 @@ public:
                               QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), screen});
         server_.setProcessChannelMode(QProcess::SeparateChannels);
         server_.start();
-        if (!server_.waitForStarted(10000)) return;
+        if (!server_.waitForStarted(tarvix::testing::wait_limit_ms(10000))) return;
         // The server writes its display number once it accepts clients.
-        while (!server_.canReadLine() && server_.state() == QProcess::Running) server_.waitForReadyRead(10000);
+        while (!server_.canReadLine() && server_.state() == QProcess::Running) server_.waitForReadyRead(tarvix::testing::wait_limit_ms(10000));
         const QByteArray line = server_.readLine().trimmed();
         bool ok = false;
         line.toInt(&ok);
@@ -49,7 +50,7 @@ public:
         env.insert(QStringLiteral("DISPLAY"), display_);
         p.setProcessEnvironment(env);
         p.start(path, arguments);
-        return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        return p.waitForFinished(tarvix::testing::wait_limit_ms(20000)) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
 
 private:

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "core/zelvo_worker/sim_test_util.h"
+#include "support/wait_limit.h"
 
 namespace tarvix::testing {
 namespace {
@@ -25,7 +26,7 @@ Answer simctl(const QString& socket, const QStringList& args, const QByteArray& 
     p.start(QStringLiteral(TARVIX_BINARY_DIR "/bin/simctl"), QStringList{"--socket", socket} + args);
     if (!input.isEmpty()) p.write(input);
     p.closeWriteChannel();
-    p.waitForFinished(10000);
+    p.waitForFinished(tarvix::testing::wait_limit_ms(10000));
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).trimmed()};
 }
 

@@ -15,6 +15,7 @@
 
 #include "../sim/engine/zelvo_sim.h"
 #include "core/zelvo_worker/zelvo_worker.h"
+#include "support/wait_limit.h"
 
 namespace tarvix::testing {
 
@@ -50,14 +51,19 @@ protected:
     void TearDown() override;
     // Steps the simulated clock and waits (bounded) until the engine thread has caught up.
     void step(double seconds);
-    // Waits (bounded, up to 5 s) until `done` holds.
+    // Waits until `done` holds, under the limit of a wait of 5 s
+    // (support/wait_limit.h).
     template <typename Pred>
     bool wait_for(Pred done) {
-        for (int i = 0; i < 5000; ++i) {
+        const auto limit = wait_limit(std::chrono::seconds(5));
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
             if (done()) return true;
             sleep_ms(1);
         }
-        return done();
+        if (done()) return true;
+        report_wait_limit("a condition on the simulated engine", limit);
+        return false;
     }
     static void sleep_ms(int ms);
 

@@ -14,6 +14,7 @@
 #include <QWebSocket>
 
 #include "core/zelvo_worker/sim_test_util.h"
+#include "core/zelvo_worker/zelvo_enums.h"
 #include "formats/importer/gltf2_addon_vrm_importer.h"
 #include "journeys/inproc/user_journey.h"
 #include "journeys/settings_file.h"
@@ -204,8 +205,18 @@ TEST_F(AvatarJourney, AvatarsAndSkeletonsFromFilesAndTheWebsocketAndTheVmcStream
         pump(500ms);
         ASSERT_TRUE(show_page_of(widget("SwitchButton_11")));
         ASSERT_TRUE(find<QCheckBox>("SwitchButton_11")->isChecked());
+        const std::int64_t switches_before = testing::call_count("zelvo_set_switch");
         ASSERT_TRUE(click("SwitchButton_11"));
-        pump(300ms);
+        // Once the engine has the output off and has begun a frame after it,
+        // no frame of its is still on its way.
+        ASSERT_TRUE(wait_for([&] {
+            return testing::call_count("zelvo_set_switch") > switches_before &&
+                   sim.zelvo_sim_get_switch(static_cast<int>(ControlSwitch::SWITCH_VMC)) == 0;
+        }, 5s))
+            << "the engine's VMC switch turned off";
+        const std::int64_t frames_at_off = sim.zelvo_sim_frame_count();
+        ASSERT_TRUE(wait_for([&] { return sim.zelvo_sim_frame_count() > frames_at_off; }, 5s));
+        pump(50ms);
         vmc_packets(vmc);
         pump(700ms);
         EXPECT_EQ(vmc_packets(vmc), 0) << "VMC off";

@@ -80,7 +80,7 @@ TEST_F(RecordingJourney, RecordExportEveryFormatAndPlayTheRecordingBack) {
         ASSERT_TRUE(wait_for([&] {
             if (!guide_steps().empty()) return true;
             click("pushButton_27");
-            return wait_for([&] { return !guide_steps().empty(); }, 1s);
+            return poll_for([&] { return !guide_steps().empty(); }, 1s);
         }, 20s)) << "the calibration starts";
         ASSERT_TRUE(wait_for([&] { return !guide_steps().empty() && guide_steps().back() == -1; }, 90s))
             << "the guide closes";

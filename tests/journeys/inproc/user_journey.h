@@ -67,7 +67,7 @@ protected:
         const bool started = wait_for([&] {
             if (guide->isVisible()) return true;
             click("pushButton_27");
-            return wait_for([&] { return guide->isVisible(); }, 1s);
+            return poll_for([&] { return guide->isVisible(); }, 1s);
         }, 20s);
         const bool done = started && wait_for([&] { return toasted("校准完成"); }, 60s);
         QObject::disconnect(follow);

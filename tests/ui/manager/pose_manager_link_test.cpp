@@ -35,6 +35,7 @@
 #include "ui/views/hardware_panel/hardware_panel_test_util.h"
 #include "ui/views/hardware_panel/view_panel.h"
 #include "ui/views/main_window.h"
+#include "support/wait_limit.h"
 #include "ui/views/ui/ui_main_frame.h"
 
 namespace tarvix::ui {
@@ -118,8 +119,12 @@ protected:
     }
     template <typename Pred>
     bool settle(Pred done) {
-        for (int i = 0; i < 2000 && !done(); ++i) QTest::qWait(5);
-        return done();
+        const auto limit = tarvix::testing::wait_limit(std::chrono::seconds(10));
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done() && std::chrono::steady_clock::now() < end) QTest::qWait(5);
+        if (done()) return true;
+        tarvix::testing::report_wait_limit("the window to settle", limit);
+        return false;
     }
     bool logged(const QString& part) {
         std::lock_guard g(log_lock);

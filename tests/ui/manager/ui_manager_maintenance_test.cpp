@@ -32,6 +32,7 @@
 #include "ui/manager/ui_manager.h"
 #include "ui/manager/ui_update.h"
 #include "ui/views/main_window.h"
+#include "support/wait_limit.h"
 #include "ui/views/ui/ui_main_frame.h"
 
 namespace tarvix::ui {
@@ -68,7 +69,8 @@ protected:
         std::lock_guard g(g_step_lock);
         if (on_step) on_step();
         ASSERT_EQ(sim.zelvo_sim_step_clock(seconds), ZELVO_SIM_OK);
-        for (int i = 0; i < 20000 && radio.zelvo_sim_radio_settled() != 1; ++i)
+        const auto end = std::chrono::steady_clock::now() + tarvix::testing::wait_limit(std::chrono::seconds(2));
+        while (radio.zelvo_sim_radio_settled() != 1 && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     DriverClock clock() {
@@ -108,8 +110,12 @@ protected:
     Ui_MainFrame& f() { return *window->main_frame; }
     template <typename Pred>
     bool settle(Pred done) {
-        for (int i = 0; i < 4000 && !done(); ++i) QTest::qWait(5);
-        return done();
+        const auto limit = tarvix::testing::wait_limit(std::chrono::seconds(20));
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done() && std::chrono::steady_clock::now() < end) QTest::qWait(5);
+        if (done()) return true;
+        tarvix::testing::report_wait_limit("the window to settle", limit);
+        return false;
     }
     QStringList toast_texts() const {
         QStringList out;

@@ -45,6 +45,7 @@
 #include "ui/views/hardware_panel/info_frame.h"
 #include "ui/views/hardware_panel/view_panel.h"
 #include "ui/views/main_window.h"
+#include "support/wait_limit.h"
 #include "ui/views/ui/ui_main_frame.h"
 
 namespace tarvix::ui {
@@ -128,8 +129,12 @@ protected:
     // Runs the event loop until `done` holds (bounded).
     template <typename Pred>
     bool settle(Pred done) {
-        for (int i = 0; i < 2000 && !done(); ++i) QTest::qWait(5);
-        return done();
+        const auto limit = tarvix::testing::wait_limit(std::chrono::seconds(10));
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done() && std::chrono::steady_clock::now() < end) QTest::qWait(5);
+        if (done()) return true;
+        tarvix::testing::report_wait_limit("the window to settle", limit);
+        return false;
     }
     QStringList toast_texts() const {
         QStringList out;

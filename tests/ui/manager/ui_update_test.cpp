@@ -26,6 +26,7 @@
 #include "core/zelvo_worker/sim_test_util.h"
 #include "ui/manager/qt_utils.h"
 #include "ui/manager/ui_update_host.h"
+#include "support/wait_limit.h"
 
 namespace tarvix::ui {
 namespace {
@@ -129,7 +130,7 @@ TEST(RunOnGuiAndWait, TheCallRunsOnTheGuiThreadAndItsResultComesBack) {
             return 7;
         }, 10.0);
     });
-    QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), tarvix::testing::wait_limit_ms(10000));
     worker.join();
     EXPECT_EQ(*result, 7);
     EXPECT_EQ(ran_on, qApp->thread());
@@ -169,7 +170,7 @@ TEST(WindowRefreshHost, GestureActionsAndTheControlsWriteRunOnTheGuiThread) {
 
     std::optional<int> changed;
     std::thread waiting([&] { changed = host.sync_sensor_controls(10.0); });
-    QTRY_VERIFY_WITH_TIMEOUT(changed.has_value(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(changed.has_value(), tarvix::testing::wait_limit_ms(10000));
     waiting.join();
     EXPECT_EQ(*changed, 2);
     EXPECT_TRUE(hooks.on_gui("sync_sensor_controls"));
@@ -251,9 +252,9 @@ TEST(UIUpdate, PassesOnItsOwnThreadReachTheFormUntilTheRunFlagClears) {
     EXPECT_EQ(update.parent(), nullptr);
     update.start();
 
-    QTRY_COMPARE_WITH_TIMEOUT(f.text("label_133"), QStringLiteral("v_10203"), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(f.dot->styleSheet(), QStringLiteral("background:gray;border-radius: 10px;"), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!f.toasts.empty(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.text("label_133"), QStringLiteral("v_10203"), tarvix::testing::wait_limit_ms(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(f.dot->styleSheet(), QStringLiteral("background:gray;border-radius: 10px;"), tarvix::testing::wait_limit_ms(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.toasts.empty(), tarvix::testing::wait_limit_ms(10000));
     EXPECT_EQ(f.toasts, std::vector<QString>{"Tarvix:[vr_driver]"});
     EXPECT_TRUE(f.toast_on_gui);
     EXPECT_FALSE(hooks.on_gui("update_freq_change_button")) << "the pass runs on the refresh thread";

@@ -13,6 +13,7 @@
 
 #include "hardware_panel_test_util.h"
 #include "ui/views/hardware_panel/info_frame.h"
+#include "support/wait_limit.h"
 
 namespace tarvix::ui {
 namespace {
@@ -103,7 +104,7 @@ TEST(PreviewProcess, EndLeavesNoProgramRunning) {
     for (const Case& c : cases) {
         auto process = make_preview_process();
         process->start(c.program, c.arguments, QStringLiteral("/"));
-        if (!c.ready.isEmpty()) QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(c.ready), 10000);
+        if (!c.ready.isEmpty()) QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(c.ready), tarvix::testing::wait_limit_ms(10000));
         const qint64 pid = process->processId();
         ASSERT_GT(pid, 0) << c.program.toStdString();
         ASSERT_TRUE(process->exists()) << c.program.toStdString();

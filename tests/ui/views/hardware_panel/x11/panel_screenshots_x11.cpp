@@ -22,6 +22,7 @@
 #include "ui/views/ui/ui_main_frame.h"
 #include "ui/views/hardware_panel/skeleton_view.h"
 #include "ui/views/hardware_panel/third_party_view.h"
+#include "support/wait_limit.h"
 
 namespace tarvix::ui {
 namespace {
@@ -40,7 +41,7 @@ void screenshot(const QString& name) {
     ASSERT_FALSE(import.isEmpty()) << "ImageMagick's import (scripts/install) takes the screenshots";
     QProcess p;
     p.start(import, {QStringLiteral("-window"), QStringLiteral("root"), dir + '/' + name});
-    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_TRUE(p.waitForFinished(tarvix::testing::wait_limit_ms(30000)));
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_TRUE(QFileInfo::exists(dir + '/' + name));
 }

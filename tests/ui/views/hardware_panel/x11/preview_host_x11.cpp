@@ -16,6 +16,7 @@
 #include "ui/views/hardware_panel/third_party_view.h"
 #include "ui/views/hardware_panel/view_panel.h"
 #include "ui/views/hardware_panel/hardware_panel_test_util.h"
+#include "support/wait_limit.h"
 
 namespace tarvix::ui {
 namespace {
@@ -64,9 +65,9 @@ TEST_F(PreviewHostX11, StandInIsStartedFoundAndEmbeddedNotADecoyWithTheSameTitle
     QProcess decoy;
     decoy.setWorkingDirectory(QStringLiteral("data/tarv3d"));
     decoy.start(QFileInfo(QStringLiteral("data/tarv3d/Tarvix3D")).absoluteFilePath(), {});
-    ASSERT_TRUE(decoy.waitForStarted(10000));
+    ASSERT_TRUE(decoy.waitForStarted(tarvix::testing::wait_limit_ms(10000)));
     const platform::WindowFinder& finder = platform::window_finder(QGuiApplication::platformName().toStdString());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finder.find_window(title, decoy.processId()) != 0; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finder.find_window(title, decoy.processId()) != 0; }, tarvix::testing::wait_limit_ms(15000)));
 
     Config config;
     (void)config.set(config.user_them, "dark");
@@ -98,7 +99,7 @@ TEST_F(PreviewHostX11, WatchdogRestartsAKilledPreviewAndReplacesTheContainer) {
     const qint64 first_pid = host.process().processId();
 
     ::kill(static_cast<pid_t>(first_pid), SIGKILL);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return host.is_dead(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.is_dead(); }, tarvix::testing::wait_limit_ms(10000)));
     f.clock += 8.0;  // not more than 8 s after the first start's grace
     f.panel->watch_and_start_3d();
     EXPECT_EQ(host.process().state(), QProcess::NotRunning);
@@ -117,7 +118,7 @@ TEST_F(PreviewHostX11, GuideVideoDecodesAs16By9WithTheBoxTurningPart) {
     QMediaPlayer player;
     QSignalSpy status(&player, &QMediaPlayer::mediaStatusChanged);
     player.setSource(QUrl::fromLocalFile(QFileInfo(QStringLiteral("data/image/mag_calibrate.mp4")).absoluteFilePath()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player.mediaStatus() == QMediaPlayer::LoadedMedia || player.error() != QMediaPlayer::NoError; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.mediaStatus() == QMediaPlayer::LoadedMedia || player.error() != QMediaPlayer::NoError; }, tarvix::testing::wait_limit_ms(20000)));
     ASSERT_EQ(player.error(), QMediaPlayer::NoError) << player.errorString().toStdString();
     EXPECT_GE(player.duration(), 11000 + 6 * 7000);
     const QSize size = player.metaData().value(QMediaMetaData::Resolution).toSize();

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/common/resource.h"
+#include "support/wait_limit.h"
 
 int main(int argc, char** argv) {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
@@ -23,9 +24,9 @@ int main(int argc, char** argv) {
                          QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
                          QStringLiteral("1280x1024x24")});
     server.start();
-    if (!server.waitForStarted(10000)) return 1;
+    if (!server.waitForStarted(tarvix::testing::wait_limit_ms(10000))) return 1;
     // The server writes its display number once it accepts clients.
-    while (!server.canReadLine() && server.state() == QProcess::Running) server.waitForReadyRead(10000);
+    while (!server.canReadLine() && server.state() == QProcess::Running) server.waitForReadyRead(tarvix::testing::wait_limit_ms(10000));
     const QByteArray display = server.readLine().trimmed();
     if (display.isEmpty()) return 1;
     qputenv("DISPLAY", ":" + display);
