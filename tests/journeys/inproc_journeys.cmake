@@ -34,7 +34,7 @@ endif()
 # The language tour: one process a language (each starts the program once).
 if(TARVIX_WITH_UI AND TARGET tarvix_ui AND TARGET tarvix)
   add_executable(tarvix_language_tour
-    ${CMAKE_SOURCE_DIR}/tests/journeys/language_tour_test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/journeys/language_tour.cpp
     ${CMAKE_CURRENT_LIST_DIR}/inproc_journey_util.cpp
     ${CMAKE_CURRENT_LIST_DIR}/journey_test_util.cpp
     ${CMAKE_SOURCE_DIR}/tests/core/zelvo_worker/sim_test_util.cpp
