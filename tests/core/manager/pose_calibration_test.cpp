@@ -369,7 +369,9 @@ TEST_P(ClosedDuringCalibration, EndsAtTheNextWaitAndPublishesNothing) {
     EXPECT_FALSE(reporter.has_level(MsgLevel::Error)) << reporter.toasts().back().msg.toStdString();
     EXPECT_FALSE(driver->calibration_tables().reference_ucs);
     EXPECT_FALSE(state.calibrated());
-    EXPECT_TRUE(state.get().node_reset_data_dict.empty());
+    // The trackers reset before the close keep their new norms, and so does
+    // the pose manager (it holds what the trackers hold); nothing else.
+    EXPECT_EQ(state.get().node_reset_data_dict.empty(), c.step < 0);
     EXPECT_EQ(call_count("zelvo_update_setting"), 0);
     EXPECT_DOUBLE_EQ(settings->get(settings->final_height).to_double(), 175.7);
     float norms[2] = {0, 0};

@@ -17,6 +17,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "core/common/my_logger.h"
 #include "core/platform/host/x11_key_names.h"
 #include "core/platform/xvfb_test_util.h"
 
@@ -296,6 +297,13 @@ rlim_t lowest_free_descriptor() {
 }
 
 TEST_F(X11HotkeysTest, AnEndedListenerAnswersEveryRequestWithAFailure) {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizers' runtime misreads objects once the descriptors run out (the ordinary build runs this)";
+#endif
+#endif
+    // The log exists before the descriptors run out, as in the program.
+    logger().info(QStringLiteral("hot-key listener failures follow"));
     // The listener's wake-up (eventfd) could not be made.
     std::unique_ptr<GlobalHotkeys> no_wake;
     {
