@@ -224,6 +224,21 @@ TEST_F(X11HotkeysTest, GrabsFollowAChangedKeyboardMapping) {
     KeyboardMapping keyboard(server.display());
     ASSERT_TRUE(keyboard.open());
     keyboard.swap(XK_k, XK_j);
+    // The service hears of the change when the server gets to it: its grab
+    // has moved once another client finds the combination taken.
+    auto probe = make_platform_hotkeys();
+    const auto limit = std::chrono::steady_clock::now() + tarvix::testing::wait_limit(std::chrono::seconds(5));
+    bool moved = false;
+    while (!moved && std::chrono::steady_clock::now() < limit) {
+        auto trial = probe->add_hotkey({"control", "shift", "K"}, [] {});
+        moved = !trial;
+        if (trial) {
+            probe->remove_hotkey(*trial);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    probe->shutdown();
+    ASSERT_TRUE(moved) << "the grab follows the new mapping";
     // xdotool types K on the key that gives it now.
     ASSERT_TRUE(server.run("xdotool", {"key", "ctrl+shift+k"}));
     EXPECT_TRUE(fired.wait_for(1));
