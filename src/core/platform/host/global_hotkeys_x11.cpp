@@ -313,10 +313,11 @@ private:
         XRefreshKeyboardMapping(&mapping);
         if (mapping.request != MappingKeyboard) return;
         for (auto& [id, b] : bindings_) {
-            const bool was_grabbed = b.grabbed;
             ungrab(b);
             b.keycode = XKeysymToKeycode(display_, b.keysym);
-            if (!was_grabbed) continue;
+            // Whether it is grabbed follows the checking, not the last mapping:
+            // a change made in two steps may leave a symbol on no key between them.
+            if (!checking_) continue;
             if (b.keycode == 0) {
                 logger().warning(QStringLiteral("hot key %1: no key of the new keyboard mapping gives it").arg(hotkey_text(b.keys)));
             } else if (!grab(b)) {
