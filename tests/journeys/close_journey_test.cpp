@@ -3,8 +3,8 @@
 // exit), then the process ends with exit code 0 and the settings saved. The
 // magnetometer and the gyroscope calibration, with a real audio device for
 // their prompts, are to end at the close: the process ends within seconds,
-// the settings saved, nothing uploaded (disabled below: not finished). The
-// closes during a body and a heading calibration are calibration journeys.
+// the settings saved, nothing uploaded. The closes during a body and a
+// heading calibration are calibration journeys.
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -96,6 +96,13 @@ std::optional<Widget> sensor_button(const Widgets& all, int column) {
     return std::nullopt;
 }
 
+// Whether `w` lies wholly inside the scroll pane that holds it.
+bool in_view(const Widgets& all, const Widget& w) {
+    for (int p = w.parent; p >= 0; p = all[static_cast<std::size_t>(p)].parent)
+        if (all[static_cast<std::size_t>(p)].role == "scroll pane") return all[static_cast<std::size_t>(p)].rect.contains(w.rect);
+    return true;
+}
+
 void close_during_sensor_calibration(const SensorCase& c) {
     AudioSink audio;
     ASSERT_TRUE(audio.ok()) << "a PulseAudio server with a null sink";
@@ -108,8 +115,22 @@ void close_during_sensor_calibration(const SensorCase& c) {
     ASSERT_TRUE(wait_until([&] { return live_places(s).size() == 8; }, 30s)) << "eight trackers stream";
     ASSERT_TRUE(change_a_setting(s));
     ASSERT_TRUE(s.open_page(3));
+    // The tracker calibration ends the hardware settings: scrolled into view.
+    std::optional<Widget> caption;
+    ASSERT_TRUE(wait_until([&] {
+        const auto found = all_of(s.widgets(), "label", "当前版本");
+        if (!found.empty()) caption = found.front();
+        return caption.has_value();
+    }, 15s)) << "the firmware rows are shown";
+    run_tool(s.desktop.display(), "xdotool",
+             {"mousemove", "--sync", QString::number(caption->centre().x()), QString::number(caption->centre().y()), "click",
+              "--repeat", "15", "5"});
     std::optional<Widget> button;
-    const bool offered = wait_until([&] { button = sensor_button(s.widgets(), c.column); return button && button->enabled; }, 15s);
+    const bool offered = wait_until([&] {
+        const Widgets all = s.widgets();
+        button = sensor_button(all, c.column);
+        return button && button->enabled && in_view(all, *button);
+    }, 15s);
     if (!offered) {
         s.desktop.screenshot(QStringLiteral("close_sensor_page"));
         for (const Widget& w : s.widgets())
@@ -136,17 +157,13 @@ void close_during_sensor_calibration(const SensorCase& c) {
     EXPECT_TRUE(skeleton_saved(s.work)) << "the settings file is whole, with the change before the close";
 }
 
-// Not finished: the click on the button found does not start the job yet
-// (the journey stops at "the calibration runs"); the close during these
-// calibrations is pinned by the unit tests of mag_calibration and
-// gyro_calibration meanwhile.
-TEST(Journey, DISABLED_ClosingDuringTheMagnetometerCalibrationEndsItAndUploadsNothing) {
+TEST(Journey, ClosingDuringTheMagnetometerCalibrationEndsItAndUploadsNothing) {
     // In the collection: after the placement (6 s), the checks and the start prompt.
     close_during_sensor_calibration(
         {"magnetometer calibration", 1, 15s, "magnetometer calibration ended by the close", "磁场校准完成"});
 }
 
-TEST(Journey, DISABLED_ClosingDuringTheGyroscopeCalibrationEndsItAndSendsNothing) {
+TEST(Journey, ClosingDuringTheGyroscopeCalibrationEndsItAndSendsNothing) {
     close_during_sensor_calibration({"gyroscope calibration", 0, 4s, "gyroscope calibration ended by the close", "陀螺仪校准完成"});
 }
 

@@ -82,12 +82,14 @@ TEST_F(SensorsJourney, CalibrationsLedChannelAndTrackerSettingsOnAllTrackers) {
                       ZELVO_SIM_OK);
         }
         ASSERT_EQ(sensors.zelvo_sim_set_motion(ZELVO_SIM_MOTION_BOX, 0xFF, 1e9), ZELVO_SIM_OK) << "still in the box";
-        // The user turns the box when the countdown starts, after the two seconds of the introduction.
-        world->hold_when([](double seconds) { return seconds == 2.0; });
+        // The user turns the box when the countdown starts, after the two seconds
+        // of the introduction (slept in slices, so the world is held by its time).
+        const double clicked = sim.zelvo_sim_now();
+        world->hold_when([&sim = sim, clicked] { return sim.zelvo_sim_now() >= clicked + 2.0; });
         ASSERT_TRUE(click("pushButton_7"));
         ASSERT_TRUE(wait_for([&] { return world->held(); }, 60s)) << toasts.join("\n").toStdString();
         EXPECT_TRUE(widget("pushButton_8")->isEnabled() == false);
-        ASSERT_EQ(sensors.zelvo_sim_set_motion(ZELVO_SIM_MOTION_BOX, 0xFF, sim.zelvo_sim_now() + 2.0), ZELVO_SIM_OK);
+        ASSERT_EQ(sensors.zelvo_sim_set_motion(ZELVO_SIM_MOTION_BOX, 0xFF, sim.zelvo_sim_now()), ZELVO_SIM_OK);
         world->release();
         ASSERT_TRUE(wait_for([&] { return toasted("磁场校准完成！"); }, 90s)) << toasts.join("\n").toStdString();
         for (int n = 0; n < 8; ++n) {
