@@ -183,7 +183,9 @@ AudioSink::~AudioSink() {
 }
 
 QString Desktop::screenshot(const QString& name) const {
-    const QString dir = QStringLiteral(TARVIX_BINARY_DIR "/artefacts/journeys");
+    // TARVIX_ARTEFACTS keeps the pictures of copies run side by side apart.
+    const QString dir = qEnvironmentVariable("TARVIX_ARTEFACTS", QStringLiteral(TARVIX_BINARY_DIR "/artefacts")) +
+                        QStringLiteral("/journeys");
     QDir().mkpath(dir);
     const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
     run_tool(display_, "import", {"-window", "root", path}, 20000);
