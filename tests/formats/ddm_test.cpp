@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -198,7 +199,8 @@ TEST(DDMOtherForms, OlderBlobAndPieceFiles) {
     EXPECT_FALSE(DDM::decode_bytes_v0(*v0, "newer"));
     EXPECT_FALSE(DDM::decode_bytes_v0(Bytes{1, 2, 3}, "older"));
 
-    const auto dir = std::filesystem::path(TARVIX_BINARY_DIR) / "test-tmp" / "ddm_pieces";
+    const char* root = std::getenv("TARVIX_TEST_TMP");
+    const auto dir = std::filesystem::path(root ? root : TARVIX_BINARY_DIR "/test-tmp") / "ddm_pieces";
     std::filesystem::create_directories(dir);
     DDM files(kPassword, 3, "", "firmware", dir.string());
     // Each piece goes through a temporary file of its own: another writer's stays as it is.

@@ -9,6 +9,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include "support/artefacts.h"
 #include "support/wait_limit.h"
 
 namespace tarvix::journey {
@@ -183,9 +184,7 @@ AudioSink::~AudioSink() {
 }
 
 QString Desktop::screenshot(const QString& name) const {
-    // TARVIX_ARTEFACTS keeps the pictures of copies run side by side apart.
-    const QString dir = qEnvironmentVariable("TARVIX_ARTEFACTS", QStringLiteral(TARVIX_BINARY_DIR "/artefacts")) +
-                        QStringLiteral("/journeys");
+    const QString dir = tarvix::testing::artefact_dir(QStringLiteral("artefacts/journeys"));
     QDir().mkpath(dir);
     const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
     run_tool(display_, "import", {"-window", "root", path}, 20000);

@@ -27,6 +27,22 @@ TEST(Win32WindowFinder, FindsOnlyTheWindowWhoseTitleAndProcessMatch) {
     EXPECT_EQ(finder.find_window("Tarvix3D_instance", pid), NativeWindow{}) << "a title matches whole";
     EXPECT_EQ(finder.find_window("Tarvix3D_instance \u6d4b\u8bd5", pid + 4), NativeWindow{}) << "another process";
     EXPECT_EQ(finder.find_window("\xff\xfe", pid), NativeWindow{}) << "a title that is not UTF-8";
+
+    // Where a window is now: inside the window it was embedded in, or out of it.
+    HWND host = CreateWindowExW(0, wc.lpszClassName, L"host", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
+                                wc.hInstance, nullptr);
+    ASSERT_NE(host, nullptr);
+    const auto id = [](HWND w) { return reinterpret_cast<NativeWindow>(w); };
+    EXPECT_FALSE(finder.holds(id(host), id(window)));
+    SetWindowLongPtrW(window, GWL_STYLE, WS_CHILD | WS_VISIBLE);
+    ASSERT_NE(SetParent(window, host), nullptr);
+    EXPECT_TRUE(finder.holds(id(host), id(window)));
+    EXPECT_TRUE(finder.holds(id(host), id(host)));
+    EXPECT_FALSE(finder.holds(id(window), id(host)));
+    SetParent(window, nullptr);
+    SetWindowLongPtrW(window, GWL_STYLE, WS_OVERLAPPEDWINDOW);
+    EXPECT_FALSE(finder.holds(id(host), id(window))) << "taken back out";
+    DestroyWindow(host);
     DestroyWindow(window);
     EXPECT_EQ(finder.find_window("Tarvix3D_instance \u6d4b\u8bd5", pid), NativeWindow{});
 

@@ -22,7 +22,8 @@ TEST(FirmwareKeys, DefaultsUnlessTheKeyFileOverrides) {
     EXPECT_EQ(defaults.base.size(), 48u);
     EXPECT_EQ(defaults.older.size(), 51u);
 
-    const QString dir = QString::fromUtf8(TARVIX_BINARY_DIR) + "/test-tmp/firmware_key";
+    const QString dir = qEnvironmentVariable("TARVIX_TEST_TMP", QStringLiteral(TARVIX_BINARY_DIR "/test-tmp")) +
+                        QStringLiteral("/firmware_key");
     QDir().mkpath(dir);
     QFile f(dir + "/firmware_key");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

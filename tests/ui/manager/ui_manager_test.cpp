@@ -32,6 +32,7 @@
 #include "core/platform/fake_global_hotkeys_test_util.h"
 #include "core/zelvo_worker/sim_test_util.h"
 #include "core/zelvo_worker/zelvo_worker.h"
+#include "support/artefacts.h"
 #include "ui/common/frameless/_rc/resource.h"
 #include "ui/common/frameless/title_bar.h"
 #include "ui/common/resource.h"
@@ -51,7 +52,7 @@
 namespace tarvix::ui {
 namespace {
 
-const QString artefacts = QStringLiteral(TARVIX_BINARY_DIR "/test-artifacts");
+const QString artefacts = tarvix::testing::artefact_dir(QStringLiteral("test-artifacts"));
 
 int engine_switch(ControlSwitch s) { return tarvix::testing::sim_control().zelvo_sim_get_switch(static_cast<int32_t>(s)); }
 double last_double(const char* function) { return std::get<double>(tarvix::testing::last_call(function).at(0)); }

@@ -15,13 +15,14 @@
 #include <map>
 #include <memory>
 
+#include "support/artefacts.h"
 #include "ui/common/ts_catalogue_test_util.h"
 
 namespace tarvix::i18n {
 namespace {
 
 const QString probe = QStringLiteral(TARVIX_BINARY_DIR "/bin/tarvix_startup_probe");
-const QString artefacts = QStringLiteral(TARVIX_BINARY_DIR "/artefacts/languages");
+const QString artefacts = tarvix::testing::artefact_dir(QStringLiteral("artefacts/languages"));
 
 struct Shown {
     QString kind;  // "window label", "toast2 button", ...

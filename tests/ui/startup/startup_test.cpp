@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/common/config.h"
+#include "support/artefacts.h"
 
 namespace tarvix {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 const QString probe = QStringLiteral(TARVIX_BINARY_DIR "/bin/tarvix_startup_probe");
 const QString splash_source = QStringLiteral(TARVIX_BINARY_DIR "/work/data/image/tarvix_logo_large.png");
 const QString body_template = QStringLiteral(TARVIX_BINARY_DIR "/work/data/data/data_hh");
-const QString artefacts = QStringLiteral(TARVIX_BINARY_DIR "/test-artifacts");
+const QString artefacts = tarvix::testing::artefact_dir(QStringLiteral("test-artifacts"));
 
 struct ProbeRun {
     int exit_code = -1;

@@ -10,12 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "core/platform/xvfb_test_util.h"
+#include "support/artefacts.h"
 
 namespace tarvix {
 namespace {
 
 const QString probe = QStringLiteral(TARVIX_BINARY_DIR "/bin/tarvix_startup_probe");
-const QString artefacts = QStringLiteral(TARVIX_BINARY_DIR "/test-artifacts");
+const QString artefacts = tarvix::testing::artefact_dir(QStringLiteral("test-artifacts"));
 
 TEST(MainWindowScreenshots, BothTitleBarsInDarkAndLight) {
     testing::PrivateXServer server(QStringLiteral("1280x1024x24"));

@@ -21,6 +21,7 @@ namespace {
 class NoWindows final : public WindowFinder {
 public:
     NativeWindow find_window(std::string_view, std::int64_t) const override { return 0; }
+    bool holds(NativeWindow, NativeWindow) const override { return true; }
 };
 
 template <typename T>
@@ -50,6 +51,18 @@ public:
     NativeWindow find_window(std::string_view title, std::int64_t pid) const override {
         if (root_ == XCB_WINDOW_NONE || pid <= 0) return 0;
         return search(root_, std::string(title), static_cast<std::uint32_t>(pid), 0);
+    }
+    bool holds(NativeWindow outer, NativeWindow inner) const override {
+        if (root_ == XCB_WINDOW_NONE || outer == 0 || inner == 0) return false;
+        auto w = static_cast<xcb_window_t>(inner);
+        // Up the parents to the root; the depth only bounds a tree changing under us.
+        for (int depth = 0; depth < 64; ++depth) {
+            if (w == static_cast<xcb_window_t>(outer)) return true;
+            Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, w), nullptr));
+            if (!tree || tree->parent == XCB_WINDOW_NONE || tree->parent == root_) return false;
+            w = tree->parent;
+        }
+        return false;
     }
 
 private:

@@ -44,6 +44,12 @@ public:
         EnumWindows(visit, reinterpret_cast<LPARAM>(&search));
         return reinterpret_cast<NativeWindow>(search.found);
     }
+    bool holds(NativeWindow outer, NativeWindow inner) const override {
+        if (outer == 0 || inner == 0) return false;
+        const auto o = reinterpret_cast<HWND>(outer);
+        const auto i = reinterpret_cast<HWND>(inner);
+        return o == i ? IsWindow(i) != FALSE : IsChild(o, i) != FALSE;
+    }
 };
 
 }  // namespace

@@ -224,7 +224,10 @@ void HardwarePanel::end_3d() {
 
 void HardwarePanel::watch_on_gui_thread() {
     if (ended_ || !config_.get(config_.global_render_3d).to_bool()) return;
-    if (!third_party_view_->is_dead()) return;
+    if (!third_party_view_->is_dead()) {
+        (void)third_party_view_->keep_embedded();
+        return;
+    }
     if (!(now_() - last_start_ > restart_gap_s)) return;
     std::fputs("Tarv3d exist, restart 3d preview now!\n", stdout);
     std::fflush(stdout);

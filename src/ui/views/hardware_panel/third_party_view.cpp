@@ -110,7 +110,22 @@ ThirdPartyView::ThirdPartyView(QString path, QString title_name, QVBoxLayout* la
     connect(&search_timer_, &QTimer::timeout, this, &ThirdPartyView::try_find);
 }
 
-void ThirdPartyView::start() { process_->start(program_, arguments_, working_directory_); }
+void ThirdPartyView::start() {
+    release_window();
+    process_->start(program_, arguments_, working_directory_);
+}
+
+void ThirdPartyView::release_window() {
+    // At once, not later: the window system can give the next window the
+    // old one's id (X hands a freed client's ids out again), and a wrapper
+    // of that id going afterwards would hide the new window.
+    while (lay->count() > 0) {
+        QLayoutItem* item = lay->takeAt(0);
+        delete item->widget();
+        delete item;
+    }
+    hwnd = 0;
+}
 
 void ThirdPartyView::end() {
     search_timer_.stop();
@@ -128,6 +143,23 @@ bool ThirdPartyView::is_dead() {
         process_->close();
         return true;
     }
+    return true;
+}
+
+bool ThirdPartyView::keep_embedded() {
+    if (!windowcontainer || hwnd == 0 || searching()) {
+        outside_checks_ = 0;
+        return false;
+    }
+    // Twice: a move just asked for may not have reached the window system yet.
+    if (finder_.holds(static_cast<platform::NativeWindow>(windowcontainer->winId()), hwnd)) {
+        outside_checks_ = 0;
+        return false;
+    }
+    if (++outside_checks_ < 2) return false;
+    outside_checks_ = 0;
+    logger().warning(QStringLiteral("the 3D preview's window left the main window; embedding it again"));
+    attach();
     return true;
 }
 
@@ -155,17 +187,16 @@ void ThirdPartyView::try_find() {
 }
 
 bool ThirdPartyView::embed() {
+    // The container of an earlier start goes with its foreign window, before
+    // the new wrapper exists (it may wrap the same id).
+    const platform::NativeWindow found_id = hwnd;
+    release_window();
+    hwnd = found_id;
     QWindow* found = QWindow::fromWinId(static_cast<WId>(hwnd));
     if (found == nullptr) {
         // The window system cannot wrap the window (it went away meanwhile).
         logger().error(QStringLiteral("starting 3d view failed!!!!!!"));
         return false;
-    }
-    // The container of an earlier start goes with its foreign window.
-    while (lay->count() > 0) {
-        QLayoutItem* item = lay->takeAt(0);
-        if (QWidget* old = item->widget()) old->deleteLater();
-        delete item;
     }
     window = found;
     windowcontainer = QWidget::createWindowContainer(window, parent_widget);

@@ -8,13 +8,14 @@
 #include <cstdlib>
 #include <memory>
 
+#include "support/artefacts.h"
 #include "ui/common/toast/toast_fixture.h"
 
 namespace tarvix {
 namespace {
 
 QString screenshot_path(const QString& name) {
-    const QString folder = QStringLiteral(TARVIX_BINARY_DIR "/screenshots/toast");
+    const QString folder = tarvix::testing::artefact_dir(QStringLiteral("screenshots/toast"));
     QDir().mkpath(folder);
     return folder + '/' + name + QStringLiteral(".png");
 }

@@ -91,10 +91,15 @@ public:
     std::function<platform::NativeWindow(const QString&, std::int64_t)> answer = [](const QString&, std::int64_t) {
         return platform::NativeWindow{0};
     };
+    std::function<bool(platform::NativeWindow, platform::NativeWindow)> holds_answer =
+        [](platform::NativeWindow, platform::NativeWindow) { return true; };
     mutable int lookups = 0;
     platform::NativeWindow find_window(std::string_view title, std::int64_t pid) const override {
         ++lookups;
         return answer(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())), pid);
+    }
+    bool holds(platform::NativeWindow outer, platform::NativeWindow inner) const override {
+        return holds_answer(outer, inner);
     }
 };
 

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
 
 #include "core/common/config.h"
 #include "core/platform/window_finder.h"
@@ -39,6 +43,46 @@ bool embedded_after_start(ThirdPartyView& host, const QWidget* before = nullptr)
     return false;
 }
 
+
+// Where the X server has `window` now: its parent and whether it is mapped.
+struct Placement {
+    bool found = false;
+    xcb_window_t parent = 0;
+    xcb_window_t root = 0;
+    bool viewable = false;
+};
+Placement placement_of(platform::NativeWindow window) {
+    Placement p;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c) == 0) {
+        const auto w = static_cast<xcb_window_t>(window);
+        const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+            xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr), &std::free);
+        const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr), &std::free);
+        if (tree && attributes) {
+            p = {true, tree->parent, tree->root, attributes->map_state == XCB_MAP_STATE_VIEWABLE};
+        }
+    }
+    xcb_disconnect(c);
+    return p;
+}
+
+// Takes `window` out of whatever holds it, onto the root: mapped, where a new
+// program's window is before it is embedded, or not, where a window manager
+// leaves a window it withdrew.
+void move_to_root(platform::NativeWindow window, bool mapped) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c) == 0) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        const auto w = static_cast<xcb_window_t>(window);
+        if (!mapped) xcb_unmap_window(c, w);
+        xcb_reparent_window(c, w, root, 0, 0);
+        if (mapped) xcb_map_window(c, w);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // a round trip: done
+    }
+    xcb_disconnect(c);
+}
 
 class PreviewHostX11 : public ::testing::Test {
 protected:
@@ -111,7 +155,124 @@ TEST_F(PreviewHostX11, WatchdogRestartsAKilledPreviewAndReplacesTheContainer) {
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first_container.isNull()) << "the old container is deleted, not only taken out";
+    // The new preview's window can have the old one's X id (the server hands
+    // a freed client's ids out again); the old container going must not take
+    // the new window back out.
+    QApplication::processEvents();
+    const Placement now = placement_of(host.hwnd);
+    ASSERT_TRUE(now.found);
+    EXPECT_NE(now.parent, now.root) << "the new window stays inside the program's window";
+    EXPECT_TRUE(now.viewable);
     host.process().close();
+}
+
+// The X server hands a freed client's ids out again, so a restarted preview's
+// window can have the killed one's id, and the program embeds that id a second
+// time. The old container's going must not hide the window the new one
+// holds. One window of the stand-in plays both: moved onto the root before
+// the restart, it is where the new program's window would be.
+TEST_F(PreviewHostX11, AWindowWithTheKilledOnesIdStaysEmbedded) {
+    // Another client's window, as the preview's is: the stand-in preview,
+    // running throughout, found for both starts.
+    QProcess stand_in;
+    stand_in.setWorkingDirectory(QStringLiteral("data/tarv3d"));
+    stand_in.start(QFileInfo(QStringLiteral("data/tarv3d/Tarvix3D")).absoluteFilePath(), {});
+    ASSERT_TRUE(stand_in.waitForStarted(tarvix::testing::wait_limit_ms(10000)));
+    const platform::WindowFinder& finder = platform::window_finder(QGuiApplication::platformName().toStdString());
+    platform::NativeWindow id = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (id = finder.find_window(title, stand_in.processId())) != 0; },
+                                tarvix::testing::wait_limit_ms(15000)));
+
+    testing::PanelFixture f(true);
+    f.finder.answer = [id](const QString&, std::int64_t) { return id; };
+    f.show();
+    ThirdPartyView& host = *f.panel->third_party_view();
+    const auto embed_the_started = [&] {
+        f.process->state = QProcess::Running;
+        f.fake_process->report_started();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    };
+    ASSERT_EQ(f.process->starts, 1) << "the panel starts the preview";
+    embed_the_started();
+    ASSERT_TRUE(host.windowcontainer);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const Placement p = placement_of(id);
+            return p.viewable && p.parent != p.root;
+        },
+        tarvix::testing::wait_limit_ms(5000)));
+
+    f.process->state = QProcess::NotRunning;  // killed
+    move_to_root(id, true);
+    f.clock += 14.0;
+    f.panel->watch_and_start_3d();
+    embed_the_started();
+    ASSERT_EQ(f.process->starts, 2);
+    ASSERT_EQ(host.lay->count(), 1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const Placement p = placement_of(id);
+            return p.viewable && p.parent != p.root;
+        },
+        tarvix::testing::wait_limit_ms(5000)))
+        << "the window is shown in the new container";
+    QTest::qWait(200);
+    const Placement now = placement_of(id);
+    EXPECT_NE(now.parent, now.root);
+    EXPECT_TRUE(now.viewable) << "and stays shown";
+
+    host.end();
+    stand_in.kill();
+    stand_in.waitForFinished(5000);
+}
+
+// An X window manager that was still handling the preview's own map when the
+// window was embedded takes it back out and leaves it withdrawn on the root.
+// The watchdog finds it there and embeds it again.
+TEST_F(PreviewHostX11, AWindowTakenBackOutIsEmbeddedAgain) {
+    QProcess stand_in;
+    stand_in.setWorkingDirectory(QStringLiteral("data/tarv3d"));
+    stand_in.start(QFileInfo(QStringLiteral("data/tarv3d/Tarvix3D")).absoluteFilePath(), {});
+    ASSERT_TRUE(stand_in.waitForStarted(tarvix::testing::wait_limit_ms(10000)));
+    const platform::WindowFinder& x11 = platform::window_finder(QGuiApplication::platformName().toStdString());
+    platform::NativeWindow id = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (id = x11.find_window(title, stand_in.processId())) != 0; },
+                                tarvix::testing::wait_limit_ms(15000)));
+
+    testing::PanelFixture f(true);
+    f.finder.answer = [id](const QString&, std::int64_t) { return id; };
+    f.finder.holds_answer = [&x11](platform::NativeWindow outer, platform::NativeWindow inner) {
+        return x11.holds(outer, inner);
+    };
+    f.show();
+    ThirdPartyView& host = *f.panel->third_party_view();
+    const auto inside = [&] {
+        const Placement p = placement_of(id);
+        return p.viewable && host.windowcontainer &&
+               x11.holds(static_cast<platform::NativeWindow>(host.windowcontainer->winId()), id);
+    };
+    f.process->state = QProcess::Running;
+    f.fake_process->report_started();
+    ASSERT_TRUE(QTest::qWaitFor(inside, tarvix::testing::wait_limit_ms(5000)));
+    f.clock += 14.0;
+    f.panel->watch_and_start_3d();
+    f.panel->watch_and_start_3d();
+    EXPECT_EQ(f.finder.lookups, 1) << "a window in its place is left alone";
+
+    move_to_root(id, false);
+    ASSERT_FALSE(placement_of(id).viewable);
+    f.panel->watch_and_start_3d();
+    EXPECT_EQ(f.finder.lookups, 1) << "one check outside is not yet enough";
+    f.panel->watch_and_start_3d();
+    EXPECT_EQ(f.finder.lookups, 2) << "searched for again";
+    EXPECT_TRUE(QTest::qWaitFor(inside, tarvix::testing::wait_limit_ms(5000))) << "and embedded again";
+    EXPECT_EQ(f.process->starts, 1) << "the program was not started again";
+    EXPECT_EQ(host.lay->count(), 1);
+    host.end();
+    stand_in.kill();
+    stand_in.waitForFinished(5000);
 }
 
 TEST_F(PreviewHostX11, GuideVideoDecodesAs16By9WithTheBoxTurningPart) {
