@@ -84,6 +84,19 @@ void move_to_root(platform::NativeWindow window, bool mapped) {
     xcb_disconnect(c);
 }
 
+// Starts the stand-in preview by itself and gives its window once it has one
+// (0 if it never comes).
+platform::NativeWindow start_stand_in(QProcess& stand_in) {
+    stand_in.setWorkingDirectory(QStringLiteral("data/tarv3d"));
+    stand_in.start(QFileInfo(QStringLiteral("data/tarv3d/Tarvix3D")).absoluteFilePath(), {});
+    if (!stand_in.waitForStarted(tarvix::testing::wait_limit_ms(10000))) return 0;
+    const platform::WindowFinder& finder = platform::window_finder(QGuiApplication::platformName().toStdString());
+    platform::NativeWindow id = 0;
+    (void)QTest::qWaitFor([&] { return (id = finder.find_window(title, stand_in.processId())) != 0; },
+                          tarvix::testing::wait_limit_ms(15000));
+    return id;
+}
+
 class PreviewHostX11 : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(QGuiApplication::platformName(), "xcb"); }
@@ -175,13 +188,8 @@ TEST_F(PreviewHostX11, AWindowWithTheKilledOnesIdStaysEmbedded) {
     // Another client's window, as the preview's is: the stand-in preview,
     // running throughout, found for both starts.
     QProcess stand_in;
-    stand_in.setWorkingDirectory(QStringLiteral("data/tarv3d"));
-    stand_in.start(QFileInfo(QStringLiteral("data/tarv3d/Tarvix3D")).absoluteFilePath(), {});
-    ASSERT_TRUE(stand_in.waitForStarted(tarvix::testing::wait_limit_ms(10000)));
-    const platform::WindowFinder& finder = platform::window_finder(QGuiApplication::platformName().toStdString());
-    platform::NativeWindow id = 0;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (id = finder.find_window(title, stand_in.processId())) != 0; },
-                                tarvix::testing::wait_limit_ms(15000)));
+    const platform::NativeWindow id = start_stand_in(stand_in);
+    ASSERT_NE(id, 0u);
 
     testing::PanelFixture f(true);
     f.finder.answer = [id](const QString&, std::int64_t) { return id; };
@@ -233,13 +241,9 @@ TEST_F(PreviewHostX11, AWindowWithTheKilledOnesIdStaysEmbedded) {
 // The watchdog finds it there and embeds it again.
 TEST_F(PreviewHostX11, AWindowTakenBackOutIsEmbeddedAgain) {
     QProcess stand_in;
-    stand_in.setWorkingDirectory(QStringLiteral("data/tarv3d"));
-    stand_in.start(QFileInfo(QStringLiteral("data/tarv3d/Tarvix3D")).absoluteFilePath(), {});
-    ASSERT_TRUE(stand_in.waitForStarted(tarvix::testing::wait_limit_ms(10000)));
+    const platform::NativeWindow id = start_stand_in(stand_in);
+    ASSERT_NE(id, 0u);
     const platform::WindowFinder& x11 = platform::window_finder(QGuiApplication::platformName().toStdString());
-    platform::NativeWindow id = 0;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (id = x11.find_window(title, stand_in.processId())) != 0; },
-                                tarvix::testing::wait_limit_ms(15000)));
 
     testing::PanelFixture f(true);
     f.finder.answer = [id](const QString&, std::int64_t) { return id; };
