@@ -364,7 +364,9 @@ TEST_F(MaintenanceTest, ChannelChangeAfterTheClickGateAndWithItsMarkerFile) {
     EXPECT_FALSE(controller->updating_channel.load());
     toasts.clear();
     f().pushButton_14->click();  // the sixth
-    EXPECT_TRUE(controller->updating_channel.load());
+    // The job may be done already (it runs on a pool thread), but the
+    // buttons it disabled come back only through this thread's events.
+    EXPECT_FALSE(f().pushButton_12->isEnabled());
     EXPECT_FALSE(f().pushButton_14->isEnabled());
     ASSERT_TRUE(settle([&] { return !controller->updating_channel.load(); }));
     QCoreApplication::processEvents();
@@ -386,8 +388,9 @@ TEST_F(MaintenanceTest, ChannelChangeAfterTheClickGateAndWithItsMarkerFile) {
     toasts.clear();
     controller->reset_freq();  // on channel 0 already
     EXPECT_EQ(toast_texts(), QStringList{"当前通信频道是默认频道，无需修改!"});
+    ASSERT_TRUE(f().pushButton_14->isEnabled());
     f().pushButton_14->click();
-    EXPECT_TRUE(controller->updating_channel.load()) << "the first click goes through";
+    EXPECT_FALSE(f().pushButton_14->isEnabled()) << "the first click goes through";
     EXPECT_EQ(controller->freq_ch_check_time.load(), 5);
     ASSERT_TRUE(settle([&] { return !controller->updating_channel.load(); }));
 
