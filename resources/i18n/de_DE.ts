@@ -1656,7 +1656,7 @@ Knoten außerhalb der Box ausschalten! Alle ausschalten, dann die Knoten in der 
     </message>
     <message>
         <source>肩膀高度</source>
-        <translation>Schulterhöhe</translation>
+        <translation>Höhe Schulter</translation>
     </message>
     <message>
         <source>鸠尾高度</source>
