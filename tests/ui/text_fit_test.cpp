@@ -1,6 +1,7 @@
 // The text-fit check the language tour relies on, around a scroll area: what
-// its viewport hides is a scroll away, what its own ancestors cut off is
-// clipped, and a text scrolled out of view stands over nothing.
+// its viewport hides is a scroll away and looked at too, what its own
+// ancestors cut off is clipped, and a text scrolled out of view stands over
+// nothing.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -36,6 +37,8 @@ const ScrollCase scroll_cases[] = {
      Qt::ScrollBarAsNeeded, 30, {0, 0, 100, 40}, false, ""},
     {"the same row's hidden text below the head over the scroll area", 100, {180, 300}, Qt::ScrollBarAlwaysOff,
      Qt::ScrollBarAsNeeded, 30, {0, 0, 100, 40}, true, ""},
+    {"a row too narrow for its text, a scroll below the viewport", 100, {180, 300}, Qt::ScrollBarAlwaysOff,
+     Qt::ScrollBarAsNeeded, 0, {0, 250, 8, 20}, false, "clipped Row"},
     {"a row too narrow for its text", 100, {180, 300}, Qt::ScrollBarAlwaysOff, Qt::ScrollBarAsNeeded, 0,
      {0, 0, 8, 20}, false, "clipped Row"},
 };

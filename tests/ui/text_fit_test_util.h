@@ -122,10 +122,10 @@ inline std::vector<ShownText> shown_texts(QWidget* root) {
     std::vector<ShownText> out;
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
     for (QWidget* w : widgets) {
-        // Not on screen now (scrolled away, or outside the window).
+        // Not on screen now, nor a scroll away (outside the window).
         // Windows of their own (toasts, dialogs) are looked at on their own.
         if (!w->isVisibleTo(root) || w->window() != root || w->objectName().startsWith(QLatin1String("qt_")) ||
-            visible_part(w, root, true).isEmpty())
+            visible_part(w, root).isEmpty())
             continue;
         ShownText s{w, {}, {}, visible_part(w, root), visible_part(w, root, true)};
         if (auto* label = qobject_cast<QLabel*>(w)) {
