@@ -253,7 +253,7 @@
     </message>
     <message>
         <source>替换控制器位置</source>
-        <translation>Ctrl-Pos. tauschen</translation>
+        <translation>Controller-Pos. ersetzen</translation>
     </message>
     <message>
         <source>腰部拍打两次</source>
@@ -707,7 +707,7 @@
     </message>
     <message>
         <source>合掌约束幅度</source>
-        <translation>Stärke Beschr. Handflächen</translation>
+        <translation>Stärke Handflächen-Beschränkung</translation>
     </message>
     <message>
         <source>A-Pose 约束</source>

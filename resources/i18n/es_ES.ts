@@ -253,7 +253,7 @@
     </message>
     <message>
         <source>替换控制器位置</source>
-        <translation>Cambiar pos. mando</translation>
+        <translation>Reemplazar pos. mandos</translation>
     </message>
     <message>
         <source>腰部拍打两次</source>
@@ -281,7 +281,7 @@
     </message>
     <message>
         <source>锁定位移</source>
-        <translation>Bloquear desplaz.</translation>
+        <translation>Bloquear desplazamiento</translation>
     </message>
     <message>
         <source>锁定高度</source>
@@ -365,11 +365,11 @@
     </message>
     <message>
         <source>大腿补偿</source>
-        <translation>Compens. muslo</translation>
+        <translation>Compensación muslo</translation>
     </message>
     <message>
         <source>小腿补偿</source>
-        <translation>Compens. pantorrilla</translation>
+        <translation>Compensación pantorrilla</translation>
     </message>
     <message>
         <source>肩部 &amp; IK</source>
@@ -676,15 +676,15 @@
     </message>
     <message>
         <source>旋转补偿</source>
-        <translation>Compens. de rotación</translation>
+        <translation>Compensación de rotación</translation>
     </message>
     <message>
         <source>侧偏补偿</source>
-        <translation>Compens. lateral</translation>
+        <translation>Compensación lateral</translation>
     </message>
     <message>
         <source>高低补偿</source>
-        <translation>Compens. de altura</translation>
+        <translation>Compensación de altura</translation>
     </message>
     <message>
         <source>下腿默认夹角</source>
@@ -707,7 +707,7 @@
     </message>
     <message>
         <source>合掌约束幅度</source>
-        <translation>Grado restr. palmas</translation>
+        <translation>Grado restricción palmas</translation>
     </message>
     <message>
         <source>A-Pose 约束</source>
@@ -786,15 +786,15 @@
     </message>
     <message>
         <source>旋转补偿</source>
-        <translation>Compens. de rotación</translation>
+        <translation>Compensación de rotación</translation>
     </message>
     <message>
         <source>侧偏补偿</source>
-        <translation>Compens. lateral</translation>
+        <translation>Compensación lateral</translation>
     </message>
     <message>
         <source>高低补偿</source>
-        <translation>Compens. de altura</translation>
+        <translation>Compensación de altura</translation>
     </message>
     <message>
         <source>上腿默认夹角</source>

@@ -253,7 +253,7 @@
     </message>
     <message>
         <source>替换控制器位置</source>
-        <translation>Trocar pos. controle</translation>
+        <translation>Substituir pos. controles</translation>
     </message>
     <message>
         <source>腰部拍打两次</source>
@@ -365,11 +365,11 @@
     </message>
     <message>
         <source>大腿补偿</source>
-        <translation>Compens. coxa</translation>
+        <translation>Compensação coxa</translation>
     </message>
     <message>
         <source>小腿补偿</source>
-        <translation>Compens. panturrilha</translation>
+        <translation>Compensação panturrilha</translation>
     </message>
     <message>
         <source>肩部 &amp; IK</source>
@@ -676,15 +676,15 @@
     </message>
     <message>
         <source>旋转补偿</source>
-        <translation>Compens. de rotação</translation>
+        <translation>Compensação de rotação</translation>
     </message>
     <message>
         <source>侧偏补偿</source>
-        <translation>Compens. lateral</translation>
+        <translation>Compensação lateral</translation>
     </message>
     <message>
         <source>高低补偿</source>
-        <translation>Compens. de altura</translation>
+        <translation>Compensação de altura</translation>
     </message>
     <message>
         <source>下腿默认夹角</source>
@@ -707,7 +707,7 @@
     </message>
     <message>
         <source>合掌约束幅度</source>
-        <translation>Grau restr. palmas</translation>
+        <translation>Grau restrição palmas</translation>
     </message>
     <message>
         <source>A-Pose 约束</source>
@@ -786,15 +786,15 @@
     </message>
     <message>
         <source>旋转补偿</source>
-        <translation>Compens. de rotação</translation>
+        <translation>Compensação de rotação</translation>
     </message>
     <message>
         <source>侧偏补偿</source>
-        <translation>Compens. lateral</translation>
+        <translation>Compensação lateral</translation>
     </message>
     <message>
         <source>高低补偿</source>
-        <translation>Compens. de altura</translation>
+        <translation>Compensação de altura</translation>
     </message>
     <message>
         <source>上腿默认夹角</source>

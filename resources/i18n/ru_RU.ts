@@ -253,7 +253,7 @@
     </message>
     <message>
         <source>替换控制器位置</source>
-        <translation>Смена поз. контр.</translation>
+        <translation>Замена поз. контроллеров</translation>
     </message>
     <message>
         <source>腰部拍打两次</source>
@@ -707,7 +707,7 @@
     </message>
     <message>
         <source>合掌约束幅度</source>
-        <translation>Сила огр. ладоней</translation>
+        <translation>Сила ограничения ладоней</translation>
     </message>
     <message>
         <source>A-Pose 约束</source>
