@@ -337,7 +337,7 @@
     </message>
     <message>
         <source>离线加载</source>
-        <translation>Загр. офлайн</translation>
+        <translation>Загрузка офлайн</translation>
     </message>
     <message>
         <source>总帧数</source>
