@@ -117,7 +117,7 @@
     </message>
     <message>
         <source>脚底</source>
-        <translation>حساسات القدم</translation>
+        <translation>باطن القدم</translation>
     </message>
     <message>
         <source>肩膀</source>

@@ -401,7 +401,7 @@
     </message>
     <message>
         <source>当前版本</source>
-        <translation>Version actuelle</translation>
+        <translation>Actuelle</translation>
     </message>
     <message>
         <source>--</source>
@@ -409,7 +409,7 @@
     </message>
     <message>
         <source>可用版本</source>
-        <translation>Version disponible</translation>
+        <translation>Disponible</translation>
     </message>
     <message>
         <source>更新固件</source>

@@ -401,7 +401,7 @@
     </message>
     <message>
         <source>当前版本</source>
-        <translation>Versione attuale</translation>
+        <translation>Attuale</translation>
     </message>
     <message>
         <source>--</source>
@@ -409,7 +409,7 @@
     </message>
     <message>
         <source>可用版本</source>
-        <translation>Versione disponibile</translation>
+        <translation>Disponibile</translation>
     </message>
     <message>
         <source>更新固件</source>

@@ -413,7 +413,7 @@
     </message>
     <message>
         <source>更新固件</source>
-        <translation>FW更新</translation>
+        <translation>更新</translation>
     </message>
     <message>
         <source>更新进度</source>

@@ -413,7 +413,7 @@
     </message>
     <message>
         <source>更新固件</source>
-        <translation>FW 업데이트</translation>
+        <translation>업데이트</translation>
     </message>
     <message>
         <source>更新进度</source>

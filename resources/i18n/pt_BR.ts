@@ -413,7 +413,7 @@
     </message>
     <message>
         <source>更新固件</source>
-        <translation>Atualizar firmware</translation>
+        <translation>Atualizar</translation>
     </message>
     <message>
         <source>更新进度</source>

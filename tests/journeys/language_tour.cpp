@@ -25,18 +25,23 @@ namespace {
 const QString artefacts = QStringLiteral(TARVIX_BINARY_DIR "/artefacts/languages");
 
 // Where the form's fixed sizes cannot hold its own English or Chinese text at
-// 1280 x 850 (listed in the README too), in whatever language: the fault's
-// key (its kind and widget).
-const char* const form_own[] = {
-    "clipped QLabel 0 in hfr_cp_13",  // tracker rows 13 and 14 below the list's frame
-    "clipped QLabel 1 in hfr_cp_13",
-    "clipped QLabel 2 in hfr_cp_13",
-    "clipped QLabel 3 in hfr_cp_13",
-    "clipped label_108",      // "Foot sensors" 68 px in 64
-    "clipped label_117",      // "Yaw (°)", 12 px high at the PC panel's cut bottom
-    "clipped label_131",      // "Pose Freeze", the same
-    "clipped pushButton_6",   // "Update Firmware": 125 px in 65
-    "clipped pushButton_16",  // the same for the receiver
+// 1280 x 850 (listed in the README too): the fault's key (its kind and
+// widget) and the languages it is allowed in, every language where the place
+// itself is cut off.
+struct FormOwn {
+    const char* key;
+    const char* languages;  // null: every language
+};
+const FormOwn form_own[] = {
+    {"clipped QLabel 0 in hfr_cp_13", nullptr},  // tracker rows 13 and 14 below the list's frame
+    {"clipped QLabel 1 in hfr_cp_13", nullptr},
+    {"clipped QLabel 2 in hfr_cp_13", nullptr},
+    {"clipped QLabel 3 in hfr_cp_13", nullptr},
+    {"clipped label_117", nullptr},        // "Yaw (°)", 12 px high at the PC panel's cut bottom
+    {"clipped label_131", nullptr},        // "Pose Freeze", the same
+    {"clipped label_108", "en_US"},        // "Foot sensors" 68 px in 64
+    {"clipped pushButton_6", "en_US"},     // "Update Firmware": 125 px in 65
+    {"clipped pushButton_16", "en_US"},    // the same for the receiver
 };
 
 // "clipped <widget>" or "overlaps <widget> / <widget>", without the texts.
@@ -47,10 +52,12 @@ QString fault_key(const QString& fault) {
     return fault.section(u' ', 0, 0) + u' ' + names.join(QStringLiteral(" / "));
 }
 
-bool form_owns(const QString& fault) {
+bool form_owns(const QString& code, const QString& fault) {
     const QString key = fault_key(fault);
-    for (const char* own : form_own)
-        if (key == QLatin1String(own)) return true;
+    for (const FormOwn& own : form_own)
+        if (key == QLatin1String(own.key) &&
+            (own.languages == nullptr || QString::fromLatin1(own.languages).split(u' ').contains(code)))
+            return true;
     return false;
 }
 
@@ -78,7 +85,7 @@ protected:
     }
     void note(const QString& where, QWidget* root) {
         for (const QString& fault : testing::text_fit_faults(root))
-            if (!form_owns(fault)) faults_[fault] << where;
+            if (!form_owns(code(), fault)) faults_[fault] << where;
     }
     QString report() const {
         QStringList lines;
