@@ -1089,7 +1089,7 @@ Knoten außerhalb der Box ausschalten! Alle ausschalten, dann die Knoten in der 
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，播放声音开始后拿在手上画八字！</source>
-        <translation>Kalibrierung: Box fern von Magneten halten, beim Ton eine 8 in die Luft zeichnen!</translation>
+        <translation>Kalibrierung: Box fern von Laptops, Lautsprechern, Lüftern und anderen Magnetquellen halten, beim Ton in der Hand eine 8 in die Luft zeichnen!</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，并跟随视频，转动盒体！</source>

@@ -1089,7 +1089,7 @@ Reinicie SteamVR para aplicarlo.</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，播放声音开始后拿在手上画八字！</source>
-        <translation>Calibrando: aleje la caja; al oír el sonido, dibuje un 8 en el aire.</translation>
+        <translation>Calibrando: aleje la caja de portátiles, altavoces, ventiladores y otras fuentes magnéticas; al oír el sonido, sosténgala en la mano y dibuje un 8 en el aire.</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，并跟随视频，转动盒体！</source>

@@ -1089,7 +1089,7 @@ Redémarrez SteamVR pour l&apos;appliquer.</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，播放声音开始后拿在手上画八字！</source>
-        <translation>Calibrage : éloignez la boîte ; au son, dessinez un 8 dans l&apos;air !</translation>
+        <translation>Calibrage : éloignez la boîte des portables, haut-parleurs, ventilateurs et autres sources magnétiques ; au son, tenez-la en main et dessinez un 8 dans l&apos;air !</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，并跟随视频，转动盒体！</source>

@@ -1089,7 +1089,7 @@ Spegnere i nodi fuori dalla custodia! Spegnere tutto, poi accendere quelli nella
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，播放声音开始后拿在手上画八字！</source>
-        <translation>Calibrazione: custodia lontana; al suono, disegnare un 8 in aria!</translation>
+        <translation>Calibrazione: custodia lontana da portatili, altoparlanti, ventole e altre fonti magnetiche; al suono, tenerla in mano e disegnare un 8 in aria!</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，并跟随视频，转动盒体！</source>

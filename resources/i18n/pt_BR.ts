@@ -1089,7 +1089,7 @@ Desligue os nós fora da caixa! Desligue todos e ligue os que estão na caixa</t
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，播放声音开始后拿在手上画八字！</source>
-        <translation>Calibrando: afaste a caixa; ao ouvir o som, desenhe um 8 no ar!</translation>
+        <translation>Calibrando: afaste a caixa de notebooks, alto-falantes, ventiladores e outras fontes magnéticas; ao ouvir o som, segure-a na mão e desenhe um 8 no ar!</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，并跟随视频，转动盒体！</source>
