@@ -117,7 +117,7 @@
     </message>
     <message>
         <source>脚底</source>
-        <translation>حساسات القدم</translation>
+        <translation>باطن القدم</translation>
     </message>
     <message>
         <source>肩膀</source>
@@ -1089,7 +1089,7 @@
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，播放声音开始后拿在手上画八字！</source>
-        <translation>بدء المعايرة: أبعد العلبة عن المغناطيس، وعند سماع الصوت ارسم 8 في الهواء!</translation>
+        <translation>بدء المعايرة: أبعد العلبة عن الحواسيب المحمولة ومكبرات الصوت والمراوح وغيرها من المصادر المغناطيسية، وعند سماع الصوت أمسكها بيدك وارسم 8 في الهواء!</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，并跟随视频，转动盒体！</source>

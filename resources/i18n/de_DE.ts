@@ -253,7 +253,7 @@
     </message>
     <message>
         <source>替换控制器位置</source>
-        <translation>Ctrl-Pos. tauschen</translation>
+        <translation>Controller-Pos. ersetzen</translation>
     </message>
     <message>
         <source>腰部拍打两次</source>
@@ -401,7 +401,7 @@
     </message>
     <message>
         <source>当前版本</source>
-        <translation>Aktuelle Version</translation>
+        <translation>Aktuell</translation>
     </message>
     <message>
         <source>--</source>
@@ -409,7 +409,7 @@
     </message>
     <message>
         <source>可用版本</source>
-        <translation>Verfügbare Version</translation>
+        <translation>Verfügbar</translation>
     </message>
     <message>
         <source>更新固件</source>
@@ -707,7 +707,7 @@
     </message>
     <message>
         <source>合掌约束幅度</source>
-        <translation>Stärke Beschr. Handflächen</translation>
+        <translation>Stärke Handflächen-Beschränkung</translation>
     </message>
     <message>
         <source>A-Pose 约束</source>
@@ -1089,7 +1089,7 @@ Knoten außerhalb der Box ausschalten! Alle ausschalten, dann die Knoten in der 
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，播放声音开始后拿在手上画八字！</source>
-        <translation>Kalibrierung: Box fern von Magneten halten, beim Ton eine 8 in die Luft zeichnen!</translation>
+        <translation>Kalibrierung: Box fern von Laptops, Lautsprechern, Lüftern und anderen Magnetquellen halten, beim Ton in der Hand eine 8 in die Luft zeichnen!</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，并跟随视频，转动盒体！</source>
@@ -1656,7 +1656,7 @@ Knoten außerhalb der Box ausschalten! Alle ausschalten, dann die Knoten in der 
     </message>
     <message>
         <source>肩膀高度</source>
-        <translation>Schulterhöhe</translation>
+        <translation>Höhe Schulter</translation>
     </message>
     <message>
         <source>鸠尾高度</source>

@@ -253,7 +253,7 @@
     </message>
     <message>
         <source>替换控制器位置</source>
-        <translation>Cambiar pos. mando</translation>
+        <translation>Reemplazar pos. mandos</translation>
     </message>
     <message>
         <source>腰部拍打两次</source>
@@ -281,7 +281,7 @@
     </message>
     <message>
         <source>锁定位移</source>
-        <translation>Bloquear desplaz.</translation>
+        <translation>Bloquear desplazamiento</translation>
     </message>
     <message>
         <source>锁定高度</source>
@@ -365,11 +365,11 @@
     </message>
     <message>
         <source>大腿补偿</source>
-        <translation>Compens. muslo</translation>
+        <translation>Compensación muslo</translation>
     </message>
     <message>
         <source>小腿补偿</source>
-        <translation>Compens. pantorrilla</translation>
+        <translation>Compensación pantorrilla</translation>
     </message>
     <message>
         <source>肩部 &amp; IK</source>
@@ -549,11 +549,11 @@
     </message>
     <message>
         <source>强制重新安装SteamVR驱动</source>
-        <translation>Forzar reinstalación del driver de SteamVR</translation>
+        <translation>Forzar reinstalación del controlador de SteamVR</translation>
     </message>
     <message>
         <source>安装驱动</source>
-        <translation>Instalar driver</translation>
+        <translation>Instalar</translation>
     </message>
     <message>
         <source>软件更新</source>
@@ -676,15 +676,15 @@
     </message>
     <message>
         <source>旋转补偿</source>
-        <translation>Compens. de rotación</translation>
+        <translation>Compensación de rotación</translation>
     </message>
     <message>
         <source>侧偏补偿</source>
-        <translation>Compens. lateral</translation>
+        <translation>Compensación lateral</translation>
     </message>
     <message>
         <source>高低补偿</source>
-        <translation>Compens. de altura</translation>
+        <translation>Compensación de altura</translation>
     </message>
     <message>
         <source>下腿默认夹角</source>
@@ -707,7 +707,7 @@
     </message>
     <message>
         <source>合掌约束幅度</source>
-        <translation>Grado restr. palmas</translation>
+        <translation>Grado restricción palmas</translation>
     </message>
     <message>
         <source>A-Pose 约束</source>
@@ -786,15 +786,15 @@
     </message>
     <message>
         <source>旋转补偿</source>
-        <translation>Compens. de rotación</translation>
+        <translation>Compensación de rotación</translation>
     </message>
     <message>
         <source>侧偏补偿</source>
-        <translation>Compens. lateral</translation>
+        <translation>Compensación lateral</translation>
     </message>
     <message>
         <source>高低补偿</source>
-        <translation>Compens. de altura</translation>
+        <translation>Compensación de altura</translation>
     </message>
     <message>
         <source>上腿默认夹角</source>
@@ -911,14 +911,14 @@
     </message>
     <message>
         <source>移除旧版本驱动器成功！</source>
-        <translation>Driver antiguo eliminado.</translation>
+        <translation>Controlador antiguo eliminado.</translation>
     </message>
     <message>
         <source>安装驱动失败，请检查
 1. steamvr是否关闭
 2. 磁盘是否已满
 检查后可以在设置界面强制重新安装驱动器！</source>
-        <translation>Error al instalar el driver. Compruebe
+        <translation>Error al instalar el controlador. Compruebe
 1. que SteamVR esté cerrado
 2. que el disco no esté lleno
 Luego puede forzar la reinstalación en Ajustes.</translation>
@@ -926,36 +926,36 @@ Luego puede forzar la reinstalación en Ajustes.</translation>
     <message>
         <source>完成驱动安装
 必须重启steamvr后生效！</source>
-        <translation>Driver instalado
+        <translation>Controlador instalado
 Reinicie SteamVR para aplicarlo.</translation>
     </message>
     <message>
         <source>steamvr 驱动安装检测异常！</source>
-        <translation>Error al comprobar el driver de SteamVR.</translation>
+        <translation>Error al comprobar el controlador de SteamVR.</translation>
     </message>
     <message>
         <source>SteamVR没有驱动文件夹，驱动未安装</source>
-        <translation>SteamVR no tiene carpeta de drivers; driver no instalado</translation>
+        <translation>SteamVR no tiene carpeta de controladores; controlador no instalado</translation>
     </message>
     <message>
         <source>未检测到安装，跳过安装驱动，你可以手动安装</source>
-        <translation>No se detectó la instalación; se omite el driver, puede instalarlo a mano</translation>
+        <translation>No se detectó la instalación; se omite el controlador, puede instalarlo a mano</translation>
     </message>
     <message>
         <source>未检测到安装驱动，首次安装驱动</source>
-        <translation>Driver no detectado; primera instalación</translation>
+        <translation>Controlador no detectado; primera instalación</translation>
     </message>
     <message>
         <source>开始强制安装替换驱动</source>
-        <translation>Forzando la instalación del driver</translation>
+        <translation>Forzando la instalación del controlador</translation>
     </message>
     <message>
         <source>检测到驱动已安装</source>
-        <translation>Driver detectado</translation>
+        <translation>Controlador detectado</translation>
     </message>
     <message>
         <source>检测到新版本驱动，将会更新安装</source>
-        <translation>Nueva versión del driver; se actualizará</translation>
+        <translation>Nueva versión del controlador; se actualizará</translation>
     </message>
     <message>
         <source>检测到快捷键重复！</source>
@@ -1089,7 +1089,7 @@ Reinicie SteamVR para aplicarlo.</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，播放声音开始后拿在手上画八字！</source>
-        <translation>Calibrando: aleje la caja; al oír el sonido, dibuje un 8 en el aire.</translation>
+        <translation>Calibrando: aleje la caja de portátiles, altavoces, ventiladores y otras fuentes magnéticas; al oír el sonido, sosténgala en la mano y dibuje un 8 en el aire.</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，并跟随视频，转动盒体！</source>
@@ -1313,7 +1313,7 @@ Reinicie SteamVR para aplicarlo.</translation>
     </message>
     <message>
         <source>SteamVR 驱动开关文件写入失败</source>
-        <translation>No se pudo escribir el archivo de activación del driver de SteamVR</translation>
+        <translation>No se pudo escribir el archivo de activación del controlador de SteamVR</translation>
     </message>
     <message>
         <source>端口被占用</source>

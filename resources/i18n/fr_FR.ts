@@ -281,7 +281,7 @@
     </message>
     <message>
         <source>锁定位移</source>
-        <translation>Bloquer dépl.</translation>
+        <translation>Bloquer le déplacement</translation>
     </message>
     <message>
         <source>锁定高度</source>
@@ -365,11 +365,11 @@
     </message>
     <message>
         <source>大腿补偿</source>
-        <translation>Compens. cuisse</translation>
+        <translation>Compensation cuisse</translation>
     </message>
     <message>
         <source>小腿补偿</source>
-        <translation>Compens. mollet</translation>
+        <translation>Compensation mollet</translation>
     </message>
     <message>
         <source>肩部 &amp; IK</source>
@@ -401,7 +401,7 @@
     </message>
     <message>
         <source>当前版本</source>
-        <translation>Version actuelle</translation>
+        <translation>Actuelle</translation>
     </message>
     <message>
         <source>--</source>
@@ -409,7 +409,7 @@
     </message>
     <message>
         <source>可用版本</source>
-        <translation>Version disponible</translation>
+        <translation>Disponible</translation>
     </message>
     <message>
         <source>更新固件</source>
@@ -676,15 +676,15 @@
     </message>
     <message>
         <source>旋转补偿</source>
-        <translation>Compens. de rotation</translation>
+        <translation>Compensation de rotation</translation>
     </message>
     <message>
         <source>侧偏补偿</source>
-        <translation>Compens. latérale</translation>
+        <translation>Compensation latérale</translation>
     </message>
     <message>
         <source>高低补偿</source>
-        <translation>Compens. de hauteur</translation>
+        <translation>Compensation de hauteur</translation>
     </message>
     <message>
         <source>下腿默认夹角</source>
@@ -696,7 +696,7 @@
     </message>
     <message>
         <source>应用补偿</source>
-        <translation>Appliquer la compens.</translation>
+        <translation>Appliquer la compensation</translation>
     </message>
 </context>
 <context>
@@ -707,7 +707,7 @@
     </message>
     <message>
         <source>合掌约束幅度</source>
-        <translation>Ampl. contr. paumes</translation>
+        <translation>Amplitude contrainte paumes</translation>
     </message>
     <message>
         <source>A-Pose 约束</source>
@@ -786,15 +786,15 @@
     </message>
     <message>
         <source>旋转补偿</source>
-        <translation>Compens. de rotation</translation>
+        <translation>Compensation de rotation</translation>
     </message>
     <message>
         <source>侧偏补偿</source>
-        <translation>Compens. latérale</translation>
+        <translation>Compensation latérale</translation>
     </message>
     <message>
         <source>高低补偿</source>
-        <translation>Compens. de hauteur</translation>
+        <translation>Compensation de hauteur</translation>
     </message>
     <message>
         <source>上腿默认夹角</source>
@@ -806,7 +806,7 @@
     </message>
     <message>
         <source>应用补偿</source>
-        <translation>Appliquer la compens.</translation>
+        <translation>Appliquer la compensation</translation>
     </message>
 </context>
 <context>
@@ -1089,7 +1089,7 @@ Redémarrez SteamVR pour l&apos;appliquer.</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，播放声音开始后拿在手上画八字！</source>
-        <translation>Calibrage : éloignez la boîte ; au son, dessinez un 8 dans l&apos;air !</translation>
+        <translation>Calibrage : éloignez la boîte des portables, haut-parleurs, ventilateurs et autres sources magnétiques ; au son, tenez-la en main et dessinez un 8 dans l&apos;air !</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，并跟随视频，转动盒体！</source>

@@ -85,7 +85,7 @@
     </message>
     <message>
         <source>通用校准</source>
-        <translation>Calibr. generale</translation>
+        <translation>Calibrazione generale</translation>
     </message>
     <message>
         <source>校准</source>
@@ -253,7 +253,7 @@
     </message>
     <message>
         <source>替换控制器位置</source>
-        <translation>Scambia pos. ctrl</translation>
+        <translation>Sostituisci pos. controller</translation>
     </message>
     <message>
         <source>腰部拍打两次</source>
@@ -365,11 +365,11 @@
     </message>
     <message>
         <source>大腿补偿</source>
-        <translation>Compens. coscia</translation>
+        <translation>Compensazione coscia</translation>
     </message>
     <message>
         <source>小腿补偿</source>
-        <translation>Compens. polpaccio</translation>
+        <translation>Compensazione polpaccio</translation>
     </message>
     <message>
         <source>肩部 &amp; IK</source>
@@ -401,7 +401,7 @@
     </message>
     <message>
         <source>当前版本</source>
-        <translation>Versione attuale</translation>
+        <translation>Attuale</translation>
     </message>
     <message>
         <source>--</source>
@@ -409,7 +409,7 @@
     </message>
     <message>
         <source>可用版本</source>
-        <translation>Versione disponibile</translation>
+        <translation>Disponibile</translation>
     </message>
     <message>
         <source>更新固件</source>
@@ -676,15 +676,15 @@
     </message>
     <message>
         <source>旋转补偿</source>
-        <translation>Compens. rotazione</translation>
+        <translation>Compensazione rotazione</translation>
     </message>
     <message>
         <source>侧偏补偿</source>
-        <translation>Compens. laterale</translation>
+        <translation>Compensazione laterale</translation>
     </message>
     <message>
         <source>高低补偿</source>
-        <translation>Compens. altezza</translation>
+        <translation>Compensazione altezza</translation>
     </message>
     <message>
         <source>下腿默认夹角</source>
@@ -786,15 +786,15 @@
     </message>
     <message>
         <source>旋转补偿</source>
-        <translation>Compens. rotazione</translation>
+        <translation>Compensazione rotazione</translation>
     </message>
     <message>
         <source>侧偏补偿</source>
-        <translation>Compens. laterale</translation>
+        <translation>Compensazione laterale</translation>
     </message>
     <message>
         <source>高低补偿</source>
-        <translation>Compens. altezza</translation>
+        <translation>Compensazione altezza</translation>
     </message>
     <message>
         <source>上腿默认夹角</source>
@@ -1089,7 +1089,7 @@ Spegnere i nodi fuori dalla custodia! Spegnere tutto, poi accendere quelli nella
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，播放声音开始后拿在手上画八字！</source>
-        <translation>Calibrazione: custodia lontana; al suono, disegnare un 8 in aria!</translation>
+        <translation>Calibrazione: custodia lontana da portatili, altoparlanti, ventole e altre fonti magnetiche; al suono, tenerla in mano e disegnare un 8 in aria!</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，并跟随视频，转动盒体！</source>

@@ -413,7 +413,7 @@
     </message>
     <message>
         <source>更新固件</source>
-        <translation>FW更新</translation>
+        <translation>更新</translation>
     </message>
     <message>
         <source>更新进度</source>
@@ -1089,7 +1089,7 @@ SteamVRの再起動後に反映されます！</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，播放声音开始后拿在手上画八字！</source>
-        <translation>校正開始：ケースを磁気から離し、音が鳴ったら空中で8の字を描いて！</translation>
+        <translation>校正開始：ケースをノートPC、スピーカー、ファンなど磁気のある場所から離し、音が鳴ったら手に持って空中で8の字を描いてください！</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，并跟随视频，转动盒体！</source>

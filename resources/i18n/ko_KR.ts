@@ -413,7 +413,7 @@
     </message>
     <message>
         <source>更新固件</source>
-        <translation>FW 업데이트</translation>
+        <translation>업데이트</translation>
     </message>
     <message>
         <source>更新进度</source>
@@ -719,7 +719,7 @@
     </message>
     <message>
         <source>VR胸部纠偏</source>
-        <translation>VR 가슴 보정</translation>
+        <translation>VR 가슴 교정</translation>
     </message>
     <message>
         <source>头部斜歪约束</source>
@@ -1089,7 +1089,7 @@ SteamVR을 다시 시작해야 적용됩니다!</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，播放声音开始后拿在手上画八字！</source>
-        <translation>보정 시작: 케이스를 자기장에서 멀리, 소리가 나면 공중에 8자를 그리세요!</translation>
+        <translation>보정 시작: 케이스를 노트북, 스피커, 선풍기 등 자성이 있는 곳에서 멀리 두고, 소리가 나면 손에 들고 8자를 그리세요!</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，并跟随视频，转动盒体！</source>
@@ -1513,7 +1513,7 @@ SteamVR을 다시 시작해야 적용됩니다!</translation>
     </message>
     <message>
         <source>以下节点检测到绑带侧歪，已完成纠正</source>
-        <translation>다음 노드에서 스트랩 기울기를 감지하여 보정했습니다</translation>
+        <translation>다음 노드에서 스트랩 기울기를 감지하여 교정했습니다</translation>
     </message>
     <message>
         <source>VR Headset 侧向倾斜角度太大，无法进行航向校准，建议摆正头显</source>

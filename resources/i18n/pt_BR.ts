@@ -253,7 +253,7 @@
     </message>
     <message>
         <source>替换控制器位置</source>
-        <translation>Trocar pos. controle</translation>
+        <translation>Substituir pos. controles</translation>
     </message>
     <message>
         <source>腰部拍打两次</source>
@@ -365,11 +365,11 @@
     </message>
     <message>
         <source>大腿补偿</source>
-        <translation>Compens. coxa</translation>
+        <translation>Compensação coxa</translation>
     </message>
     <message>
         <source>小腿补偿</source>
-        <translation>Compens. panturrilha</translation>
+        <translation>Compensação panturrilha</translation>
     </message>
     <message>
         <source>肩部 &amp; IK</source>
@@ -413,7 +413,7 @@
     </message>
     <message>
         <source>更新固件</source>
-        <translation>Atualizar firmware</translation>
+        <translation>Atualizar</translation>
     </message>
     <message>
         <source>更新进度</source>
@@ -676,15 +676,15 @@
     </message>
     <message>
         <source>旋转补偿</source>
-        <translation>Compens. de rotação</translation>
+        <translation>Compensação de rotação</translation>
     </message>
     <message>
         <source>侧偏补偿</source>
-        <translation>Compens. lateral</translation>
+        <translation>Compensação lateral</translation>
     </message>
     <message>
         <source>高低补偿</source>
-        <translation>Compens. de altura</translation>
+        <translation>Compensação de altura</translation>
     </message>
     <message>
         <source>下腿默认夹角</source>
@@ -707,7 +707,7 @@
     </message>
     <message>
         <source>合掌约束幅度</source>
-        <translation>Grau restr. palmas</translation>
+        <translation>Grau restrição palmas</translation>
     </message>
     <message>
         <source>A-Pose 约束</source>
@@ -786,15 +786,15 @@
     </message>
     <message>
         <source>旋转补偿</source>
-        <translation>Compens. de rotação</translation>
+        <translation>Compensação de rotação</translation>
     </message>
     <message>
         <source>侧偏补偿</source>
-        <translation>Compens. lateral</translation>
+        <translation>Compensação lateral</translation>
     </message>
     <message>
         <source>高低补偿</source>
-        <translation>Compens. de altura</translation>
+        <translation>Compensação de altura</translation>
     </message>
     <message>
         <source>上腿默认夹角</source>
@@ -1089,7 +1089,7 @@ Desligue os nós fora da caixa! Desligue todos e ligue os que estão na caixa</t
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，播放声音开始后拿在手上画八字！</source>
-        <translation>Calibrando: afaste a caixa; ao ouvir o som, desenhe um 8 no ar!</translation>
+        <translation>Calibrando: afaste a caixa de notebooks, alto-falantes, ventiladores e outras fontes magnéticas; ao ouvir o som, segure-a na mão e desenhe um 8 no ar!</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，并跟随视频，转动盒体！</source>

@@ -253,7 +253,7 @@
     </message>
     <message>
         <source>替换控制器位置</source>
-        <translation>Смена поз. контр.</translation>
+        <translation>Замена поз. контроллеров</translation>
     </message>
     <message>
         <source>腰部拍打两次</source>
@@ -337,7 +337,7 @@
     </message>
     <message>
         <source>离线加载</source>
-        <translation>Загр. офлайн</translation>
+        <translation>Загрузка офлайн</translation>
     </message>
     <message>
         <source>总帧数</source>
@@ -707,7 +707,7 @@
     </message>
     <message>
         <source>合掌约束幅度</source>
-        <translation>Сила огр. ладоней</translation>
+        <translation>Сила ограничения ладоней</translation>
     </message>
     <message>
         <source>A-Pose 约束</source>
@@ -1089,7 +1089,7 @@
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，播放声音开始后拿在手上画八字！</source>
-        <translation>Калибровка: держите коробку вдали от магнитов, при звуке рисуйте 8 в воздухе!</translation>
+        <translation>Калибровка: держите коробку вдали от ноутбуков, динамиков, вентиляторов и других источников магнитного поля; при звуке возьмите её в руку и рисуйте 8 в воздухе!</translation>
     </message>
     <message>
         <source>开始校准，请将充电盒子远离笔记本电脑，喇叭，风扇等磁性位置，并跟随视频，转动盒体！</source>

@@ -25,101 +25,23 @@ namespace {
 const QString artefacts = QStringLiteral(TARVIX_BINARY_DIR "/artefacts/languages");
 
 // Where the form's fixed sizes cannot hold its own English or Chinese text at
-// 1280 x 850 (listed in the README too), in whatever language: the fault's
-// key (its kind and widget).
-const char* const form_own[] = {
-    "clipped QLabel 0 in hfr_cp_13",  // tracker rows 13 and 14 below the list's frame
-    "clipped QLabel 1 in hfr_cp_13",
-    "clipped QLabel 2 in hfr_cp_13",
-    "clipped QLabel 3 in hfr_cp_13",
-    "clipped QLabel 12 in scrollAreaWidgetContents_2",  // "Palms Constr Amt": two lines in 105 x 19
-    "clipped QLabel 7 in scrollAreaWidgetContents_4",   // "Skeleton Original Node Height (cm)": 266 px in 116
-    "clipped QLabel 9 in scrollAreaWidgetContents_4",   // the node heights' values squeezed to 21 px in English
-    "clipped QLabel 13 in scrollAreaWidgetContents_4",
-    "clipped QLabel 17 in scrollAreaWidgetContents_4",
-    "clipped QLabel 21 in scrollAreaWidgetContents_4",
-    "clipped label_108",      // "Foot sensors" 79 px in 57
-    "clipped label_110",      // "Shoulders" 63 px in 57
-    "clipped label_117",      // "Yaw (°)", 12 px high at the PC panel's cut bottom
-    "clipped label_131",      // "Pose Freeze", the same
-    "clipped label_37",       // "Select Theme", 9 px high at the system panel's cut bottom
-    "clipped label_99",       // "Ground IK", 6 px high at the General Calibration panel's cut bottom
-    "clipped label_54",       // "Motion Smooth": two lines in 85 x 20
-    "clipped label_65",       // "Symmetric Calibration": two lines in 125 x 20
-    "clipped label_71",       // "Set `SteamVR` Nodes", 14 px high
-    "clipped pushButton_6",   // "Update Firmware": 140 px in 34
-    "clipped pushButton_16",  // the same for the receiver
-    "clipped pushButton_7",   // "Magnet Calibrate": 140 px in 135
-    "clipped pushButton_8",   // "陀螺仪校准", 11 px high at the page's cut bottom
+// 1280 x 850 (listed in the README too): the fault's key (its kind and
+// widget) and the languages it is allowed in, every language where the place
+// itself is cut off.
+struct FormOwn {
+    const char* key;
+    const char* languages;  // null: every language
 };
-
-// Faults of a translation not mended yet (the closing note lists them):
-// language and key. The language's run fails on any other.
-const std::pair<const char*, const char*> not_yet_mended[] = {
-    {"ko_KR", "overlaps label_63 / label_13"},
-    {"de_DE", "clipped QLabel 10 in scrollAreaWidgetContents"},    // the leg panels' rows 15 px high
-    {"de_DE", "clipped QLabel 10 in scrollAreaWidgetContents_3"},
-    {"de_DE", "clipped QLabel 11 in scrollAreaWidgetContents"},
-    {"de_DE", "clipped QLabel 11 in scrollAreaWidgetContents_3"},
-    {"de_DE", "clipped QLabel 14 in scrollAreaWidgetContents_4"},  // the node heights squeezed
-    {"de_DE", "clipped pushButton_13"},                             // Cancel of the firmware rows squeezed
-    {"fr_FR", "clipped QLabel 10 in scrollAreaWidgetContents"},
-    {"fr_FR", "clipped QLabel 10 in scrollAreaWidgetContents_3"},
-    {"fr_FR", "clipped QLabel 11 in scrollAreaWidgetContents"},
-    {"fr_FR", "clipped QLabel 11 in scrollAreaWidgetContents_3"},
-    {"fr_FR", "clipped QLabel 10 in scrollAreaWidgetContents_4"},
-    {"fr_FR", "clipped QLabel 14 in scrollAreaWidgetContents_4"},
-    {"fr_FR", "clipped QLabel 18 in scrollAreaWidgetContents_4"},
-    {"fr_FR", "clipped QLabel 22 in scrollAreaWidgetContents_4"},
-    {"es_ES", "clipped QLabel 10 in scrollAreaWidgetContents_4"},
-    {"it_IT", "clipped QLabel 10 in scrollAreaWidgetContents"},
-    {"it_IT", "clipped QLabel 10 in scrollAreaWidgetContents_2"},
-    {"it_IT", "clipped QLabel 10 in scrollAreaWidgetContents_3"},
-    {"it_IT", "clipped QLabel 11 in scrollAreaWidgetContents"},
-    {"it_IT", "clipped QLabel 11 in scrollAreaWidgetContents_3"},
-    {"ar_SA", "clipped QLabel 12 in scrollAreaWidgetContents"},    // help links cut at the leg panels' bottom
-    {"ar_SA", "clipped QLabel 12 in scrollAreaWidgetContents_3"},
-    {"ar_SA", "clipped QLabel 2 in scrollAreaWidgetContents_4"},
-    {"ar_SA", "clipped pushButton_13"},
-    // With the substituted form fonts (Carlito for "Segoe UI"): wrapped
-    // captions of the leg and node-height rows overflow their fixed heights.
-    {"en_US", "clipped QLabel 10 in scrollAreaWidgetContents"},
-    {"en_US", "clipped QLabel 10 in scrollAreaWidgetContents_3"},
-    {"en_US", "clipped QLabel 10 in scrollAreaWidgetContents_4"},
-    {"en_US", "clipped QLabel 14 in scrollAreaWidgetContents_4"},
-    {"en_US", "clipped QLabel 18 in scrollAreaWidgetContents_4"},
-    {"en_US", "clipped QLabel 22 in scrollAreaWidgetContents_4"},
-    {"de_DE", "clipped QLabel 2 in scrollAreaWidgetContents_4"},
-    {"de_DE", "clipped QLabel 24 in scrollAreaWidgetContents_4"},
-    {"de_DE", "clipped QLabel 26 in scrollAreaWidgetContents_4"},
-    {"fr_FR", "clipped QLabel 12 in scrollAreaWidgetContents"},
-    {"fr_FR", "clipped QLabel 12 in scrollAreaWidgetContents_3"},
-    {"fr_FR", "clipped pushButton_13"},
-    {"es_ES", "clipped QLabel 2 in scrollAreaWidgetContents_4"},
-    {"es_ES", "clipped pushButton_13"},
-    {"it_IT", "clipped QLabel 11 in scrollAreaWidgetContents_4"},
-    {"it_IT", "clipped QLabel 12 in scrollAreaWidgetContents"},
-    {"it_IT", "clipped QLabel 12 in scrollAreaWidgetContents_3"},
-    {"it_IT", "clipped QLabel 15 in scrollAreaWidgetContents_4"},
-    {"it_IT", "clipped QLabel 19 in scrollAreaWidgetContents_4"},
-    {"it_IT", "clipped QLabel 23 in scrollAreaWidgetContents_4"},
-    {"it_IT", "clipped pushButton_13"},
-    {"pt_BR", "clipped QLabel 11 in scrollAreaWidgetContents_4"},
-    {"pt_BR", "clipped QLabel 15 in scrollAreaWidgetContents_4"},
-    {"pt_BR", "clipped QLabel 19 in scrollAreaWidgetContents_4"},
-    {"pt_BR", "clipped QLabel 23 in scrollAreaWidgetContents_4"},
-    {"pt_BR", "clipped pushButton_13"},
-    {"ru_RU", "clipped QLabel 10 in scrollAreaWidgetContents"},
-    {"ru_RU", "clipped QLabel 10 in scrollAreaWidgetContents_3"},
-    {"ru_RU", "clipped QLabel 10 in scrollAreaWidgetContents_4"},
-    {"ru_RU", "clipped QLabel 14 in scrollAreaWidgetContents_4"},
-    {"ru_RU", "clipped QLabel 18 in scrollAreaWidgetContents_4"},
-    {"ru_RU", "clipped QLabel 22 in scrollAreaWidgetContents_4"},
-    {"ru_RU", "clipped pushButton_13"},
-    {"ar_SA", "clipped QLabel 11 in scrollAreaWidgetContents_4"},
-    {"ar_SA", "clipped QLabel 15 in scrollAreaWidgetContents_4"},
-    {"ar_SA", "clipped QLabel 19 in scrollAreaWidgetContents_4"},
-    {"ar_SA", "clipped QLabel 23 in scrollAreaWidgetContents_4"},
+const FormOwn form_own[] = {
+    {"clipped QLabel 0 in hfr_cp_13", nullptr},  // tracker rows 13 and 14 below the list's frame
+    {"clipped QLabel 1 in hfr_cp_13", nullptr},
+    {"clipped QLabel 2 in hfr_cp_13", nullptr},
+    {"clipped QLabel 3 in hfr_cp_13", nullptr},
+    {"clipped label_117", nullptr},        // "Yaw (°)", 12 px high at the PC panel's cut bottom
+    {"clipped label_131", nullptr},        // "Pose Freeze", the same
+    {"clipped label_108", "en_US"},        // "Foot sensors" 68 px in 64
+    {"clipped pushButton_6", "en_US"},     // "Update Firmware": 125 px in 65
+    {"clipped pushButton_16", "en_US"},    // the same for the receiver
 };
 
 // "clipped <widget>" or "overlaps <widget> / <widget>", without the texts.
@@ -132,10 +54,10 @@ QString fault_key(const QString& fault) {
 
 bool form_owns(const QString& code, const QString& fault) {
     const QString key = fault_key(fault);
-    for (const char* own : form_own)
-        if (key == QLatin1String(own)) return true;
-    for (const auto& [language, open] : not_yet_mended)
-        if (code == QLatin1String(language) && key == QLatin1String(open)) return true;
+    for (const FormOwn& own : form_own)
+        if (key == QLatin1String(own.key) &&
+            (own.languages == nullptr || QString::fromLatin1(own.languages).split(u' ').contains(code)))
+            return true;
     return false;
 }
 

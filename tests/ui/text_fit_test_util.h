@@ -10,12 +10,14 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QRect>
+#include <QScrollArea>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTextDocument>
 #include <QWidget>
 
+#include <algorithm>
 #include <vector>
 
 namespace tarvix::testing {
@@ -23,8 +25,9 @@ namespace tarvix::testing {
 struct ShownText {
     QWidget* widget = nullptr;
     QString text;
-    QRect needed;   // where the text is drawn, in the root's coordinates
-    QRect visible;  // what of its widget is on screen, in the root's coordinates
+    QRect needed;     // where the text is drawn, in the root's coordinates
+    QRect visible;    // what of its widget can be on screen (a scroll away counts), in the root's coordinates
+    QRect on_screen;  // what of its widget is on screen now, in the root's coordinates
 };
 
 inline bool is_scroll_viewport(const QWidget* w) {
@@ -32,16 +35,44 @@ inline bool is_scroll_viewport(const QWidget* w) {
     return area != nullptr && area->viewport() == w;
 }
 
+// Along one axis, from `start` to `end`: the part of a scroll area's
+// contents that a scroll can bring into the part of its viewport on screen
+// (`shown`, inside `port`). Contents longer than the viewport move to show
+// any of their parts, but none into what the viewport's own ancestors cut
+// off; contents that cannot move stay where they are.
+struct Extent {
+    int start;
+    int end;
+};
+inline Extent reachable(Extent contents, Extent port, Extent shown, bool moves) {
+    if (moves && contents.end - contents.start > port.end - port.start)
+        return {contents.start + (shown.start - port.start), contents.end - (port.end - shown.end)};
+    return {std::max(contents.start, shown.start), std::min(contents.end, shown.end)};
+}
+
 // The part of `w` that is not cut away by its ancestors up to `root`, in the
-// root's coordinates; a scroll area's viewport cuts only when `scrolled`
-// (what it hides is a scroll away, not cut off).
+// root's coordinates. Unless `scrolled`, what a scroll area's viewport hides
+// is a scroll away, not cut off: the part of the contents that a scroll can
+// show counts (a list's rows are cut where its viewport is).
 inline QRect visible_part(const QWidget* w, const QWidget* root, bool scrolled = false) {
     QRect r(w->mapTo(root, QPoint(0, 0)), w->size());
-    for (const QWidget* p = w->parentWidget(); p != nullptr && p != root; p = p->parentWidget()) {
+    const QWidget* child = w;
+    for (const QWidget* p = w->parentWidget(); p != nullptr && p != root; child = p, p = p->parentWidget()) {
         if (!scrolled && is_scroll_viewport(p)) {
-            p = p->parentWidget();  // nor does the scroll area's frame around it
-            if (p == root) break;
-            continue;
+            const QRect shown = visible_part(p, root);
+            if (shown.isEmpty()) return {};
+            const auto* area = qobject_cast<const QScrollArea*>(p->parentWidget());
+            const bool contents = area != nullptr && area->widget() == child;
+            const QRect port(p->mapTo(root, QPoint(0, 0)), p->size());
+            const QRect c(child->mapTo(root, QPoint(0, 0)), child->size());
+            const Extent x = reachable({c.left(), c.right() + 1}, {port.left(), port.right() + 1},
+                                     {shown.left(), shown.right() + 1},
+                                     contents && area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff);
+            const Extent y = reachable({c.top(), c.bottom() + 1}, {port.top(), port.bottom() + 1},
+                                     {shown.top(), shown.bottom() + 1},
+                                     contents && area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff);
+            if (x.end <= x.start || y.end <= y.start) return {};
+            return r & QRect(x.start, y.start, x.end - x.start, y.end - y.start);
         }
         r &= QRect(p->mapTo(root, QPoint(0, 0)), p->size());
     }
@@ -91,12 +122,12 @@ inline std::vector<ShownText> shown_texts(QWidget* root) {
     std::vector<ShownText> out;
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
     for (QWidget* w : widgets) {
-        // Not on screen now (scrolled away, or outside the window).
+        // Not on screen now, nor a scroll away (outside the window).
         // Windows of their own (toasts, dialogs) are looked at on their own.
         if (!w->isVisibleTo(root) || w->window() != root || w->objectName().startsWith(QLatin1String("qt_")) ||
-            visible_part(w, root, true).isEmpty())
+            visible_part(w, root).isEmpty())
             continue;
-        ShownText s{w, {}, {}, visible_part(w, root)};
+        ShownText s{w, {}, {}, visible_part(w, root), visible_part(w, root, true)};
         if (auto* label = qobject_cast<QLabel*>(w)) {
             if (glyphs_only(label->text()) || !label->pixmap().isNull()) continue;
             s.text = label->text();
@@ -177,7 +208,8 @@ inline QStringList text_fit_faults(QWidget* root) {
             const ShownText& a = texts[i];
             const ShownText& b = texts[j];
             if (ancestor_of(a.widget, b.widget) || ancestor_of(b.widget, a.widget)) continue;
-            const QRect common = (a.needed & a.visible) & (b.needed & b.visible);
+            // Only what is on screen now can stand over another text.
+            const QRect common = (a.needed & a.on_screen) & (b.needed & b.on_screen);
             if (common.width() > 1 && common.height() > 3)
                 faults << QStringLiteral("overlaps %1 / %2").arg(describe(a), describe(b));
         }
