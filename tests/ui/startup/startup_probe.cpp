@@ -14,7 +14,8 @@
 //   --window-shot FILE   save the main window once it is shown (then it closes)
 //   --exit-at-expose     write "exposed" to the standard output at the main
 //                        window's first expose and close it then (start-up bench)
-//   --timings            write "<ms since main> <step>" to stderr after each step
+//   --timings            write "<ms since main> <step>" to stderr after each step,
+//                        and "<ms since main> exposed" at the window's first expose
 //   --language CODE      set the setting `language` after step 6b, so the
 //                        program starts in that language
 //   --texts FILE         before closing, raise a toast of each level and write
@@ -80,12 +81,14 @@ private:
 // and, once allowed, closes it.
 class ExposeWatcher : public QObject {
 public:
-    ExposeWatcher(QWidget* window, bool report) : QObject(window), window_(window), report_(report) {
+    ExposeWatcher(QWidget* window, bool report, std::function<void()> on_expose)
+        : QObject(window), window_(window), report_(report), on_expose_(std::move(on_expose)) {
         window->windowHandle()->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Expose && !exposed_ && window_->windowHandle()->isExposed()) {
             exposed_ = true;
+            if (on_expose_) on_expose_();
             if (report_) {
                 std::fputs("exposed\n", stdout);
                 std::fflush(stdout);
@@ -110,6 +113,7 @@ private:
     }
     QWidget* window_;
     bool report_;
+    std::function<void()> on_expose_;
     bool exposed_ = false;
     bool close_allowed_ = false;
     std::function<void()> before_close_;
@@ -267,7 +271,9 @@ int main(int argc, char** argv) {
         if (step == tarvix::startup::Step::show_window) {
             QWidget* window = context.main_window;
             record(QStringLiteral("window %1x%2 visible=%3").arg(window->width()).arg(window->height()).arg(window->isVisible()));
-            watcher_of_window = new ExposeWatcher(window, exit_at_expose);
+            watcher_of_window = new ExposeWatcher(window, exit_at_expose, [&since_main, timings] {
+                if (timings) std::fprintf(stderr, "%7.1f exposed\n", since_main.nsecsElapsed() / 1e6);
+            });
         }
         if (step == tarvix::startup::Step::splash_finish) {
             QWidget* window = context.main_window;
