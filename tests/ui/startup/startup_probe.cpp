@@ -15,7 +15,9 @@
 //   --exit-at-expose     write "exposed" to the standard output at the main
 //                        window's first expose and close it then (start-up bench)
 //   --timings            write "<ms since main> <step>" to stderr after each step,
-//                        and "<ms since main> exposed" at the window's first expose
+//                        and "<ms since main> exposed" at the window's first expose;
+//                        each line ends with "<TAB>cpu <ms>", the CPU time of the
+//                        main thread so far (on a loaded machine the steady figure)
 //   --language CODE      set the setting `language` after step 6b, so the
 //                        program starts in that language
 //   --texts FILE         before closing, raise a toast of each level and write
@@ -45,6 +47,7 @@
 #include <cstdio>
 #include <functional>
 #include <cstring>
+#include <ctime>
 #include <stdexcept>
 #include <string>
 
@@ -122,6 +125,13 @@ private:
 void write_file(const QString& path, const QString& text) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0) throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+// The main thread's CPU time in milliseconds.
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 void settle() {
@@ -245,7 +255,8 @@ int main(int argc, char** argv) {
     options.after_step = [&](tarvix::startup::Step step, tarvix::startup::Context& context) {
         const QString name = tarvix::startup::step_name(step);
         record(QStringLiteral("step ") + name);
-        if (timings) std::fprintf(stderr, "%7.1f %s\n", since_main.nsecsElapsed() / 1e6, name.toLocal8Bit().constData());
+        if (timings) std::fprintf(stderr, "%7.1f %s\tcpu %.1f\n", since_main.nsecsElapsed() / 1e6, name.toLocal8Bit().constData(),
+                                  thread_cpu_ms());
         if (step == tarvix::startup::Step::application) context.app->installEventFilter(&watcher);
         if (step == tarvix::startup::Step::splash) {
             record(QStringLiteral("splash %1x%2 visible=%3")
@@ -272,7 +283,7 @@ int main(int argc, char** argv) {
             QWidget* window = context.main_window;
             record(QStringLiteral("window %1x%2 visible=%3").arg(window->width()).arg(window->height()).arg(window->isVisible()));
             watcher_of_window = new ExposeWatcher(window, exit_at_expose, [&since_main, timings] {
-                if (timings) std::fprintf(stderr, "%7.1f exposed\n", since_main.nsecsElapsed() / 1e6);
+                if (timings) std::fprintf(stderr, "%7.1f exposed\tcpu %.1f\n", since_main.nsecsElapsed() / 1e6, thread_cpu_ms());
             });
         }
         if (step == tarvix::startup::Step::splash_finish) {
