@@ -101,13 +101,20 @@ void MainWindow::build() {
     main_widget = new QWidget(self_);
     self_->setCentralWidget(main_widget);
     main_frame = std::make_unique<Ui_MainFrame>();
-    // The control panel is made in the right column's splitter: moved there
-    // once built, its whole styled subtree would be styled anew.
+    // The control panel and the left column's two panels are made in their
+    // column's splitter: moved there once built, each styled subtree would be
+    // styled anew.
     main_frame->hostOf = [this](const QString& name, QWidget* form_parent) -> QWidget* {
-        if (name != QLatin1String("control_panel")) return form_parent;
-        split_right = new QSplitter(Qt::Vertical, form_parent);
-        form_parent->layout()->addWidget(split_right);
-        return split_right;
+        const auto splitter_in = [form_parent](QSplitter*& splitter) {
+            if (splitter == nullptr) {
+                splitter = new QSplitter(Qt::Vertical, form_parent);
+                form_parent->layout()->addWidget(splitter);
+            }
+            return splitter;
+        };
+        if (name == QLatin1String("control_panel")) return splitter_in(split_right);
+        if (name == QLatin1String("frame_2") || name == QLatin1String("frame_3")) return splitter_in(split_left);
+        return form_parent;
     };
     // The sheet the theme switch below ends with is in force before the first
     // widget exists: each widget is styled once, under its final sheet.
@@ -146,12 +153,9 @@ void MainWindow::place_window() {
 
 void MainWindow::setup_splitters() {
     Ui_MainFrame& f = *main_frame;
-    split_left = new QSplitter(Qt::Vertical, f.left_side);
-    f.verticalLayout_9->removeWidget(f.frame_2);
-    f.verticalLayout_9->removeWidget(f.frame_3);
-    f.verticalLayout_9->addWidget(split_left);
-    split_left->addWidget(f.frame_2);
-    split_left->addWidget(f.frame_3);
+    // split_left holds the two panels already (made there by the form); the
+    // form's stretch of its first item falls to the splitter, which has none.
+    f.verticalLayout_9->setStretch(0, 0);
     split_left->setOpaqueResize(true);
     split_left->setSizes({454, 407});
     split_left->handle(1)->setAttribute(Qt::WA_Hover);

@@ -14,7 +14,10 @@
 //   --window-shot FILE   save the main window once it is shown (then it closes)
 //   --exit-at-expose     write "exposed" to the standard output at the main
 //                        window's first expose and close it then (start-up bench)
-//   --timings            write "<ms since main> <step>" to stderr after each step
+//   --timings            write "<ms since main> <step>" to stderr after each step,
+//                        and "<ms since main> exposed" at the window's first expose;
+//                        each line ends with "<TAB>cpu <ms>", the CPU time of the
+//                        main thread so far (on a loaded machine the steady figure)
 //   --language CODE      set the setting `language` after step 6b, so the
 //                        program starts in that language
 //   --texts FILE         before closing, raise a toast of each level and write
@@ -44,6 +47,7 @@
 #include <cstdio>
 #include <functional>
 #include <cstring>
+#include <ctime>
 #include <stdexcept>
 #include <string>
 
@@ -80,12 +84,14 @@ private:
 // and, once allowed, closes it.
 class ExposeWatcher : public QObject {
 public:
-    ExposeWatcher(QWidget* window, bool report) : QObject(window), window_(window), report_(report) {
+    ExposeWatcher(QWidget* window, bool report, std::function<void()> on_expose)
+        : QObject(window), window_(window), report_(report), on_expose_(std::move(on_expose)) {
         window->windowHandle()->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Expose && !exposed_ && window_->windowHandle()->isExposed()) {
             exposed_ = true;
+            if (on_expose_) on_expose_();
             if (report_) {
                 std::fputs("exposed\n", stdout);
                 std::fflush(stdout);
@@ -110,6 +116,7 @@ private:
     }
     QWidget* window_;
     bool report_;
+    std::function<void()> on_expose_;
     bool exposed_ = false;
     bool close_allowed_ = false;
     std::function<void()> before_close_;
@@ -118,6 +125,13 @@ private:
 void write_file(const QString& path, const QString& text) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0) throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+// The main thread's CPU time in milliseconds.
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 void settle() {
@@ -241,7 +255,8 @@ int main(int argc, char** argv) {
     options.after_step = [&](tarvix::startup::Step step, tarvix::startup::Context& context) {
         const QString name = tarvix::startup::step_name(step);
         record(QStringLiteral("step ") + name);
-        if (timings) std::fprintf(stderr, "%7.1f %s\n", since_main.nsecsElapsed() / 1e6, name.toLocal8Bit().constData());
+        if (timings) std::fprintf(stderr, "%7.1f %s\tcpu %.1f\n", since_main.nsecsElapsed() / 1e6, name.toLocal8Bit().constData(),
+                                  thread_cpu_ms());
         if (step == tarvix::startup::Step::application) context.app->installEventFilter(&watcher);
         if (step == tarvix::startup::Step::splash) {
             record(QStringLiteral("splash %1x%2 visible=%3")
@@ -267,7 +282,9 @@ int main(int argc, char** argv) {
         if (step == tarvix::startup::Step::show_window) {
             QWidget* window = context.main_window;
             record(QStringLiteral("window %1x%2 visible=%3").arg(window->width()).arg(window->height()).arg(window->isVisible()));
-            watcher_of_window = new ExposeWatcher(window, exit_at_expose);
+            watcher_of_window = new ExposeWatcher(window, exit_at_expose, [&since_main, timings] {
+                if (timings) std::fprintf(stderr, "%7.1f exposed\tcpu %.1f\n", since_main.nsecsElapsed() / 1e6, thread_cpu_ms());
+            });
         }
         if (step == tarvix::startup::Step::splash_finish) {
             QWidget* window = context.main_window;

@@ -86,7 +86,9 @@ HardwarePanel::HardwarePanel(const HardwarePanelForm& main_frame, ViewPanel* vie
         [this](int idx, bool selected) { change_list_item_select(idx, selected); }, config_);
 
     for (int i = 0; i < hv::slot_count; ++i) {
-        auto* row = new MyListItemWidget(QString::fromUtf8(slot_names()[static_cast<std::size_t>(i)]), i, nullptr, this);
+        // Made in the list's viewport, where setItemWidget puts it, so that it is not styled twice.
+        auto* row = new MyListItemWidget(QString::fromUtf8(slot_names()[static_cast<std::size_t>(i)]), i,
+                                         list_->viewport(), this);
         auto* item = new QListWidgetItem;
         item->setData(slot_role, i);
         list_->addItem(item);

@@ -22,10 +22,18 @@ const QColor dark_background(43, 43, 43);
 bool is_drop_target(int target) { return (target >= 0 && target <= 10) || target == hv::left_shoulder || target == hv::right_shoulder; }
 
 int floor_mod(int a, int n) { return ((a % n) + n) % n; }
+
+std::future<QImage> decoded(const QString& path) {
+    return std::async(std::launch::async, [path] { return QImage(path); });
+}
 }  // namespace
 
 SkeletonView::SkeletonView(QBoxLayout* parent_layout, QWidget* parent, SelectCallback call_back_func, Config& config)
-    : QGraphicsView(parent), config_(config), current_select_changed_callback_(std::move(call_back_func)) {
+    : QGraphicsView(parent),
+      config_(config),
+      current_select_changed_callback_(std::move(call_back_func)),
+      white_image_(decoded(white_picture)),
+      gray_image_(decoded(gray_picture)) {
     setObjectName(QStringLiteral("graphicsView"));
     viewport()->setProperty("cursor", QCursor(Qt::OpenHandCursor));
     setRenderHint(QPainter::Antialiasing);
@@ -104,9 +112,9 @@ void SkeletonView::init_scene(int width, int height) {
     const bool light_style = hv::is_light_theme(QString::fromStdString(config_.get(config_.user_them).text()));
     setBackgroundBrush(light_style ? light_background : dark_background);
 
-    const QImage image(white_picture);
+    const QImage image = white_image_.get();
     pix_img_white_ = QPixmap::fromImage(image);
-    pix_img_gray_ = QPixmap(gray_picture);
+    pix_img_gray_ = QPixmap::fromImage(gray_image_.get());
     image_item_ = my_scene_->addPixmap(light_style ? pix_img_gray_ : pix_img_white_);
     image_item_->setTransformationMode(Qt::SmoothTransformation);
 

@@ -6,7 +6,9 @@
 // shoulders while replace_foot_as_shoulder is on.
 //
 // The scene is built once, at the view's first resize, for that size; later
-// resizes only fit it into the view. GUI thread only.
+// resizes only fit it into the view. The two pictures are decoded on threads
+// of their own from construction on, while the rest of the window is built.
+// GUI thread only.
 #pragma once
 
 #include <QColor>
@@ -14,7 +16,10 @@
 #include <QPixmap>
 #include <QString>
 
+#include <QImage>
+
 #include <functional>
+#include <future>
 #include <map>
 #include <optional>
 #include <vector>
@@ -92,6 +97,9 @@ private:
     QGraphicsScene* my_scene_ = nullptr;
     QPixmap pix_img_white_;
     QPixmap pix_img_gray_;
+    // The pictures being decoded, until the scene takes them.
+    std::future<QImage> white_image_;
+    std::future<QImage> gray_image_;
 };
 
 }  // namespace tarvix::ui

@@ -26,13 +26,13 @@ SwitchSettingWidget::SwitchSettingWidget(ConfigItem& left, ConfigItem* right, Ta
     label_left->setWordWrap(true);
     switch_left = new MySwitchButton(this);
     bind(switch_left, config_left);
-    lay->addWidget(new QFrame);
+    lay->addWidget(new QFrame(this));
     lay->addWidget(label_left);
     lay->addWidget(switch_left);
-    lay->addWidget(new QFrame);
+    lay->addWidget(new QFrame(this));
     if (config_right == nullptr) {
-        lay->addWidget(new QFrame);
-        lay->addWidget(new QFrame);
+        lay->addWidget(new QFrame(this));
+        lay->addWidget(new QFrame(this));
     } else {
         label_right = new QLabel(this);
         label_right->setWordWrap(true);
@@ -41,7 +41,7 @@ SwitchSettingWidget::SwitchSettingWidget(ConfigItem& left, ConfigItem* right, Ta
         lay->addWidget(label_right);
         lay->addWidget(switch_right);
     }
-    lay->addWidget(new QFrame);
+    lay->addWidget(new QFrame(this));
     const int stretch[] = {1, 0, 1, 2, 0, 1, 1};
     for (int i = 0; i < 7; ++i) lay->setStretch(i, stretch[i]);
 }

@@ -46,7 +46,7 @@ ValueSettingWidget::ValueSettingWidget(RangeConfigItem& config_, TarvConfig& sto
       slide_range(scale.positions()),
       current_value(config_.value()),
       slider(new MySlider(this)),
-      label(new QLabel),
+      label(nullptr),
       store_(store) {
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
@@ -65,22 +65,24 @@ ValueSettingWidget::ValueSettingWidget(RangeConfigItem& config_, TarvConfig& sto
     slider->setOrientation(Qt::Horizontal);
     slider->setTickPosition(QSlider::NoTicks);
     slider->setAccessibleName(QStringLiteral("nosub"));
-    label->setText(QString::fromStdString(current_value.repr()));
-    label->setAccessibleName(QStringLiteral("w_number"));
-
+    // Made under this frame where each joins it: made without a parent and
+    // moved in by the layout, each would be styled once more.
     lay->addWidget(display_label);
-    lay->addWidget(new Span(5));
+    lay->addWidget(new Span(5, this));
     lay->addWidget(btn_reduce_ll);
     lay->addWidget(btn_reduce_ls);
-    lay->addWidget(new Span(6));
+    lay->addWidget(new Span(6, this));
     lay->addWidget(slider);
-    lay->addWidget(new Span(6));
+    lay->addWidget(new Span(6, this));
     lay->addWidget(btn_reduce_rs);
     lay->addWidget(btn_reduce_rl);
-    lay->addWidget(new Span(5));
+    lay->addWidget(new Span(5, this));
+    label = new QLabel(this);
+    label->setText(QString::fromStdString(current_value.repr()));
+    label->setAccessibleName(QStringLiteral("w_number"));
     lay->addWidget(label);
     if (extra_widgets) {
-        lay->addWidget(new Span(5));
+        lay->addWidget(new Span(5, this));
         for (QWidget* w : *extra_widgets) lay->addWidget(w);
     }
 
@@ -156,7 +158,7 @@ void ValueSettingWidget::set_width(int width) {
 
 void ValueSettingWidget::set_extra(const QList<QWidget*>& extra_widgets, ExtraCallback call_back) {
     if (!extra_widgets.isEmpty()) {
-        lay->addWidget(new Span(5));
+        lay->addWidget(new Span(5, this));
         for (QWidget* w : extra_widgets) lay->addWidget(w);
     }
     extra_callback = std::move(call_back);

@@ -2,8 +2,8 @@
 # format) from the transcribed table main_frame.form and the form's style
 # sheet, uic compiles it, and tools/form places uic's code (pages and scroll
 # contents made under their final parents, the root's sheet given by the
-# caller, the right column's control panel made where the window wants it,
-# its splitter). Then setupUi and retranslateUi (about 900 objects) are moved
+# caller, the right column's control panel and the left column's two panels
+# made where the window wants them, in their splitters). Then setupUi and retranslateUi (about 900 objects) are moved
 # out of the header ui/views/ui/ui_main_frame.h (Ui_MainFrame) into one source
 # of the library, compiled once with little optimisation and line tables
 # only: inline, every unit that made the form compiled them again, for
@@ -27,7 +27,7 @@ add_custom_command(OUTPUT ${_form_header} ${_form_source}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${_form_dir}/ui/views/ui ${_form_dir}/uic
   COMMAND Qt6::uic -o ${_form_uic} ${TARVIX_FORM_UI}
   COMMAND form_ui --form ${CMAKE_CURRENT_LIST_DIR}/main_frame.form --place ${_form_uic}
-          --host control_panel --out ${_form_placed}
+          --host control_panel,frame_2,frame_3 --out ${_form_placed}
   COMMAND ${CMAKE_COMMAND} -DIN=${_form_placed} -DHEADER=${_form_header} -DSOURCE=${_form_source}
           -DINCLUDE=ui/views/ui/ui_main_frame.h -DFORM=MainFrame -P ${CMAKE_SOURCE_DIR}/cmake/TarvixSplitForm.cmake
   DEPENDS Qt6::uic form_ui ${TARVIX_FORM_UI} ${CMAKE_CURRENT_LIST_DIR}/main_frame.form

@@ -2,8 +2,10 @@
 // the placed form once under its final sheet (pages and scroll contents under
 // their final parents, the control panel made in its splitter); it used to
 // build uic's code under the form's sheet, move the control panel into the
-// splitter and then put the theme's sheet on the finished tree. Both ways
-// must draw the same pixels on every page in every theme.
+// splitter and then put the theme's sheet on the finished tree. The left
+// column's two panels go into a splitter of their own the same ways (moved
+// there once built; made there). Both ways must draw the same pixels on every
+// page in every theme.
 #include <QAbstractButton>
 #include <QImage>
 #include <QLayout>
@@ -59,11 +61,24 @@ struct Window {
     }
 };
 
-// The old way: uic's code under the form's sheet, the panel moved into the
-// splitter, then the theme's sheet on the finished tree.
+// The left column's splitter as the window sets it up.
+void set_up_left(QSplitter* split) {
+    split->setSizes({454, 407});
+    split->setHandleWidth(4);
+}
+
+// The old way: uic's code under the form's sheet, the panels moved into the
+// splitters, then the theme's sheet on the finished tree.
 std::unique_ptr<Window> built_by_uic(const QString& theme, uic_form::Ui_MainFrame& ui) {
     auto w = std::make_unique<Window>();
     ui.setupUi(&w->root);
+    auto* left = new QSplitter(Qt::Vertical, ui.left_side);
+    ui.verticalLayout_9->removeWidget(ui.frame_2);
+    ui.verticalLayout_9->removeWidget(ui.frame_3);
+    ui.verticalLayout_9->addWidget(left);
+    left->addWidget(ui.frame_2);
+    left->addWidget(ui.frame_3);
+    set_up_left(left);
     auto* split = new QSplitter(Qt::Vertical, ui.right_side);
     ui.verticalLayout->removeWidget(ui.control_panel);
     ui.verticalLayout->addWidget(split);
@@ -79,16 +94,27 @@ std::unique_ptr<Window> built_by_uic(const QString& theme, uic_form::Ui_MainFram
 std::unique_ptr<Window> built_placed(const QString& theme, Ui_MainFrame& ui) {
     auto w = std::make_unique<Window>();
     QSplitter* split = nullptr;
-    ui.hostOf = [&split](const QString& name, QWidget* form_parent) -> QWidget* {
-        if (name != QLatin1String("control_panel")) return form_parent;
-        split = new QSplitter(Qt::Vertical, form_parent);
-        form_parent->layout()->addWidget(split);
-        return split;
+    QSplitter* left = nullptr;
+    ui.hostOf = [&split, &left](const QString& name, QWidget* form_parent) -> QWidget* {
+        QSplitter** host = name == QLatin1String("control_panel") ? &split
+                           : name == QLatin1String("frame_2") || name == QLatin1String("frame_3") ? &left
+                                                                                                     : nullptr;
+        if (host == nullptr) return form_parent;
+        if (*host == nullptr) {
+            *host = new QSplitter(Qt::Vertical, form_parent);
+            form_parent->layout()->addWidget(*host);
+        }
+        return *host;
     };
     ui.setupUi(&w->root, sheet_of(theme));
     EXPECT_NE(split, nullptr);
-    if (split == nullptr) return w;
+    EXPECT_NE(left, nullptr);
+    if (split == nullptr || left == nullptr) return w;
     EXPECT_EQ(ui.control_panel->parentWidget(), split);
+    EXPECT_EQ(left->indexOf(ui.frame_2), 0);
+    EXPECT_EQ(left->indexOf(ui.frame_3), 1);
+    ui.verticalLayout_9->setStretch(0, 0);
+    set_up_left(left);
     split->insertWidget(0, upper_pane(split));
     split->setSizes({630, 400});
     w->take_pages(ui);
@@ -151,6 +177,8 @@ TEST(MainFramePlaced, GivenSheetReplacesOnlyTheRootsOwn) {
     EXPECT_EQ(root.styleSheet(), sheet);
     EXPECT_EQ(ui.control_panel->parentWidget(), ui.right_side);
     EXPECT_EQ(ui.verticalLayout->indexOf(ui.control_panel), 0);
+    EXPECT_EQ(ui.verticalLayout_9->indexOf(ui.frame_2), 0);
+    EXPECT_EQ(ui.verticalLayout_9->indexOf(ui.frame_3), 1);
     EXPECT_FALSE(ui.control_panel->styleSheet().isEmpty());
     EXPECT_EQ(ui.page_0->parentWidget(), ui.all_control_pages);
     EXPECT_EQ(ui.controlScrollArea->parentWidget(), ui.control_scroll->viewport());
