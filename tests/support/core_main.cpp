@@ -3,9 +3,11 @@
 #include <QCoreApplication>
 #include <gmock/gmock.h>
 
+#include "support/test_folders.h"
 #include "support/test_locale.h"
 
 int main(int argc, char** argv) {
+    tarvix::testing::make_test_folders();
     QCoreApplication app(argc, argv);
     if (!tarvix::testing::locale_as_asked()) return 1;
     testing::InitGoogleMock(&argc, argv);

@@ -4,9 +4,11 @@
 #include <clocale>
 #include <gtest/gtest.h>
 
+#include "support/test_folders.h"
 #include "support/test_locale.h"
 
 int main(int argc, char** argv) {
+    tarvix::testing::make_test_folders();
     std::setlocale(LC_ALL, "");
     if (!tarvix::testing::locale_as_asked()) return 1;
     testing::InitGoogleTest(&argc, argv);

@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <gmock/gmock.h>
 
+#include "support/test_folders.h"
 #include "support/test_locale.h"
 
 #include "ui/common/resource.h"
 
 int main(int argc, char** argv) {
+    tarvix::testing::make_test_folders();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     tarvix::init_resources();
     QApplication app(argc, argv);
