@@ -61,3 +61,25 @@ function(tarvix_automoc target)
   file(CONFIGURE OUTPUT ${_list} CONTENT "${_sources}")
   set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${_list})
 endfunction()
+
+# Precompiled headers for the targets whose units all include Qt Widgets (or
+# the test frameworks): parsing those headers took a fifth to a third of such
+# a unit's compile time with GCC (six units of the library and its tests, CPU
+# time: 109-112 s without, 78-91 s with; a unit of the library gains most). A source with options of its own (another -O or
+# -g) must say SKIP_PRECOMPILE_HEADERS, or GCC refuses the header. The core
+# tests have none: their units are lighter, and with the header GCC 12 gave a
+# false -Warray-bounds in one of them.
+option(TARVIX_PCH "Precompile the Qt and test framework headers of the Qt-heavy targets" ON)
+function(tarvix_precompile target)
+  if(NOT TARVIX_PCH OR NOT TARGET ${target} OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  target_precompile_headers(${target} PRIVATE ${ARGN})
+  if(CCACHE_PROGRAM)
+    # ccache caches a unit that uses a precompiled header only when it need
+    # not look for __TIME__ or for defines inside the header; the header is
+    # written just before its units, so its times are not checked either.
+    set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE_PROGRAM})
+  endif()
+endfunction()

@@ -1,5 +1,7 @@
 #include "formats/utf8.h"
 
+#include <cstring>
+
 namespace tarvix::utf8 {
 
 void append(std::string& out, char32_t cp) {
@@ -59,6 +61,16 @@ Sequence next(std::span<const std::uint8_t> bytes, std::size_t at) {
 
 bool is_valid(std::span<const std::uint8_t> bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
+        // Runs of ASCII (most of a JSON text or a path) go eight bytes at a
+        // time: checked byte by byte, the documents of a model took a tenth
+        // of the time the fuzzers spend on one input.
+        while (bytes.size() - i >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + i, 8);
+            if ((word & 0x8080808080808080ULL) != 0) break;
+            i += 8;
+        }
+        if (i == bytes.size()) break;
         const Sequence s = next(bytes, i);
         if (!s.valid) return false;
         i += s.length;

@@ -28,6 +28,11 @@ void write(const QByteArray& bytes) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    tarvix::fuzzing::log_to_scratch("config_file_fuzz");
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     static tarvix::Config& config = *new tarvix::Config;

@@ -14,8 +14,25 @@
 
 #include "core/common/config.h"
 #include "core/common/config_item.h"
+#include "core/common/my_logger.h"
+#include "fuzz_files.h"
 
 namespace tarvix::fuzzing {
+
+// The log set up as the program sets it up, into the target's scratch folder.
+// Before set-up the log keeps its first 2000 records in memory, and damaged
+// settings are logged at nearly every run: each kept record grew the heap,
+// so libFuzzer ran its leak check (a scan of the whole heap) after that run,
+// which made the target five times slower.
+inline void log_to_scratch(const std::string& target) {
+    LogSetup setup;
+    setup.folder = QString::fromStdString(scratch_folder(target));
+    setup.development_run = false;
+    setup.redirect_streams = false;
+    setup.language = [] { return QStringLiteral("auto"); };
+    setup.default_lang = QStringLiteral("en");
+    logger().set_up(std::move(setup));
+}
 
 // The export file of a pickle: its digest, then the pickle reversed.
 inline QByteArray export_form(const QByteArray& pickle) {
@@ -70,13 +87,12 @@ inline ConfigValue fuzzed_value(FuzzedDataProvider& in, int depth) {
     }
 }
 
-// The stored settings map of `config` with some items' stored forms replaced:
-// by a value of any kind, or, for an item stored as a pickle, by the stored
-// form of such a value (so its reader reaches the value itself).
-inline ConfigValue fuzzed_settings_map(const Config& config, FuzzedDataProvider& in) {
-    auto dict = config.toDict(true);
-    if (!dict) std::abort();
-    ConfigValue map = std::move(*dict);
+// The stored settings map of `config` (`map`, its toDict(true), made once by
+// the caller: serialising every item took a sixth of a run) with some items'
+// stored forms replaced: by a value of any kind, or, for an item stored as a
+// pickle, by the stored form of such a value (so its reader reaches the value
+// itself).
+inline ConfigValue fuzzed_settings_map(const Config& config, ConfigValue map, FuzzedDataProvider& in) {
     const auto& items = config.items();
     for (int edits = in.ConsumeIntegralInRange<int>(1, 12); edits > 0 && in.remaining_bytes() > 0; --edits) {
         const ConfigItem& item = *items[in.ConsumeIntegralInRange<std::size_t>(0, items.size() - 1)].second;

@@ -11,19 +11,30 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "formats/pickle.h"
 #include "settings_fuzz_util.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    tarvix::fuzzing::log_to_scratch("tarv_setting_fuzz");
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     static tarvix::Config& config = *new tarvix::Config;
     static const tarvix::Config& defaults = *new tarvix::Config;  // never loaded: the structured maps start alike
+    static const tarvix::ConfigValue& stored_defaults = *new tarvix::ConfigValue([] {
+        auto dict = defaults.toDict(true);
+        if (!dict) std::abort();
+        return std::move(*dict);
+    }());
     if (size > 0 && (data[0] & 1) != 0) {
         bytes = tarvix::fuzzing::export_form(bytes.mid(1));
     } else if (size > 0 && data[0] == 0) {
         FuzzedDataProvider in(data + 1, size - 1);
-        const tarvix::ConfigValue map = tarvix::fuzzing::fuzzed_settings_map(defaults, in);
+        const tarvix::ConfigValue map = tarvix::fuzzing::fuzzed_settings_map(defaults, stored_defaults, in);
         auto pickle = tarvix::pickle::write(map);
         if (!pickle) return 0;  // a value the writer refuses (an integer beyond 64 bits)
         bytes = tarvix::fuzzing::export_form(

@@ -9,7 +9,6 @@
 #include <span>
 #include <vector>
 
-#include "formats/importer/common/gltf.h"
 #include "formats/importer/common/logging.h"
 #include "formats/importer/gltf2_addon_vrm_importer.h"
 
@@ -55,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         glb = packed(bytes.subspan(1));
         bytes = glb;
     }
-    (void)parse_glb(bytes);
+    // The import reads the container with parse_glb first; calling it here
+    // as well only ran the same code twice (a quarter of each input's time).
     (void)import_vrm_skeleton_bytes(bytes, [](const tarvix::Error&) {});
     return 0;
 }

@@ -67,6 +67,25 @@ struct Preview {
     qint64 pid = -1;
 };
 
+// What a search for the preview's window sees: each window of its title with
+// its owner, the owner's parent and whether it sits inside `main`.
+std::string preview_windows(const QString& display, const QString& main) {
+    std::string seen;
+    for (const bool visible : {true, false}) {
+        QStringList args{"search"};
+        if (visible) args << "--onlyvisible";
+        args << "--name" << "^Tarvix3D_instance$";
+        const Outcome found = run_tool(display, "xdotool", args);
+        seen += visible ? "visible:" : "\nall:";
+        for (const QString& window : found.out.split('\n', Qt::SkipEmptyParts)) {
+            const qint64 pid = window_pid(display, window);
+            seen += " " + window.toStdString() + " (pid " + std::to_string(pid) + ", parent " +
+                    std::to_string(pid > 0 ? parent_pid(pid) : -1) + (inside(display, window, main) ? ", inside" : "") + ")";
+        }
+    }
+    return seen;
+}
+
 std::optional<Preview> embedded_preview(const QString& display, const QString& main, qint64 program) {
     const Outcome found = run_tool(display, "xdotool", {"search", "--onlyvisible", "--name", "^Tarvix3D_instance$"});
     for (const QString& window : found.out.split('\n', Qt::SkipEmptyParts)) {
@@ -170,8 +189,8 @@ TEST(Journey, EmbeddedPreviewFollowsTheThemeAndComesBackAndTheOwnFrameMovesMaxim
             return second && second->pid != first->pid;
         },
         40s))
-        << "the watchdog restarts the preview; log: " << run.log_text().toStdString()
-        << "\nwindows: " << run_tool(display, "xdotool", {"search", "--name", "Tarvix3D"}).out.toStdString();
+        << "the watchdog restarts the preview; log: " << run.log_text().toStdString() << "\nprogram " << program
+        << ", killed preview " << first->pid << "; windows " << preview_windows(display, main);
     const auto again = geometry_of(display, second->window);
     ASSERT_TRUE(again);
     EXPECT_GT(share_of(desktop.screenshot("preview_restarted_light"), *again, kLightBackground), 0.6)

@@ -257,7 +257,9 @@ Result<void> load_tarv_setting(const std::optional<QString>& path, const ConfigV
             return fail(ErrorKind::invalid_argument, "filesize not satisfied, supposed: 30Byte < filesize < 10MB");
         QFile in(file);
         if (!in.open(QIODevice::ReadOnly)) return fail(ErrorKind::io, "{}", in.errorString().toStdString());
-        const QByteArray bytes = in.read(max_import_size);
+        // Read what the file holds: read(max_import_size) allocated the whole
+        // 10 MB bound for every import.
+        const QByteArray bytes = in.read(std::min<qint64>(in.size(), max_import_size));
         TARVIX_TRY(map, read_tarv_setting(bytes));
     }
     target.load(std::nullopt, &map);

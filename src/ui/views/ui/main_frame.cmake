@@ -36,7 +36,7 @@ add_custom_command(OUTPUT ${_form_header} ${_form_source}
 target_sources(tarvix_ui PRIVATE ${_form_header} ${_form_source})
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   set_source_files_properties(${_form_source} PROPERTIES
-    COMPILE_OPTIONS "-O1;-g1" SKIP_AUTOMOC ON SKIP_AUTOUIC ON)
+    COMPILE_OPTIONS "-O1;-g1" SKIP_AUTOMOC ON SKIP_AUTOUIC ON SKIP_PRECOMPILE_HEADERS ON)
 endif()
 target_include_directories(tarvix_ui PUBLIC ${_form_dir})
 # The text extraction needs the .ui written first.

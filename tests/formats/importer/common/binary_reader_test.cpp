@@ -66,6 +66,30 @@ TEST(BinaryReader, TextsAreStrictUtf8AndKeepEveryByte) {
     EXPECT_TRUE(is_valid_utf8(bytes({0xF0, 0x9F, 0x98, 0x80})));
 }
 
+// Runs of ASCII are checked a word at a time: a sequence anywhere in a long
+// text, on either side of a word's edge, is still seen and judged.
+TEST(BinaryReader, Utf8SequencesAreJudgedWhereverTheyStandInALongText) {
+    const struct {
+        std::vector<std::uint8_t> sequence;
+        bool valid;
+    } cases[] = {
+        {{0xC3, 0xA9}, true},        {{0xE4, 0xB8, 0xAD}, true}, {{0x80}, false},
+        {{0xC0, 0xAF}, false},       {{0xE4, 0xB8}, false},      {{0xFF}, false},
+        {{0xF0, 0x9F, 0x98, 0x80}, true},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t before = 0; before <= 17; ++before) {
+            for (std::size_t after : {std::size_t{0}, std::size_t{3}, std::size_t{9}}) {
+                std::vector<std::uint8_t> text(before, 'a');
+                text.insert(text.end(), c.sequence.begin(), c.sequence.end());
+                text.insert(text.end(), after, 'z');
+                EXPECT_EQ(is_valid_utf8(text), c.valid) << "sequence at " << before << ", " << after << " after";
+            }
+        }
+    }
+    EXPECT_TRUE(is_valid_utf8(std::vector<std::uint8_t>(40, 'x')));
+}
+
 TEST(BinaryReader, ReadsComponentTypes) {
     const auto one = bytes({0x00, 0x00, 0x80, 0x3F});
     BinaryReader f(one);
