@@ -126,6 +126,25 @@ protected:
     double sim_now() const { return words_as_reals(sim("now")).at(0); }
     long long count(const char* function) const { return sim(QStringLiteral("call_count ") + function).section(' ', 1).toLongLong(); }
     void key(const char* combination) const { run_tool(desktop.display(), "xdotool", {"key", combination}); }
+    // Presses `combination` until `line` shows in the log from log_mark, as a
+    // user presses again: a press before the program holds its hot keys, or
+    // before the link has settled, starts nothing. Only for the calibrations
+    // that ignore a press while one runs (the body and the heading ones).
+    bool press_until(const char* combination, const char* line, std::chrono::seconds timeout) {
+        QElapsedTimer since;
+        since.start();
+        key(combination);
+        return wait_until(
+            [&] {
+                if (run->log_text().mid(log_mark).contains(QString::fromUtf8(line))) return true;
+                if (since.elapsed() > 5000) {
+                    key(combination);
+                    since.restart();
+                }
+                return false;
+            },
+            timeout);
+    }
 
     // Follows the calibration guide until it closes (or `timeout`), the
     // wearer taking each step's pose a moment after its picture shows; the
@@ -232,7 +251,7 @@ TEST_F(CalibrationJourney, PcSixAxisCalibrationByHotKeyRecoversTheTorsoAndAPoorL
     QElapsedTimer timer;
     timer.start();
     const double sim_start = sim_now();
-    key("ctrl+shift+F9");
+    ASSERT_TRUE(press_until("ctrl+shift+F9", "calibration guide step 0", std::chrono::seconds(15)));
     const QString first = follow_guide(std::chrono::seconds(60));
     std::printf("standard six-axis PC calibration in the program: %.1f s (simulated %.1f s)\n", timer.elapsed() / 1000.0,
                 sim_now() - sim_start);
@@ -304,8 +323,7 @@ TEST_F(CalibrationJourney, VrAdvancedCalibrationWithTheHeadsetThenTheHeadingCali
     // The heading calibration: the wearer takes the stance the hint asks for.
     const long long heading_calls = count("zelvo_update_head_angle_calibration");
     timer.restart();
-    key("ctrl+shift+F11");
-    ASSERT_TRUE(wait_until([&] { return run->log_text().mid(log_mark).contains("请勿侧歪"); }, std::chrono::seconds(10)))
+    ASSERT_TRUE(press_until("ctrl+shift+F11", "请勿侧歪", std::chrono::seconds(10)))
         << run->log_text().mid(log_mark).toStdString();
     ASSERT_EQ(sim("wearer_set_pose 6"), "ok");
     ASSERT_TRUE(wait_until([&] { return count("zelvo_update_head_angle_calibration") > heading_calls; }, std::chrono::seconds(20)));
@@ -365,9 +383,7 @@ TEST_F(ClosingDuringACalibration, ClosedThreeSecondsIntoTheAPoseWhileThePromptsP
     change_a_setting();
     if (HasFatalFailure()) return;
     log_mark = run->log_text().size();
-    key("ctrl+shift+F9");
-    ASSERT_TRUE(wait_until([&] { return run->log_text().mid(log_mark).contains("calibration guide step 0"); },
-                           std::chrono::seconds(15)));
+    ASSERT_TRUE(press_until("ctrl+shift+F9", "calibration guide step 0", std::chrono::seconds(15)));
     ASSERT_EQ(sim("wearer_set_pose 1"), "ok");
     std::this_thread::sleep_for(std::chrono::seconds(3));
     ASSERT_EQ(count("zelvo_update_setting"), 0) << "still calibrating";
@@ -382,14 +398,13 @@ TEST_F(ClosingDuringACalibration, ClosedDuringTheHeadingCalibration) {
     ASSERT_EQ(sim("wearer_set_headset 1 1.66 0.9 0"), "ok");
     std::this_thread::sleep_for(std::chrono::milliseconds(4500));
     log_mark = run->log_text().size();
-    key("ctrl+shift+F9");
+    ASSERT_TRUE(press_until("ctrl+shift+F9", "calibration guide step 0", std::chrono::seconds(15)));
     ASSERT_TRUE(follow_guide(std::chrono::seconds(90)).contains("校准完成")) << "the body calibration the heading one needs";
     change_a_setting();
     if (HasFatalFailure()) return;
     const long long heading_calls = count("zelvo_update_head_angle_calibration");
     log_mark = run->log_text().size();
-    key("ctrl+shift+F11");
-    ASSERT_TRUE(wait_until([&] { return run->log_text().mid(log_mark).contains("请勿侧歪"); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(press_until("ctrl+shift+F11", "请勿侧歪", std::chrono::seconds(10)));
     ASSERT_EQ(sim("wearer_set_pose 6"), "ok");
     // Inside the stance hint's three seconds.
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));
@@ -477,7 +492,7 @@ TEST_F(CalibrationJourney, ASpareTrackerDraggedToAPlaceServesTheNextCalibrationA
 
     // The next calibration serves the thigh with the spare tracker.
     log_mark = run->log_text().size();
-    key("ctrl+shift+F9");
+    ASSERT_TRUE(press_until("ctrl+shift+F9", "calibration guide step 0", std::chrono::seconds(15)));
     const QString log = follow_guide(std::chrono::seconds(60));
     ASSERT_TRUE(log.contains("校准完成")) << log.toStdString();
     const Record map = record_of(sim("last_call zelvo_update_replace_nodes"));
