@@ -29,8 +29,8 @@ TEST(Win32WindowFinder, FindsOnlyTheWindowWhoseTitleAndProcessMatch) {
     EXPECT_EQ(finder.find_window("\xff\xfe", pid), NativeWindow{}) << "a title that is not UTF-8";
 
     // Where a window is now: inside the window it was embedded in, or out of it.
-    HWND host = CreateWindowExW(0, wc.lpszClassName, L"host", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
-                                wc.hInstance, nullptr);
+    HWND host = CreateWindowExW(0, wc.lpszClassName, L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr,
+                                nullptr, wc.hInstance, nullptr);
     ASSERT_NE(host, nullptr);
     const auto id = [](HWND w) { return reinterpret_cast<NativeWindow>(w); };
     EXPECT_FALSE(finder.holds(id(host), id(window)));
@@ -39,6 +39,9 @@ TEST(Win32WindowFinder, FindsOnlyTheWindowWhoseTitleAndProcessMatch) {
     EXPECT_TRUE(finder.holds(id(host), id(window)));
     EXPECT_TRUE(finder.holds(id(host), id(host)));
     EXPECT_FALSE(finder.holds(id(window), id(host)));
+    ShowWindow(window, SW_HIDE);
+    EXPECT_FALSE(finder.holds(id(host), id(window))) << "inside but hidden";
+    ShowWindow(window, SW_SHOWNA);
     SetParent(window, nullptr);
     SetWindowLongPtrW(window, GWL_STYLE, WS_OVERLAPPEDWINDOW);
     EXPECT_FALSE(finder.holds(id(host), id(window))) << "taken back out";

@@ -23,8 +23,9 @@ public:
     virtual ~WindowFinder() = default;
     // The top-level window titled exactly `title` (UTF-8) that process `pid` owns, or 0.
     virtual NativeWindow find_window(std::string_view title, std::int64_t pid) const = 0;
-    // Whether `inner` is `outer` or lies inside it now; true where the
-    // platform has no native windows to tell by.
+    // Whether `inner` is `outer` or lies inside it now, and is shown itself
+    // (mapped; a window whose ancestor is hidden, as in a minimised window,
+    // counts); true where the platform has no native windows to tell by.
     virtual bool holds(NativeWindow outer, NativeWindow inner) const = 0;
 };
 

@@ -55,6 +55,9 @@ public:
     bool holds(NativeWindow outer, NativeWindow inner) const override {
         if (root_ == XCB_WINDOW_NONE || outer == 0 || inner == 0) return false;
         auto w = static_cast<xcb_window_t>(inner);
+        Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, w), nullptr));
+        if (!attributes || attributes->map_state == XCB_MAP_STATE_UNMAPPED) return false;
         // Up the parents to the root; the depth only bounds a tree changing under us.
         for (int depth = 0; depth < 64; ++depth) {
             if (w == static_cast<xcb_window_t>(outer)) return true;
@@ -67,8 +70,10 @@ public:
 
 private:
     // A window manager puts each client window inside a frame of its own:
-    // root, frame, client; a little deeper is allowed for nested frames.
-    static constexpr int max_depth = 4;
+    // root, frame, client. Deeper for a window already embedded in one of
+    // ours (its container lies several native windows down), so that a
+    // preview that was hidden there is found again.
+    static constexpr int max_depth = 12;
 
     xcb_atom_t atom(const char* name) const {
         Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(

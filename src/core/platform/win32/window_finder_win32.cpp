@@ -48,6 +48,8 @@ public:
         if (outer == 0 || inner == 0) return false;
         const auto o = reinterpret_cast<HWND>(outer);
         const auto i = reinterpret_cast<HWND>(inner);
+        // Its own flag only, as X's map state: a minimised owner hides nothing.
+        if ((GetWindowLongPtrW(i, GWL_STYLE) & WS_VISIBLE) == 0) return false;
         return o == i ? IsWindow(i) != FALSE : IsChild(o, i) != FALSE;
     }
 };

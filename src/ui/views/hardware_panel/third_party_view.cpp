@@ -111,11 +111,15 @@ ThirdPartyView::ThirdPartyView(QString path, QString title_name, QVBoxLayout* la
 }
 
 void ThirdPartyView::start() {
-    release_window();
+    release_window(false);
     process_->start(program_, arguments_, working_directory_);
 }
 
-void ThirdPartyView::release_window() {
+void ThirdPartyView::release_window(bool keep_window) {
+    // A window that lives on is taken out first: the container's native
+    // window takes its children along when it goes.
+    QPointer<QWindow> kept = keep_window ? window : nullptr;
+    if (kept) kept->setParent(nullptr);
     // At once, not later: the window system can give the next window the
     // old one's id (X hands a freed client's ids out again), and a wrapper
     // of that id going afterwards would hide the new window.
@@ -124,6 +128,7 @@ void ThirdPartyView::release_window() {
         delete item->widget();
         delete item;
     }
+    delete kept.data();  // set free above, so no container deletes it
     hwnd = 0;
 }
 
@@ -154,16 +159,28 @@ bool ThirdPartyView::keep_embedded() {
     // Twice: a move just asked for may not have reached the window system yet.
     if (finder_.holds(static_cast<platform::NativeWindow>(windowcontainer->winId()), hwnd)) {
         outside_checks_ = 0;
+        embedded_again_ = false;
         return false;
     }
     if (++outside_checks_ < 2) return false;
     outside_checks_ = 0;
     logger().warning(QStringLiteral("the 3D preview's window left the main window; embedding it again"));
-    attach();
+    // The same program's window, known: embedded again as it is (a search
+    // does not reach a window held deep in our own). If that did not hold
+    // either, the program may have made another window: searched for.
+    if (embedded_again_) {
+        embedded_again_ = false;
+        attach();
+        return true;
+    }
+    embedded_again_ = true;
+    search_timer_.stop();
+    Q_EMIT attach_finished(embed());
     return true;
 }
 
 void ThirdPartyView::attach() {
+    embedded_again_ = false;
     hwnd = 0;
     tries_ = 0;
     search_timer_.stop();
@@ -190,7 +207,7 @@ bool ThirdPartyView::embed() {
     // The container of an earlier start goes with its foreign window, before
     // the new wrapper exists (it may wrap the same id).
     const platform::NativeWindow found_id = hwnd;
-    release_window();
+    release_window(true);
     hwnd = found_id;
     QWindow* found = QWindow::fromWinId(static_cast<WId>(hwnd));
     if (found == nullptr) {

@@ -75,11 +75,12 @@ public:
 
     void start();
     bool is_dead();
-    // For a preview that runs: when its window has been out of its container
-    // at two checks in a row, searches for it and embeds it again. The window
-    // system can take an embedded window back out: an X window manager still
-    // handling the preview's own map when the program took the window leaves
-    // it withdrawn on the root. True when it searches again.
+    // For a preview that runs: when its window has been out of its container,
+    // or hidden in it, at two checks in a row, searches for it and embeds it
+    // again. The window system can take an embedded window back out: an X
+    // window manager still handling the preview's own map when the program
+    // took the window withdraws it, on the root or where it is. True when it
+    // searches again.
     bool keep_embedded();
     // Shut-down: the window search stops and the program is ended (PreviewProcess::end).
     void end();
@@ -109,9 +110,12 @@ public Q_SLOTS:
 private:
     void try_find();
     bool embed();
-    void release_window();
+    // Deletes the container; `keep_window`: the embedded window still lives
+    // (the preview runs) and is set free first.
+    void release_window(bool keep_window);
 
     int outside_checks_ = 0;
+    bool embedded_again_ = false;
 
     QString program_;
     QString working_directory_;

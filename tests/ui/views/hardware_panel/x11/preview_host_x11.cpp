@@ -97,6 +97,17 @@ platform::NativeWindow start_stand_in(QProcess& stand_in) {
     return id;
 }
 
+// Hides `window` where it is, as a window manager's withdrawal of a window
+// another client has moved leaves it.
+void unmap_in_place(platform::NativeWindow window) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c) == 0) {
+        xcb_unmap_window(c, static_cast<xcb_window_t>(window));
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // a round trip: done
+    }
+    xcb_disconnect(c);
+}
+
 class PreviewHostX11 : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(QGuiApplication::platformName(), "xcb"); }
@@ -270,9 +281,21 @@ TEST_F(PreviewHostX11, AWindowTakenBackOutIsEmbeddedAgain) {
     f.panel->watch_and_start_3d();
     EXPECT_EQ(f.finder.lookups, 1) << "one check outside is not yet enough";
     f.panel->watch_and_start_3d();
-    EXPECT_EQ(f.finder.lookups, 2) << "searched for again";
+    EXPECT_EQ(f.finder.lookups, 1) << "embedded again as it is, not searched for";
     EXPECT_TRUE(QTest::qWaitFor(inside, tarvix::testing::wait_limit_ms(5000))) << "and embedded again";
     EXPECT_EQ(f.process->starts, 1) << "the program was not started again";
+    EXPECT_EQ(host.lay->count(), 1);
+
+    f.panel->watch_and_start_3d();  // sees it in its place
+
+    // Withdrawn where it is: hidden inside the container.
+    unmap_in_place(id);
+    ASSERT_FALSE(placement_of(id).viewable);
+    f.panel->watch_and_start_3d();
+    f.panel->watch_and_start_3d();
+    EXPECT_EQ(f.finder.lookups, 1) << "embedded again as it is";
+    EXPECT_TRUE(QTest::qWaitFor(inside, tarvix::testing::wait_limit_ms(5000)))
+        << "shown again; the old container took the window along: " << placement_of(id).found;
     EXPECT_EQ(host.lay->count(), 1);
     host.end();
     stand_in.kill();
