@@ -12,6 +12,9 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QSplitterHandle>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QWindow>
 
 #include <cmath>
 
@@ -69,6 +72,60 @@ protected:
     void closeEvent(QCloseEvent* event) override { on_close(event); }
 };
 
+// The stack's hidden pages (about 600 widgets), polished once the window is
+// first exposed rather than before: every widget posts itself a polish
+// request when it is made, and the event loop would work out the style of
+// each before it drew the window. Their requests are held back while their
+// page is hidden; after the first expose each page is polished in a pass of
+// its own, in the order the requests would have come (parents first), and a
+// page shown before its pass is polished when shown, as every widget is.
+class LaterPolish final : public QObject {
+public:
+    LaterPolish(QMainWindow* window, QStackedWidget* pages) : window_(window) {
+        for (int i = 0; i < pages->count(); ++i) {
+            if (pages->widget(i) != pages->currentWidget()) pending_ << pages->widget(i);
+        }
+        qApp->installEventFilter(this);
+    }
+    ~LaterPolish() override { qApp->removeEventFilter(this); }
+    LaterPolish(const LaterPolish&) = delete;
+    LaterPolish& operator=(const LaterPolish&) = delete;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::PolishRequest) return held_back(watched);
+        if (event->type() == QEvent::Expose && !exposed_ && watched == window_->windowHandle()) {
+            exposed_ = true;
+            QTimer::singleShot(0, this, &LaterPolish::polish_next);
+        }
+        return false;
+    }
+
+private:
+    bool held_back(const QObject* watched) const {
+        for (const QObject* o = watched; o != nullptr; o = o->parent()) {
+            for (const QWidget* page : pending_) {
+                if (o == page) return !page->isVisible();
+            }
+        }
+        return false;
+    }
+    void polish_next() {
+        if (pending_.isEmpty()) return;
+        QWidget* page = pending_.takeFirst();
+        page->ensurePolished();
+        for (QWidget* w : page->findChildren<QWidget*>()) w->ensurePolished();
+        if (!pending_.isEmpty()) {
+            QTimer::singleShot(0, this, &LaterPolish::polish_next);
+        } else {
+            qApp->removeEventFilter(this);
+        }
+    }
+
+    QMainWindow* window_;
+    QList<QWidget*> pending_;
+    bool exposed_ = false;
+};
+
 }  // namespace
 
 QString scaled_label_text(int position, double scale) {
@@ -92,7 +149,8 @@ MainWindow::MainWindow(QMainWindow* self, QApplication* app_, UserTranslator* tr
       self_(self),
       cfg_(options.config != nullptr ? *options.config : setting()),
       guide_player_(options.guide_player),
-      system_titlebar_(options.use_system_titlebar.value_or(true)) {}
+      system_titlebar_(options.use_system_titlebar.value_or(true)),
+      polish_hidden_pages_later_(options.polish_hidden_pages_later) {}
 
 MainWindow::~MainWindow() = default;
 
@@ -141,6 +199,7 @@ void MainWindow::build() {
     } else if (titleBar != nullptr) {
         titleBar->raise();
     }
+    if (polish_hidden_pages_later_) later_polish_ = std::make_unique<LaterPolish>(self_, main_frame->all_control_pages);
 }
 
 void MainWindow::place_window() {

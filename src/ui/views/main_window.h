@@ -65,6 +65,9 @@ struct MainWindowOptions {
     Config* config = nullptr;
     // The calibration guide's video player; unset: Qt Multimedia's.
     std::function<std::unique_ptr<GuideVideoPlayer>()> guide_player = nullptr;
+    // The stack's hidden pages polished after the window's first expose (or
+    // when shown first); false: by the event loop before it, as Qt does.
+    bool polish_hidden_pages_later = true;
 };
 
 class MainWindow : public RetranslatableWindow {
@@ -141,6 +144,9 @@ private:
     Config& cfg_;
     std::function<std::unique_ptr<GuideVideoPlayer>()> guide_player_;
     bool system_titlebar_;
+    bool polish_hidden_pages_later_;
+    // Holds back the hidden pages' polish until the first expose.
+    std::unique_ptr<QObject> later_polish_;
     std::atomic<bool> radio_vr_checked_{false};
 };
 

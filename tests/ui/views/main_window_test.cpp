@@ -15,6 +15,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <gmock/gmock.h>
 
@@ -28,6 +29,7 @@
 #include "ui/common/frameless/title_bar.h"
 #include "ui/common/resource.h"
 #include "ui/common/theme.h"
+#include "ui/screenshot_test_util.h"
 #include "ui/views/common_ui/self_widget_ui.h"
 #include "ui/views/hardware_panel/calibrate_info_frame.h"
 #include "ui/views/hardware_panel/hardware_detail_info_panel.h"
@@ -511,6 +513,123 @@ TEST_F(MainWindowTest, HardwarePanelFillsTheFormAndFollowsThemeAndLanguage) {
     EXPECT_EQ(panel.get_node_name(14), "Right Hand");
     ASSERT_TRUE(cfg.set(cfg.language, "zh_CN"));
     EXPECT_EQ(panel.node_views()[0]->name->text(), QString::fromUtf8("腰部"));
+}
+
+// The widgets of `root` (itself included) not polished yet.
+QStringList unpolished(QWidget* root) {
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    QStringList out;
+    for (QWidget* w : widgets) {
+        if (!w->testAttribute(Qt::WA_WState_Polished)) out << QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName();
+    }
+    return out;
+}
+
+// Whether every page's widgets are polished within a generous limit; the
+// widgets left, when not.
+::testing::AssertionResult pages_polished(QStackedWidget* pages) {
+    QStringList left;
+    for (int wait = 0; wait < 600; ++wait) {
+        left.clear();
+        for (int i = 0; i < pages->count(); ++i) left << unpolished(pages->widget(i));
+        if (left.isEmpty()) return ::testing::AssertionSuccess();
+        QTest::qWait(100);
+    }
+    return ::testing::AssertionFailure() << left.size() << " widgets unpolished, the first " << left.first().toStdString();
+}
+
+// Runs `at_expose` once, at the first expose of the window `top`.
+class FirstExpose : public QObject {
+public:
+    FirstExpose(QWidget* top, std::function<void()> at_expose) : top_(top), at_expose_(std::move(at_expose)) {
+        (void)top->winId();  // the window handle, before the window is shown
+        top->windowHandle()->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Expose && at_expose_ && top_->windowHandle()->isExposed()) std::exchange(at_expose_, nullptr)();
+        return false;
+    }
+
+private:
+    QWidget* top_;
+    std::function<void()> at_expose_;
+};
+
+// The stack's hidden pages are polished after the window's first expose, by
+// themselves, and that moves nothing the first picture showed.
+TEST_F(MainWindowTest, HiddenPagesArePolishedAfterTheFirstExposeAndMoveNothingShown) {
+    MainWindow& w = make();
+    QStackedWidget* pages = form().all_control_pages;
+    QHash<QWidget*, QRect> shown;
+    QList<qsizetype> hidden_unpolished;
+    QSize stack_hint;
+    QSize stack_minimum;
+    FirstExpose watch(w.window(), [&] {
+        stack_hint = pages->sizeHint();
+        stack_minimum = pages->minimumSizeHint();
+        for (QWidget* widget : w.window()->findChildren<QWidget*>()) {
+            if (widget->isVisible()) shown.insert(widget, QRect(widget->mapTo(w.window(), QPoint()), widget->size()));
+        }
+        for (int i = 1; i < pages->count(); ++i) hidden_unpolished << unpolished(pages->widget(i)).size();
+    });
+    w.window()->show();
+    ASSERT_TRUE(testing::wait_exposed(*w.window()));
+    ASSERT_EQ(hidden_unpolished.size(), 3);
+    EXPECT_GT(hidden_unpolished[0], 100) << "the Connect page's neighbour polished before the first expose";
+    EXPECT_GT(hidden_unpolished[1], 100);
+    EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_TRUE(unpolished(pages->widget(0)).isEmpty()) << unpolished(pages->widget(0)).join(u',').toStdString();
+
+    ASSERT_TRUE(pages_polished(pages));
+    EXPECT_EQ(pages->currentIndex(), 0) << "polished without being shown";
+    testing::settle();
+    // What the stack told the window's layout of its pages, polished or not.
+    EXPECT_EQ(pages->sizeHint(), stack_hint);
+    EXPECT_EQ(pages->minimumSizeHint(), stack_minimum);
+    ASSERT_GT(shown.size(), 300);
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+        const QWidget* widget = it.key();
+        EXPECT_EQ(QRect(widget->mapTo(w.window(), QPoint()), widget->size()), it.value())
+            << widget->metaObject()->className() << ' ' << widget->objectName().toStdString();
+    }
+}
+
+// Every page draws as it does with every widget polished before the first
+// expose (Qt's own way), the page shown before its pass included.
+TEST_F(MainWindowTest, EveryPageDrawsAsWithItsWidgetsPolishedBeforeTheFirstExpose) {
+    MainWindow& later = make();
+    const std::unique_ptr<MainWindow> eager =
+        make_main_window(qApp, trans.get(),
+                         {.use_system_titlebar = true,
+                          .config = &cfg,
+                          .guide_player = [this] { return std::make_unique<testing::FakePlayer>(&player_calls); },
+                          .polish_hidden_pages_later = false});
+    // Shown first before the passes run: made current before the first show.
+    later.change_page(form().pushButton_3);
+    eager->change_page(eager->main_frame->pushButton_3);
+    for (MainWindow* w : {&later, eager.get()}) {
+        w->window()->show();
+        ASSERT_TRUE(testing::wait_exposed(*w->window()));
+    }
+    ASSERT_TRUE(pages_polished(form().all_control_pages));
+    for (const char* button : {"pushButton_3", "pushButton", "pushButton_4", "pushButton_5"}) {
+        SCOPED_TRACE(button);
+        QImage pictures[2];
+        int i = 0;
+        for (MainWindow* w : {&later, eager.get()}) {
+            w->change_page(w->window()->findChild<QAbstractButton*>(QLatin1String(button)));
+            testing::settle();
+            pictures[i++] = w->window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        }
+        ASSERT_TRUE(testing::drawn(pictures[1]));
+        ASSERT_EQ(pictures[0].size(), pictures[1].size());
+        qsizetype differ = 0;
+        for (int y = 0; y < pictures[0].height(); ++y) {
+            for (int x = 0; x < pictures[0].width(); ++x) differ += pictures[0].pixel(x, y) != pictures[1].pixel(x, y);
+        }
+        EXPECT_EQ(differ, 0) << "pixels differ";
+    }
 }
 
 }  // namespace
