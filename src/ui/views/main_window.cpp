@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QIntValidator>
 #include <QMainWindow>
+#include <QPointer>
 #include <QScreen>
 #include <QSplitter>
 #include <QSplitterHandle>
@@ -87,7 +88,9 @@ public:
         }
         qApp->installEventFilter(this);
     }
-    ~LaterPolish() override { qApp->removeEventFilter(this); }
+    ~LaterPolish() override {
+        if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->removeEventFilter(this);
+    }
     LaterPolish(const LaterPolish&) = delete;
     LaterPolish& operator=(const LaterPolish&) = delete;
 
@@ -103,7 +106,7 @@ public:
 private:
     bool held_back(const QObject* watched) const {
         for (const QObject* o = watched; o != nullptr; o = o->parent()) {
-            for (const QWidget* page : pending_) {
+            for (const QPointer<QWidget>& page : pending_) {
                 if (o == page) return !page->isVisible();
             }
         }
@@ -111,9 +114,10 @@ private:
     }
     void polish_next() {
         if (pending_.isEmpty()) return;
-        QWidget* page = pending_.takeFirst();
-        page->ensurePolished();
-        for (QWidget* w : page->findChildren<QWidget*>()) w->ensurePolished();
+        if (const QPointer<QWidget> page = pending_.takeFirst()) {
+            page->ensurePolished();
+            for (QWidget* w : page->findChildren<QWidget*>()) w->ensurePolished();
+        }
         if (!pending_.isEmpty()) {
             QTimer::singleShot(0, this, &LaterPolish::polish_next);
         } else {
@@ -122,7 +126,7 @@ private:
     }
 
     QMainWindow* window_;
-    QList<QWidget*> pending_;
+    QList<QPointer<QWidget>> pending_;
     bool exposed_ = false;
 };
 
