@@ -83,3 +83,6 @@ function(tarvix_precompile target)
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE_PROGRAM})
   endif()
 endfunction()
+
+option(TARVIX_UNITY "Compile the test binaries' sources in batches (one unit per batch)" ON)
+set(TARVIX_UNITY_BATCH 8 CACHE STRING "Sources per unit of a batched build")
