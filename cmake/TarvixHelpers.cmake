@@ -83,3 +83,28 @@ function(tarvix_precompile target)
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE_PROGRAM})
   endif()
 endfunction()
+
+# Batched units (CMake's unity build): the sources of a batch share one parse
+# of the headers they all include (Qt's, the test framework's), which takes
+# most of a unit's compile time (eight core tests: 100 s of CPU one by one,
+# 48 s as one batch). A source with X11's headers stays alone: their macros
+# (None, Bool, Status) break what follows them. So does a source with
+# file-local message texts (a `text` namespace, a `tr_log` or the like of its own): the
+# translation check reads them by those names, which batched sources share.
+option(TARVIX_UNITY "Compile the libraries' and the test binaries' sources in batches" ON)
+set(TARVIX_UNITY_BATCH 8 CACHE STRING "Sources per batched unit")
+function(tarvix_batch target)
+  if(NOT TARVIX_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TARVIX_UNITY_BATCH})
+  get_target_property(_sources ${target} SOURCES)
+  foreach(_source IN LISTS _sources)
+    if(_source MATCHES "\\.cpp$" AND EXISTS ${_source})
+      file(STRINGS ${_source} _alone REGEX "^#include <(X11|xcb)/|^namespace text|^QString tr_[a-z_]*[(]const char" LIMIT_COUNT 1)
+      if(_alone)
+        set_source_files_properties(${_source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endif()
+  endforeach()
+endfunction()

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "formats/byte_order.h"
+
 namespace tarvix {
 namespace {
 
@@ -68,13 +70,9 @@ Result<std::uint32_t> read_shape(Reader& in, const char* what, std::uint32_t& co
     return rows;
 }
 
-void put_u32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
 void put_rows(std::vector<std::uint8_t>& out, std::span<const std::array<double, 3>> rows) {
-    put_u32(out, static_cast<std::uint32_t>(rows.size()));
-    put_u32(out, 3);
+    append_u32_le(out, static_cast<std::uint32_t>(rows.size()));
+    append_u32_le(out, 3);
     for (const auto& row : rows)
         for (double value : row) {
             const auto raw = std::bit_cast<std::uint64_t>(value);
@@ -133,7 +131,7 @@ Result<BodyTemplate> load_body_template(const std::string& path) {
 
 std::vector<std::uint8_t> encode_body_template(const BodyTemplate& body) {
     std::vector<std::uint8_t> out(std::begin(body_template_magic), std::end(body_template_magic));
-    put_u32(out, 2);
+    append_u32_le(out, 2);
     put_rows(out, body.j);
     put_rows(out, body.v);
     return out;

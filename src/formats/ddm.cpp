@@ -1,6 +1,7 @@
 #include "formats/ddm.h"
 
 #include "formats/atomic_file.h"
+#include "formats/byte_order.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -44,10 +45,6 @@ std::string hex(const std::uint8_t* data, std::size_t n) {
 std::uint32_t get_u32(ByteView b, std::size_t at) {
     return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
            (static_cast<std::uint32_t>(b[at + 2]) << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
-
-void put_u32(Bytes& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF));
 }
 
 struct CipherCtxFree {
@@ -266,12 +263,12 @@ Result<Bytes> DDM::encode_file_to_one(std::uint32_t bin_version, std::optional<B
     const auto labels = get_seq_filenames();
     const auto ranges = get_splits_by_seqname(labels, raw_bytes->size());
     Bytes header, body;
-    put_u32(header, bin_version);
-    put_u32(header, static_cast<std::uint32_t>(split_size_));
+    append_u32_le(header, bin_version);
+    append_u32_le(header, static_cast<std::uint32_t>(split_size_));
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const auto [start, end] = ranges[i];
         TARVIX_TRY(Bytes piece, encode_file_split(raw_bytes->subspan(start, end - start), labels[i]));
-        put_u32(header, static_cast<std::uint32_t>(piece.size()));
+        append_u32_le(header, static_cast<std::uint32_t>(piece.size()));
         body.insert(body.end(), piece.begin(), piece.end());
     }
     header.insert(header.end(), body.begin(), body.end());

@@ -17,6 +17,11 @@ namespace tarvix {
 
 using Point3 = std::array<double, 3>;
 
+// A joint that shares its place with another (the upper chest and the chest
+// bone, say) is put a hair's breadth apart, which keeps the two joints
+// distinct for the body model.
+inline Point3 copy_pos_with_extra(const Point3& p) { return {p[0] + 1e-9, p[1] + 1e-9, p[2] + 1e-9}; }
+
 struct SkeletonEntry {
     enum class Shape {
         point,   // one point: [x, y, z]

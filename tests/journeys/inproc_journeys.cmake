@@ -10,6 +10,7 @@ if(TARVIX_WITH_UI AND TARGET tarvix_ui AND TARGET tarvix)
     ${CMAKE_CURRENT_LIST_DIR}/journey_test_util.cpp
     ${CMAKE_SOURCE_DIR}/tests/core/zelvo_worker/sim_test_util.cpp
     ${CMAKE_SOURCE_DIR}/tests/core/drive/radio_sim_test_util.cpp)
+  tarvix_batch(tarvix_inproc_journeys)
   tarvix_automoc(tarvix_inproc_journeys)
   tarvix_precompile(tarvix_inproc_journeys <QtWidgets> <QtTest> <gmock/gmock.h> <gtest/gtest.h>)
   target_include_directories(tarvix_inproc_journeys PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)

@@ -109,7 +109,7 @@ TEST(Journey, KilledWhileSettingsChangeTheFileHoldsTheStateBeforeOrAfterTheChang
     QSet<QString> ever_left;
     const auto rule_age = std::chrono::duration_cast<std::chrono::milliseconds>(AtomicFile::stale_age).count();
     for (int cycle = 0; cycle < count; ++cycle) {
-        SCOPED_TRACE(testing::Message() << "kill " << cycle);
+        SCOPED_TRACE(::testing::Message() << "kill " << cycle);
         // One second of slack for the file system's clock.
         const QDateTime rule_limit = QDateTime::currentDateTime().addMSecs(-rule_age - 1000);
         ASSERT_TRUE(s.start());

@@ -81,7 +81,7 @@ TEST(Journey, UnderRadioLossTheLedCommandReportsExactlyTheTrackersThatMissedIt) 
             // Two trackers that hear nothing more: they must be the ones named.
             for (const int deaf : {6, 11}) ASSERT_EQ(s.run->simctl(QStringLiteral("radio_set_fault %1 3 1").arg(deaf)).out, "ok");
         }
-        SCOPED_TRACE(testing::Message() << "colour " << rgb[0] << "," << rgb[1] << "," << rgb[2]);
+        SCOPED_TRACE(::testing::Message() << "colour " << rgb[0] << "," << rgb[1] << "," << rgb[2]);
         for (int k = 0; k < 3; ++k) {
             click_at(s.desktop, row->fields[static_cast<std::size_t>(k)].centre());
             press_keys(s.desktop, {"ctrl+a", "BackSpace"});

@@ -21,18 +21,6 @@ void press_keys(const Desktop& desktop, const QStringList& keys) {
     run_tool(desktop.display(), "xdotool", QStringList{"key", "--delay", "60"} + keys);
 }
 
-std::optional<ConfigValue> read_settings(const QString& work) {
-    QFile file(work + "/data/config.data");
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    // The settings file is the pickle with its first 7 bytes moved to the end.
-    const QByteArray stored = file.readAll();
-    if (stored.size() <= 7) return std::nullopt;
-    const QByteArray bytes = stored.right(7) + stored.left(stored.size() - 7);
-    auto read = pickle::read({reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())});
-    if (!read || !read->is_map()) return std::nullopt;
-    return std::move(*read);
-}
-
 const ConfigValue* setting(const ConfigValue& all, const char* group, const char* name) {
     const ConfigValue* g = all.map().find(group);
     if (!g || !g->is_map()) return nullptr;

@@ -15,6 +15,7 @@
 #include "formats/config_value.h"
 #include "journeys/a11y_test_util.h"
 #include "journeys/journey_test_util.h"
+#include "journeys/settings_file.h"
 
 namespace tarvix::journey {
 
@@ -22,8 +23,6 @@ namespace tarvix::journey {
 void click_at(const Desktop& desktop, QPoint at);
 void press_keys(const Desktop& desktop, const QStringList& keys);
 
-// The settings file as the program reads it; nullopt when missing or damaged.
-std::optional<ConfigValue> read_settings(const QString& work);
 // One entry, "group" "name"; nullptr when absent.
 const ConfigValue* setting(const ConfigValue& all, const char* group, const char* name);
 

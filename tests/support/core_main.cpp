@@ -10,6 +10,6 @@ int main(int argc, char** argv) {
     tarvix::testing::make_test_folders();
     QCoreApplication app(argc, argv);
     if (!tarvix::testing::locale_as_asked()) return 1;
-    testing::InitGoogleMock(&argc, argv);
+    ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -11,6 +11,6 @@ int main(int argc, char** argv) {
     tarvix::testing::make_test_folders();
     std::setlocale(LC_ALL, "");
     if (!tarvix::testing::locale_as_asked()) return 1;
-    testing::InitGoogleTest(&argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

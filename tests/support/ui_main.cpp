@@ -14,6 +14,6 @@ int main(int argc, char** argv) {
     tarvix::init_resources();
     QApplication app(argc, argv);
     if (!tarvix::testing::locale_as_asked()) return 1;
-    testing::InitGoogleMock(&argc, argv);
+    ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }

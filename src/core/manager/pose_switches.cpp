@@ -65,7 +65,7 @@ constexpr std::array kBindings = {
 };
 
 // A decimal number with surrounding carriage returns and tabs, or none.
-std::optional<double> decimal(QString text) {
+std::optional<double> decimal_in(QString text) {
     text = text.trimmed();
     static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
     if (!number.match(text).hasMatch()) return std::nullopt;
@@ -216,7 +216,7 @@ void PanelSwitches::update_hand_replace_angle() {
     QString text = QString::fromUtf8(f.readAll());
     text.remove(QLatin1Char('\n'));
     text.remove(QLatin1Char(' '));
-    const double degrees = decimal(text).value_or(0.0);
+    const double degrees = decimal_in(text).value_or(0.0);
     l_.worker.set_double_value(D::CONFIG_REPLACE_HAND_ANGLE, degrees / 180.0 * std::numbers::pi);
 }
 

@@ -9,7 +9,6 @@ namespace tarvix::importer {
 namespace {
 
 Point3 swap_axis(const Point3& p) { return {-p[0], p[1], -p[2]}; }
-Point3 copy_pos_with_extra(const Point3& p) { return {p[0] + 1e-9, p[1] + 1e-9, p[2] + 1e-9}; }
 
 void report_to_stderr(const Error& e) {
     std::fprintf(stderr, "foot contact search failed: %s: %s\n", std::string(to_string(e.kind)).c_str(),

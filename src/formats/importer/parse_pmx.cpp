@@ -32,10 +32,6 @@ struct Nodes {
     void add_child(const Nodes* child_node) { child.push_back(child_node); }
 };
 
-// The upper chest shares the chest bone; a hair's breadth apart keeps the two
-// joints distinct for the body model.
-Point3 copy_pos_with_extra(const Point3& p) { return {p[0] + 1e-9, p[1] + 1e-9, p[2] + 1e-9}; }
-
 // The bone `p_idx` and every bone below it, breadth first.
 void find_all_child_by_name(const std::vector<Nodes>& all_nodes, std::size_t p_idx, std::vector<char>& result) {
     std::vector<const Nodes*> level{&all_nodes[p_idx]};

@@ -47,7 +47,7 @@ TEST(PoseDriverConstruction, PlacesRangesAndEntries) {
     auto d = make_driver();
     const auto b = d->bones();
     EXPECT_EQ(b->bind_map, d->bind_map_origin());
-    EXPECT_THAT(d->pose_len(), testing::ElementsAre(3, 3, 3, 3, 3, 8, 8, 3, 2, 2, 2, 2, 2, 2, 2));
+    EXPECT_THAT(d->pose_len(), ::testing::ElementsAre(3, 3, 3, 3, 3, 8, 8, 3, 2, 2, 2, 2, 2, 2, 2));
     const std::array<std::array<int, 2>, 15> ranges = {{{0, 3}, {3, 6}, {6, 9}, {9, 12}, {12, 15}, {15, 23}, {23, 31},
                                                         {31, 34}, {34, 36}, {36, 38}, {38, 40}, {40, 42}, {42, 44},
                                                         {44, 46}, {46, 48}}};
@@ -304,7 +304,7 @@ TEST(PoseDriverMeasurements, RejectedInputsKeepThePreviousModel) {
     ASSERT_TRUE(bad);
     auto r = (*bad)->update_body_bone_by_setting(BodyModelInputs{});
     ASSERT_FALSE(r);
-    EXPECT_THAT(r.error().message, testing::HasSubstr("thigh"));
+    EXPECT_THAT(r.error().message, ::testing::HasSubstr("thigh"));
 }
 
 // --- Bones from an imported skeleton ---
@@ -551,7 +551,7 @@ TEST(PoseDriverEngine, BoundaryBlocks) {
     const auto b = d->bones();
     EXPECT_EQ(m.pos_indices.size(), 30u);
     EXPECT_EQ(m.pos_indices.back(), 48);
-    EXPECT_THAT(m.parents_15, testing::ElementsAre(-1, 0, 0, 1, 2, 3, 4, 0, 7, 7, 7, 9, 10, 11, 12));
+    EXPECT_THAT(m.parents_15, ::testing::ElementsAre(-1, 0, 0, 1, 2, 3, 4, 0, 7, 7, 7, 9, 10, 11, 12));
     EXPECT_EQ(m.bind_map.size(), 72u);
     EXPECT_EQ(m.bind_map_15.size(), 144u);
     EXPECT_EQ(m.rotation_vector.size(), 69u);

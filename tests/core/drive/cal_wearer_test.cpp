@@ -17,13 +17,13 @@
 namespace tarvix::cal {
 namespace {
 
-constexpr double pi = std::numbers::pi;
-constexpr double deg = pi / 180.0;
+constexpr double half_turn = std::numbers::pi;
+constexpr double degree = half_turn / 180.0;
 
 using tarvix::testing::wearer_control;
 using tarvix::testing::WearerControl;
 
-double wrap(double a) { return std::remainder(a, 2 * pi); }
+double wrap(double a) { return std::remainder(a, 2 * half_turn); }
 double quat_angle(const Quat& a, const Quat& b) {
     const double d = std::abs(a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3]) /
                      std::sqrt((a[0] * a[0] + a[1] * a[1] + a[2] * a[2] + a[3] * a[3]) *
@@ -130,9 +130,9 @@ TEST_P(CalibrationOnWearer, NineAxisRecoversEveryHeadingAndReference) {
         return a + wrap(b - a) / 2;
     };
     for (int s = 0; s < 15; ++s) {
-        EXPECT_LT(std::abs(wrap(res->global_ucs_r[std::size_t(s)] - expected(s))), 1 * deg)
+        EXPECT_LT(std::abs(wrap(res->global_ucs_r[std::size_t(s)] - expected(s))), 1 * degree)
             << "slot " << s << ": " << res->global_ucs_r[std::size_t(s)] << " against " << expected(s);
-        EXPECT_LT(quat_angle(res->t_pose_ucs[std::size_t(s)], truth_reference(s)), 2 * deg) << "slot " << s;
+        EXPECT_LT(quat_angle(res->t_pose_ucs[std::size_t(s)], truth_reference(s)), 2 * degree) << "slot " << s;
     }
     const LegAngles legs = leg_angles(*res);
     for (const int v : {*legs.up_side, *legs.up_updown, legs.down_side, legs.down_updown}) EXPECT_LE(std::abs(v), 1);
@@ -144,8 +144,8 @@ TEST_P(CalibrationOnWearer, HandsWithoutArmTrackersTakeTheSolvedChestHeading) {
     const auto res = calculate_rucs_sensor_space_v2(in);
     ASSERT_TRUE(res) << res.error().describe();
     for (const int s : {7, 13, 14})
-        EXPECT_LT(std::abs(wrap(res->global_ucs_r[std::size_t(s)] + truth_heading(s))), 1 * deg) << "slot " << s;
-    for (const int s : {13, 14}) EXPECT_LT(quat_angle(res->t_pose_ucs[std::size_t(s)], truth_reference(s)), 2 * deg) << s;
+        EXPECT_LT(std::abs(wrap(res->global_ucs_r[std::size_t(s)] + truth_heading(s))), 1 * degree) << "slot " << s;
+    for (const int s : {13, 14}) EXPECT_LT(quat_angle(res->t_pose_ucs[std::size_t(s)], truth_reference(s)), 2 * degree) << s;
 }
 
 TEST_P(CalibrationOnWearer, SixAxisFollowsTheSolveRules) {
@@ -168,9 +168,9 @@ TEST_P(CalibrationOnWearer, SixAxisFollowsTheSolveRules) {
     const std::array<double, 15> expected = {own[0], upper, upper, lower, lower, lower, lower, own[7], own[8],
                                              arms,   arms,  arms,  arms,  arms,  arms};
     for (int s = 0; s < 15; ++s)
-        EXPECT_LT(std::abs(wrap(res->global_ucs_r[std::size_t(s)] - expected[std::size_t(s)])), 1 * deg) << "slot " << s;
+        EXPECT_LT(std::abs(wrap(res->global_ucs_r[std::size_t(s)] - expected[std::size_t(s)])), 1 * degree) << "slot " << s;
     // Where the heading is the slot's own, so is its T-pose reference.
-    for (const int s : {0, 7, 8}) EXPECT_LT(quat_angle(res->t_pose_ucs[std::size_t(s)], truth_reference(s)), 2 * deg) << s;
+    for (const int s : {0, 7, 8}) EXPECT_LT(quat_angle(res->t_pose_ucs[std::size_t(s)], truth_reference(s)), 2 * degree) << s;
 }
 
 // Field differences between the trackers decide which segments share a
@@ -222,7 +222,7 @@ TEST_P(CalibrationOnWearer, SixAxisFieldDifferencesDecideTheSharedHeadings) {
         expected[13] = expected[11];
         expected[14] = expected[12];
         for (int s = 0; s < 15; ++s)
-            EXPECT_LT(std::abs(wrap(res->global_ucs_r[std::size_t(s)] - expected[std::size_t(s)])), 1 * deg)
+            EXPECT_LT(std::abs(wrap(res->global_ucs_r[std::size_t(s)] - expected[std::size_t(s)])), 1 * degree)
                 << "slot " << s << ": " << res->global_ucs_r[std::size_t(s)] << " against " << expected[std::size_t(s)];
     }
 }
@@ -237,7 +237,7 @@ TEST_P(CalibrationOnWearer, ATorsoThatBarelyBendsTakesItsHeadingFromTheLimbsOrIt
     const auto res = calculate_rucs_sensor_space_v2(capture(false, true));
     ASSERT_TRUE(res) << res.error().describe();
     for (const int n : {0, 7, 8})
-        EXPECT_LT(std::abs(wrap(res->global_ucs_r[std::size_t(n)] + truth_heading(n))), 1 * deg) << "slot " << n;
+        EXPECT_LT(std::abs(wrap(res->global_ucs_r[std::size_t(n)] + truth_heading(n))), 1 * degree) << "slot " << n;
 
     // 55.7 uT at the chest: 19 % of the upper body's mean away from it.
     ASSERT_EQ(sim.zelvo_sim_set_field_disturbance(7, 0.0, 0.0, -12.0), ZELVO_SIM_OK);
@@ -254,10 +254,10 @@ TEST_P(CalibrationOnWearer, ATorsoThatBarelyBendsTakesItsHeadingFromTheLimbsOrIt
         // The sensor's z axis in the world, and the heading that turns its horizontal part onto -x.
         const double zx = 2 * (q[1] * q[3] + q[0] * q[2]), zy = 2 * (q[2] * q[3] - q[0] * q[1]);
         if (std::hypot(zx, zy) < 0.3) continue;  // nearly vertical: its heading is ill-conditioned
-        const double r0 = pi - std::atan2(zy, zx), r1 = r0 + pi;
+        const double r0 = half_turn - std::atan2(zy, zx), r1 = r0 + half_turn;
         if (std::abs(std::cos(r0 - arm)) < 0.2) continue;  // both about as near to the arm
         const double expected = std::cos(r0 - arm) > std::cos(r1 - arm) ? r0 : r1;
-        EXPECT_LT(std::abs(wrap(disturbed->global_ucs_r[std::size_t(n)] - expected)), 2 * deg)
+        EXPECT_LT(std::abs(wrap(disturbed->global_ucs_r[std::size_t(n)] - expected)), 2 * degree)
             << "slot " << n << ": " << disturbed->global_ucs_r[std::size_t(n)] << " against " << wrap(expected);
         ++checked;
     }
@@ -266,7 +266,7 @@ TEST_P(CalibrationOnWearer, ATorsoThatBarelyBendsTakesItsHeadingFromTheLimbsOrIt
 
 TEST_P(CalibrationOnWearer, AsymmetricLegsAreMeasured) {
     // Left thigh splayed 8° outward and swung 5° further forward in the S pose.
-    ASSERT_EQ(wearer.zelvo_sim_wearer_set_leg_asymmetry(8 * deg, 5 * deg), ZELVO_SIM_OK);
+    ASSERT_EQ(wearer.zelvo_sim_wearer_set_leg_asymmetry(8 * degree, 5 * degree), ZELVO_SIM_OK);
     const auto res = calculate_rucs_sensor_space_v2(capture(false, true));
     ASSERT_TRUE(res);
     const LegAngles legs = leg_angles(*res);
@@ -293,7 +293,7 @@ TEST_P(CalibrationOnWearer, FidgetDuringAPoseIsNotStill) {
 
 INSTANTIATE_TEST_SUITE_P(SeedsAndHeadings, CalibrationOnWearer,
                          ::testing::Values(std::make_tuple(1u, 0.7), std::make_tuple(2u, -2.0),
-                                           std::make_tuple(3u, pi - 0.001), std::make_tuple(4u, -pi + 0.002)));
+                                           std::make_tuple(3u, half_turn - 0.001), std::make_tuple(4u, -half_turn + 0.002)));
 
 }  // namespace
 }  // namespace tarvix::cal

@@ -26,7 +26,7 @@ inline std::string read_file(const fs::path& path) {
     return s.str();
 }
 
-class SteamFixture : public testing::Test {
+class SteamFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());

@@ -365,7 +365,7 @@ TEST(NormalizeAngle, PinnedValues) {
     EXPECT_FALSE(angle_difference(t, std::vector<double>{1, 2}));
 }
 
-class DebugParams : public testing::Test {
+class DebugParams : public ::testing::Test {
 protected:
     std::string write(const QByteArray& text) {
         const QString path = dir_.filePath(QString::number(n_++) + ".json");
@@ -466,7 +466,7 @@ TEST(JointTables, BodyAndIndexMaps) {
         EXPECT_EQ(_rbdl_to_bullet[static_cast<std::size_t>(_rbdl_to_bullet[static_cast<std::size_t>(i)])], i);
     }
     EXPECT_THAT(std::vector<int>(_smpl_to_rbdl.begin(), _smpl_to_rbdl.begin() + 15),
-                testing::ElementsAre(0, 1, 2, 9, 10, 11, 18, 19, 20, 27, 28, 29, 3, 4, 5));
+                ::testing::ElementsAre(0, 1, 2, 9, 10, 11, 18, 19, 20, 27, 28, 29, 3, 4, 5));
     EXPECT_EQ(_rbdl_to_smpl[33], 63);
     EXPECT_EQ(_rbdl_to_bullet[33], 48);
     EXPECT_EQ(_rbdl_to_bullet[48], 33);

@@ -7,7 +7,7 @@
 namespace tarvix {
 namespace {
 
-struct Notice {
+struct ChannelNotice {
     QString title, text;
     MsgLevel level;
     int duration;
@@ -19,7 +19,7 @@ struct Channel {
     std::atomic<int> last{-1};
     std::atomic<bool> updating{false};
     ChannelFields fields{check_time, last, updating};
-    std::vector<Notice> notices;
+    std::vector<ChannelNotice> notices;
     std::vector<QString> buttons;
     std::optional<std::array<int, 4>> host{std::array<int, 4>{0, 40, 80, 0}};
 

@@ -12,7 +12,7 @@
 namespace tarvix {
 namespace {
 
-struct Notice {
+struct UpdateNotice {
     QString title, text;
     MsgLevel level;
     int duration;
@@ -20,7 +20,7 @@ struct Notice {
 
 // What the job did to the window and the trackers.
 struct Recorder {
-    std::vector<Notice> notices;
+    std::vector<UpdateNotice> notices;
     std::vector<QString> hub;  // "width frame_38 frame_34 0.5", "text label_10  0%", ...
     std::vector<QString> hidden;
     int restarts = 0;

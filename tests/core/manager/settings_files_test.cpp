@@ -116,7 +116,7 @@ TEST_F(SettingsFilesTest, DamagedFilesAreRefusedWithTheStoresTextAndChangeNothin
     QByteArray good = export_bytes(*cfg.toDict());
     QByteArray bad_digest = good;
     bad_digest[3] = static_cast<char>(bad_digest[3] ^ 0x5a);
-    QByteArray not_pickle = calculate_md5("abcdefghijklmnopqrstuvwxyz0123") + QByteArray("3210zyxwvutsrqponmlkjihgfedcba");
+    QByteArray not_pickle = calculate_md5(QByteArray("abcdefghijklmnopqrstuvwxyz0123")) + QByteArray("3210zyxwvutsrqponmlkjihgfedcba");
     struct Case {
         const char* name;
         QString path;

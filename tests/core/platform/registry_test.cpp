@@ -7,7 +7,7 @@
 namespace tarvix::platform {
 namespace {
 
-class HostRegistryTest : public testing::Test {
+class HostRegistryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());

@@ -41,6 +41,9 @@ using CallArg = std::variant<std::int64_t, double, std::vector<std::uint8_t>>;
 std::vector<CallArg> last_call(const std::string& function);
 std::int64_t call_count(const std::string& function);
 
+// The simulated engine's state of switch `s` (as zelvo_sim_get_switch answers).
+inline int engine_switch(ControlSwitch s) { return sim_control().zelvo_sim_get_switch(static_cast<int32_t>(s)); }
+
 // Little-endian float64 values of a byte block.
 std::vector<double> float64_values(const std::vector<std::uint8_t>& block);
 

@@ -11,7 +11,7 @@ namespace {
 
 using testing::LogCapture;
 
-Json doc(std::string_view text) { return testing::json_of(text); }
+Json glb_doc(std::string_view text) { return testing::json_of(text); }
 
 std::vector<std::uint8_t> floats(std::initializer_list<float> values) {
     std::vector<std::uint8_t> out(values.size() * 4);
@@ -30,7 +30,7 @@ TEST(DecodeBin, HonoursViewOffsetsAccessorOffsetsAndStrides) {
     std::vector<std::uint8_t> bin(8, 0xAA);
     const auto data = floats({1, 2, 3, 0, -1, 0, 4, 5, 6, 0, 1, 0});
     bin.insert(bin.end(), data.begin(), data.end());
-    const Json d = doc(R"({"bufferViews": [{"byteOffset": 8, "byteLength": 48, "byteStride": 24}],
+    const Json d = glb_doc(R"({"bufferViews": [{"byteOffset": 8, "byteLength": 48, "byteStride": 24}],
         "accessors": [{"bufferView": 0, "componentType": 5126, "count": 2, "type": "VEC3"},
                       {"bufferView": 0, "byteOffset": 12, "componentType": 5126, "count": 2, "type": "VEC3"}]})");
     auto decoded = decode_bin(d, bin);
@@ -42,7 +42,7 @@ TEST(DecodeBin, HonoursViewOffsetsAccessorOffsetsAndStrides) {
 TEST(DecodeBin, PassesOverUndecodableAccessorsWithTheirWarnings) {
     const std::vector<std::uint8_t> bin{1, 0, 2, 0, 3, 0};
     LogCapture log("drive.importer.parse_glb_data");
-    const Json d = doc(R"({"bufferViews": [{"byteLength": 6}, 7],
+    const Json d = glb_doc(R"({"bufferViews": [{"byteLength": 6}, 7],
         "accessors": [{"componentType": 5123, "count": 3, "type": "SCALAR"},
                       {"bufferView": 0, "componentType": 5123, "count": 3, "type": "MAT3"},
                       {"bufferView": 0, "componentType": 5123, "count": 3, "type": "SCALAR"},
@@ -83,18 +83,18 @@ TEST(DecodeBin, RefusesAccessorsOutsideTheirBuffers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto decoded = decode_bin(doc(c.json), bin);
+        auto decoded = decode_bin(glb_doc(c.json), bin);
         ASSERT_FALSE(decoded.has_value());
         if (!c.message.empty()) {
             EXPECT_EQ(decoded.error().message, c.message);
         }
     }
-    auto exact = decode_bin(doc(R"({"bufferViews": [{}], "accessors": [{"bufferView": 0, "componentType": 5126, "count": 6, "type": "SCALAR"}]})"), bin);
+    auto exact = decode_bin(glb_doc(R"({"bufferViews": [{}], "accessors": [{"bufferView": 0, "componentType": 5126, "count": 6, "type": "SCALAR"}]})"), bin);
     EXPECT_TRUE(exact.has_value()) << "elements ending at the end of the chunk fit";
 }
 
 TEST(GlobalPositions, SumTranslationsAndRefuseCycles) {
-    auto p = get_global_positions(doc(R"([{"name": "a", "translation": [1, 2, 3], "rotation": [0, 0.7, 0, 0.7], "children": [1]},
+    auto p = get_global_positions(glb_doc(R"([{"name": "a", "translation": [1, 2, 3], "rotation": [0, 0.7, 0, 0.7], "children": [1]},
         {"name": "b", "translation": [0, 1, 0], "children": [2]}, {"name": "c", "translation": [0, 0, 0.5]},
         {"name": "lonely"}])"));
     ASSERT_TRUE(p.has_value()) << p.error().describe();
@@ -103,7 +103,7 @@ TEST(GlobalPositions, SumTranslationsAndRefuseCycles) {
     EXPECT_EQ((*p)[3], (Point3{0, 0, 0}));
 
     // 0 -> 1 -> 2 -> 1: a cycle below a root.
-    auto cycle = get_global_positions(doc(R"([{"name": "r", "children": [1]}, {"name": "a", "children": [2]},
+    auto cycle = get_global_positions(glb_doc(R"([{"name": "r", "children": [1]}, {"name": "a", "children": [2]},
         {"name": "b", "children": [1]}])"));
     ASSERT_FALSE(cycle.has_value());
     EXPECT_EQ(cycle.error().kind, ErrorKind::malformed);
@@ -116,16 +116,16 @@ TEST(GlobalPositions, SumTranslationsAndRefuseCycles) {
                              i + 1, i + 2, i, i + 2);
     }
     nodes += R"({"name": "end"}])";
-    auto shared = get_global_positions(doc(nodes));
+    auto shared = get_global_positions(glb_doc(nodes));
     ASSERT_FALSE(shared.has_value());
     EXPECT_EQ(shared.error().kind, ErrorKind::limit_exceeded);
 
-    EXPECT_FALSE(get_global_positions(doc(R"([{"name": "r", "children": [5]}])")).has_value());
-    EXPECT_FALSE(get_global_positions(doc(R"([{"name": "r", "translation": [1, 2]}])")).has_value());
+    EXPECT_FALSE(get_global_positions(glb_doc(R"([{"name": "r", "children": [5]}])")).has_value());
+    EXPECT_FALSE(get_global_positions(glb_doc(R"([{"name": "r", "translation": [1, 2]}])")).has_value());
 
     // Positions belong to nodes, not names: two nodes of one name keep their
     // own, and a node needs no name to have one.
-    auto same_name = get_global_positions(doc(R"([{"name": "hips", "translation": [0, 0.9, 0]},
+    auto same_name = get_global_positions(glb_doc(R"([{"name": "hips", "translation": [0, 0.9, 0]},
         {"name": "hips", "translation": [-5, 5, -5]}, {"translation": [1, 2, 3]}, {"name": "unreached", "children": [4]},
         {"name": "x"}, {"name": "loop", "children": [6]}, {"name": "loop2", "children": [5]}])"));
     ASSERT_TRUE(same_name.has_value()) << same_name.error().describe();
@@ -140,7 +140,7 @@ TEST(SkinData, GroupsJointSlotsByNodeIndex) {
     std::string nodes = "[";
     for (int i = 0; i < 57; ++i) nodes += fmt::format(R"({}{{"name": "{}"}})", i ? ", " : "", i == 7 ? "B" : (i == 5 || i == 6 ? "A" : "x"));
     nodes += "]";
-    auto skins = parse_skin_data(doc(R"([{"joints": [5, 7, 5, 57, 6]}, {}])"), doc(nodes));
+    auto skins = parse_skin_data(glb_doc(R"([{"joints": [5, 7, 5, 57, 6]}, {}])"), glb_doc(nodes));
     ASSERT_TRUE(skins.has_value()) << skins.error().describe();
     ASSERT_EQ(skins->size(), 2u);
     EXPECT_EQ((*skins)[0].at(5), (std::vector<std::int64_t>{0, 2}));
@@ -150,16 +150,16 @@ TEST(SkinData, GroupsJointSlotsByNodeIndex) {
     EXPECT_EQ(log.count("[Error]node_id exist node len:57 node_len:57"), 1);
 
     // The foot group takes the slots of the foot node itself, not of its namesakes.
-    EXPECT_EQ(get_group_ids(FootNodes{6, -1}, doc(nodes), (*skins)[0]), (std::unordered_set<std::int64_t>{4}));
-    EXPECT_EQ(get_group_ids(FootNodes{5, 7}, doc(nodes), (*skins)[0]), (std::unordered_set<std::int64_t>{0, 1, 2}));
-    auto unnamed = parse_skin_data(doc(R"([{"joints": [0]}])"), doc(R"([{}])"));
+    EXPECT_EQ(get_group_ids(FootNodes{6, -1}, glb_doc(nodes), (*skins)[0]), (std::unordered_set<std::int64_t>{4}));
+    EXPECT_EQ(get_group_ids(FootNodes{5, 7}, glb_doc(nodes), (*skins)[0]), (std::unordered_set<std::int64_t>{0, 1, 2}));
+    auto unnamed = parse_skin_data(glb_doc(R"([{"joints": [0]}])"), glb_doc(R"([{}])"));
     ASSERT_TRUE(unnamed.has_value()) << "a joint needs no name";
     EXPECT_EQ(unnamed->front().at(0), (std::vector<std::int64_t>{0}));
 }
 
 TEST(HumanBones, RecordHeadsTailsAndFootPairs) {
     LogCapture log("drive.importer.parse_glb_data");
-    const Json d = doc(R"({"nodes": [
+    const Json d = glb_doc(R"({"nodes": [
         {"name": "root", "children": [1]},
         {"name": "hipsNode", "translation": [0, 1, 0], "children": [2, 5, 3]},
         {"name": "legNode", "translation": [0.1, -0.5, 0], "children": [4]},
@@ -181,13 +181,13 @@ TEST(HumanBones, RecordHeadsTailsAndFootPairs) {
     EXPECT_EQ(feet[1], (FootNodes{-1, -1}));
     EXPECT_TRUE(log.lines().empty());
 
-    auto none = get_human_bones(doc(R"({"nodes": []})"));
+    auto none = get_human_bones(glb_doc(R"({"nodes": []})"));
     ASSERT_TRUE(none.has_value());
     EXPECT_TRUE(none->empty());
     (void)get_foot_bones(*none);
     EXPECT_EQ(log.count("[Warning]VRM not found in extensions"), 1);
     EXPECT_EQ(log.count("[Warning]foot bone not found in humanoid！！！！！！！！！！"), 1);
-    auto no_bones = get_human_bones(doc(R"({"extensions": {"VRM": {"humanoid": {}}}})"));
+    auto no_bones = get_human_bones(glb_doc(R"({"extensions": {"VRM": {"humanoid": {}}}})"));
     ASSERT_TRUE(no_bones.has_value());
     EXPECT_EQ(log.count("[Warning]humanoid not found in VRM"), 1);
 
@@ -197,14 +197,14 @@ TEST(HumanBones, RecordHeadsTailsAndFootPairs) {
                             R"({"nodes": [{"name": "a"}], "extensions": {"VRM": {"humanoid": {"humanBones": [{"node": 0}]}}}})",
                             R"({"nodes": [{}], "extensions": {"VRM": {"humanoid": {"humanBones": [{"bone": "hips", "node": 0}]}}}})"}) {
         SCOPED_TRACE(bad);
-        EXPECT_FALSE(get_human_bones(doc(bad)).has_value());
+        EXPECT_FALSE(get_human_bones(glb_doc(bad)).has_value());
     }
 }
 
 TEST(HumanBones, NodesOfTheSameNameKeepTheirOwnPositions) {
     // A stray root named like the hips and one named like the leg, walked
     // after the real ones.
-    const Json d = doc(R"({"nodes": [
+    const Json d = glb_doc(R"({"nodes": [
         {"name": "hips", "translation": [0, 0.9, 0], "children": [1]},
         {"name": "leg", "translation": [0.1, -0.4, 0]},
         {"name": "hips", "translation": [-5, 5, -5]},
@@ -250,7 +250,7 @@ TEST(MeshVertex, EachAccessorIsReadOnceAndTheWalkHasABudget) {
         Json mesh = Json::object();
         mesh.set("primitives", std::move(primitives));
         Json d = Json::object();
-        d.set("bufferViews", doc(fmt::format(R"([{{"byteOffset": 0}}, {{"byteOffset": {}}}, {{"byteOffset": {}}}])",
+        d.set("bufferViews", glb_doc(fmt::format(R"([{{"byteOffset": 0}}, {{"byteOffset": {}}}, {{"byteOffset": {}}}])",
                                               16 * n, 24 * n)));
         d.set("accessors", std::move(accessors));
         d.set("meshes", Json(Json::Array{std::move(mesh)}));

@@ -19,7 +19,7 @@ struct CodecCase {
     Way way = Way::both;
 };
 
-class ShiftJis : public testing::TestWithParam<CodecCase> {};
+class ShiftJis : public ::testing::TestWithParam<CodecCase> {};
 
 TEST_P(ShiftJis, MapsByTheStandardTable) {
     const CodecCase& c = GetParam();
@@ -33,7 +33,7 @@ TEST_P(ShiftJis, MapsByTheStandardTable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ShiftJis,
-    testing::Values(
+    ::testing::Values(
         CodecCase{"empty", "", {}},
         CodecCase{"kanji_and_ascii_digit", "上半身2", hex("8F E3 94 BC 90 67 32")},
         CodecCase{"hiragana", "左つま先", hex("8d b6 82 c2 82 dc 90 e6")},

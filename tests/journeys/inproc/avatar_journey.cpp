@@ -23,7 +23,7 @@
 namespace tarvix::journey {
 namespace {
 
-const QString kBin = QStringLiteral(TARVIX_BINARY_DIR "/bin");
+const QString kBuiltPrograms = QStringLiteral(TARVIX_BINARY_DIR "/bin");
 
 // A free local port (free when asked; the program takes it a moment later).
 int free_port() {
@@ -62,7 +62,7 @@ bool write_file(const QString& path, const QByteArray& bytes) {
 
 bool run_generator(const QString& program, const QStringList& args) {
     QProcess p;
-    p.start(kBin + QLatin1Char('/') + program, args);
+    p.start(kBuiltPrograms + QLatin1Char('/') + program, args);
     return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
-#include <QLibrary>
 #include <QMainWindow>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -20,6 +19,7 @@
 #include "core/common/device_status.h"
 #include "core/drive/pri_driver.h"
 #include "core/platform/fake_global_hotkeys_test_util.h"
+#include "core/zelvo_worker/sim_test_util.h"
 #include "ui/common/frameless/_rc/resource.h"
 #include "ui/common/resource.h"
 #include "ui/common/user_translator.h"
@@ -32,11 +32,7 @@ namespace {
 
 const char* const kSimEngine = TARVIX_BINARY_DIR "/bin/libzelvo_sim.so";
 
-int engine_switch(ControlSwitch s) {
-    static QLibrary library(QString::fromUtf8(kSimEngine));
-    static auto get = reinterpret_cast<decltype(&zelvo_sim_get_switch)>(library.resolve("zelvo_sim_get_switch"));
-    return get ? get(static_cast<int>(s)) : -2;
-}
+using tarvix::testing::engine_switch;
 
 class PoseManagerTest : public ::testing::Test {
 protected:

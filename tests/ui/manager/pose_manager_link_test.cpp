@@ -41,7 +41,7 @@
 namespace tarvix::ui {
 namespace {
 
-int engine_switch(ControlSwitch s) { return tarvix::testing::sim_control().zelvo_sim_get_switch(static_cast<int32_t>(s)); }
+using tarvix::testing::engine_switch;
 
 class RecordingVoice : public VoicePlayer {
 public:

@@ -54,7 +54,7 @@ namespace {
 
 const QString artefacts = tarvix::testing::artefact_dir(QStringLiteral("test-artifacts"));
 
-int engine_switch(ControlSwitch s) { return tarvix::testing::sim_control().zelvo_sim_get_switch(static_cast<int32_t>(s)); }
+using tarvix::testing::engine_switch;
 double last_double(const char* function) { return std::get<double>(tarvix::testing::last_call(function).at(0)); }
 
 // The controller on a main window over its own settings, in a fresh working

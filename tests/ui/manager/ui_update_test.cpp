@@ -32,8 +32,8 @@ namespace tarvix::ui {
 namespace {
 
 // The form objects the refresh pass addresses.
-struct Form {
-    Form() {
+struct RefreshForm {
+    RefreshForm() {
         root.setObjectName("MainFrame");
         auto* layout = new QVBoxLayout(&root);
         for (const char* name : {"label_15", "label_133", "label_86", "label_87", "label_85", "label_93"}) {
@@ -63,7 +63,7 @@ struct Form {
 // thread, answers as told, and reports through the form's hub.
 class RecordingHooks final : public RefreshHooks {
 public:
-    explicit RecordingHooks(Form& f) : f_(f) {}
+    explicit RecordingHooks(RefreshForm& f) : f_(f) {}
     void show_toast_and_log(const QString& title, const QString& msg, MsgLevel level, int duration,
                             const QString& help_link, bool show_toast) override {
         note("show_toast_and_log");
@@ -114,7 +114,7 @@ private:
         calls_.push_back(call);
         on_gui_[call] = QThread::currentThread() == qApp->thread();
     }
-    Form& f_;
+    RefreshForm& f_;
     mutable std::mutex lock_;
     std::vector<std::string> calls_;
     std::map<std::string, bool> on_gui_;
@@ -152,7 +152,7 @@ TEST(RunOnGuiAndWait, AGuiThreadThatDoesNotAnswerInTimeCancelsTheCall) {
 }
 
 TEST(WindowRefreshHost, GestureActionsAndTheControlsWriteRunOnTheGuiThread) {
-    Form f;
+    RefreshForm f;
     auto owned = std::make_unique<RecordingHooks>(f);
     RecordingHooks& hooks = *owned;
     WindowRefreshHost host(*f.hub, nullptr, nullptr, nullptr, std::move(owned));
@@ -179,7 +179,7 @@ TEST(WindowRefreshHost, GestureActionsAndTheControlsWriteRunOnTheGuiThread) {
 // Every controller operation of the pass reaches the controller, and what it
 // answers, a failure included, comes back to the pass unchanged.
 TEST(WindowRefreshHost, EveryControllerOperationIsHandedOnWithItsAnswer) {
-    Form f;
+    RefreshForm f;
     auto owned = std::make_unique<RecordingHooks>(f);
     RecordingHooks& hooks = *owned;
     hooks.channel_buttons = fail(ErrorKind::engine, "no channel set");
@@ -226,7 +226,7 @@ TEST(UIUpdate, PassesOnItsOwnThreadReachTheFormUntilTheRunFlagClears) {
     // The engine could not make its pipe to the SteamVR driver.
     ASSERT_EQ(tarvix::testing::sim_control().zelvo_sim_set_vr_status(0, 0, 0), ZELVO_SIM_OK);
 
-    Form f;
+    RefreshForm f;
     Config settings;
     ControllerFields fields;
     DeviceStatus dst;

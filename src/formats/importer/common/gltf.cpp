@@ -4,6 +4,7 @@
 #include <optional>
 #include <tuple>
 
+#include "formats/byte_order.h"
 #include "formats/importer/common/binary_reader.h"
 
 namespace tarvix::importer {
@@ -121,14 +122,6 @@ Result<GlbContent> parse_glb(std::span<const std::uint8_t> data, const GlbOption
     return out;
 }
 
-namespace {
-
-void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-}  // namespace
-
 std::vector<std::uint8_t> pack_glb(const Json& json_dict, std::span<const std::uint8_t> binary_chunk) {
     std::string json = to_json_text(json_dict);
     while (json.size() % 4 != 0) json += ' ';
@@ -138,12 +131,12 @@ std::vector<std::uint8_t> pack_glb(const Json& json_dict, std::span<const std::u
     std::vector<std::uint8_t> out;
     out.reserve(28 + json.size() + bin.size());
     out.insert(out.end(), {'g', 'l', 'T', 'F'});
-    put_u32(out, 2);
-    put_u32(out, static_cast<std::uint32_t>(28 + json.size() + bin.size()));
-    put_u32(out, static_cast<std::uint32_t>(json.size()));
+    append_u32_le(out, 2);
+    append_u32_le(out, static_cast<std::uint32_t>(28 + json.size() + bin.size()));
+    append_u32_le(out, static_cast<std::uint32_t>(json.size()));
     out.insert(out.end(), {'J', 'S', 'O', 'N'});
     out.insert(out.end(), json.begin(), json.end());
-    put_u32(out, static_cast<std::uint32_t>(bin.size()));
+    append_u32_le(out, static_cast<std::uint32_t>(bin.size()));
     out.insert(out.end(), {'B', 'I', 'N', 0});
     out.insert(out.end(), bin.begin(), bin.end());
     return out;

@@ -15,8 +15,8 @@ void send_mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, Qt::Mouse
     QApplication::sendEvent(w, &e);
 }
 
-struct Window {
-    Window() : bar(new CustomTitleBar(&window)) {
+struct FramedWindow {
+    FramedWindow() : bar(new CustomTitleBar(&window)) {
         window.resize(300, 200);
         bar->setFixedWidth(300);
         window.show();
@@ -28,7 +28,7 @@ struct Window {
 };
 
 TEST(TitleBar, DragRegionLeftOfTheVisibleButtons) {
-    Window w;
+    FramedWindow w;
     struct Case {
         int x;
         bool draggable;
@@ -41,7 +41,7 @@ TEST(TitleBar, DragRegionLeftOfTheVisibleButtons) {
 }
 
 TEST(TitleBar, DragMovesTheWindowUnlessAButtonIsPressed) {
-    Window w;
+    FramedWindow w;
     send_mouse(w.bar, QEvent::MouseMove, Qt::NoButton, Qt::RightButton, QPoint(50, 10));
     ASSERT_EQ(w.moves.size(), 1u);
     EXPECT_EQ(w.moves[0], &w.window);
@@ -69,7 +69,7 @@ TEST(TitleBar, DragMovesTheWindowUnlessAButtonIsPressed) {
 }
 
 TEST(TitleBar, LeftDoubleClickTogglesMaximisedAndTheGlyphFollows) {
-    Window w;
+    FramedWindow w;
     send_mouse(w.bar, QEvent::MouseButtonDblClick, Qt::RightButton, Qt::RightButton, QPoint(50, 10));
     EXPECT_FALSE(w.window.isMaximized());
     send_mouse(w.bar, QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, QPoint(50, 10));
@@ -89,7 +89,7 @@ TEST(TitleBar, LeftDoubleClickTogglesMaximisedAndTheGlyphFollows) {
 }
 
 TEST(TitleBar, LayoutAndBlackColours) {
-    Window w;
+    FramedWindow w;
     ASSERT_EQ(w.bar->hBoxLayout->count(), 5);
     EXPECT_EQ(w.bar->hBoxLayout->itemAt(0)->spacerItem()->sizeHint().width(), 10);
     EXPECT_EQ(w.bar->hBoxLayout->itemAt(2)->widget(), w.bar->minBtn);
