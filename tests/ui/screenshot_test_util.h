@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <string>
+
 namespace tarvix::testing {
 
 // Whether the window system showed `w` within ten seconds.
@@ -33,6 +35,24 @@ inline bool drawn(const QImage& image) {
         for (int x = 0; x < image.width(); x += 7)
             if (image.pixel(x, y) != first) return true;
     return false;
+}
+
+// Where two pictures of one size first differ, and in how many pixels.
+struct PixelDifference {
+    int count = 0;
+    QPoint first{-1, -1};
+
+    std::string text() const {
+        return std::to_string(count) + " pixels differ, the first at " + std::to_string(first.x()) + "," +
+               std::to_string(first.y());
+    }
+};
+inline PixelDifference pixel_difference(const QImage& a, const QImage& b) {
+    PixelDifference d;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y) && d.count++ == 0) d.first = QPoint(x, y);
+    return d;
 }
 
 }  // namespace tarvix::testing

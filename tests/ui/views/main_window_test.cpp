@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -24,6 +25,7 @@
 #include "core/common/config.h"
 #include "core/common/global_thread.h"
 #include "core/platform/fake_global_hotkeys_test_util.h"
+#include "support/wait_limit.h"
 #include "ui/common/frameless/_rc/resource.h"
 #include "ui/common/frameless/frameless_window.h"
 #include "ui/common/frameless/title_bar.h"
@@ -526,16 +528,21 @@ QStringList unpolished(QWidget* root) {
     return out;
 }
 
-// Whether every page's widgets are polished within a generous limit; the
-// widgets left, when not.
+// Whether every page's widgets are polished within the limit of a wait of
+// 10 s (support/wait_limit.h); the widgets left, when not.
 ::testing::AssertionResult pages_polished(QStackedWidget* pages) {
+    const auto limit = testing::wait_limit(std::chrono::seconds(10));
+    QElapsedTimer clock;
+    clock.start();
     QStringList left;
-    for (int wait = 0; wait < 600; ++wait) {
+    for (;;) {
         left.clear();
         for (int i = 0; i < pages->count(); ++i) left << unpolished(pages->widget(i));
         if (left.isEmpty()) return ::testing::AssertionSuccess();
+        if (std::chrono::milliseconds(clock.elapsed()) > limit) break;
         QTest::qWait(100);
     }
+    testing::report_wait_limit("the hidden pages' polish", limit);
     return ::testing::AssertionFailure() << left.size() << " widgets unpolished, the first " << left.first().toStdString();
 }
 
@@ -624,11 +631,8 @@ TEST_F(MainWindowTest, EveryPageDrawsAsWithItsWidgetsPolishedBeforeTheFirstExpos
         }
         ASSERT_TRUE(testing::drawn(pictures[1]));
         ASSERT_EQ(pictures[0].size(), pictures[1].size());
-        qsizetype differ = 0;
-        for (int y = 0; y < pictures[0].height(); ++y) {
-            for (int x = 0; x < pictures[0].width(); ++x) differ += pictures[0].pixel(x, y) != pictures[1].pixel(x, y);
-        }
-        EXPECT_EQ(differ, 0) << "pixels differ";
+        const testing::PixelDifference differ = testing::pixel_difference(pictures[0], pictures[1]);
+        EXPECT_EQ(differ.count, 0) << differ.text();
     }
 }
 

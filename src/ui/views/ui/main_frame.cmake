@@ -3,11 +3,12 @@
 # sheet, uic compiles it, and tools/form places uic's code (pages and scroll
 # contents made under their final parents, the root's sheet given by the
 # caller, the right column's control panel and the left column's two panels
-# made where the window wants them, in their splitters). Then setupUi and retranslateUi (about 900 objects) are moved
-# out of the header ui/views/ui/ui_main_frame.h (Ui_MainFrame) into one source
-# of the library, compiled once with little optimisation and line tables
-# only: inline, every unit that made the form compiled them again, for
-# minutes each (variable tracking gave up on them).
+# made where the window wants them, in their splitters). Then setupUi and
+# retranslateUi (about 900 objects) are moved out of the header
+# ui/views/ui/ui_main_frame.h (Ui_MainFrame) into one source of the library,
+# compiled once with little optimisation and line tables only: inline, every
+# unit that made the form compiled them again, for minutes each (variable
+# tracking gave up on them).
 if(NOT DEFINED TARVIX_FORM_STYLE_SHEET)
   message(FATAL_ERROR "The form needs the form's style sheet of the resource bundle (TARVIX_FORM_STYLE_SHEET)")
 endif()

@@ -128,17 +128,6 @@ QImage page_picture(Window& w, int page) {
     return w.root.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// Where two pictures of one size first differ, and in how many pixels.
-std::string differences(const QImage& a, const QImage& b) {
-    int count = 0;
-    QPoint first(-1, -1);
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y) && count++ == 0) first = QPoint(x, y);
-    return std::to_string(count) + " pixels differ, the first at " + std::to_string(first.x()) + "," +
-           std::to_string(first.y());
-}
-
 TEST(MainFramePlaced, DrawsEveryPageInEveryThemeAsUicsCodeWithTheSheetAppliedAfter) {
     // Both ways with the program's fonts.
     tarvix::ui::substitute_form_fonts();
@@ -162,7 +151,7 @@ TEST(MainFramePlaced, DrawsEveryPageInEveryThemeAsUicsCodeWithTheSheetAppliedAft
             const QImage new_picture = page_picture(*after, page);
             ASSERT_TRUE(drawn(old_picture));
             ASSERT_EQ(old_picture.size(), new_picture.size());
-            EXPECT_TRUE(old_picture == new_picture) << differences(old_picture, new_picture);
+            EXPECT_TRUE(old_picture == new_picture) << tarvix::testing::pixel_difference(old_picture, new_picture).text();
         }
     }
 }
