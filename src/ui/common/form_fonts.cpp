@@ -1,8 +1,17 @@
 #include "ui/common/form_fonts.h"
 
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
 
+#include <utility>
 #include <vector>
+
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
+
+#include "ui/common/icon_font.h"
 
 namespace tarvix::ui {
 
@@ -26,6 +35,55 @@ const std::vector<FontSubstitute>& form_font_substitutes() {
 void substitute_form_fonts() {
     for (const FontSubstitute& s : form_font_substitutes())
         QFont::insertSubstitutions(QString::fromUtf8(s.family), s.substitutes);
+}
+
+namespace {
+
+// fontconfig's start on its own, before any Qt font call (the library is
+// loaded with Qt's GUI module; its lock makes a later caller wait for it).
+void start_fontconfig() {
+#if defined(__linux__)
+    using Init = int (*)();
+    if (const auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit"))) (void)init();
+#endif
+}
+
+}  // namespace
+
+FontWarmUp::FontWarmUp(QString mono_font)
+    : mono_font_id_(registered_.get_future().share()),
+      thread_([this, mono_font = std::move(mono_font)] { run(mono_font); }) {}
+
+FontWarmUp::~FontWarmUp() {
+    if (!app_ready_set_) app_ready_.set_value(false);
+    thread_.join();
+}
+
+void FontWarmUp::application_ready() {
+    // Before the thread goes on: QFont's substitution table has no lock of its own.
+    substitute_form_fonts();
+    app_ready_set_ = true;
+    app_ready_.set_value(true);
+}
+
+int FontWarmUp::mono_font_id() { return mono_font_id_.get(); }
+
+void FontWarmUp::run(const QString& mono_font) {
+    start_fontconfig();
+    if (!app_ready_.get_future().get()) return;
+    // Each registration empties the database, so the fonts come first and
+    // the population after them.
+    const int id = QFontDatabase::addApplicationFont(mono_font);
+    icon_font::register_fonts();
+    registered_.set_value(id);
+    (void)QFontDatabase::families();
+    // The form's universal family list (its style sheet's order), with Latin
+    // and Han text: the fallback lists of both scripts.
+    QFont form;
+    form.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑"),
+                      QStringLiteral("Yu Gothic UI"), QStringLiteral("sans-serif")});
+    form.setPixelSize(13);
+    (void)QFontMetrics(form).horizontalAdvance(QStringLiteral("Tarvix 连接"));
 }
 
 }  // namespace tarvix::ui

@@ -6,9 +6,14 @@
 // where the first may be missing.
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
+#include <future>
+#include <memory>
+#include <thread>
 #include <vector>
+
 
 namespace tarvix::ui {
 
@@ -22,5 +27,39 @@ const std::vector<FontSubstitute>& form_font_substitutes();
 // Registers the substitutes with QFont (the GUI application exists); once at
 // start-up, before the main window is built.
 void substitute_form_fonts();
+
+// The font work of start-up on a thread of its own: fontconfig's own start
+// (its configuration and caches read) from the first step, then, once the
+// application exists, the application fonts' registration, the font
+// database's population and the fallback families of the form's fonts for
+// Latin and Han text. Done in the steps that need them, they took a quarter
+// of the window's step and held up the splash; here they overlap the steps
+// before the window. Every function of QFontDatabase may be called from any
+// thread, and the population and the fallback lists serve every thread; only
+// the font engines are each thread's own.
+class FontWarmUp {
+public:
+    // `mono_font` is the resource path of the monospace font.
+    explicit FontWarmUp(QString mono_font);
+    ~FontWarmUp();  // waits for the thread; what was not begun is left
+    FontWarmUp(const FontWarmUp&) = delete;
+    FontWarmUp& operator=(const FontWarmUp&) = delete;
+
+    // The GUI application exists: puts the form's substitutes in place and
+    // lets the thread register the fonts and populate the database.
+    void application_ready();
+    // The monospace font's id (-1 when it could not be registered), once the
+    // application fonts are registered; after application_ready().
+    int mono_font_id();
+
+private:
+    void run(const QString& mono_font);
+
+    std::promise<bool> app_ready_;
+    std::promise<int> registered_;
+    std::shared_future<int> mono_font_id_;
+    bool app_ready_set_ = false;
+    std::thread thread_;
+};
 
 }  // namespace tarvix::ui

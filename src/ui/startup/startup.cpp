@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFontDatabase>
 #include <QIcon>
 #include <QImage>
 #include <QMainWindow>
@@ -138,6 +137,7 @@ int run(int& argc, char** argv, const Options& options) {
 
     // Declared before the steps so that they outlive every later object.
     std::unique_ptr<QApplication> app;
+    std::unique_ptr<ui::FontWarmUp> fonts;  // its thread ends before the application
     std::unique_ptr<platform::StopRequests> stop_requests;
     std::unique_ptr<QSplashScreen> splash;
     std::optional<QPixmap> splash_pix;  // no pixmap may exist before the application
@@ -148,6 +148,9 @@ int run(int& argc, char** argv, const Options& options) {
     try {
         // From here a SIGTERM or SIGINT waits for the window and closes it.
         stop_requests = std::make_unique<platform::StopRequests>();
+        // The monospace font (step 9), the icon fonts and the form's fonts
+        // are readied on a thread of their own from here.
+        fonts = std::make_unique<ui::FontWarmUp>(QStringLiteral(":/tarvix/font/JetBrainsMono-Light.ttf"));
         app_status.app_running = true;
         finished(current, context);
 
@@ -158,6 +161,7 @@ int run(int& argc, char** argv, const Options& options) {
         current = Step::application;
         app = std::make_unique<QApplication>(argc, argv);
         context.app = app.get();
+        fonts->application_ready();
         finished(current, context);
 
         current = Step::splash_picture;
@@ -199,10 +203,10 @@ int run(int& argc, char** argv, const Options& options) {
         finished(current, context);
 
         current = Step::mono_font;
-        const int font_id = QFontDatabase::addApplicationFont(QStringLiteral(":/tarvix/font/JetBrainsMono-Light.ttf"));
+        // Registered by the font thread, which has put the form's Windows
+        // fonts' substitutes (packaged ones that fit its captions) in place.
+        const int font_id = fonts->mono_font_id();
         (void)font_id;  // families fall back when it failed
-        // The form's Windows fonts, replaced by packaged ones that fit its captions.
-        ui::substitute_form_fonts();
         finished(current, context);
 
         current = Step::event_compression;

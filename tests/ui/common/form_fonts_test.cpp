@@ -9,7 +9,11 @@
 #include <QTextLayout>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 #include "ui/common/form_fonts.h"
+#include "ui/common/icon_font.h"
 
 namespace {
 
@@ -57,6 +61,33 @@ TEST_F(FormFonts, EveryCharacterOfChineseJapaneseAndKoreanCaptionsHasAGlyph) {
                 EXPECT_NE(glyph, 0u) << "a missing glyph in " << run.rawFont().familyName().toStdString();
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FontWarmUp, RegistersTheMonospaceAndIconFontsOnceTheApplicationIsReady) {
+    tarvix::ui::FontWarmUp fonts(QStringLiteral(":/tarvix/font/JetBrainsMono-Light.ttf"));
+    fonts.application_ready();
+    const int id = fonts.mono_font_id();
+    ASSERT_GE(id, 0);
+    EXPECT_TRUE(QFontDatabase::applicationFontFamilies(id).contains(QStringLiteral("JetBrains Mono")));
+    EXPECT_TRUE(tarvix::icon_font::register_fonts());
+    // The substitutes are in place for the window built after it.
+    EXPECT_FALSE(QFont::substitutes(QStringLiteral("Segoe UI")).isEmpty());
+}
+
+TEST(FontWarmUp, AMissingFontIsReportedAndAStartUpEndedEarlyDoesNotWait) {
+    {
+        tarvix::ui::FontWarmUp fonts(QStringLiteral(":/no/such/font.ttf"));
+        fonts.application_ready();
+        EXPECT_EQ(fonts.mono_font_id(), -1);
+    }
+    // A start-up that fails before its application exists: the thread,
+    // waiting for it, is let go by the destructor.
+    auto ended = std::async(std::launch::async, [] { tarvix::ui::FontWarmUp fonts(QStringLiteral("unused")); });
+    EXPECT_EQ(ended.wait_for(std::chrono::seconds(30)), std::future_status::ready);
 }
 
 }  // namespace
