@@ -59,7 +59,7 @@ FontWarmUp::~FontWarmUp() {
     thread_.join();
 }
 
-void FontWarmUp::application_ready() {
+void FontWarmUp::begin_qt_work() {
     // Before the thread goes on: QFont's substitution table has no lock of its own.
     substitute_form_fonts();
     app_ready_set_ = true;

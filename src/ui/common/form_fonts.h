@@ -30,13 +30,14 @@ void substitute_form_fonts();
 
 // The font work of start-up on a thread of its own: fontconfig's own start
 // (its configuration and caches read) from the first step, then, once the
-// application exists, the application fonts' registration, the font
-// database's population and the fallback families of the form's fonts for
-// Latin and Han text. Done in the steps that need them, they took a quarter
-// of the window's step and held up the splash; here they overlap the steps
-// before the window. Every function of QFontDatabase may be called from any
-// thread, and the population and the fallback lists serve every thread; only
-// the font engines are each thread's own.
+// application exists and the splash has drawn, the application fonts'
+// registration, the font database's population and the fallback families of
+// the form's fonts for Latin and Han text. Done in the steps that need them,
+// they took a quarter of the window's step; here they overlap the steps
+// before the window (the splash, which draws through the font database, is
+// not kept waiting for them). Every function of QFontDatabase may be called
+// from any thread, and the population and the fallback lists serve every
+// thread; only the font engines are each thread's own.
 class FontWarmUp {
 public:
     // `mono_font` is the resource path of the monospace font.
@@ -45,11 +46,12 @@ public:
     FontWarmUp(const FontWarmUp&) = delete;
     FontWarmUp& operator=(const FontWarmUp&) = delete;
 
-    // The GUI application exists: puts the form's substitutes in place and
-    // lets the thread register the fonts and populate the database.
-    void application_ready();
+    // The GUI application exists (and nothing waits for the font database
+    // now): puts the form's substitutes in place and lets the thread register
+    // the fonts and populate the database.
+    void begin_qt_work();
     // The monospace font's id (-1 when it could not be registered), once the
-    // application fonts are registered; after application_ready().
+    // application fonts are registered; after begin_qt_work().
     int mono_font_id();
 
 private:

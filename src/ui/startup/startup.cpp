@@ -161,7 +161,6 @@ int run(int& argc, char** argv, const Options& options) {
         current = Step::application;
         app = std::make_unique<QApplication>(argc, argv);
         context.app = app.get();
-        fonts->application_ready();
         finished(current, context);
 
         current = Step::splash_picture;
@@ -174,6 +173,9 @@ int run(int& argc, char** argv, const Options& options) {
         splash->show();
         QCoreApplication::processEvents();  // painted before the slow loading below
         context.splash = splash.get();
+        // The splash has drawn: the font thread goes on with Qt's font
+        // database, which the splash would have waited for.
+        fonts->begin_qt_work();
         finished(current, context);
 
         current = Step::engine;

@@ -6,7 +6,8 @@
 //    4 splash picture           5 splash shown and painted
 //    6a engine library          6b settings (thread, file)  6c log, streams redirected
 //    7 window icon              8 run flag true             9 monospace font (registered,
-//      with the icon fonts and the form's font substitutes, by the font thread begun in 3)
+//      with the icon fonts and the form's font substitutes, by the font thread: begun in 1,
+//      on Qt's font database from the end of 5)
 //   10 event compression       11 translator               12 radio command driver
 //   13 main window (the frame's own collection registered in 6)
 //   14 signal hub              15 controller (UiManager, a child of the window;

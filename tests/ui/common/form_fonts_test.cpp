@@ -69,7 +69,7 @@ namespace {
 
 TEST(FontWarmUp, RegistersTheMonospaceAndIconFontsOnceTheApplicationIsReady) {
     tarvix::ui::FontWarmUp fonts(QStringLiteral(":/tarvix/font/JetBrainsMono-Light.ttf"));
-    fonts.application_ready();
+    fonts.begin_qt_work();
     const int id = fonts.mono_font_id();
     ASSERT_GE(id, 0);
     EXPECT_TRUE(QFontDatabase::applicationFontFamilies(id).contains(QStringLiteral("JetBrains Mono")));
@@ -81,7 +81,7 @@ TEST(FontWarmUp, RegistersTheMonospaceAndIconFontsOnceTheApplicationIsReady) {
 TEST(FontWarmUp, AMissingFontIsReportedAndAStartUpEndedEarlyDoesNotWait) {
     {
         tarvix::ui::FontWarmUp fonts(QStringLiteral(":/no/such/font.ttf"));
-        fonts.application_ready();
+        fonts.begin_qt_work();
         EXPECT_EQ(fonts.mono_font_id(), -1);
     }
     // A start-up that fails before its application exists: the thread,
