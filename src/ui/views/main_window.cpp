@@ -36,7 +36,6 @@
 #include "ui/views/hardware_panel/skeleton_view.h"
 #include "ui/views/hardware_panel/third_party_view.h"
 #include "ui/views/hardware_panel/view_panel.h"
-#include "ui/views/held_polish.h"
 #include "ui/views/param_widget/skeleton_paren_panel.h"
 #include "ui/views/ui/ui_main_frame.h"
 
@@ -74,141 +73,64 @@ protected:
     void closeEvent(QCloseEvent* event) override { on_close(event); }
 };
 
-// The stack's hidden pages (about 900 widgets), polished once the window is
-// first exposed rather than before. Every widget posts itself a polish
+// The stack's hidden pages (about 600 widgets), polished once the window is
+// first exposed rather than before: every widget posts itself a polish
 // request when it is made, and the event loop would work out the style of
-// each before it drew the window; and a size asked of a finished subtree
-// (a scroll area's contents, the splitters' sizes) polishes all of it at
-// once. Both are held back for the widgets of a hidden page: the requests
-// are dropped, and the polish events kept, in the order they came (parents
-// first). After the first expose each page is polished in a pass of its own:
-// its kept events are sent again, then every widget not polished yet is
-// polished. A page about to be shown, or shown, is polished at once, and
-// code that measures a held widget with its final font has it polished
-// first (`polish_before_measuring`).
+// each before it drew the window. Their requests are held back while their
+// page is hidden; after the first expose each page is polished in a pass of
+// its own, in the order the requests would have come (parents first), and a
+// page shown before its pass is polished when shown, as every widget is.
 class LaterPolish final : public QObject {
 public:
-    LaterPolish(QMainWindow* window, const Ui_MainFrame& form) : window_(window), form_(form) {
+    LaterPolish(QMainWindow* window, QStackedWidget* pages) : window_(window) {
+        for (int i = 0; i < pages->count(); ++i) {
+            if (pages->widget(i) != pages->currentWidget()) pending_ << pages->widget(i);
+        }
         qApp->installEventFilter(this);
-        instances().append(this);
     }
     ~LaterPolish() override {
-        instances().removeOne(this);
         if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->removeEventFilter(this);
     }
     LaterPolish(const LaterPolish&) = delete;
     LaterPolish& operator=(const LaterPolish&) = delete;
 
-    static QList<LaterPolish*>& instances() {
-        static QList<LaterPolish*> all;
-        return all;
-    }
-
     bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-            case QEvent::PolishRequest: return held_page(watched) != nullptr;
-            case QEvent::Polish:
-                if (held_page(watched) == nullptr) return false;
-                held_ << QPointer<QWidget>(static_cast<QWidget*>(watched));
-                return true;
-            case QEvent::Show:
-                if (watched->parent() == form_.all_control_pages) polish_page(static_cast<QWidget*>(watched));
-                return false;
-            case QEvent::Expose:
-                if (!exposed_ && watched == window_->windowHandle()) {
-                    exposed_ = true;
-                    QTimer::singleShot(0, this, &LaterPolish::polish_next);
-                }
-                return false;
-            default: return false;
+        if (event->type() == QEvent::PolishRequest) return held_back(watched);
+        if (event->type() == QEvent::Expose && !exposed_ && watched == window_->windowHandle()) {
+            exposed_ = true;
+            QTimer::singleShot(0, this, &LaterPolish::polish_next);
         }
-    }
-
-    // Before the stack shows page `index`.
-    void polish_page_at(int index) {
-        if (form_.all_control_pages != nullptr) polish_page(form_.all_control_pages->widget(index));
-    }
-
-    // The kept polish events of `widget` and its ancestors, sent again.
-    void release(const QWidget* widget) {
-        resend(take_held([widget](const QWidget* held) { return held == widget || held->isAncestorOf(widget); }));
+        return false;
     }
 
 private:
-    // The hidden page that holds `o` while its polish waits, or nullptr.
-    QWidget* held_page(const QObject* o) const {
-        const QStackedWidget* stack = form_.all_control_pages;
-        if (stack == nullptr || finished_ || measuring_ > 0 || !o->isWidgetType()) return nullptr;
-        for (const QObject* a = o; a != nullptr; a = a->parent()) {
-            if (a->parent() != stack) continue;
-            auto* page = static_cast<QWidget*>(const_cast<QObject*>(a));
-            if (page == form_.page_0 || done_.contains(page) || page->isVisible()) return nullptr;
-            return page;
-        }
-        return nullptr;
-    }
-    // The kept events that `pick` chooses, taken out first: sending them may
-    // keep new ones.
-    template <class Pick>
-    QList<QPointer<QWidget>> take_held(Pick pick) {
-        QList<QPointer<QWidget>> taken;
-        for (auto it = held_.begin(); it != held_.end();) {
-            if (it->isNull() || pick(it->data())) {
-                if (!it->isNull()) taken << *it;
-                it = held_.erase(it);
-            } else {
-                ++it;
+    bool held_back(const QObject* watched) const {
+        for (const QObject* o = watched; o != nullptr; o = o->parent()) {
+            for (const QPointer<QWidget>& page : pending_) {
+                if (o == page) return !page->isVisible();
             }
         }
-        return taken;
-    }
-    static void resend(const QList<QPointer<QWidget>>& widgets) {
-        for (const QPointer<QWidget>& widget : widgets) {
-            if (widget.isNull()) continue;
-            QEvent polish(QEvent::Polish);
-            QCoreApplication::sendEvent(widget.data(), &polish);
-        }
-    }
-    void polish_page(QWidget* page) {
-        if (page == nullptr || page == form_.page_0 || done_.contains(page)) return;
-        done_ << page;
-        resend(take_held([page](const QWidget* held) { return held == page || page->isAncestorOf(held); }));
-        page->ensurePolished();
-        for (QWidget* w : page->findChildren<QWidget*>()) w->ensurePolished();
+        return false;
     }
     void polish_next() {
-        const QStackedWidget* stack = form_.all_control_pages;
-        for (int i = 0; i < stack->count(); ++i) {
-            QWidget* page = stack->widget(i);
-            if (page == form_.page_0 || done_.contains(page)) continue;
-            polish_page(page);
-            QTimer::singleShot(0, this, &LaterPolish::polish_next);
-            return;
+        if (pending_.isEmpty()) return;
+        if (const QPointer<QWidget> page = pending_.takeFirst()) {
+            page->ensurePolished();
+            for (QWidget* w : page->findChildren<QWidget*>()) w->ensurePolished();
         }
-        finished_ = true;
-        held_.clear();
-        qApp->removeEventFilter(this);
+        if (!pending_.isEmpty()) {
+            QTimer::singleShot(0, this, &LaterPolish::polish_next);
+        } else {
+            qApp->removeEventFilter(this);
+        }
     }
 
-    friend void tarvix::ui::polish_before_measuring(QWidget* widget);
-
     QMainWindow* window_;
-    const Ui_MainFrame& form_;
-    QList<QPointer<QWidget>> held_;
-    QList<const QWidget*> done_;
+    QList<QPointer<QWidget>> pending_;
     bool exposed_ = false;
-    bool finished_ = false;
-    static inline int measuring_ = 0;
 };
 
 }  // namespace
-
-void polish_before_measuring(QWidget* widget) {
-    for (LaterPolish* held : LaterPolish::instances()) held->release(widget);
-    ++LaterPolish::measuring_;
-    widget->ensurePolished();
-    --LaterPolish::measuring_;
-}
 
 QString scaled_label_text(int position, double scale) {
     return QStringLiteral("%1").arg(position * scale, 4, 'f', 2);
@@ -241,8 +163,6 @@ void MainWindow::build() {
     main_widget = new QWidget(self_);
     self_->setCentralWidget(main_widget);
     main_frame = std::make_unique<Ui_MainFrame>();
-    // Before the form: its scroll areas polish their finished contents.
-    if (polish_hidden_pages_later_) later_polish_ = std::make_unique<LaterPolish>(self_, *main_frame);
     // The control panel and the left column's two panels are made in their
     // column's splitter: moved there once built, each styled subtree would be
     // styled anew.
@@ -283,6 +203,7 @@ void MainWindow::build() {
     } else if (titleBar != nullptr) {
         titleBar->raise();
     }
+    if (polish_hidden_pages_later_) later_polish_ = std::make_unique<LaterPolish>(self_, main_frame->all_control_pages);
 }
 
 void MainWindow::place_window() {
@@ -327,7 +248,6 @@ void MainWindow::change_page(QAbstractButton* button) {
     const int index = page_of(button != nullptr ? button->objectName() : QString());
     if (index == current_page_index) return;
     current_page_index = index;
-    if (later_polish_) static_cast<LaterPolish*>(later_polish_.get())->polish_page_at(index);
     main_frame->all_control_pages->setCurrentIndex(index);
 }
 

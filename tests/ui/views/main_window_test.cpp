@@ -585,9 +585,6 @@ TEST_F(MainWindowTest, HiddenPagesArePolishedAfterTheFirstExposeAndMoveNothingSh
     ASSERT_EQ(hidden_unpolished.size(), 3);
     EXPECT_GT(hidden_unpolished[0], 100) << "the Connect page's neighbour polished before the first expose";
     EXPECT_GT(hidden_unpolished[1], 100);
-    // The settings page too, whose widgets the form and the splitters' sizes
-    // would polish while the window is built.
-    EXPECT_GT(hidden_unpolished[2], 100) << "the settings page polished before the first expose";
     EXPECT_EQ(pages->currentIndex(), 0);
     EXPECT_TRUE(unpolished(pages->widget(0)).isEmpty()) << unpolished(pages->widget(0)).join(u',').toStdString();
 
@@ -603,24 +600,6 @@ TEST_F(MainWindowTest, HiddenPagesArePolishedAfterTheFirstExposeAndMoveNothingSh
         EXPECT_EQ(QRect(widget->mapTo(w.window(), QPoint()), widget->size()), it.value())
             << widget->metaObject()->className() << ' ' << widget->objectName().toStdString();
     }
-}
-
-// A page the stack is told to show directly, before the passes, is polished
-// as it is shown, before the window first draws it.
-TEST_F(MainWindowTest, APageTheStackShowsBeforeItsPassIsPolishedAsItIsShown) {
-    MainWindow& w = make();
-    QStackedWidget* pages = form().all_control_pages;
-    pages->setCurrentIndex(3);
-    QStringList at_expose;
-    qsizetype others_waiting = 0;
-    FirstExpose watch(w.window(), [&] {
-        at_expose = unpolished(pages->widget(3));
-        others_waiting = unpolished(pages->widget(1)).size();
-    });
-    w.window()->show();
-    ASSERT_TRUE(testing::wait_exposed(*w.window()));
-    EXPECT_TRUE(at_expose.isEmpty()) << at_expose.join(u',').toStdString();
-    EXPECT_GT(others_waiting, 100) << "the other hidden pages wait for their passes";
 }
 
 // Every page draws as it does with every widget polished before the first

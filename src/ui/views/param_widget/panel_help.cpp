@@ -12,7 +12,6 @@
 #include "core/common/config.h"
 #include "core/common/my_logger.h"
 #include "core/common/param_rows.h"
-#include "ui/views/held_polish.h"
 #include "ui/views/param_widget/skeleton_paren_panel.h"
 #include "ui/views/param_widget/switch_setting_widget.h"
 #include "ui/views/param_widget/value_setting_widget.h"
@@ -120,11 +119,10 @@ void set_glyph_sheet(QWidget* w, Glyph glyph, int font_size) {
 
 // The width of a label's text on one line in the label's own font. The
 // style sheet's font reaches a widget when it is polished, which the first
-// refresh (before the window is shown) would otherwise come before, and which
-// the window holds back on its hidden pages.
+// refresh (before the window is shown) would otherwise come before.
 int text_width(QLabel* label) {
     if (label->text().isEmpty()) return 0;
-    polish_before_measuring(label);
+    label->ensurePolished();
     return label->fontMetrics().boundingRect(label->text()).width();
 }
 
