@@ -32,6 +32,11 @@ const std::vector<FontSubstitute>& form_font_substitutes() {
     return table;
 }
 
+QStringList form_font_families() {
+    return {QStringLiteral("Segoe UI"), QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑"),
+            QStringLiteral("Yu Gothic UI"), QStringLiteral("sans-serif")};
+}
+
 void substitute_form_fonts() {
     for (const FontSubstitute& s : form_font_substitutes())
         QFont::insertSubstitutions(QString::fromUtf8(s.family), s.substitutes);
@@ -77,11 +82,10 @@ void FontWarmUp::run(const QString& mono_font) {
     icon_font::register_fonts();
     registered_.set_value(id);
     (void)QFontDatabase::families();
-    // The form's universal family list (its style sheet's order), with Latin
-    // and Han text: the fallback lists of both scripts.
+    // The form's universal family list, with Latin and Han text: the
+    // fallback lists of both scripts.
     QFont form;
-    form.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑"),
-                      QStringLiteral("Yu Gothic UI"), QStringLiteral("sans-serif")});
+    form.setFamilies(form_font_families());
     form.setPixelSize(13);
     (void)QFontMetrics(form).horizontalAdvance(QStringLiteral("Tarvix 连接"));
 }

@@ -10,10 +10,8 @@
 #include <QStringList>
 
 #include <future>
-#include <memory>
 #include <thread>
 #include <vector>
-
 
 namespace tarvix::ui {
 
@@ -23,6 +21,9 @@ struct FontSubstitute {
     QStringList substitutes;
 };
 const std::vector<FontSubstitute>& form_font_substitutes();
+
+// The families of the style sheet's universal rule, in its order.
+QStringList form_font_families();
 
 // Registers the substitutes with QFont (the GUI application exists); once at
 // start-up, before the main window is built.

@@ -73,7 +73,7 @@ protected:
     void closeEvent(QCloseEvent* event) override { on_close(event); }
 };
 
-// The stack's hidden pages (about 600 widgets), polished once the window is
+// The stack's hidden pages (about 500 widgets), polished once the window is
 // first exposed rather than before: every widget posts itself a polish
 // request when it is made, and the event loop would work out the style of
 // each before it drew the window. Their requests are held back while their

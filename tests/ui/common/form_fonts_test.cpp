@@ -17,11 +17,9 @@
 
 namespace {
 
-// The families of the style sheet's universal rule, in its order.
 QFont form_font() {
     QFont f;
-    f.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑"),
-                   QStringLiteral("Yu Gothic UI"), QStringLiteral("sans-serif")});
+    f.setFamilies(tarvix::ui::form_font_families());
     f.setPixelSize(13);
     return f;
 }
