@@ -37,6 +37,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 #include "common/tool_options.h"
 
@@ -590,6 +591,15 @@ std::pair<const Node*, const Node*> find_in_layout(const Node& node, const QStri
     return {nullptr, nullptr};
 }
 
+// The page named `name` of a stack, with that stack.
+std::pair<const Node*, const Node*> find_page(const Node& node, const QString& name) {
+    for (const auto& child : node.children) {
+        if (child->name == name && node.cls == u"QStackedWidget") return {child.get(), &node};
+        if (auto found = find_page(*child, name); found.first) return found;
+    }
+    return {nullptr, nullptr};
+}
+
 QString place(const Node& root, QString header, const QStringList& hosted) {
     std::vector<std::array<QString, 3>> children;
     placed_children(root, children);
@@ -598,9 +608,12 @@ QString place(const Node& root, QString header, const QStringList& hosted) {
         header = replace_once(header, made + QStringLiteral(");\n"), made + parent + QStringLiteral(");\n"));
     }
     for (const QString& name : hosted) {
-        const auto [node, owner] = find_in_layout(root, name, &root);
-        if (!node) throw std::runtime_error("--host " + name.toStdString() + ": no widget of that name in a layout");
-        const QString layout = owner->children.front()->name;
+        auto [node, owner] = find_in_layout(root, name, &root);
+        // A stack's page goes into the stack itself.
+        const bool page = node == nullptr;
+        if (page) std::tie(node, owner) = find_page(root, name);
+        if (!node) throw std::runtime_error("--host " + name.toStdString() + ": no widget of that name in a layout or a stack");
+        const QString layout = page ? owner->name : owner->children.front()->name;
         header = replace_once(header, QStringLiteral("        %1 = new %2(%3);\n").arg(name, node->cls, owner->name),
                               QStringLiteral("        %1 = new %2(hostOf ? hostOf(QStringLiteral(\"%1\"), %3) : %3);\n")
                                   .arg(name, node->cls, owner->name));

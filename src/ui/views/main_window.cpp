@@ -18,6 +18,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <functional>
 
 #include "core/common/config.h"
 #include "core/common/global_thread.h"
@@ -73,32 +74,51 @@ protected:
     void closeEvent(QCloseEvent* event) override { on_close(event); }
 };
 
-// The stack's hidden pages (about 500 widgets), polished once the window is
-// first exposed rather than before: every widget posts itself a polish
-// request when it is made, and the event loop would work out the style of
-// each before it drew the window. Their requests are held back while their
-// page is hidden; after the first expose each page is polished in a pass of
-// its own, in the order the requests would have come (parents first), and a
-// page shown before its pass is polished when shown, as every widget is.
-class LaterPolish final : public QObject {
+}  // namespace
+
+// The stack's pages other than the first (the capture parameters, the
+// skeleton and the settings: about 500 widgets with the panels' own) are
+// made outside the window, where no style sheet reaches them, and go into
+// the stack after the window's first expose, one page an event-loop pass,
+// each polished as it goes in. A page asked for sooner goes in then, with the
+// pages before it, so the stack's indices are the form's. Made in the stack,
+// each of their widgets would have its style worked out while it is made and
+// again when its scroll area polished it, all before the first expose. Their
+// polish requests are held back while they are out or hidden: a widget
+// polished outside would be styled once more when it goes in. What was
+// measured in a widget's font while its page was out (caption widths) is
+// measured again by `brought_in` once the page is in and polished.
+class LaterPages final : public QObject {
 public:
-    LaterPolish(QMainWindow* window, QStackedWidget* pages) : window_(window) {
-        for (int i = 0; i < pages->count(); ++i) {
-            if (pages->widget(i) != pages->currentWidget()) pending_ << pages->widget(i);
-        }
+    LaterPages(QMainWindow* window, QStackedWidget* pages, const QList<QWidget*>& held,
+               std::function<void()> brought_in)
+        : window_(window), pages_(pages), brought_in_(std::move(brought_in)) {
+        for (QWidget* page : held) held_ << page;
         qApp->installEventFilter(this);
     }
-    ~LaterPolish() override {
+    ~LaterPages() override {
         if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->removeEventFilter(this);
+        // A page that never went in goes with the window's own widgets, after
+        // the panels that use it.
+        for (const QPointer<QWidget>& page : held_) {
+            if (page && page->parentWidget() == nullptr) {
+                QObject::connect(window_, &QObject::destroyed, page, [p = page.data()] { delete p; });
+            }
+        }
     }
-    LaterPolish(const LaterPolish&) = delete;
-    LaterPolish& operator=(const LaterPolish&) = delete;
+    LaterPages(const LaterPages&) = delete;
+    LaterPages& operator=(const LaterPages&) = delete;
+
+    // Puts the held pages up to the stack's index `index` in, in order.
+    void bring_in_through(int index) {
+        while (pages_->count() <= index && !held_.isEmpty()) bring_in(held_.front());
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::PolishRequest) return held_back(watched);
         if (event->type() == QEvent::Expose && !exposed_ && watched == window_->windowHandle()) {
             exposed_ = true;
-            QTimer::singleShot(0, this, &LaterPolish::polish_next);
+            QTimer::singleShot(0, this, &LaterPages::next);
         }
         return false;
     }
@@ -106,31 +126,35 @@ public:
 private:
     bool held_back(const QObject* watched) const {
         for (const QObject* o = watched; o != nullptr; o = o->parent()) {
-            for (const QPointer<QWidget>& page : pending_) {
+            for (const QPointer<QWidget>& page : held_) {
                 if (o == page) return !page->isVisible();
             }
         }
         return false;
     }
-    void polish_next() {
-        if (pending_.isEmpty()) return;
-        if (const QPointer<QWidget> page = pending_.takeFirst()) {
-            page->ensurePolished();
-            for (QWidget* w : page->findChildren<QWidget*>()) w->ensurePolished();
-        }
-        if (!pending_.isEmpty()) {
-            QTimer::singleShot(0, this, &LaterPolish::polish_next);
+    void bring_in(QPointer<QWidget> page) {
+        held_.removeOne(page);
+        if (!page) return;
+        if (page->parentWidget() == nullptr) pages_->addWidget(page);
+        page->ensurePolished();
+        for (QWidget* w : page->findChildren<QWidget*>()) w->ensurePolished();
+        brought_in_();
+    }
+    void next() {
+        if (!held_.isEmpty()) bring_in(held_.front());
+        if (!held_.isEmpty()) {
+            QTimer::singleShot(0, this, &LaterPages::next);
         } else {
             qApp->removeEventFilter(this);
         }
     }
 
     QMainWindow* window_;
-    QList<QPointer<QWidget>> pending_;
+    QStackedWidget* pages_;
+    std::function<void()> brought_in_;
+    QList<QPointer<QWidget>> held_;
     bool exposed_ = false;
 };
-
-}  // namespace
 
 QString scaled_label_text(int position, double scale) {
     return QStringLiteral("%1").arg(position * scale, 4, 'f', 2);
@@ -174,6 +198,7 @@ void MainWindow::build() {
             }
             return splitter;
         };
+        if (polish_hidden_pages_later_ && name.startsWith(QLatin1String("page_"))) return nullptr;  // see LaterPages
         if (name == QLatin1String("control_panel")) return splitter_in(split_right);
         if (name == QLatin1String("frame_2") || name == QLatin1String("frame_3")) return splitter_in(split_left);
         return form_parent;
@@ -184,6 +209,12 @@ void MainWindow::build() {
     main_frame->hostOf = nullptr;
     // Before any panel adds a widget: only the form's own objects are named here.
     form_objects = collect_form_objects(main_widget);
+    for (QWidget* page : {main_frame->page_1, main_frame->page_2, main_frame->page_3}) {
+        if (page->parentWidget() != nullptr) continue;
+        for (auto [name, object] : collect_form_objects(page).asKeyValueRange()) {
+            if (!form_objects.contains(name)) form_objects.insert(name, object);
+        }
+    }
     if (system_titlebar_) {
         main_frame->frame_52->hide();
         main_frame->verticalLayout_58->setContentsMargins(-1, -1, -1, -1);
@@ -203,7 +234,11 @@ void MainWindow::build() {
     } else if (titleBar != nullptr) {
         titleBar->raise();
     }
-    if (polish_hidden_pages_later_) later_polish_ = std::make_unique<LaterPolish>(self_, main_frame->all_control_pages);
+    if (polish_hidden_pages_later_) {
+        later_pages_ = std::make_unique<LaterPages>(self_, main_frame->all_control_pages,
+                                                    QList<QWidget*>{main_frame->page_1, main_frame->page_2, main_frame->page_3},
+                                                    [this] { params_panel->align_captions(); });
+    }
 }
 
 void MainWindow::place_window() {
@@ -248,6 +283,7 @@ void MainWindow::change_page(QAbstractButton* button) {
     const int index = page_of(button != nullptr ? button->objectName() : QString());
     if (index == current_page_index) return;
     current_page_index = index;
+    if (later_pages_) later_pages_->bring_in_through(index);
     main_frame->all_control_pages->setCurrentIndex(index);
 }
 

@@ -528,8 +528,8 @@ QStringList unpolished(QWidget* root) {
     return out;
 }
 
-// Whether every page's widgets are polished within the limit of a wait of
-// 10 s (support/wait_limit.h); the widgets left, when not.
+// Whether all four pages are in the stack and their widgets polished
+// within the limit of a wait of 10 s (support/wait_limit.h); the widgets left, when not.
 ::testing::AssertionResult pages_polished(QStackedWidget* pages) {
     const auto limit = testing::wait_limit(std::chrono::seconds(10));
     QElapsedTimer clock;
@@ -538,6 +538,7 @@ QStringList unpolished(QWidget* root) {
     for (;;) {
         left.clear();
         for (int i = 0; i < pages->count(); ++i) left << unpolished(pages->widget(i));
+        if (pages->count() < 4) left << QStringLiteral("%1 pages out of the stack").arg(4 - pages->count());
         if (left.isEmpty()) return ::testing::AssertionSuccess();
         if (std::chrono::milliseconds(clock.elapsed()) > limit) break;
         QTest::qWait(100);
@@ -563,37 +564,36 @@ private:
     std::function<void()> at_expose_;
 };
 
-// The stack's hidden pages are polished after the window's first expose, by
-// themselves, and that moves nothing the first picture showed.
-TEST_F(MainWindowTest, HiddenPagesArePolishedAfterTheFirstExposeAndMoveNothingShown) {
+// The stack's hidden pages go in after the window's first expose, in the
+// form's order, each polished there, and that moves nothing the first
+// picture showed.
+TEST_F(MainWindowTest, HiddenPagesGoInAfterTheFirstExposeAndMoveNothingShown) {
     MainWindow& w = make();
     QStackedWidget* pages = form().all_control_pages;
+    QWidget* const held[] = {form().page_1, form().page_2, form().page_3};
+    for (QWidget* page : held) EXPECT_EQ(page->parentWidget(), nullptr) << page->objectName().toStdString();
+    // The signal hub finds their objects by name all the same.
+    EXPECT_EQ(w.form_objects.value(QStringLiteral("page_3")), form().page_3);
+    EXPECT_EQ(w.form_objects.value(QStringLiteral("controlScrollArea_7")), form().controlScrollArea_7);
     QHash<QWidget*, QRect> shown;
-    QList<qsizetype> hidden_unpolished;
-    QSize stack_hint;
-    QSize stack_minimum;
+    int count_at_expose = -1;
     FirstExpose watch(w.window(), [&] {
-        stack_hint = pages->sizeHint();
-        stack_minimum = pages->minimumSizeHint();
+        count_at_expose = pages->count();
         for (QWidget* widget : w.window()->findChildren<QWidget*>()) {
             if (widget->isVisible()) shown.insert(widget, QRect(widget->mapTo(w.window(), QPoint()), widget->size()));
         }
-        for (int i = 1; i < pages->count(); ++i) hidden_unpolished << unpolished(pages->widget(i)).size();
     });
     w.window()->show();
     ASSERT_TRUE(testing::wait_exposed(*w.window()));
-    ASSERT_EQ(hidden_unpolished.size(), 3);
-    EXPECT_GT(hidden_unpolished[0], 100) << "the Connect page's neighbour polished before the first expose";
-    EXPECT_GT(hidden_unpolished[1], 100);
+    EXPECT_EQ(count_at_expose, 1) << "a hidden page went in before the first expose";
     EXPECT_EQ(pages->currentIndex(), 0);
     EXPECT_TRUE(unpolished(pages->widget(0)).isEmpty()) << unpolished(pages->widget(0)).join(u',').toStdString();
 
     ASSERT_TRUE(pages_polished(pages));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(pages->indexOf(held[i]), i + 1);
+    ASSERT_TRUE(pages_polished(pages));
     EXPECT_EQ(pages->currentIndex(), 0) << "polished without being shown";
     testing::settle();
-    // What the stack told the window's layout of its pages, polished or not.
-    EXPECT_EQ(pages->sizeHint(), stack_hint);
-    EXPECT_EQ(pages->minimumSizeHint(), stack_minimum);
     ASSERT_GT(shown.size(), 300);
     for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
         const QWidget* widget = it.key();

@@ -127,7 +127,7 @@ int text_width(QLabel* label) {
 }
 
 // Gives every row of the group one caption width: the widest caption + 6, at most `cap`.
-void align_captions(const std::vector<ValueSettingWidget*>& rows, int cap) {
+void align_group(const std::vector<ValueSettingWidget*>& rows, int cap) {
     std::vector<int> widths;
     for (ValueSettingWidget* r : rows) widths.push_back(text_width(r->display_label));
     const int w = common_caption_width(widths, cap);
@@ -175,14 +175,20 @@ void SkeletonParenPanel::reTranslateUi() {
     for (const auto* list : {&up_leg_switch, &lower_leg_switch, &other_switch, &ik_switch, &arm_switch, &shoulder_switch}) {
         for (SwitchSettingWidget* r : *list) r->reTranslateUi();
     }
-    for (const auto* list : {&up_leg_param, &lower_leg_param, &shoulder_param, &ik_params, &shoulder_sensitive})
-        align_captions(*list, 120);
-
     // Not a catalogue text: it reads the same in every language.
     vr_auto_scale_label->setText(QString::fromUtf8("VR自动身高"));
     for (const auto& [label, source] : skeleton_captions) (this->*label)->setText(QCoreApplication::translate("sk", source));
     height_scale_p->reTranslateUi();
     for (const auto& [label, source] : node_captions) (this->*label)->setText(QCoreApplication::translate("sk", source));
+    for (ValueSettingWidget* r : bones) r->reTranslateUi();
+    align_captions();
+
+    set_help_links();
+}
+
+void SkeletonParenPanel::align_captions() {
+    for (const auto* list : {&up_leg_param, &lower_leg_param, &shoulder_param, &ik_params, &shoulder_sensitive})
+        align_group(*list, 120);
     std::vector<int> widths;
     for (const auto& pair : extra_infos) widths.push_back(text_width(pair[0]));
     const int name_width = common_caption_width(widths, 90);
@@ -190,10 +196,7 @@ void SkeletonParenPanel::reTranslateUi() {
         pair[0]->setMinimumWidth(name_width);
         pair[0]->setMaximumWidth(name_width);
     }
-    for (ValueSettingWidget* r : bones) r->reTranslateUi();
-    align_captions(bones, 90);
-
-    set_help_links();
+    align_group(bones, 90);
 }
 
 void SkeletonParenPanel::set_help_links() {

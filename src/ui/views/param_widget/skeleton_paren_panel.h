@@ -78,6 +78,9 @@ public:
     // The texts of the current language, the common caption widths of the
     // aligned groups, and the help links of the form and of help_labels.
     void reTranslateUi();
+    // The common caption widths of the aligned groups, measured in each
+    // caption's font as it stands (the window's sheet, once polished there).
+    void align_captions();
 
     // Shows `glyph` on `l` in its icon font at `font_size` pixels, through a
     // style sheet that replaces the widget's own.

@@ -28,7 +28,7 @@ add_custom_command(OUTPUT ${_form_header} ${_form_source}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${_form_dir}/ui/views/ui ${_form_dir}/uic
   COMMAND Qt6::uic -o ${_form_uic} ${TARVIX_FORM_UI}
   COMMAND form_ui --form ${CMAKE_CURRENT_LIST_DIR}/main_frame.form --place ${_form_uic}
-          --host control_panel,frame_2,frame_3 --out ${_form_placed}
+          --host control_panel,frame_2,frame_3,page_1,page_2,page_3 --out ${_form_placed}
   COMMAND ${CMAKE_COMMAND} -DIN=${_form_placed} -DHEADER=${_form_header} -DSOURCE=${_form_source}
           -DINCLUDE=ui/views/ui/ui_main_frame.h -DFORM=MainFrame -P ${CMAKE_SOURCE_DIR}/cmake/TarvixSplitForm.cmake
   DEPENDS Qt6::uic form_ui ${TARVIX_FORM_UI} ${CMAKE_CURRENT_LIST_DIR}/main_frame.form
