@@ -12,8 +12,10 @@
 // place of the form's own, before the first child exists; setupUi(root) keeps
 // the form's sheet. A widget named by --host is made under the widget that
 // the Ui's hostOf returns (its form parent when hostOf is empty or returns
-// that), and goes into its form parent's layout only when made there: a
-// window that moves it (into a splitter) has it built in place. Every edit
+// that), and goes into its form parent's layout (or stack) only when made
+// there: a window that moves it (into a splitter) has it built in place, and
+// one that keeps a page out of the window until later can also take the
+// page's scroll contents through placeContents and set them then. Every edit
 // must match uic's text exactly once, so a change in uic's output stops the
 // build.
 //
@@ -38,6 +40,8 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "common/tool_options.h"
 
@@ -591,6 +595,14 @@ std::pair<const Node*, const Node*> find_in_layout(const Node& node, const QStri
     return {nullptr, nullptr};
 }
 
+// The scroll areas in `node`'s subtree, each with its contents.
+void scroll_areas(const Node& node, std::vector<std::pair<QString, QString>>& out) {
+    for (const auto& child : node.children) {
+        if (node.cls == u"QScrollArea") out.emplace_back(node.name, child->name);
+        scroll_areas(*child, out);
+    }
+}
+
 // The page named `name` of a stack, with that stack.
 std::pair<const Node*, const Node*> find_page(const Node& node, const QString& name) {
     for (const auto& child : node.children) {
@@ -620,12 +632,24 @@ QString place(const Node& root, QString header, const QStringList& hosted) {
         header = replace_once(header, QStringLiteral("        %1->addWidget(%2);\n").arg(layout, name),
                               QStringLiteral("        if (%2->parentWidget() == %3)\n            %1->addWidget(%2);\n")
                                   .arg(layout, name, owner->name));
+        if (!page) continue;
+        std::vector<std::pair<QString, QString>> areas;
+        scroll_areas(*node, areas);
+        for (const auto& [area, contents] : areas) {
+            header = replace_once(header, QStringLiteral("        %1->setWidget(%2);\n").arg(area, contents),
+                                  QStringLiteral("        if (placeContents)\n            placeContents(%1, %2);\n"
+                                                 "        else\n            %1->setWidget(%2);\n")
+                                      .arg(area, contents));
+        }
     }
     if (!hosted.isEmpty()) {
         header = replace_once(header, QStringLiteral("class Ui_%1\n{\npublic:\n").arg(root.name),
                               QStringLiteral("class Ui_%1\n{\npublic:\n"
                                              "    // The parent to make a --host widget under, given its form parent.\n"
-                                             "    std::function<QWidget *(const QString &name, QWidget *formParent)> hostOf;\n")
+                                             "    std::function<QWidget *(const QString &name, QWidget *formParent)> hostOf;\n"
+                                             "    // Puts the contents of a scroll area on a --host page in, in place of\n"
+                                             "    // setWidget (which polishes and lays them out at once).\n"
+                                             "    std::function<void(QScrollArea *area, QWidget *contents)> placeContents;\n")
                                   .arg(root.name));
         header = replace_once(header, QStringLiteral("#include <QtCore/QVariant>\n"),
                               QStringLiteral("#include <QtCore/QVariant>\n#include <functional>\n"));

@@ -170,6 +170,10 @@ int run(int& argc, char** argv, const Options& options) {
 
         current = Step::splash;
         splash = std::make_unique<QSplashScreen>(*splash_pix, Qt::WindowStaysOnTopHint);
+        // Keeps the program's icon (step 7) off the splash, which has no title
+        // bar or taskbar entry to show it: every size of it would go to the
+        // window system, the splash waiting, and then again for the window.
+        splash->setAttribute(Qt::WA_SetWindowIcon);
         splash->show();
         QCoreApplication::processEvents();  // painted before the slow loading below
         context.splash = splash.get();

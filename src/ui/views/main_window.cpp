@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QStackedWidget>
@@ -83,17 +84,34 @@ protected:
 // each polished as it goes in. A page asked for sooner goes in then, with the
 // pages before it, so the stack's indices are the form's. Made in the stack,
 // each of their widgets would have its style worked out while it is made and
-// again when its scroll area polished it, all before the first expose. Their
-// polish requests are held back while they are out or hidden: a widget
+// again when its scroll area polished it, all before the first expose.
+// Nothing of them is polished while they are out: their polish requests are
+// held back, and their scroll areas are given their contents once their page
+// is in (setWidget shows, and so polishes, the contents), for a widget
 // polished outside would be styled once more when it goes in. What was
 // measured in a widget's font while its page was out (caption widths) is
 // measured again by `brought_in` once the page is in and polished.
 class LaterPages final : public QObject {
 public:
-    LaterPages(QMainWindow* window, QStackedWidget* pages, const QList<QWidget*>& held,
-               std::function<void()> brought_in)
-        : window_(window), pages_(pages), brought_in_(std::move(brought_in)) {
-        for (QWidget* page : held) held_ << page;
+    LaterPages(QMainWindow* window, std::function<void()> brought_in)
+        : window_(window), brought_in_(std::move(brought_in)) {}
+
+    // The form's placeContents while the window is built: the contents of a
+    // scroll area on a page that is out are set when the page goes in.
+    void place_contents(QScrollArea* area, QWidget* contents) {
+        if (area->window() == window_) {
+            area->setWidget(contents);
+        } else {
+            contents_ << std::pair{QPointer<QScrollArea>(area), QPointer<QWidget>(contents)};
+        }
+    }
+    // Once the form is built: the pages of `held` that are out, which go
+    // into `pages` in this order.
+    void hold(QStackedWidget* pages, const QList<QWidget*>& held) {
+        pages_ = pages;
+        for (QWidget* page : held) {
+            if (page->parentWidget() == nullptr) held_ << page;
+        }
         qApp->installEventFilter(this);
     }
     ~LaterPages() override {
@@ -111,7 +129,7 @@ public:
 
     // Puts the held pages up to the stack's index `index` in, in order.
     void bring_in_through(int index) {
-        while (pages_->count() <= index && !held_.isEmpty()) bring_in(held_.front());
+        while (!held_.isEmpty() && pages_->count() <= index) bring_in(held_.front());
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -124,18 +142,35 @@ public:
     }
 
 private:
-    bool held_back(const QObject* watched) const {
-        for (const QObject* o = watched; o != nullptr; o = o->parent()) {
+    // The held page that `o` lies on; null when on none.
+    QWidget* page_of(const QObject* o) const {
+        for (; o != nullptr; o = o->parent()) {
             for (const QPointer<QWidget>& page : held_) {
-                if (o == page) return !page->isVisible();
+                if (o == page) return page;
             }
         }
-        return false;
+        return nullptr;
+    }
+    bool held_back(const QObject* watched) const {
+        const QWidget* page = page_of(watched);
+        return page != nullptr && !page->isVisible();
     }
     void bring_in(QPointer<QWidget> page) {
-        held_.removeOne(page);
-        if (!page) return;
+        if (!page) {
+            held_.removeOne(page);
+            return;
+        }
         if (page->parentWidget() == nullptr) pages_->addWidget(page);
+        // In the order the form set them: an outer area's contents hold inner areas.
+        for (auto it = contents_.begin(); it != contents_.end();) {
+            if (it->first && it->second && page_of(it->first) == page) {
+                it->first->setWidget(it->second);
+                it = contents_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        held_.removeOne(page);
         page->ensurePolished();
         for (QWidget* w : page->findChildren<QWidget*>()) w->ensurePolished();
         brought_in_();
@@ -150,9 +185,10 @@ private:
     }
 
     QMainWindow* window_;
-    QStackedWidget* pages_;
+    QStackedWidget* pages_ = nullptr;
     std::function<void()> brought_in_;
     QList<QPointer<QWidget>> held_;
+    QList<std::pair<QPointer<QScrollArea>, QPointer<QWidget>>> contents_;
     bool exposed_ = false;
 };
 
@@ -187,6 +223,12 @@ void MainWindow::build() {
     main_widget = new QWidget(self_);
     self_->setCentralWidget(main_widget);
     main_frame = std::make_unique<Ui_MainFrame>();
+    if (polish_hidden_pages_later_) {
+        later_pages_ = std::make_unique<LaterPages>(self_, [this] { params_panel->align_captions(); });
+        main_frame->placeContents = [this](QScrollArea* area, QWidget* contents) {
+            later_pages_->place_contents(area, contents);
+        };
+    }
     // The control panel and the left column's two panels are made in their
     // column's splitter: moved there once built, each styled subtree would be
     // styled anew.
@@ -198,7 +240,7 @@ void MainWindow::build() {
             }
             return splitter;
         };
-        if (polish_hidden_pages_later_ && name.startsWith(QLatin1String("page_"))) return nullptr;  // see LaterPages
+        if (later_pages_ && name.startsWith(QLatin1String("page_"))) return nullptr;  // out until later
         if (name == QLatin1String("control_panel")) return splitter_in(split_right);
         if (name == QLatin1String("frame_2") || name == QLatin1String("frame_3")) return splitter_in(split_left);
         return form_parent;
@@ -207,6 +249,7 @@ void MainWindow::build() {
     // widget exists: each widget is styled once, under its final sheet.
     main_frame->setupUi(main_widget, theme_sheet(text_of(cfg_.get(cfg_.user_them))).value_or(theme::main_style_sheet()));
     main_frame->hostOf = nullptr;
+    main_frame->placeContents = nullptr;
     // Before any panel adds a widget: only the form's own objects are named here.
     form_objects = collect_form_objects(main_widget);
     for (QWidget* page : {main_frame->page_1, main_frame->page_2, main_frame->page_3}) {
@@ -234,10 +277,8 @@ void MainWindow::build() {
     } else if (titleBar != nullptr) {
         titleBar->raise();
     }
-    if (polish_hidden_pages_later_) {
-        later_pages_ = std::make_unique<LaterPages>(self_, main_frame->all_control_pages,
-                                                    QList<QWidget*>{main_frame->page_1, main_frame->page_2, main_frame->page_3},
-                                                    [this] { params_panel->align_captions(); });
+    if (later_pages_) {
+        later_pages_->hold(main_frame->all_control_pages, {main_frame->page_1, main_frame->page_2, main_frame->page_3});
     }
 }
 

@@ -2,7 +2,8 @@
 // start-up tests (which start it as a process of its own: start-up builds
 // the one QApplication and runs once per process).
 //
-//   --record FILE        append one line per event: "step <name>", "painted splash", "exit <code>"
+//   --record FILE        append one line per event: "step <name>", "painted splash", "exit <code>",
+//                        the number of sizes of the window's icon
 //   --fail-at PREFIX     throw after the step whose name starts with PREFIX ("6b", "11")
 //   --throw KIND         what --fail-at throws: "text" (a std::runtime_error, the
 //                        default), "empty" (one without a message), "int" (no std::exception)
@@ -282,6 +283,7 @@ int main(int argc, char** argv) {
         if (step == tarvix::startup::Step::show_window) {
             QWidget* window = context.main_window;
             record(QStringLiteral("window %1x%2 visible=%3").arg(window->width()).arg(window->height()).arg(window->isVisible()));
+            record(QStringLiteral("window icon sizes %1").arg(window->windowHandle()->icon().availableSizes().size()));
             watcher_of_window = new ExposeWatcher(window, exit_at_expose, [&since_main, timings] {
                 if (timings) std::fprintf(stderr, "%7.1f exposed\tcpu %.1f\n", since_main.nsecsElapsed() / 1e6, thread_cpu_ms());
             });

@@ -21,6 +21,14 @@ const QString splash_source = QStringLiteral(TARVIX_BINARY_DIR "/work/data/image
 const QString body_template = QStringLiteral(TARVIX_BINARY_DIR "/work/data/data/data_hh");
 const QString artefacts = tarvix::testing::artefact_dir(QStringLiteral("test-artifacts"));
 
+// The number of images in the program's icon, from its file's header.
+int icon_images() {
+    QFile f(QStringLiteral(TARVIX_BINARY_DIR "/resources/bundle/tarvix/images/tarvix.ico"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray head = f.read(6);
+    return head.size() == 6 ? static_cast<unsigned char>(head[4]) | static_cast<unsigned char>(head[5]) << 8 : -1;
+}
+
 struct ProbeRun {
     int exit_code = -1;
     QStringList records;
@@ -93,6 +101,9 @@ TEST_F(StartupTest, StepsRunInOrderWithTheSplashPaintedBeforeTheHeavyLoads) {
     ASSERT_GE(painted, 0);
     EXPECT_LT(painted, run.records.indexOf(QStringLiteral("step 6a engine library")));
     EXPECT_TRUE(run.records.contains(QStringLiteral("splash 640x400 visible=1")));
+    // The program's icon, every size of it, is the window's.
+    ASSERT_GT(icon_images(), 1);
+    EXPECT_TRUE(run.records.contains(QStringLiteral("window icon sizes %1").arg(icon_images())));
     EXPECT_EQ(run.records.last(), QStringLiteral("exit 0"));
     EXPECT_TRUE(QFile::exists(run.folder + QStringLiteral("/log/tarvix.log")));
     const QImage shot(artefacts + QStringLiteral("/splash_with_picture.png"));
