@@ -78,19 +78,20 @@ protected:
 }  // namespace
 
 // The stack's pages other than the first (the capture parameters, the
-// skeleton and the settings: about 500 widgets with the panels' own) are
+// skeleton and the settings: about 870 widgets with the panels' own) are
 // made outside the window, where no style sheet reaches them, and go into
-// the stack after the window's first expose, one page an event-loop pass,
-// each polished as it goes in. A page asked for sooner goes in then, with the
-// pages before it, so the stack's indices are the form's. Made in the stack,
-// each of their widgets would have its style worked out while it is made and
-// again when its scroll area polished it, all before the first expose.
-// Nothing of them is polished while they are out: their polish requests are
-// held back, and their scroll areas are given their contents once their page
-// is in (setWidget shows, and so polishes, the contents), for a widget
-// polished outside would be styled once more when it goes in. What was
-// measured in a widget's font while its page was out (caption widths) is
-// measured again by `brought_in` once the page is in and polished.
+// the stack after the window's first expose, in passes of the event loop: a
+// page goes in, then its scroll areas get their contents and it is polished.
+// A page asked for sooner goes in then, with the pages before it, so the
+// stack's indices are the form's. Made in the stack, each of their widgets
+// would have its style worked out while it is made and again when its scroll
+// area polished it, all before the first expose. Nothing of them is polished
+// while they are out: their polish requests are held back, and their scroll
+// areas get their contents only once the page is in (setWidget shows, and so
+// polishes, the contents), for a widget polished outside would be styled once
+// more when it goes in. What was measured in a widget's font while its page
+// was out (caption widths) is measured again by `brought_in` once the page
+// is in and polished.
 class LaterPages final : public QObject {
 public:
     LaterPages(QMainWindow* window, std::function<void()> brought_in)
@@ -129,14 +130,17 @@ public:
 
     // Puts the held pages up to the stack's index `index` in, in order.
     void bring_in_through(int index) {
-        while (!held_.isEmpty() && pages_->count() <= index) bring_in(held_.front());
+        while (!held_.isEmpty() && index_of(held_.front()) <= index) bring_in(held_.front());
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::PolishRequest) return held_back(watched);
         if (event->type() == QEvent::Expose && !exposed_ && watched == window_->windowHandle()) {
             exposed_ = true;
-            QTimer::singleShot(0, this, &LaterPages::next);
+            // Once the splash has gone: QSplashScreen::finish runs the event
+            // loop until the window is exposed, and would run every pass
+            // (about 130 ms in all) before it closes the splash.
+            QTimer::singleShot(first_pass_delay_ms, this, &LaterPages::next);
         }
         return false;
     }
@@ -155,12 +159,25 @@ private:
         const QWidget* page = page_of(watched);
         return page != nullptr && !page->isVisible();
     }
+    // The index `page` has in the stack, or will have when it goes in next.
+    int index_of(QWidget* page) const {
+        const int index = page != nullptr ? pages_->indexOf(page) : -1;
+        return index >= 0 ? index : pages_->count();
+    }
     void bring_in(QPointer<QWidget> page) {
+        add(page);
+        finish(page);
+    }
+    // The page goes into the stack, where its widgets take the window's style.
+    void add(QWidget* page) {
+        if (page != nullptr && page->parentWidget() == nullptr) pages_->addWidget(page);
+    }
+    // Its scroll areas get their contents, and all of it is polished.
+    void finish(QPointer<QWidget> page) {
         if (!page) {
             held_.removeOne(page);
             return;
         }
-        if (page->parentWidget() == nullptr) pages_->addWidget(page);
         // In the order the form set them: an outer area's contents hold inner areas.
         for (auto it = contents_.begin(); it != contents_.end();) {
             if (it->first && it->second && page_of(it->first) == page) {
@@ -175,14 +192,25 @@ private:
         for (QWidget* w : page->findChildren<QWidget*>()) w->ensurePolished();
         brought_in_();
     }
+    // A pass of the event loop: the next page goes in, or is finished (each
+    // half about 20 ms).
     void next() {
-        if (!held_.isEmpty()) bring_in(held_.front());
+        if (!held_.isEmpty()) {
+            const QPointer<QWidget> page = held_.front();
+            if (page && page->parentWidget() == nullptr) {
+                add(page);
+            } else {
+                finish(page);
+            }
+        }
         if (!held_.isEmpty()) {
             QTimer::singleShot(0, this, &LaterPages::next);
         } else {
             qApp->removeEventFilter(this);
         }
     }
+
+    static constexpr int first_pass_delay_ms = 50;
 
     QMainWindow* window_;
     QStackedWidget* pages_ = nullptr;

@@ -602,6 +602,27 @@ TEST_F(MainWindowTest, HiddenPagesGoInAfterTheFirstExposeAndMoveNothingShown) {
     }
 }
 
+// A page asked for before its pass goes in then, with the pages before it
+// and in their order; the pages that never went in go with the window.
+TEST_F(MainWindowTest, HeldPagesGoInWhenAskedForAndGoWithTheWindow) {
+    MainWindow& w = make();
+    QStackedWidget* pages = form().all_control_pages;
+    const QPointer<QWidget> page_1 = form().page_1;
+    const QPointer<QWidget> page_2 = form().page_2;
+    const QPointer<QWidget> page_3 = form().page_3;
+    w.change_page(form().pushButton_4);
+    ASSERT_EQ(pages->count(), 3);
+    EXPECT_EQ(pages->widget(1), page_1.data());
+    EXPECT_EQ(pages->widget(2), page_2.data());
+    EXPECT_EQ(pages->currentWidget(), page_2.data());
+    EXPECT_TRUE(unpolished(page_2).isEmpty()) << unpolished(page_2).join(u',').toStdString();
+    EXPECT_NE(form().scrollArea_8->widget(), nullptr) << "a scroll area of the page shown is empty";
+    EXPECT_EQ(page_3->parentWidget(), nullptr);
+    window.reset();
+    EXPECT_TRUE(page_1.isNull());
+    EXPECT_TRUE(page_3.isNull()) << "a page that never went in outlived the window";
+}
+
 // Every page draws as it does with every widget polished before the first
 // expose (Qt's own way), the page shown before its pass included.
 TEST_F(MainWindowTest, EveryPageDrawsAsWithItsWidgetsPolishedBeforeTheFirstExpose) {

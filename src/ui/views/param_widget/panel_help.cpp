@@ -187,16 +187,23 @@ void SkeletonParenPanel::reTranslateUi() {
 }
 
 void SkeletonParenPanel::align_captions() {
-    for (const auto* list : {&up_leg_param, &lower_leg_param, &shoulder_param, &ik_params, &shoulder_sensitive})
-        align_group(*list, 120);
-    std::vector<int> widths;
-    for (const auto& pair : extra_infos) widths.push_back(text_width(pair[0]));
-    const int name_width = common_caption_width(widths, 90);
-    for (const auto& pair : extra_infos) {
-        pair[0]->setMinimumWidth(name_width);
-        pair[0]->setMaximumWidth(name_width);
+    // A group on a page that the window keeps out of its stack for now is
+    // measured when the page goes in: outside, the window's sheet does not
+    // give the captions their font.
+    const auto in_window = [this](const QWidget* w) { return main_frame.all_control_pages->isAncestorOf(w); };
+    for (const auto* list : {&up_leg_param, &lower_leg_param, &shoulder_param, &ik_params, &shoulder_sensitive}) {
+        if (!list->empty() && in_window(list->front()->display_label)) align_group(*list, 120);
     }
-    align_group(bones, 90);
+    if (!extra_infos.empty() && in_window(extra_infos.front()[0])) {
+        std::vector<int> widths;
+        for (const auto& pair : extra_infos) widths.push_back(text_width(pair[0]));
+        const int name_width = common_caption_width(widths, 90);
+        for (const auto& pair : extra_infos) {
+            pair[0]->setMinimumWidth(name_width);
+            pair[0]->setMaximumWidth(name_width);
+        }
+    }
+    if (!bones.empty() && in_window(bones.front()->display_label)) align_group(bones, 90);
 }
 
 void SkeletonParenPanel::set_help_links() {

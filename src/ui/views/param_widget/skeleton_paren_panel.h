@@ -79,7 +79,8 @@ public:
     // aligned groups, and the help links of the form and of help_labels.
     void reTranslateUi();
     // The common caption widths of the aligned groups, measured in each
-    // caption's font as it stands (the window's sheet, once polished there).
+    // caption's font (the window's sheet, polished there); a group on a page
+    // that is not in the stack yet keeps its widths until called again.
     void align_captions();
 
     // Shows `glyph` on `l` in its icon font at `font_size` pixels, through a
