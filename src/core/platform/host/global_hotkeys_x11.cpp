@@ -308,13 +308,17 @@ private:
     }
 
     // A new keyboard mapping can give a hot key's symbol another key: the
-    // grabs move with it.
+    // grabs move with it. A grab whose key stays is kept: released and taken
+    // again it would miss a press in between (a change made in two requests
+    // brings two notices, the second often after the keys have settled).
     void follow_mapping(XMappingEvent mapping) {
         XRefreshKeyboardMapping(&mapping);
         if (mapping.request != MappingKeyboard) return;
         for (auto& [id, b] : bindings_) {
+            const KeyCode keycode = XKeysymToKeycode(display_, b.keysym);
+            if (keycode == b.keycode && (b.grabbed || !checking_)) continue;
             ungrab(b);
-            b.keycode = XKeysymToKeycode(display_, b.keysym);
+            b.keycode = keycode;
             // Whether it is grabbed follows the checking, not the last mapping:
             // a change made in two steps may leave a symbol on no key between them.
             if (!checking_) continue;
