@@ -4,14 +4,17 @@
 #include <QDir>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPointer>
 #include <QSplashScreen>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <future>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -98,6 +101,28 @@ std::string describe_current_exception() {
     }
 }
 
+// The images of an .ico file, the best of each size (an .ico may hold one
+// size at several colour depths): what QIcon makes of the file, read where
+// no pixmap may be made (on a thread of its own).
+QList<QImage> icon_images(const QString& path) {
+    QImageReader reader(path);
+    QList<QImage> images;
+    const auto depth = [](const QImage& i) { return i.text(QStringLiteral("_q_icoOrigDepth")).toInt(); };
+    for (;;) {
+        const QImage image = reader.read();
+        if (image.isNull()) break;
+        const auto same_size = std::find_if(images.begin(), images.end(), [&](const QImage& i) { return i.size() == image.size(); });
+        if (same_size == images.end()) {
+            images << image;
+        } else if (depth(image) > depth(*same_size)) {
+            *same_size = image;
+        }
+        // A reader reads the same image again unless told to move on.
+        if (!reader.jumpToNextImage()) break;
+    }
+    return images;
+}
+
 // The splash picture, or a 400 x 300 dark-grey one when the file is missing
 // or unreadable.
 QPixmap splash_picture() {
@@ -141,6 +166,7 @@ int run(int& argc, char** argv, const Options& options) {
     std::unique_ptr<platform::StopRequests> stop_requests;
     std::unique_ptr<QSplashScreen> splash;
     std::optional<QPixmap> splash_pix;  // no pixmap may exist before the application
+    std::future<QList<QImage>> icon_reading;
     std::unique_ptr<UserTranslator> trans;
     std::unique_ptr<ReadUtil> hard_drive;
     std::unique_ptr<ui::MainWindow> main;
@@ -156,6 +182,9 @@ int run(int& argc, char** argv, const Options& options) {
 
         current = Step::resources;
         init_resources();
+        // The window icon's images (about 3 ms) are read while the application
+        // and the splash are made; step 7 makes the icon of them.
+        icon_reading = std::async(std::launch::async, [] { return icon_images(QStringLiteral(":/tarvix/images/tarvix.ico")); });
         finished(current, context);
 
         current = Step::application;
@@ -201,7 +230,9 @@ int run(int& argc, char** argv, const Options& options) {
         finished(current, context);
 
         current = Step::window_icon;
-        QApplication::setWindowIcon(QIcon(QStringLiteral(":/tarvix/images/tarvix.ico")));
+        QIcon icon;
+        for (const QImage& image : icon_reading.get()) icon.addPixmap(QPixmap::fromImage(image));
+        QApplication::setWindowIcon(icon);
         finished(current, context);
 
         current = Step::running;

@@ -3,7 +3,8 @@
 // the one QApplication and runs once per process).
 //
 //   --record FILE        append one line per event: "step <name>", "painted splash", "exit <code>",
-//                        the number of sizes of the window's icon
+//                        the number of sizes of the window's icon, and whether
+//                        each is the one Qt makes of the icon's file
 //   --fail-at PREFIX     throw after the step whose name starts with PREFIX ("6b", "11")
 //   --throw KIND         what --fail-at throws: "text" (a std::runtime_error, the
 //                        default), "empty" (one without a message), "int" (no std::exception)
@@ -36,6 +37,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QIcon>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -297,7 +299,16 @@ int main(int argc, char** argv) {
         if (step == tarvix::startup::Step::show_window) {
             QWidget* window = context.main_window;
             record(QStringLiteral("window %1x%2 visible=%3").arg(window->width()).arg(window->height()).arg(window->isVisible()));
-            record(QStringLiteral("window icon sizes %1").arg(window->windowHandle()->icon().availableSizes().size()));
+            const QIcon icon = window->windowHandle()->icon();
+            record(QStringLiteral("window icon sizes %1").arg(icon.availableSizes().size()));
+            // Each size as Qt makes it of the file itself.
+            const QIcon file_icon(QStringLiteral(":/tarvix/images/tarvix.ico"));
+            bool same = icon.availableSizes() == file_icon.availableSizes();
+            for (const QSize& size : file_icon.availableSizes()) {
+                same = same && icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32) ==
+                                   file_icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+            }
+            record(QStringLiteral("window icon as its file: %1").arg(same ? "yes" : "no"));
             watcher_of_window = new ExposeWatcher(window, exit_at_expose, [&since_main, timings] {
                 if (timings) std::fprintf(stderr, "%7.1f exposed\tcpu %.1f\n", since_main.nsecsElapsed() / 1e6, thread_cpu_ms());
             });

@@ -104,6 +104,7 @@ TEST_F(StartupTest, StepsRunInOrderWithTheSplashPaintedBeforeTheHeavyLoads) {
     // The program's icon, every size of it, is the window's.
     ASSERT_GT(icon_images(), 1);
     EXPECT_TRUE(run.records.contains(QStringLiteral("window icon sizes %1").arg(icon_images())));
+    EXPECT_TRUE(run.records.contains(QStringLiteral("window icon as its file: yes")));
     EXPECT_EQ(run.records.last(), QStringLiteral("exit 0"));
     EXPECT_TRUE(QFile::exists(run.folder + QStringLiteral("/log/tarvix.log")));
     const QImage shot(artefacts + QStringLiteral("/splash_with_picture.png"));
