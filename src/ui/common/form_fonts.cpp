@@ -88,16 +88,13 @@ void FontWarmUp::run(const QString& mono_font) {
     form.setFamilies(form_font_families());
     form.setPixelSize(13);
     (void)QFontMetrics(form).horizontalAdvance(QStringLiteral("Tarvix 连接"));
-    // And the icon fonts' for a space, which they lack: a tool button's size
-    // hint measures one in its font, and each icon font's list took the GUI
-    // thread about 4 million instructions.
-    for (const icon_font::IconSet set : {icon_font::IconSet::fa, icon_font::IconSet::fa5s, icon_font::IconSet::fa5,
-                                          icon_font::IconSet::mdi, icon_font::IconSet::mdi6, icon_font::IconSet::msc,
-                                          icon_font::IconSet::ri}) {
-        QFont icons(icon_font::family(set));
-        icons.setPixelSize(22);
-        (void)QFontMetrics(icons).horizontalAdvance(QLatin1Char(' '));
-    }
+    // And the list of the panel heads' icon font for a space, which it lacks:
+    // a tool button's size hint measures one in its font (about 4 million
+    // instructions on the GUI thread, while the window is built). Only that
+    // font: the database is locked while a list is worked out.
+    QFont icons(icon_font::family(icon_font::IconSet::mdi));
+    icons.setPixelSize(22);
+    (void)QFontMetrics(icons).horizontalAdvance(QLatin1Char(' '));
 }
 
 }  // namespace tarvix::ui
