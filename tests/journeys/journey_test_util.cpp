@@ -187,7 +187,11 @@ QString Desktop::screenshot(const QString& name) const {
     const QString dir = tarvix::testing::artefact_dir(QStringLiteral("artefacts/journeys"));
     QDir().mkpath(dir);
     const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
-    run_tool(display_, "import", {"-window", "root", path}, 20000);
+    // Written beside and renamed over, so the file never holds half a shot.
+    const QString part = path + QStringLiteral(".part.png");
+    run_tool(display_, "import", {"-window", "root", part}, 20000);
+    QFile::remove(path);
+    QFile::rename(part, path);
     return path;
 }
 

@@ -165,7 +165,9 @@ QSet<int> live_places(Session& s) {
         for (const Widget& r : all_of(all, "list item"))
             if (r.rect.top() >= list->rect.top() && r.rect.bottom() <= list->rect.bottom()) rows.push_back(r);
         if (header.size() < 4 || rows.empty()) return rows;
-        const QImage shot(s.desktop.screenshot("live_places"));
+        // Journeys run side by side: each keeps a shot of its own.
+        const QString test = QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        const QImage shot(s.desktop.screenshot("live_places_" + test));
         for (std::size_t k = 0; k < rows.size(); ++k) {
             const int node = from_end ? 15 - static_cast<int>(rows.size() - k) : static_cast<int>(k);
             const QRect cell(header[3].rect.left(), rows[k].rect.top() + 2, header[3].rect.width(), rows[k].rect.height() - 4);
