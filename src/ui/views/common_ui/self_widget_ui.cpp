@@ -64,16 +64,24 @@ NoWheelFilter* no_wheel_filter() {
 
 MultiSelectionComboBox::MultiSelectionComboBox(const QString& text, QWidget* parent) : QComboBox(parent) {
     setFocusPolicy(Qt::StrongFocus);
-    view_ = new QListView(this);
-    setView(view_);
-    view_->window()->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
-    connect(view_, &QListView::pressed, this, &MultiSelectionComboBox::handleItemPressed);
-    view_->setSelectionMode(QAbstractItemView::NoSelection);
     model_ = new QStandardItemModel(this);
     setModel(model_);
     // Before the first row exists, so that no row becomes current.
     setPlaceholderText(text);
-    view_->viewport()->installEventFilter(this);
+}
+
+// The popup and its list are made when the list first opens: they cost a
+// window and a styled view each, and most of these lists are never opened.
+void MultiSelectionComboBox::showPopup() {
+    if (view_ == nullptr) {
+        view_ = new QListView(this);
+        setView(view_);
+        view_->window()->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+        connect(view_, &QListView::pressed, this, &MultiSelectionComboBox::handleItemPressed);
+        view_->setSelectionMode(QAbstractItemView::NoSelection);
+        view_->viewport()->installEventFilter(this);
+    }
+    QComboBox::showPopup();
 }
 
 void MultiSelectionComboBox::addItem(const QString& v) {

@@ -115,6 +115,7 @@ public:
     const QList<int>& checked_indexes() const { return checkedIdx; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showPopup() override;
 
 Q_SIGNALS:
     void valueChanged(const QList<int>& checked);
@@ -126,7 +127,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    QListView* view_;
+    QListView* view_ = nullptr;  // made when the list first opens
     QStandardItemModel* model_;
     // Consumed on the list's viewport so that a release neither picks a row
     // as current nor closes the popup.

@@ -187,9 +187,11 @@ TEST_F(MultiSelection, SetSelectedIndexes) {
 TEST_F(MultiSelection, PopupStaysOpenWhileRowsAreTicked) {
     box.resize(200, 30);
     box.show();
+    EXPECT_EQ(box.findChild<QAbstractItemView*>(), nullptr) << "the popup is made when it first opens";
     box.showPopup();
     auto* view = qobject_cast<QListView*>(box.view());
     ASSERT_TRUE(view->isVisible());
+    EXPECT_EQ(view->selectionMode(), QAbstractItemView::NoSelection);
     const QPoint at = view->visualRect(box.model()->index(2, 0)).center();
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         QMouseEvent event(type, at, view->viewport()->mapToGlobal(at), Qt::LeftButton,
