@@ -103,19 +103,8 @@ public:
         if (area->window() == window_) {
             area->setWidget(contents);
         } else {
-            // Without a parent until then, the widgets made in it afterwards
-            // are made under no sheet: styled once, when the page is in.
-            contents->setParent(nullptr);
             contents_ << std::pair{QPointer<QScrollArea>(area), QPointer<QWidget>(contents)};
         }
-    }
-    // The contents still out of their scroll areas.
-    QList<QWidget*> contents_out() const {
-        QList<QWidget*> out;
-        for (const auto& [area, contents] : contents_) {
-            if (contents && contents->parentWidget() == nullptr) out << contents;
-        }
-        return out;
     }
     // Once the form is built: the pages of `held` that are out, which go
     // into `pages` in this order.
@@ -134,9 +123,6 @@ public:
             if (page && page->parentWidget() == nullptr) {
                 QObject::connect(window_, &QObject::destroyed, page, [p = page.data()] { delete p; });
             }
-        }
-        for (QWidget* contents : contents_out()) {
-            QObject::connect(window_, &QObject::destroyed, contents, [contents] { delete contents; });
         }
     }
     LaterPages(const LaterPages&) = delete;
@@ -165,9 +151,6 @@ private:
         for (; o != nullptr; o = o->parent()) {
             for (const QPointer<QWidget>& page : held_) {
                 if (o == page) return page;
-            }
-            for (const auto& [area, contents] : contents_) {
-                if (o == contents) return page_of(area);
             }
         }
         return nullptr;
@@ -297,13 +280,9 @@ void MainWindow::build() {
     main_frame->placeContents = nullptr;
     // Before any panel adds a widget: only the form's own objects are named here.
     form_objects = collect_form_objects(main_widget);
-    QList<QWidget*> out_of_window;
     for (QWidget* page : {main_frame->page_1, main_frame->page_2, main_frame->page_3}) {
-        if (page->parentWidget() == nullptr) out_of_window << page;
-    }
-    if (later_pages_) out_of_window << later_pages_->contents_out();
-    for (QWidget* root : out_of_window) {
-        for (auto [name, object] : collect_form_objects(root).asKeyValueRange()) {
+        if (page->parentWidget() != nullptr) continue;
+        for (auto [name, object] : collect_form_objects(page).asKeyValueRange()) {
             if (!form_objects.contains(name)) form_objects.insert(name, object);
         }
     }

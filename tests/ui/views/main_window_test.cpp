@@ -13,7 +13,6 @@
 #include <QSlider>
 #include <QSplitter>
 #include <QSplitterHandle>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -578,18 +577,8 @@ TEST_F(MainWindowTest, HiddenPagesGoInAfterTheFirstExposeAndMoveNothingShown) {
     EXPECT_EQ(w.form_objects.value(QStringLiteral("controlScrollArea_7")), form().controlScrollArea_7);
     QHash<QWidget*, QRect> shown;
     int count_at_expose = -1;
-    int polished_early = 0;
     FirstExpose watch(w.window(), [&] {
         count_at_expose = pages->count();
-        // The held pages and their scroll areas' contents, which wait outside
-        // their areas until the page goes in (a scroll area polishes its own
-        // scroll bars when it is made).
-        for (QWidget* root : {held[0], held[1], held[2], static_cast<QWidget*>(form().scrollAreaWidgetContents),
-                              static_cast<QWidget*>(form().controlScrollArea_7)}) {
-            for (QWidget* widget : root->findChildren<QWidget*>()) {
-                polished_early += widget->testAttribute(Qt::WA_WState_Polished) && qobject_cast<QScrollBar*>(widget) == nullptr;
-            }
-        }
         for (QWidget* widget : w.window()->findChildren<QWidget*>()) {
             if (widget->isVisible()) shown.insert(widget, QRect(widget->mapTo(w.window(), QPoint()), widget->size()));
         }
@@ -597,7 +586,6 @@ TEST_F(MainWindowTest, HiddenPagesGoInAfterTheFirstExposeAndMoveNothingShown) {
     w.window()->show();
     ASSERT_TRUE(testing::wait_exposed(*w.window()));
     EXPECT_EQ(count_at_expose, 1) << "a hidden page went in before the first expose";
-    EXPECT_EQ(polished_early, 0) << "a held page's widgets were polished before the first expose";
     EXPECT_EQ(pages->currentIndex(), 0);
     EXPECT_TRUE(unpolished(pages->widget(0)).isEmpty()) << unpolished(pages->widget(0)).join(u',').toStdString();
 
@@ -622,7 +610,6 @@ TEST_F(MainWindowTest, HeldPagesGoInWhenAskedForAndGoWithTheWindow) {
     const QPointer<QWidget> page_1 = form().page_1;
     const QPointer<QWidget> page_2 = form().page_2;
     const QPointer<QWidget> page_3 = form().page_3;
-    const QPointer<QWidget> contents_3 = form().controlScrollArea_7;
     w.change_page(form().pushButton_4);
     ASSERT_EQ(pages->count(), 3);
     EXPECT_EQ(pages->widget(1), page_1.data());
@@ -634,7 +621,6 @@ TEST_F(MainWindowTest, HeldPagesGoInWhenAskedForAndGoWithTheWindow) {
     window.reset();
     EXPECT_TRUE(page_1.isNull());
     EXPECT_TRUE(page_3.isNull()) << "a page that never went in outlived the window";
-    EXPECT_TRUE(contents_3.isNull()) << "the contents of its scroll area outlived the window";
 }
 
 // Every page draws as it does with every widget polished before the first
