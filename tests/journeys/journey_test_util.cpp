@@ -270,6 +270,18 @@ QString ProgramRun::wait_for_window(std::chrono::seconds timeout) {
         },
         timeout);
     window_ = stable >= 10 ? seen : QString();
+    if (window_.isEmpty()) {
+        // Whether the program is still starting or has ended, and how far
+        // its log got.
+        const QString state = process_.state() != QProcess::NotRunning ? QStringLiteral("still running")
+                              : process_.exitStatus() == QProcess::CrashExit
+                                  ? QStringLiteral("crashed")
+                                  : QStringLiteral("ended with exit code %1").arg(process_.exitCode());
+        QFile errors(work_ + "/stderr.txt");
+        const QString printed = errors.open(QIODevice::ReadOnly) ? QString::fromUtf8(errors.readAll().right(1500)) : QString();
+        std::fprintf(stderr, "no main window of the program (%s); its error output and log end:\n%s\n%s\n", qPrintable(state),
+                     qPrintable(printed), qPrintable(log_text().right(1500)));
+    }
     return window_;
 }
 

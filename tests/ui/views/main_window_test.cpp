@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScreen>
 #include <QSlider>
 #include <QSplitter>
@@ -20,6 +21,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "core/common/config.h"
@@ -575,10 +577,48 @@ TEST_F(MainWindowTest, HiddenPagesGoInAfterTheFirstExposeAndMoveNothingShown) {
     // The signal hub finds their objects by name all the same.
     EXPECT_EQ(w.form_objects.value(QStringLiteral("page_3")), form().page_3);
     EXPECT_EQ(w.form_objects.value(QStringLiteral("controlScrollArea_7")), form().controlScrollArea_7);
+    // Their scroll areas' contents wait on their page, out of their areas,
+    // where no sheet reaches them: the parameter rows made in them are made
+    // unstyled and are styled once, when the page is in.
+    const Ui_MainFrame& f = form();
+    QWidget* const held_contents[] = {f.scrollAreaWidgetContents, f.scrollAreaWidgetContents_2, f.scrollAreaWidgetContents_3,
+                                      f.scrollAreaWidgetContents_4, f.scrollAreaWidgetContents_5, f.scrollAreaWidgetContents_6,
+                                      f.scrollAreaWidgetContents_7, f.scrollAreaWidgetContents_8, f.scrollAreaWidgetContents_9,
+                                      f.controlScrollArea_7};
+    // Of the widgets in `root` under no sheet of their own or of a widget
+    // between them and `root`: how many have no sheet's style, and how many
+    // there are.
+    const auto styled = [](QWidget* root) {
+        int unstyled = 0;
+        int all = 0;
+        QList<QWidget*> widgets = root->findChildren<QWidget*>();
+        widgets << root;
+        for (QWidget* widget : widgets) {
+            bool own_sheet = false;
+            for (QWidget* w = widget; w != nullptr && !own_sheet; w = w == root ? nullptr : w->parentWidget())
+                own_sheet = !w->styleSheet().isEmpty();
+            if (own_sheet) continue;
+            ++all;
+            unstyled += widget->style() == QApplication::style();
+        }
+        return std::pair{unstyled, all};
+    };
+    int waiting_widgets = 0;
+    for (QWidget* contents : held_contents) {
+        const std::string name = contents->objectName().toStdString();
+        EXPECT_FALSE(contents->isWindow()) << name;
+        EXPECT_TRUE(std::find(std::begin(held), std::end(held), contents->parentWidget()) != std::end(held)) << name;
+        const auto [unstyled, all] = styled(contents);
+        EXPECT_EQ(unstyled, all) << name << " was styled while its page was out";
+        waiting_widgets += all;
+    }
+    EXPECT_GT(waiting_widgets, 500) << "the parameter rows are made in the contents";
     QHash<QWidget*, QRect> shown;
     int count_at_expose = -1;
+    bool contents_hidden_at_expose = true;
     FirstExpose watch(w.window(), [&] {
         count_at_expose = pages->count();
+        for (QWidget* contents : held_contents) contents_hidden_at_expose &= !contents->isVisible();
         for (QWidget* widget : w.window()->findChildren<QWidget*>()) {
             if (widget->isVisible()) shown.insert(widget, QRect(widget->mapTo(w.window(), QPoint()), widget->size()));
         }
@@ -593,6 +633,14 @@ TEST_F(MainWindowTest, HiddenPagesGoInAfterTheFirstExposeAndMoveNothingShown) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(pages->indexOf(held[i]), i + 1);
     ASSERT_TRUE(pages_polished(pages));
     EXPECT_EQ(pages->currentIndex(), 0) << "polished without being shown";
+    EXPECT_TRUE(contents_hidden_at_expose);
+    for (QWidget* contents : held_contents) {
+        const std::string name = contents->objectName().toStdString();
+        auto* area = qobject_cast<QScrollArea*>(contents->parentWidget() ? contents->parentWidget()->parentWidget() : nullptr);
+        ASSERT_NE(area, nullptr) << name << " is not in a scroll area";
+        EXPECT_EQ(area->widget(), contents) << name;
+        EXPECT_EQ(styled(contents).first, 0) << name << " is not styled in its page";
+    }
     testing::settle();
     ASSERT_GT(shown.size(), 300);
     for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
@@ -610,6 +658,7 @@ TEST_F(MainWindowTest, HeldPagesGoInWhenAskedForAndGoWithTheWindow) {
     const QPointer<QWidget> page_1 = form().page_1;
     const QPointer<QWidget> page_2 = form().page_2;
     const QPointer<QWidget> page_3 = form().page_3;
+    const QPointer<QWidget> contents_3 = form().controlScrollArea_7;
     w.change_page(form().pushButton_4);
     ASSERT_EQ(pages->count(), 3);
     EXPECT_EQ(pages->widget(1), page_1.data());
@@ -621,6 +670,7 @@ TEST_F(MainWindowTest, HeldPagesGoInWhenAskedForAndGoWithTheWindow) {
     window.reset();
     EXPECT_TRUE(page_1.isNull());
     EXPECT_TRUE(page_3.isNull()) << "a page that never went in outlived the window";
+    EXPECT_TRUE(contents_3.isNull()) << "the contents of its scroll area outlived the window";
 }
 
 // Every page draws as it does with every widget polished before the first
