@@ -285,7 +285,8 @@ void MainWindow::build() {
     main_frame->placeContents = nullptr;
     // Before any panel adds a widget: only the form's own objects are named here.
     form_objects = collect_form_objects(main_widget);
-    for (QWidget* page : {main_frame->page_1, main_frame->page_2, main_frame->page_3}) {
+    const QList<QWidget*> later = {main_frame->page_1, main_frame->page_2, main_frame->page_3};
+    for (QWidget* page : later) {
         if (page->parentWidget() != nullptr) continue;
         for (auto [name, object] : collect_form_objects(page).asKeyValueRange()) {
             if (!form_objects.contains(name)) form_objects.insert(name, object);
@@ -310,9 +311,7 @@ void MainWindow::build() {
     } else if (titleBar != nullptr) {
         titleBar->raise();
     }
-    if (later_pages_) {
-        later_pages_->hold(main_frame->all_control_pages, {main_frame->page_1, main_frame->page_2, main_frame->page_3});
-    }
+    if (later_pages_) later_pages_->hold(main_frame->all_control_pages, later);
 }
 
 void MainWindow::place_window() {
