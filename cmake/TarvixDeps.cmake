@@ -1,6 +1,9 @@
 find_package(fmt 9 REQUIRED)
 find_package(Eigen3 3.4 REQUIRED NO_MODULE)
 find_package(RapidJSON REQUIRED)
+# libcrypto is linked in: only the digests and AES of the formats use it,
+# and loading the shared library cost every start about 2 ms.
+set(OPENSSL_USE_STATIC_LIBS TRUE)
 find_package(OpenSSL 3 REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)

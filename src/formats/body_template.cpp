@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "formats/byte_order.h"
 
@@ -13,6 +14,9 @@ namespace {
 
 // A vertex table far larger than any body mesh means a damaged file.
 constexpr std::uint32_t max_vertex_rows = 1u << 20;
+// The largest file such a table can make: magic, item count, two shapes, rows.
+constexpr std::uint64_t max_file_size =
+    sizeof(body_template_magic) + 4 + 2 * 8 + (std::uint64_t{BodyTemplate::joint_count} + max_vertex_rows) * 24;
 
 class Reader {
 public:
@@ -122,8 +126,17 @@ Result<BodyTemplate> parse_body_template(std::span<const std::uint8_t> bytes) {
 Result<BodyTemplate> load_body_template(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return fail(ErrorKind::not_found, "cannot open the body template").at_path(path);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return fail(ErrorKind::io, "cannot read the body template").at_path(path);
+    // One read of the whole file: the vertex table is some 165 kB, read at
+    // start-up on the GUI thread.
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    file.seekg(0, std::ios::beg);
+    if (!file || size < 0) return fail(ErrorKind::io, "cannot read the body template").at_path(path);
+    if (static_cast<std::uint64_t>(size) > max_file_size)
+        return fail(ErrorKind::limit_exceeded, "body template file of {} bytes", size).at_path(path);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    file.read(reinterpret_cast<char*>(bytes.data()), size);
+    if (file.gcount() != size) return fail(ErrorKind::io, "cannot read the body template").at_path(path);
     auto body = parse_body_template(bytes);
     if (!body) return std::move(body).error().at_path(path);
     return body;

@@ -5,6 +5,8 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 
@@ -88,6 +90,33 @@ TEST(BodyTemplate, RefusesDamagedFiles) {
         EXPECT_EQ(parsed.error().kind, c.kind) << c.name << ": " << parsed.error().describe();
         EXPECT_TRUE(parsed.error().offset.has_value()) << c.name;
     }
+}
+
+TEST(BodyTemplate, FilesThatAreNoTableFailWithTheirPath) {
+    const std::filesystem::path dir = std::filesystem::path(TARVIX_BINARY_DIR) / "work" / "body_template_files";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path written = dir / "written";
+    const std::vector<std::uint8_t> bytes = encode_body_template(small_body());
+    std::ofstream(written, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+    auto back = load_body_template(written.string());
+    ASSERT_TRUE(back) << back.error().describe();
+    EXPECT_EQ(back->v.back(), (std::array<double, 3>{1.5, -2.25, 3.0}));
+
+    // Larger than any table can be: refused before it is read (the file is sparse).
+    const std::filesystem::path huge = dir / "huge";
+    std::ofstream(huge, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                 static_cast<std::streamsize>(bytes.size()));
+    std::filesystem::resize_file(huge, std::uintmax_t{1} << 34);
+    auto refused = load_body_template(huge.string());
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, ErrorKind::limit_exceeded);
+    EXPECT_EQ(refused.error().path, huge.string());
+    std::filesystem::remove(huge);
+
+    auto folder = load_body_template(dir.string());
+    ASSERT_FALSE(folder);
+    EXPECT_EQ(folder.error().path, dir.string());
 }
 
 TEST(BodyTemplate, MissingFileNamesThePath) {

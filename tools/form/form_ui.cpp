@@ -15,7 +15,8 @@
 // that), and goes into its form parent's layout (or stack) only when made
 // there: a window that moves it (into a splitter) has it built in place, and
 // one that keeps a page out of the window until later can also take the
-// page's scroll contents through placeContents and set them then. Every edit
+// page's scroll contents through placeContents and set them then (they are
+// made on the page then, outside their areas' own sheets). Every edit
 // must match uic's text exactly once, so a change in uic's output stops the
 // build.
 //
@@ -33,6 +34,7 @@
 #include <QStringList>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -636,6 +638,14 @@ QString place(const Node& root, QString header, const QStringList& hosted) {
         std::vector<std::pair<QString, QString>> areas;
         scroll_areas(*node, areas);
         for (const auto& [area, contents] : areas) {
+            // With placeContents the contents are made on the page itself, outside the
+            // area's own sheet, and wait there until placed.
+            const auto made = std::find_if(children.begin(), children.end(),
+                                           [&contents](const auto& c) { return c[0] == contents; });
+            const QString cls = (*made)[1];
+            header = replace_once(header, QStringLiteral("        %1 = new %2(%3->viewport());\n").arg(contents, cls, area),
+                                  QStringLiteral("        %1 = new %2(placeContents ? %4 : %3->viewport());\n")
+                                      .arg(contents, cls, area, name));
             header = replace_once(header, QStringLiteral("        %1->setWidget(%2);\n").arg(area, contents),
                                   QStringLiteral("        if (placeContents)\n            placeContents(%1, %2);\n"
                                                  "        else\n            %1->setWidget(%2);\n")
@@ -648,7 +658,8 @@ QString place(const Node& root, QString header, const QStringList& hosted) {
                                              "    // The parent to make a --host widget under, given its form parent.\n"
                                              "    std::function<QWidget *(const QString &name, QWidget *formParent)> hostOf;\n"
                                              "    // Puts the contents of a scroll area on a --host page in, in place of\n"
-                                             "    // setWidget (which polishes and lays them out at once).\n"
+                                             "    // setWidget (which polishes and lays them out at once); when it is set,\n"
+                                             "    // those contents are made on their page, not in their area.\n"
                                              "    std::function<void(QScrollArea *area, QWidget *contents)> placeContents;\n")
                                   .arg(root.name));
         header = replace_once(header, QStringLiteral("#include <QtCore/QVariant>\n"),

@@ -103,10 +103,10 @@ public:
         if (area->window() == window_) {
             area->setWidget(contents);
         } else {
-            // Until then it waits on the page itself, hidden, where no sheet
-            // reaches it (its area's own would): the widgets and rows made in
-            // it are made unstyled, and styled once, when the page is in.
-            contents->setParent(area->window());
+            // Until then it waits on the page itself, where the form made it,
+            // hidden, and where no sheet reaches it (its area's own would):
+            // the widgets and rows made in it are made unstyled, and styled
+            // once, when the page is in.
             contents->hide();
             contents_ << std::pair{QPointer<QScrollArea>(area), QPointer<QWidget>(contents)};
         }
