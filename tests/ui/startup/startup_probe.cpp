@@ -274,7 +274,7 @@ int main(int argc, char** argv) {
         record(QStringLiteral("step ") + name);
         if (timings) std::fprintf(stderr, "%7.1f %s\tcpu %.1f\n", since_main.nsecsElapsed() / 1e6, name.toLocal8Bit().constData(),
                                   thread_cpu_ms());
-        if (step == tarvix::startup::Step::application) context.app->installEventFilter(&watcher);
+        if (step == tarvix::startup::Step::application && !record_path.isEmpty()) context.app->installEventFilter(&watcher);
         if (step == tarvix::startup::Step::splash) {
             record(QStringLiteral("splash %1x%2 visible=%3")
                        .arg(context.splash_pix->width())
@@ -299,16 +299,20 @@ int main(int argc, char** argv) {
         if (step == tarvix::startup::Step::show_window) {
             QWidget* window = context.main_window;
             record(QStringLiteral("window %1x%2 visible=%3").arg(window->width()).arg(window->height()).arg(window->isVisible()));
-            const QIcon icon = window->windowHandle()->icon();
-            record(QStringLiteral("window icon sizes %1").arg(icon.availableSizes().size()));
-            // Each size as Qt makes it of the file itself.
-            const QIcon file_icon(QStringLiteral(":/tarvix/images/tarvix.ico"));
-            bool same = icon.availableSizes() == file_icon.availableSizes();
-            for (const QSize& size : file_icon.availableSizes()) {
-                same = same && icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32) ==
-                                   file_icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+            // Only when recording: decoding the icon file again takes some 2 ms,
+            // which a timed start (startup_bench) would count.
+            if (!record_path.isEmpty()) {
+                const QIcon icon = window->windowHandle()->icon();
+                record(QStringLiteral("window icon sizes %1").arg(icon.availableSizes().size()));
+                // Each size as Qt makes it of the file itself.
+                const QIcon file_icon(QStringLiteral(":/tarvix/images/tarvix.ico"));
+                bool same = icon.availableSizes() == file_icon.availableSizes();
+                for (const QSize& size : file_icon.availableSizes()) {
+                    same = same && icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32) ==
+                                       file_icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+                }
+                record(QStringLiteral("window icon as its file: %1").arg(same ? "yes" : "no"));
             }
-            record(QStringLiteral("window icon as its file: %1").arg(same ? "yes" : "no"));
             watcher_of_window = new ExposeWatcher(window, exit_at_expose, [&since_main, timings] {
                 if (timings) std::fprintf(stderr, "%7.1f exposed\tcpu %.1f\n", since_main.nsecsElapsed() / 1e6, thread_cpu_ms());
             });
