@@ -48,13 +48,9 @@ QString choose_engine_library() {
     return folder + QLatin1Char('/') + engine_library_file_name(QStringLiteral("zelvo_sim"));
 }
 
-void set_engine_environment() {
-    if (qgetenv("FOR_DISABLE_CONSOLE_CTRL_HANDLER") != "1") qputenv("FOR_DISABLE_CONSOLE_CTRL_HANDLER", "1");
-}
-
 const Result<std::shared_ptr<const EngineApi>>& process_engine() {
     static const Result<std::shared_ptr<const EngineApi>> engine = [] {
-        set_engine_environment();
+        qputenv("FOR_DISABLE_CONSOLE_CTRL_HANDLER", "1");
         const QString path = choose_engine_library();
         auto loaded = load_engine_library(path);
         if (loaded)

@@ -42,13 +42,8 @@ Result<std::shared_ptr<const EngineApi>> load_engine_library(const QString& name
 // Which library the process uses (TARVIX_ENGINE, zelvo_py beside the executable, else zelvo_sim).
 QString choose_engine_library();
 
-// Sets FOR_DISABLE_CONSOLE_CTRL_HANDLER=1, which the engine reads as it
-// loads, unless it is so already. The environment is not guarded: a caller
-// that loads the engine on another thread sets it first.
-void set_engine_environment();
-
 // The process's engine, loaded once on first use (thread-safe); later calls
-// return the same result. Calls set_engine_environment() before loading.
+// return the same result. Sets FOR_DISABLE_CONSOLE_CTRL_HANDLER=1 before loading.
 const Result<std::shared_ptr<const EngineApi>>& process_engine();
 
 // True when the process's engine is the simulated one (its library file is

@@ -167,7 +167,6 @@ int run(int& argc, char** argv, const Options& options) {
     std::unique_ptr<QSplashScreen> splash;
     std::optional<QPixmap> splash_pix;  // no pixmap may exist before the application
     std::future<QList<QImage>> icon_reading;
-    std::future<void> engine_loading;  // ends before the application
     std::unique_ptr<UserTranslator> trans;
     std::unique_ptr<ReadUtil> hard_drive;
     std::unique_ptr<ui::MainWindow> main;
@@ -191,10 +190,6 @@ int run(int& argc, char** argv, const Options& options) {
         current = Step::application;
         app = std::make_unique<QApplication>(argc, argv);
         context.app = app.get();
-        // The engine's library (about 2 ms to map and bind) is loaded while
-        // the splash is made; step 6 waits for it.
-        set_engine_environment();
-        engine_loading = std::async(std::launch::async, [] { (void)process_engine(); });
         finished(current, context);
 
         current = Step::splash_picture;
@@ -217,8 +212,7 @@ int run(int& argc, char** argv, const Options& options) {
         finished(current, context);
 
         current = Step::engine;
-        engine_loading.get();
-        const auto& engine = process_engine();
+        const auto& engine = process_engine();  // sets FOR_DISABLE_CONSOLE_CTRL_HANDLER=1 first
         if (!engine) throw std::runtime_error(engine.error().describe());
         finished(current, context);
 
