@@ -1,48 +1,45 @@
 #include "ui/manager/voice_player.h"
 
-#include <QAudioDevice>
-#include <QAudioOutput>
-#include <QMediaDevices>
-#include <QMediaPlayer>
-#include <QUrl>
-
 #include "core/common/global_thread.h"
+#include "media/media_module.h"
+#include "ui/common/media_library.h"
 
 namespace tarvix::ui {
 
-QtVoicePlayer::QtVoicePlayer(QObject* parent) : QObject(parent) {}
+QtVoicePlayer::QtVoicePlayer(QObject* parent, MediaLibrary* media)
+    : QObject(parent), media_(media ? *media : media_library()) {}
 
-// The player is made when the first prompt is loaded: Qt Multimedia's backend
-// costs a noticeable part of a launch, and most sessions play no prompt.
-QMediaPlayer& QtVoicePlayer::player() {
-    if (!player_) {
-        output_ = std::make_unique<QAudioOutput>();
-        output_->setVolume(volume_);
-        player_ = std::make_unique<QMediaPlayer>();
-        player_->setAudioOutput(output_.get());
-        connect(player_.get(), &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState s) {
-            if (s == QMediaPlayer::StoppedState) playing_ = false;
-        });
-        connect(player_.get(), &QMediaPlayer::errorOccurred, this, [this] { playing_ = false; });
+// The player is made when the first prompt is loaded: the media module and
+// Qt Multimedia's backend cost a noticeable part of a launch, and most
+// sessions play no prompt.
+media::VoiceOutput* QtVoicePlayer::output() {
+    if (!output_) {
+        const media::MediaModule* module = media_.module();
+        if (!module) return nullptr;
+        output_ = module->make_voice_output([this] { playing_ = false; });
+        output_->set_volume(volume_);
     }
-    return *player_;
+    return output_.get();
 }
 
 QtVoicePlayer::~QtVoicePlayer() = default;
 
 VoicePlayer::Init QtVoicePlayer::init() {
-    return QMediaDevices::audioOutputs().isEmpty() ? Init::player_error : Init::ok;
+    const media::MediaModule* module = media_.module();
+    return module && module->has_audio_output() ? Init::ok : Init::player_error;
 }
 
 void QtVoicePlayer::set_volume(double volume) {
     QMetaObject::invokeMethod(this, [this, volume] {
         volume_ = static_cast<float>(volume);
-        if (output_) output_->setVolume(volume_);
+        if (output_) output_->set_volume(volume_);
     }, Qt::QueuedConnection);
 }
 
 void QtVoicePlayer::load(const QString& path) {
-    QMetaObject::invokeMethod(this, [this, path] { player().setSource(QUrl::fromLocalFile(path)); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, path] {
+        if (media::VoiceOutput* o = output()) o->set_source(path);
+    }, Qt::QueuedConnection);
 }
 
 bool QtVoicePlayer::playing() { return playing_.load() && app_status.app_running.load(); }
@@ -51,9 +48,10 @@ void QtVoicePlayer::play() {
     if (!app_status.app_running.load()) return;
     playing_ = true;
     QMetaObject::invokeMethod(this, [this] {
-        player().play();
+        media::VoiceOutput* o = output();
+        if (o) o->play();
         // A file that cannot be played stops at once; nothing will lower the flag then.
-        if (player_->playbackState() == QMediaPlayer::StoppedState) playing_ = false;
+        if (!o || o->stopped()) playing_ = false;
     }, Qt::QueuedConnection);
 }
 

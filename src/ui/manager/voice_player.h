@@ -3,12 +3,15 @@
 // could deadlock at shut-down, when the pools are joined after the event
 // loop has ended).
 //
-// The Qt Multimedia player is made when the first prompt is loaded. load and
-// play are queued to the player; playing() answers from a flag that
-// play() raises at once and the player lowers when it stops, so a prompt just
-// started counts as playing before the GUI thread has begun it. Once the run
-// flag has fallen no prompt counts as playing: the GUI thread that would
-// lower the flag may have left its event loop for good.
+// The Qt Multimedia player (the media module's, media/media_module.h) is
+// made when the first prompt is loaded. load and play are queued to the
+// player; playing() answers from a flag that play() raises at once and the
+// player lowers when it stops, so a prompt just started counts as playing
+// before the GUI thread has begun it. Once the run flag has fallen no prompt
+// counts as playing: the GUI thread that would lower the flag may have left
+// its event loop for good. Without the media module (it cannot be loaded)
+// init() reports the player's own failure, as it does without an audio
+// device, and a prompt played anyway stops at once.
 #pragma once
 
 #include <QObject>
@@ -18,17 +21,20 @@
 
 #include "core/manager/pose_services.h"
 
-class QAudioOutput;
-class QMediaPlayer;
+namespace tarvix::media {
+class VoiceOutput;
+}
 
 namespace tarvix::ui {
+
+class MediaLibrary;
 
 class QtVoicePlayer : public QObject, public VoicePlayer {
     Q_OBJECT
 
 public:
-    // GUI thread.
-    explicit QtVoicePlayer(QObject* parent = nullptr);
+    // GUI thread. `media`: where the player comes from (null: the program's module).
+    explicit QtVoicePlayer(QObject* parent = nullptr, MediaLibrary* media = nullptr);
     ~QtVoicePlayer() override;
 
     // Any thread. No audio output device is the player's own failure.
@@ -39,11 +45,11 @@ public:
     bool playing() override;
 
 private:
-    QMediaPlayer& player();  // GUI thread
+    media::VoiceOutput* output();  // GUI thread; null without the media module
 
+    MediaLibrary& media_;
     float volume_ = 1.0f;
-    std::unique_ptr<QAudioOutput> output_;
-    std::unique_ptr<QMediaPlayer> player_;
+    std::unique_ptr<media::VoiceOutput> output_;
     std::atomic<bool> playing_{false};
 };
 

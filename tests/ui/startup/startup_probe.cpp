@@ -30,7 +30,9 @@
 //                        parameter page as PREFIX_page0.png and PREFIX_page1.png,
 //                        and the captions of each that need more room than
 //                        they have as PREFIX_clipped.txt
-// The main window closes itself once it is shown.
+// The main window closes itself once it is shown. The record ends with
+// whether the process had loaded Qt Multimedia by then ("qt multimedia
+// loaded: yes|no") and the exit code.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -139,6 +141,12 @@ double thread_cpu_ms() {
 
 void settle() {
     for (int i = 0; i < 10; ++i) QApplication::processEvents();
+}
+
+// Whether Qt Multimedia's library is mapped into the process.
+bool multimedia_loaded() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6Multimedia");
 }
 
 QString escaped(QString text) { return text.replace(QLatin1Char('\n'), QStringLiteral("\\n")); }
@@ -347,6 +355,7 @@ int main(int argc, char** argv) {
         }
     };
     const int code = tarvix::startup::run(argc, argv, options);
+    record(QStringLiteral("qt multimedia loaded: %1").arg(multimedia_loaded() ? "yes" : "no"));
     record(QStringLiteral("exit %1").arg(code));
     return code;
 }

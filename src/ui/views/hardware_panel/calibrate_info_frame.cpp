@@ -4,17 +4,20 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
-#include <QVideoWidget>
 
 #include <algorithm>
 
 #include "core/common/hardware_view.h"
 #include "formats/finite_int.h"
+#include "media/media_module.h"
+#include "ui/common/media_library.h"
 
 namespace tarvix::ui {
 
-CalibrateInfoFrame::CalibrateInfoFrame(QWidget* parent, std::unique_ptr<GuideVideoPlayer> player)
-    : QBorderFrame(parent), player_(player ? std::move(player) : make_media_player()) {
+CalibrateInfoFrame::CalibrateInfoFrame(QWidget* parent, std::unique_ptr<GuideVideoPlayer> player, MediaLibrary* media)
+    : QBorderFrame(parent),
+      media_(media ? *media : media_library()),
+      player_(player ? std::move(player) : make_media_player(media_)) {
     setAccessibleName(QStringLiteral("top_frame_panel"));
     v_layout = new QVBoxLayout(this);
     v_layout->setContentsMargins(0, 0, 0, 0);
@@ -68,8 +71,9 @@ CalibrateInfoFrame::CalibrateInfoFrame(QWidget* parent, std::unique_ptr<GuideVid
     h_layout->setStretch(2, 1);
 
     pic_ratio = hardware_view::picture_ratio;
-    // The video widget starts Qt Multimedia's backend, a good part of the
-    // program's start-up: it is made when the guide first shows the video.
+    // The video widget loads the media module and starts Qt Multimedia's
+    // backend, a good part of the program's start-up: it is made when the
+    // guide first shows the video.
     auto* h_lay = new QHBoxLayout(pic_frame);
     h_lay->setContentsMargins(0, 0, 0, 0);
     video_ratio = hardware_view::video_ratio;
@@ -114,9 +118,11 @@ void CalibrateInfoFrame::_sig_update_progress_bar(double value) {
     progress_bar->setMaximumWidth(w);
 }
 
-QVideoWidget* CalibrateInfoFrame::video_widget() {
+QWidget* CalibrateInfoFrame::video_widget() {
     if (_video_widget == nullptr) {
-        _video_widget = new QVideoWidget(pic_frame);
+        const media::MediaModule* module = media_.module();
+        if (module == nullptr) return nullptr;
+        _video_widget = module->make_video_widget(pic_frame);
         pic_frame->layout()->addWidget(_video_widget);
         player_->set_video_output(_video_widget);
     }
@@ -126,7 +132,7 @@ QVideoWidget* CalibrateInfoFrame::video_widget() {
 void CalibrateInfoFrame::_sig_change_movie(int step) {
     switch (step) {
     case 0:
-        video_widget()->show();
+        if (QWidget* video = video_widget()) video->show();
         // Relative to the working folder, as the step pictures are.
         player_->set_source(QUrl::fromLocalFile(QFileInfo(video_file).absoluteFilePath()));
         player_->play();
@@ -171,7 +177,7 @@ void CalibrateInfoFrame::set_media_size() {
 }
 
 void CalibrateInfoFrame::close_player() {
-    if (player_->playback_state() != QMediaPlayer::StoppedState) player_->stop();
+    if (player_->playback_state() != GuideVideoPlayer::State::stopped) player_->stop();
 }
 
 }  // namespace tarvix::ui

@@ -6,7 +6,8 @@
 // update_cali_info, update_progress_bar) may be called from any thread: each
 // only emits a signal that is queued to the GUI thread. Everything else is
 // GUI thread only. A missing picture or video leaves its area blank; the
-// guide carries on.
+// guide carries on. Without the media module (it cannot be loaded) the guide
+// shows no video: the step picture stays.
 #pragma once
 
 #include <QString>
@@ -19,7 +20,6 @@
 class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
-class QVideoWidget;
 
 namespace tarvix::ui {
 
@@ -31,8 +31,10 @@ public:
     // The box-turning part of the guide video begins here.
     static constexpr qint64 box_turning_ms = 11000;
 
-    // `player`: the video player (null: Qt Multimedia's).
-    explicit CalibrateInfoFrame(QWidget* parent, std::unique_ptr<GuideVideoPlayer> player = nullptr);
+    // `player`: the video player (null: Qt Multimedia's). `media`: where the
+    // player and the video widget come from (null: the program's module).
+    explicit CalibrateInfoFrame(QWidget* parent, std::unique_ptr<GuideVideoPlayer> player = nullptr,
+                                MediaLibrary* media = nullptr);
     ~CalibrateInfoFrame() override;
 
     // Any thread.
@@ -51,7 +53,7 @@ public:
     QHBoxLayout* h_layout = nullptr;
     QFrame* pic_frame = nullptr;
     double pic_ratio = 1.0;
-    QVideoWidget* _video_widget = nullptr;  // made when the video is first shown
+    QWidget* _video_widget = nullptr;  // the module's, made when the video is first shown
     double video_ratio = 0.5625;
     QFrame* frame_holder = nullptr;
     QBorderFrame* progress_container = nullptr;
@@ -72,10 +74,12 @@ private Q_SLOTS:
     void _sig_change_movie(int step);
 
 private:
-    QVideoWidget* video_widget();
+    // Null without the media module.
+    QWidget* video_widget();
     void _set_vis(bool status);
     void _change_step_img(int step);
 
+    MediaLibrary& media_;
     std::unique_ptr<GuideVideoPlayer> player_;
 };
 

@@ -1,49 +1,62 @@
 #include "ui/views/hardware_panel/guide_video_player.h"
 
 #include <QPointer>
-#include <QVideoWidget>
+#include <QWidget>
+
+#include "media/media_module.h"
+#include "ui/common/media_library.h"
 
 namespace tarvix::ui {
 
 namespace {
 
-// Qt Multimedia's backend starts with the first player, which costs a good
-// part of the program's start-up; the player is therefore made when the
-// guide first shows a video.
+// Qt Multimedia (the media module, then its backend) starts with the first
+// player, which costs a good part of the program's start-up; the player is
+// therefore made when the guide first shows a video.
 class MediaPlayer final : public GuideVideoPlayer {
 public:
-    void set_video_output(QVideoWidget* output) override {
+    explicit MediaPlayer(MediaLibrary& media) : media_(media) {}
+
+    void set_video_output(QWidget* output) override {
         output_ = output;
-        if (player_) player_->setVideoOutput(output);
+        if (player_) player_->set_video_output(output);
     }
-    void set_source(const QUrl& source) override { player().setSource(source); }
-    void play() override { player().play(); }
+    void set_source(const QUrl& source) override {
+        if (GuideVideoPlayer* p = player()) p->set_source(source);
+    }
+    void play() override {
+        if (GuideVideoPlayer* p = player()) p->play();
+    }
     void pause() override {
         if (player_) player_->pause();
     }
     void stop() override {
         if (player_) player_->stop();
     }
-    void set_position(qint64 ms) override { player().setPosition(ms); }
-    QMediaPlayer::PlaybackState playback_state() const override {
-        return player_ ? player_->playbackState() : QMediaPlayer::StoppedState;
+    void set_position(qint64 ms) override {
+        if (GuideVideoPlayer* p = player()) p->set_position(ms);
     }
+    State playback_state() const override { return player_ ? player_->playback_state() : State::stopped; }
 
 private:
-    QMediaPlayer& player() {
+    // Null without the module.
+    GuideVideoPlayer* player() {
         if (!player_) {
-            player_ = std::make_unique<QMediaPlayer>();
-            if (output_) player_->setVideoOutput(output_.data());
+            const media::MediaModule* module = media_.module();
+            if (!module) return nullptr;
+            player_ = module->make_guide_player();
+            if (output_) player_->set_video_output(output_.data());
         }
-        return *player_;
+        return player_.get();
     }
 
-    QPointer<QVideoWidget> output_;
-    std::unique_ptr<QMediaPlayer> player_;
+    MediaLibrary& media_;
+    QPointer<QWidget> output_;
+    std::unique_ptr<GuideVideoPlayer> player_;
 };
 
 }  // namespace
 
-std::unique_ptr<GuideVideoPlayer> make_media_player() { return std::make_unique<MediaPlayer>(); }
+std::unique_ptr<GuideVideoPlayer> make_media_player(MediaLibrary& media) { return std::make_unique<MediaPlayer>(media); }
 
 }  // namespace tarvix::ui

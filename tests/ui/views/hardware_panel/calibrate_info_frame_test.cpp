@@ -4,13 +4,15 @@
 
 #include <QCoreApplication>
 #include <QLabel>
-#include <QVideoWidget>
+#include <QLibrary>
 
 #include <cmath>
 #include <limits>
 #include <thread>
 
+#include "core/common/my_logger.h"
 #include "hardware_panel_test_util.h"
+#include "ui/common/media_library.h"
 
 namespace tarvix::ui {
 namespace {
@@ -21,9 +23,11 @@ struct Guide {
     QWidget parent;
     QStringList calls;
     CalibrateInfoFrame* guide;
-    Guide(QSize size = QSize(800, 600)) {
+    // `media`: where the video widget (and, with `real_player`, the player)
+    // come from; null: the program's module, beside the test binary.
+    explicit Guide(QSize size = QSize(800, 600), MediaLibrary* media = nullptr, bool real_player = false) {
         parent.resize(size);
-        guide = new CalibrateInfoFrame(&parent, std::make_unique<FakePlayer>(&calls));
+        guide = new CalibrateInfoFrame(&parent, real_player ? nullptr : std::make_unique<FakePlayer>(&calls), media);
         parent.show();
     }
     QString picture() const { return guide->pic_frame->styleSheet(); }
@@ -91,6 +95,9 @@ TEST(CalibrationGuide, VideoStatesDriveThePlayer) {
     // The first video makes the widget and hands it to the player.
     EXPECT_EQ(g.calls, (QStringList{"output", "source mag_calibrate.mp4", "play"}));
     EXPECT_TRUE(g.guide->isVisible());
+    ASSERT_NE(g.guide->_video_widget, nullptr);
+    EXPECT_TRUE(g.guide->_video_widget->inherits("QVideoWidget")) << "the media module's";
+    EXPECT_EQ(g.guide->_video_widget->parentWidget(), g.guide->pic_frame);
     EXPECT_FALSE(g.guide->_video_widget->isHidden());
     // Video ratio on a 600 x 600 parent: the picture area is bounded by the width.
     EXPECT_EQ(g.guide->pic_frame->minimumWidth(), 489);
@@ -113,6 +120,42 @@ TEST(CalibrationGuide, VideoStatesDriveThePlayer) {
     g.guide->change_video_state(0);
     g.guide->change_video_state(-1);
     EXPECT_TRUE(g.guide->isHidden());
+}
+
+// A media module that cannot be loaded: the guide goes through its video
+// states with the step picture and no video, and says why once in the log.
+TEST(CalibrationGuide, WithoutTheMediaModuleTheVideoStatesShowThePicture) {
+    const QString missing_path = QStringLiteral("/nonexistent/libtarvix_media.so");
+    QLibrary attempt(missing_path);
+    ASSERT_FALSE(attempt.load());
+    QStringList log;
+    QObject log_context;
+    QObject::connect(&logger(), &MyLogger::console_line, &log_context, [&log](const QString& line) { log << line; });
+    for (bool real_player : {true, false}) {
+        log.clear();
+        MediaLibrary missing(missing_path);
+        Guide g(QSize(800, 600), &missing, real_player);
+        g.guide->change_step_img(0);
+        g.guide->change_step_img(2);
+        g.guide->change_step_img(-1);
+        for (int state : {2, 0, 1, 2, 0}) g.guide->change_video_state(state);
+        EXPECT_EQ(g.guide->_video_widget, nullptr) << real_player;
+        EXPECT_TRUE(g.guide->isVisible()) << real_player;
+        EXPECT_EQ(g.picture(), picture_style(2)) << real_player;
+        EXPECT_EQ(g.guide->pic_frame->minimumWidth(), 374) << "sized for the picture, as with no video shown";
+        if (real_player) {
+            EXPECT_EQ(g.guide->player().playback_state(), GuideVideoPlayer::State::stopped);
+        } else {
+            EXPECT_FALSE(g.calls.contains(QStringLiteral("output"))) << g.calls.join(' ').toStdString();
+        }
+        g.guide->close_player();
+        g.guide->change_video_state(10);
+        EXPECT_TRUE(g.guide->isHidden()) << real_player;
+        QCoreApplication::processEvents();
+        const QStringList said = log.filter(QStringLiteral("media module ") + missing_path);
+        ASSERT_EQ(said.size(), 1) << log.join('\n').toStdString();
+        EXPECT_TRUE(said.front().contains(attempt.errorString().toHtmlEscaped())) << said.front().toStdString();
+    }
 }
 
 TEST(CalibrationGuide, ClosePlayerStopsOnlyARunningPlayer) {

@@ -26,26 +26,26 @@ namespace tarvix::testing {
 class FakePlayer : public ui::GuideVideoPlayer {
 public:
     explicit FakePlayer(QStringList* calls) : calls_(calls) {}
-    void set_video_output(QVideoWidget*) override { calls_->append(QStringLiteral("output")); }
+    void set_video_output(QWidget*) override { calls_->append(QStringLiteral("output")); }
     void set_source(const QUrl& source) override { calls_->append(QStringLiteral("source ") + source.fileName()); }
     void play() override {
         calls_->append(QStringLiteral("play"));
-        state_ = QMediaPlayer::PlayingState;
+        state_ = State::playing;
     }
     void pause() override {
         calls_->append(QStringLiteral("pause"));
-        state_ = QMediaPlayer::PausedState;
+        state_ = State::paused;
     }
     void stop() override {
         calls_->append(QStringLiteral("stop"));
-        state_ = QMediaPlayer::StoppedState;
+        state_ = State::stopped;
     }
     void set_position(qint64 ms) override { calls_->append(QStringLiteral("position %1").arg(ms)); }
-    QMediaPlayer::PlaybackState playback_state() const override { return state_; }
+    State playback_state() const override { return state_; }
 
 private:
     QStringList* calls_;
-    QMediaPlayer::PlaybackState state_ = QMediaPlayer::StoppedState;
+    State state_ = State::stopped;
 };
 
 // A process whose state the test sets; start() only counts.

@@ -12,7 +12,10 @@ add_executable(tarvix_ui_x11_tests
   ${_x11_dir}/x11_main.cpp ${_x11_dir}/preview_host_x11.cpp ${_x11_dir}/panel_screenshots_x11.cpp)
 tarvix_automoc(tarvix_ui_x11_tests)
 target_include_directories(tarvix_ui_x11_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(tarvix_ui_x11_tests PRIVATE tarvix_ui Qt6::Test GTest::gtest tarvix_warnings PkgConfig::TARVIX_TEST_XCB)
+# Qt Multimedia of its own for the video file's check and a look into the
+# guide's video widget; the guide's player and widget are the media module's.
+target_link_libraries(tarvix_ui_x11_tests PRIVATE tarvix_ui Qt6::Test GTest::gtest tarvix_warnings PkgConfig::TARVIX_TEST_XCB
+  Qt6::Multimedia Qt6::MultimediaWidgets)
 target_compile_definitions(tarvix_ui_x11_tests PRIVATE
   TARVIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TARVIX_BINARY_DIR="${CMAKE_BINARY_DIR}")
 add_dependencies(tarvix_ui_x11_tests tarv3d tarvix_guide_media)

@@ -5,6 +5,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QVideoFrame>
+#include <QVideoSink>
+#include <QVideoWidget>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@
 
 #include "core/common/config.h"
 #include "core/platform/window_finder.h"
+#include "ui/views/hardware_panel/calibrate_info_frame.h"
 #include "ui/views/hardware_panel/hardware_panel.h"
 #include "ui/views/hardware_panel/third_party_view.h"
 #include "ui/views/hardware_panel/view_panel.h"
@@ -312,6 +316,37 @@ TEST_F(PreviewHostX11, GuideVideoDecodesAs16By9WithTheBoxTurningPart) {
     const QSize size = player.metaData().value(QMediaMetaData::Resolution).toSize();
     ASSERT_TRUE(size.isValid());
     EXPECT_EQ(size.height() * 16, size.width() * 9);
+}
+
+// The guide's own player and video widget, both the media module's: the
+// video's frames reach the widget, and the video states drive the player.
+TEST_F(PreviewHostX11, TheGuidePlaysItsVideoIntoItsWidgetThroughTheMediaModule) {
+    // The widget's last frame; made before the guide, as its player may hand
+    // the widget one more frame while it goes.
+    QVideoFrame last;
+    QWidget parent;
+    parent.resize(800, 600);
+    auto* guide = new CalibrateInfoFrame(&parent);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    guide->change_video_state(0);
+    auto* video = qobject_cast<QVideoWidget*>(guide->_video_widget);
+    ASSERT_NE(video, nullptr);
+    EXPECT_TRUE(video->isVisible());
+    QObject::connect(video->videoSink(), &QVideoSink::videoFrameChanged, video, [&last](const QVideoFrame& f) { last = f; });
+    const auto state_is = [guide](GuideVideoPlayer::State s) {
+        return QTest::qWaitFor([&] { return guide->player().playback_state() == s; }, tarvix::testing::wait_limit_ms(10000));
+    };
+    EXPECT_TRUE(state_is(GuideVideoPlayer::State::playing));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return last.isValid(); }, tarvix::testing::wait_limit_ms(20000))) << "no frame reached the widget";
+    EXPECT_EQ(last.size().height() * 16, last.size().width() * 9);
+    guide->change_video_state(1);
+    EXPECT_TRUE(state_is(GuideVideoPlayer::State::paused));
+    guide->change_video_state(2);
+    EXPECT_TRUE(state_is(GuideVideoPlayer::State::playing));
+    guide->change_video_state(10);
+    EXPECT_TRUE(state_is(GuideVideoPlayer::State::stopped));
+    EXPECT_TRUE(video->isHidden());
 }
 
 }  // namespace
