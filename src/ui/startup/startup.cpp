@@ -29,6 +29,7 @@
 #include "core/common/global_thread.h"
 #include "core/common/my_logger.h"
 #include "core/drive/pri_driver.h"
+#include "core/platform/startup_heap.h"
 #include "core/platform/stop_requests.h"
 #include "core/zelvo_worker/engine_loader.h"
 #include "ui/common/form_fonts.h"
@@ -150,6 +151,7 @@ struct Threads {
 }  // namespace
 
 int run(int& argc, char** argv, const Options& options) {
+    platform::reserve_startup_heap();
     if (options.working_folder) QDir::setCurrent(*options.working_folder);
     Context context;
     Threads threads;
