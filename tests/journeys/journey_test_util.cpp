@@ -281,6 +281,16 @@ QString ProgramRun::wait_for_window(std::chrono::seconds timeout) {
         const QString printed = errors.open(QIODevice::ReadOnly) ? QString::fromUtf8(errors.readAll().right(1500)) : QString();
         std::fprintf(stderr, "no main window of the program (%s); its error output and log end:\n%s\n%s\n", qPrintable(state),
                      qPrintable(printed), qPrintable(log_text().right(1500)));
+        // A program still starting after so long waits on something: where each of its threads stands.
+        if (process_.state() != QProcess::NotRunning) {
+            const Outcome stacks = run_tool(desktop_.display(), "gdb",
+                                            {"-q", "-batch", "-p", pid, "-ex", "thread apply all bt 30"}, 60000);
+            QStringList frames;
+            for (const QString& line : stacks.out.split('\n')) {
+                if (line.startsWith(QLatin1String("Thread ")) || line.startsWith(QLatin1Char('#'))) frames << line.left(200);
+            }
+            std::fprintf(stderr, "its threads:\n%s\n", qPrintable(frames.mid(0, 400).join(QLatin1Char('\n'))));
+        }
     }
     return window_;
 }

@@ -50,6 +50,11 @@ HeapMapping heap_mapping() {
 // reserve, nearly all of it carries the huge-page advice, and a 4 MB block
 // comes from the heap.
 TEST(StartupHeap, TheHeapGrowsNowInHugePagesAndHoldsLargeBlocks) {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizers' allocator takes no C library settings (the ordinary build runs this)";
+#endif
+#endif
     if (std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled").fail())
         GTEST_SKIP() << "no transparent huge pages in this kernel";
     const pid_t child = ::fork();
