@@ -2,9 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QThread>
 
 #include <algorithm>
@@ -86,17 +89,16 @@ HardwarePanel::HardwarePanel(const HardwarePanelForm& main_frame, ViewPanel* vie
         [this](int idx, bool selected) { change_list_item_select(idx, selected); }, config_);
 
     for (int i = 0; i < hv::slot_count; ++i) {
-        // Made in the list's viewport, where setItemWidget puts it, so that it is not styled twice.
-        auto* row = new MyListItemWidget(QString::fromUtf8(slot_names()[static_cast<std::size_t>(i)]), i,
-                                         list_->viewport(), this);
         auto* item = new QListWidgetItem;
         item->setData(slot_role, i);
         list_->addItem(item);
-        list_->setItemWidget(item, row);
         list_item_.push_back(item);
-        node_views_.push_back(row);
     }
-
+    // The first row at once: the names of rows not made yet are measured in its name's font.
+    node_views_.assign(list_item_.size(), nullptr);
+    make_row(0);
+    list_->viewport()->installEventFilter(this);
+    connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, &HardwarePanel::make_rows_in_view);
     view_panel_ = view_panel;
     last_start_ = now_() + first_start_grace_s;
     third_party_view_ = new ThirdPartyView(
@@ -132,7 +134,7 @@ void HardwarePanel::_update_value(const hv::TrackerRefresh& data) {
     };
     for (int i = 0; i < hv::slot_count; ++i) {
         MyListItemWidget* row = node_views_[static_cast<std::size_t>(i)];
-        if (!row->enabled()) continue;
+        if (row == nullptr || !row->enabled()) continue;
         if (std::find(data.alive_nodes.begin(), data.alive_nodes.end(), i) != data.alive_nodes.end()) continue;
         row->set_enable(false);
         if (CustomEllipseItem* d = dot(i)) d->change_enable(false);
@@ -144,8 +146,7 @@ void HardwarePanel::_update_value(const hv::TrackerRefresh& data) {
         for (std::size_t k = 0; k < n; ++k) {
             const int node = data.alive_nodes[k];
             if (node < 0 || node >= hv::slot_count) continue;
-            node_views_[static_cast<std::size_t>(node)]->update_info_sync(data.sig_quality[k], data.battery[k],
-                                                                          data.magnet[k], mean_mag);
+            node_view(node)->update_info_sync(data.sig_quality[k], data.battery[k], data.magnet[k], mean_mag);
             if (CustomEllipseItem* d = dot(node)) d->change_enable(true);
         }
     }
@@ -184,7 +185,9 @@ void HardwarePanel::change_list_item_select(int idx, bool selected) {
 }
 
 void HardwarePanel::reTranslateUi() {
-    for (MyListItemWidget* row : node_views_) row->translateUi();
+    for (MyListItemWidget* row : node_views_) {
+        if (row != nullptr) row->translateUi();
+    }
     resize_list_on_language_change();
     detail_view_->reTranslateUi();
 }
@@ -192,15 +195,25 @@ void HardwarePanel::reTranslateUi() {
 void HardwarePanel::resize_list_on_language_change() {
     const auto& header = main_frame_.list_header;
     int widest_name = text_width(header[0]);
-    for (MyListItemWidget* row : node_views_) widest_name = std::max(widest_name, text_width(row->name));
+    // A row not made yet would show its name in the first row's name font (every row is styled alike).
+    const QFontMetrics name_metrics = node_views_.front()->name->fontMetrics();
+    for (std::size_t i = 0; i < node_views_.size(); ++i) {
+        const int width = node_views_[i] != nullptr
+                              ? text_width(node_views_[i]->name)
+                              : name_metrics.boundingRect(get_node_name(static_cast<int>(i))).width();
+        widest_name = std::max(widest_name, width);
+    }
     const hv::ListColumns c =
         hv::list_columns(widest_name, text_width(header[2]), text_width(header[3]), text_width(header[4]));
+    columns_ = c;
     const std::array<int, 5> widths{c.name, c.id, c.battery, c.signal, c.magnet};
     for (std::size_t i = 0; i < header.size(); ++i) {
         if (QWidget* frame = header[i]->parentWidget()) frame->setMinimumWidth(widths[i]);
         header[i]->setMinimumWidth(widths[i]);
     }
-    for (MyListItemWidget* row : node_views_) row->set_min_sizes(c.name, c.id, c.battery, c.signal, c.magnet);
+    for (MyListItemWidget* row : node_views_) {
+        if (row != nullptr) row->set_min_sizes(c.name, c.id, c.battery, c.signal, c.magnet);
+    }
     const int total = c.total();
     if (total < main_frame_.frame_3->width())
         list_->setMaximumWidth(main_frame_.frame_3->width() - 10);
@@ -208,6 +221,45 @@ void HardwarePanel::resize_list_on_language_change() {
         list_->setMaximumWidth(QWIDGETSIZE_MAX);
     list_->setMinimumWidth(total);
     main_frame_.hardware_info_head->setMinimumWidth(total + 15);
+}
+
+MyListItemWidget* HardwarePanel::make_row(int slot) {
+    const auto i = static_cast<std::size_t>(slot);
+    // Made in the list's viewport, where setItemWidget puts it, so that it is not styled twice.
+    auto* row = new MyListItemWidget(QString::fromUtf8(slot_names()[i]), slot, list_->viewport(), this);
+    if (columns_) row->set_min_sizes(columns_->name, columns_->id, columns_->battery, columns_->signal, columns_->magnet);
+    node_views_[i] = row;
+    list_->setItemWidget(list_item_[i], row);
+    return row;
+}
+
+MyListItemWidget* HardwarePanel::node_view(int slot) {
+    MyListItemWidget* row = node_views_.at(static_cast<std::size_t>(slot));
+    return row != nullptr ? row : make_row(slot);
+}
+
+const std::vector<MyListItemWidget*>& HardwarePanel::node_views() {
+    make_remaining_rows();
+    return node_views_;
+}
+
+void HardwarePanel::make_remaining_rows() {
+    for (int i = 0; i < static_cast<int>(node_views_.size()); ++i) node_view(i);
+}
+
+// Before the viewport is first drawn (its resize comes as the window is
+// shown and laid out) and as the list scrolls.
+void HardwarePanel::make_rows_in_view() {
+    const QRect view = list_->viewport()->rect();
+    for (std::size_t i = 0; i < node_views_.size(); ++i) {
+        if (node_views_[i] == nullptr && list_->visualItemRect(list_item_[i]).intersects(view))
+            make_row(static_cast<int>(i));
+    }
+}
+
+bool HardwarePanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && watched == list_->viewport()) make_rows_in_view();
+    return QWidget::eventFilter(watched, event);
 }
 
 void HardwarePanel::watch_and_start_3d() {
