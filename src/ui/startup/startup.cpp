@@ -184,14 +184,17 @@ int run(int& argc, char** argv, const Options& options) {
 
         current = Step::resources;
         init_resources();
-        // The window icon's images (about 3 ms) are read while the application
-        // and the splash are made; step 7 makes the icon of them.
-        icon_reading = std::async(std::launch::async, [] { return icon_images(QStringLiteral(":/tarvix/images/tarvix.ico")); });
         finished(current, context);
 
         current = Step::application;
         app = std::make_unique<QApplication>(argc, argv);
         context.app = app.get();
+        // The window icon's images (about 3 ms) are read while the splash is
+        // made and the engine loaded; step 7 makes the icon of them. Not
+        // before the application exists: the reader's image plugin is looked
+        // for in the library paths, which the application's constructor
+        // replaces, and a reader on its way through them then read a freed list.
+        icon_reading = std::async(std::launch::async, [] { return icon_images(QStringLiteral(":/tarvix/images/tarvix.ico")); });
         finished(current, context);
 
         current = Step::splash_picture;
