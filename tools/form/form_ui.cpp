@@ -641,7 +641,10 @@ QString place(const Node& root, QString header, const QStringList& hosted) {
             // With placeContents the contents are made on the page itself, outside the
             // area's own sheet, and wait there until placed.
             const auto made = std::find_if(children.begin(), children.end(),
-                                           [&contents](const auto& c) { return c[0] == contents; });
+                                           [&wanted = contents](const auto& c) { return c[0] == wanted; });
+            if (made == children.end())
+                throw std::runtime_error("--host " + name.toStdString() + ": the contents of " + area.toStdString() +
+                                         " are not among the form's widgets");
             const QString cls = (*made)[1];
             header = replace_once(header, QStringLiteral("        %1 = new %2(%3->viewport());\n").arg(contents, cls, area),
                                   QStringLiteral("        %1 = new %2(placeContents ? %4 : %3->viewport());\n")
