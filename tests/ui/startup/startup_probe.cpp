@@ -141,6 +141,10 @@ double thread_cpu_ms() {
 
 void settle() {
     for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    // A text the last pass set (the receiver's status, as it connects) has
+    // its layout request still queued: applied here, so what is measured
+    // next is laid out for the text it shows.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 // Whether Qt Multimedia's library is mapped into the process.
