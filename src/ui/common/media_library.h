@@ -22,7 +22,6 @@ public:
     // unloaded; null when it cannot be loaded, which the first call logs
     // with the loader's reason. Any thread.
     const media::MediaModule* module();
-    const QString& path() const { return path_; }
 
 private:
     QString path_;

@@ -195,14 +195,10 @@ void HardwarePanel::reTranslateUi() {
 void HardwarePanel::resize_list_on_language_change() {
     const auto& header = main_frame_.list_header;
     int widest_name = text_width(header[0]);
-    // A row not made yet would show its name in the first row's name font (every row is styled alike).
+    // Every row is styled alike: each name, made or not yet, is measured in the first row's name font.
     const QFontMetrics name_metrics = node_views_.front()->name->fontMetrics();
-    for (std::size_t i = 0; i < node_views_.size(); ++i) {
-        const int width = node_views_[i] != nullptr
-                              ? text_width(node_views_[i]->name)
-                              : name_metrics.boundingRect(get_node_name(static_cast<int>(i))).width();
-        widest_name = std::max(widest_name, width);
-    }
+    for (int i = 0; i < static_cast<int>(node_views_.size()); ++i)
+        widest_name = std::max(widest_name, name_metrics.boundingRect(get_node_name(i)).width());
     const hv::ListColumns c =
         hv::list_columns(widest_name, text_width(header[2]), text_width(header[3]), text_width(header[4]));
     columns_ = c;
