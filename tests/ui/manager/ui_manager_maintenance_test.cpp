@@ -387,6 +387,9 @@ TEST_F(MaintenanceTest, ChannelChangeAfterTheClickGateAndWithItsMarkerFile) {
     toasts.clear();
     controller->reset_freq();  // on channel 0 already
     EXPECT_EQ(toast_texts(), QStringList{"当前通信频道是默认频道，无需修改!"});
+    // The job that went back to channel 0 enables the button through the GUI
+    // thread's queue, after its toast: a click before that does nothing.
+    ASSERT_TRUE(settle([&] { return f().pushButton_14->isEnabled(); }));
     f().pushButton_14->click();
     EXPECT_EQ(controller->freq_ch_check_time.load(), 5);
     ASSERT_TRUE(settle([&] { return !controller->updating_channel.load(); }));
