@@ -448,10 +448,17 @@ void Toast::show() {
     if (_p_used) return;
     // A toast waits in the queue once, however often it is shown meanwhile.
     if (_p_queue.contains(this)) return;
-    if (_p_maximum_on_screen <= _p_currently_shown.size()) {
+    // Toasts come on screen in the order they were shown: the space a closed
+    // toast leaves belongs to the oldest waiting one, also in the fade-in
+    // time before it comes.
+    if (!_p_queue.isEmpty() || _p_maximum_on_screen <= _p_currently_shown.size()) {
         _p_queue.append(this);
         return;
     }
+    _p_put_on_screen();
+}
+
+void Toast::_p_put_on_screen() {
     _p_used = true;
     _p_currently_shown.append(this);
     _p_setup_ui();
@@ -511,9 +518,10 @@ void Toast::_p_hide() {
 
 void Toast::_p_show_next_in_queue() {
     _p_drop_gone();
-    if (_p_queue.isEmpty()) return;
+    // Still full (the maximum was lowered): the oldest keeps its place at the front.
+    if (_p_queue.isEmpty() || _p_maximum_on_screen <= _p_currently_shown.size()) return;
     const QPointer<Toast> next = _p_queue.takeFirst();
-    if (next) next->show();
+    if (next) next->_p_put_on_screen();
 }
 
 void Toast::_p_start_duration_bar() {

@@ -189,6 +189,8 @@ private:
     static void _p_update_currently_showing_position_x();
     static void _p_update_currently_showing_position_y();
     static void _p_show_next_in_queue();
+    // Shows the toast now, at the end of the stack on screen.
+    void _p_put_on_screen();
 
     // Every setter but setDuration: a toast on screen keeps what it shows.
     template <typename T, typename V>

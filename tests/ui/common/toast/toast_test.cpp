@@ -532,6 +532,29 @@ TEST_F(ToastTest, AWaitingToastWaitsOnce) {
     EXPECT_EQ(Toast::getCount(), 1) << "a toast is shown only once";
 }
 
+// A job's "started" toast waits while the screen is full; its "done" toast,
+// asked for in the fade-in time after a toast closed, must not come first.
+TEST_F(ToastTest, AToastShownWhileOthersWaitQueuesBehindThem) {
+    Toast::setMaximumOnScreen(1);
+    Toast* first = make(QStringLiteral("first"), 0);
+    Toast* started = make(QStringLiteral("started"), 0);
+    first->show();
+    started->show();
+    Peer::close_button(*first)->click();
+    clock.advance(250 + SteppedToastClock::frame_ms);  // faded out; the queue moves a fade-in time later
+    ASSERT_FALSE(first->isVisible());
+    ASSERT_FALSE(started->isVisible());
+    Toast* done = make(QStringLiteral("done"), 0);
+    done->show();
+    EXPECT_FALSE(done->isVisible()) << "the space is the waiting toast's";
+    clock.advance(250 + SteppedToastClock::frame_ms);
+    EXPECT_TRUE(started->isVisible());
+    EXPECT_FALSE(done->isVisible());
+    Peer::close_button(*started)->click();
+    clock.advance(250 + 250 + 2 * SteppedToastClock::frame_ms);
+    EXPECT_TRUE(done->isVisible());
+}
+
 TEST_F(ToastTest, TheMaximumCanBeRaisedAndLowered) {
     std::vector<Toast*> toasts;
     for (int i = 0; i < 10; ++i) {
