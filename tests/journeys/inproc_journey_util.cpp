@@ -379,16 +379,61 @@ bool InProcJourney::poll_for(const std::function<bool()>& done, std::chrono::mil
 void InProcJourney::pump(std::chrono::milliseconds span) { QTest::qWait(static_cast<int>(span.count())); }
 
 void InProcJourney::on_modal(std::function<void(QWidget*)> answer) {
+    struct Pending {
+        std::function<void(QWidget*)> answer;
+        QPointer<QWidget> before;    // up already: not the one to answer
+        bool asked = false;
+        QPointer<QWidget> answered;  // waiting for it to close
+        std::chrono::steady_clock::time_point answered_at;
+    };
+    auto pending = std::make_shared<Pending>();
+    pending->answer = std::move(answer);
+    pending->before = QApplication::activeModalWidget();
     auto* timer = new QTimer(qApp);
-    auto shared = std::make_shared<std::function<void(QWidget*)>>(std::move(answer));
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, shared] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            (*shared)(modal);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, pending] {
+        if (!pending->asked) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || modal == pending->before) return;
+            pending->asked = true;
+            pending->answered = modal;
+            pending->answered_at = std::chrono::steady_clock::now();
+            pending->answer(modal);
+            return;
         }
+        const bool closed = pending->answered.isNull() || !pending->answered->isVisible();
+        if (!closed) {
+            if (std::chrono::steady_clock::now() - pending->answered_at < testing::wait_limit(5s)) return;
+            ADD_FAILURE() << "the answer did not close the modal "
+                          << pending->answered->metaObject()->className();
+            if (auto* dialog = qobject_cast<QDialog*>(pending->answered.data())) dialog->reject();
+            else pending->answered->close();
+        }
+        timer->stop();
+        timer->deleteLater();
     });
     timer->start(30);
+}
+
+void InProcJourney::choose_file(QFileDialog* dialog, const QString& path) {
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (name == nullptr) {
+        ADD_FAILURE() << "the file dialog has no file name box";
+        return;
+    }
+    name->setText(QDir::toNativeSeparators(path));
+    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+}
+
+bool InProcJourney::clear_toasts() {
+    const auto waiting = [] {
+        int on_screen = 0;
+        for (const QWidget* w : QApplication::topLevelWidgets())
+            on_screen += qobject_cast<const Toast*>(w) != nullptr && w->isVisible() ? 1 : 0;
+        return Toast::getCount() - on_screen;
+    };
+    const bool drained = wait_for([&] { return waiting() == 0; }, 10s);
+    toasts.clear();
+    return drained;
 }
 
 void InProcJourney::screenshot(const QString& name) {

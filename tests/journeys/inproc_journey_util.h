@@ -50,6 +50,7 @@
 //   `sensors`, `wearer`) and the files under `work`.
 #pragma once
 
+#include <QFileDialog>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -179,8 +180,19 @@ protected:
     // an event, so it has no limit of its own and reports nothing.
     bool poll_for(const std::function<bool()>& done, std::chrono::milliseconds span);
     void pump(std::chrono::milliseconds span);
-    // Answers the next modal widget (message box, dialog) that shows up.
+    // Answers the next modal widget (message box, dialog) that shows up, one
+    // not up yet when this is called. An answer must close it: one still up
+    // a while later is a test failure, and the modal is rejected, so the
+    // journey goes on rather than wait in the dialog for ever.
     void on_modal(std::function<void(QWidget*)> answer);
+    // The answer a user gives a file dialog: the whole path typed into its
+    // file name box, then Open (independent of which of its widgets has the
+    // focus or what its folder view has loaded by then).
+    static void choose_file(QFileDialog* dialog, const QString& path);
+    // Forgets the toasts seen so far once every toast asked for until now is
+    // on screen and recorded: toasts wait in a queue while the screen is
+    // full, and one still waiting would be counted in the next step.
+    bool clear_toasts();
     // A picture of the window in the build tree's artefacts/inproc_journeys.
     void screenshot(const QString& name);
 

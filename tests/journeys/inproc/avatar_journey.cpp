@@ -135,14 +135,13 @@ TEST_F(AvatarJourney, AvatarsAndSkeletonsFromFilesAndTheWebsocketAndTheVmcStream
         screenshot("avatar_vrm_imported");
 
         // A PMX model picked with the browse dialog.
-        toasts.clear();
+        ASSERT_TRUE(clear_toasts());
         uploads = skeleton_uploads();
         on_modal([&](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_TRUE(dialog) << "the browse dialog";
             EXPECT_TRUE(dialog->nameFilters().join(' ').contains("*.tarv_skeleton *.vrm *.pmx"));
-            dialog->selectFile(pmx);
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            choose_file(dialog, pmx);
         });
         QLabel* browse = nullptr;
         for (QLabel* l : drop->findChildren<QLabel*>())
@@ -156,7 +155,7 @@ TEST_F(AvatarJourney, AvatarsAndSkeletonsFromFilesAndTheWebsocketAndTheVmcStream
         EXPECT_TRUE(wait_for([&] { return skeleton_uploads() > uploads; }, 10s));
 
         // A skeleton file dropped: a smaller body.
-        toasts.clear();
+        ASSERT_TRUE(clear_toasts());
         const QString info_pmx = text("label_11");
         ASSERT_TRUE(drop_files(drop, {skeleton}));
         ASSERT_TRUE(import_done());
@@ -166,7 +165,7 @@ TEST_F(AvatarJourney, AvatarsAndSkeletonsFromFilesAndTheWebsocketAndTheVmcStream
         const QString info_skeleton = text("label_11");
 
         // A broken avatar is refused with the reader's error; a text file is not taken at all.
-        toasts.clear();
+        ASSERT_TRUE(clear_toasts());
         uploads = skeleton_uploads();
         ASSERT_TRUE(drop_files(drop, {broken}));
         ASSERT_TRUE(import_done());
@@ -191,7 +190,7 @@ TEST_F(AvatarJourney, AvatarsAndSkeletonsFromFilesAndTheWebsocketAndTheVmcStream
         QWebSocket client;
         client.open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(ws_port)));
         ASSERT_TRUE(wait_for([&] { return client.state() == QAbstractSocket::ConnectedState; }, 10s));
-        toasts.clear();
+        ASSERT_TRUE(clear_toasts());
         uploads = skeleton_uploads();
         client.sendTextMessage(QString::fromUtf8(record_json(*record, 1.1, "skeleton_update")));
         EXPECT_TRUE(wait_for([&] { return text("label_11") != info_skeleton && text("label_11") != info_after_vrm; }, 15s))

@@ -114,7 +114,7 @@ TEST_F(SensorsJourney, CalibrationsLedChannelAndTrackerSettingsOnAllTrackers) {
         // Under 30 % loss the trackers the program names as failed are exactly those without the colour.
         ASSERT_EQ(radio.zelvo_sim_radio_set_loss(0.3), ZELVO_SIM_OK);
         type_into("lineEdit_6", "90");
-        toasts.clear();
+        ASSERT_TRUE(clear_toasts());
         ASSERT_TRUE(wait_for([&] { return widget("pushButton_9")->isEnabled(); }, 10s));
         ASSERT_TRUE(click("pushButton_9"));
         ASSERT_TRUE(wait_for([&] { return toasted("更新RGB完成") || toasted("LED颜色设置失败"); }, 60s))
@@ -176,7 +176,7 @@ TEST_F(SensorsJourney, CalibrationsLedChannelAndTrackerSettingsOnAllTrackers) {
         EXPECT_EQ(controller().detect_channel(), 1);
         EXPECT_TRUE(wait_connected(15)) << "every tracker follows to the new channel";
         ASSERT_TRUE(wait_for([&] { return widget("pushButton_12")->isEnabled(); }, 20s));
-        toasts.clear();
+        ASSERT_TRUE(clear_toasts());
         ASSERT_TRUE(click("pushButton_12"));
         ASSERT_TRUE(wait_for([&] { return !controller().updating_channel.load() && !toasts.isEmpty(); }, 60s));
         EXPECT_EQ(controller().detect_channel(), 0);

@@ -127,7 +127,7 @@ TEST_F(SettingsJourney, EditsReachTheEngineAndSettingsAreExportedImportedAndRest
         ASSERT_TRUE(step_row(slide, &ui::ValueSettingWidget::btn_reduce_rs, 3));
         EXPECT_TRUE(wait_for([&] { return engine_up_leg_slide() == slide_before + 5; }, 5s));
         answer_open(exported);
-        toasts.clear();
+        ASSERT_TRUE(clear_toasts());
         ASSERT_TRUE(show_page_of(widget("pushButton_30")));
         ASSERT_TRUE(click("pushButton_30"));
         EXPECT_TRUE(wait_for([&] { return toasted("加载设置成功：\n" + exported); }, 5s)) << toasts.join('\n').toStdString();
@@ -147,7 +147,7 @@ TEST_F(SettingsJourney, EditsReachTheEngineAndSettingsAreExportedImportedAndRest
         out.close();
         ASSERT_TRUE(step_row(slide, &ui::ValueSettingWidget::btn_reduce_rs, 1));
         answer_open(damaged);
-        toasts.clear();
+        ASSERT_TRUE(clear_toasts());
         ASSERT_TRUE(show_page_of(widget("pushButton_30")));
         ASSERT_TRUE(click("pushButton_30"));
         EXPECT_TRUE(wait_for([&] { return toasted("导入设置错误：\nnot valid tarvix config setting"); }, 5s))
@@ -155,7 +155,7 @@ TEST_F(SettingsJourney, EditsReachTheEngineAndSettingsAreExportedImportedAndRest
         EXPECT_EQ(setting_int(s.up_leg_compensate_slide), slide_before + 3) << "the damaged file changed nothing";
 
         // The factory defaults.
-        toasts.clear();
+        ASSERT_TRUE(clear_toasts());
         ASSERT_TRUE(show_page_of(widget("pushButton_35")));
         ASSERT_TRUE(click("pushButton_35"));
         // (The default language is the system's: the notice comes in it.)
@@ -216,7 +216,7 @@ TEST_F(SettingsJourney, EveryLanguageAndEveryThemeReachTheWindowAndThePreview) {
         // Each language in turn, as a user steps down the list.
         std::set<std::string> codes;
         for (int i = 1; i < languages->count(); ++i) {
-            toasts.clear();
+            ASSERT_TRUE(clear_toasts());
             languages->setFocus(Qt::TabFocusReason);
             key("ComboBox_2", Qt::Key_Down);
             ASSERT_EQ(languages->currentIndex(), i);
