@@ -3,11 +3,15 @@
 
 #include <QAudioDevice>
 #include <QAudioOutput>
+#include <QGuiApplication>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
+#include <QVideoSink>
 #include <QVideoWidget>
+#include <QWindow>
 
 namespace tarvix::media {
 
@@ -22,18 +26,66 @@ ui::GuideVideoPlayer::State state_of(QMediaPlayer::PlaybackState s) {
     return ui::GuideVideoPlayer::State::stopped;
 }
 
+// A video widget takes its renderer when its window first comes on screen,
+// and Qt's GStreamer backend then swaps the pipeline's video sink for one
+// that draws with it; a swap while the pipeline prerolls can stall it for
+// good (no frame ever comes, seen on loaded machines). The guide shows its
+// frame and starts the video at once, so playback begins only once the
+// widget has its renderer, or its window is on screen without one (no
+// OpenGL: nothing is swapped then).
 class GuidePlayer final : public ui::GuideVideoPlayer {
 public:
-    void set_video_output(QWidget* output) override { player_.setVideoOutput(output); }
+    GuidePlayer() {
+        wait_for_output_.setInterval(16);
+        QObject::connect(&wait_for_output_, &QTimer::timeout, &wait_for_output_, [this] {
+            if (!output_ready()) return;
+            wait_for_output_.stop();
+            player_.play();
+        });
+    }
+    void set_video_output(QWidget* output) override {
+        output_ = qobject_cast<QVideoWidget*>(output);
+        player_.setVideoOutput(output);
+    }
     void set_source(const QUrl& source) override { player_.setSource(source); }
-    void play() override { player_.play(); }
-    void pause() override { player_.pause(); }
-    void stop() override { player_.stop(); }
+    void play() override {
+        if (output_ready()) {
+            wait_for_output_.stop();
+            player_.play();
+        } else {
+            wait_for_output_.start();
+        }
+    }
+    void pause() override {
+        wait_for_output_.stop();
+        player_.pause();
+    }
+    void stop() override {
+        wait_for_output_.stop();
+        player_.stop();
+    }
     void set_position(qint64 ms) override { player_.setPosition(ms); }
-    State playback_state() const override { return state_of(player_.playbackState()); }
+    // Playing from the call of play() on, its start included.
+    State playback_state() const override {
+        return wait_for_output_.isActive() ? State::playing : state_of(player_.playbackState());
+    }
 
 private:
+    bool output_ready() const {
+        if (output_.isNull() || output_->videoSink()->rhi() != nullptr) return true;
+        const QWindow* top = output_->window()->windowHandle();
+        if (top == nullptr) return false;
+        for (const QWindow* w : QGuiApplication::allWindows()) {
+            if (!w->inherits("QVideoWindow") || !w->isExposed()) continue;
+            for (const QWindow* p = w->parent(); p != nullptr; p = p->parent())
+                if (p == top) return true;
+        }
+        return false;
+    }
+
     QMediaPlayer player_;
+    QPointer<QVideoWidget> output_;
+    QTimer wait_for_output_;
 };
 
 class QtVoiceOutput final : public VoiceOutput {
