@@ -39,6 +39,7 @@
 #include "ui/views/hardware_panel/skeleton_view.h"
 #include "ui/views/hardware_panel/third_party_view.h"
 #include "ui/views/hardware_panel/view_panel.h"
+#include "ui/views/main_frame_splitters.h"
 #include "ui/views/param_widget/skeleton_paren_panel.h"
 #include "ui/views/ui/ui_main_frame.h"
 
@@ -276,17 +277,8 @@ void MainWindow::build() {
     // column's splitter: moved there once built, each styled subtree would be
     // styled anew.
     main_frame->hostOf = [this](const QString& name, QWidget* form_parent) -> QWidget* {
-        const auto splitter_in = [form_parent](QSplitter*& splitter) {
-            if (splitter == nullptr) {
-                splitter = new QSplitter(Qt::Vertical, form_parent);
-                form_parent->layout()->addWidget(splitter);
-            }
-            return splitter;
-        };
         if (later_pages_ && name.startsWith(QLatin1String("page_"))) return nullptr;  // out until later
-        if (name == QLatin1String("control_panel")) return splitter_in(split_right);
-        if (name == QLatin1String("frame_2") || name == QLatin1String("frame_3")) return splitter_in(split_left);
-        return form_parent;
+        return splitter_host(name, form_parent, split_left, split_right);
     };
     // The sheet the theme switch below ends with is in force before the first
     // widget exists: each widget is styled once, under its final sheet.

@@ -11,6 +11,7 @@
 
 #include <signal.h>
 
+#include <chrono>
 #include <mutex>
 
 #include "core/drive/tarv3d_driver_pipe.h"
@@ -21,6 +22,27 @@ namespace tarvix {
 namespace {
 
 const QString kFolder = QStringLiteral(TARVIX_BINARY_DIR "/work/data/tarv3d");
+
+// XDG_RUNTIME_DIR, where the pipe's socket goes, points at `folder` for as
+// long as this lives; then it is as it was before, however the test ended.
+class RuntimeFolder {
+public:
+    explicit RuntimeFolder(const QString& folder)
+        : was_set_(qEnvironmentVariableIsSet(kName)), was_(qgetenv(kName)) {
+        qputenv(kName, folder.toUtf8());
+    }
+    ~RuntimeFolder() {
+        if (was_set_) qputenv(kName, was_);
+        else qunsetenv(kName);
+    }
+    RuntimeFolder(const RuntimeFolder&) = delete;
+    RuntimeFolder& operator=(const RuntimeFolder&) = delete;
+
+private:
+    static constexpr const char* kName = "XDG_RUNTIME_DIR";
+    bool was_set_;
+    QByteArray was_;
+};
 
 class StandIn {
 public:
@@ -65,7 +87,7 @@ QByteArray engine_frame(std::uint32_t number) {
 TEST(Tarv3dStandIn, FollowsTheLinkAcrossRecreation) {
     if (!QFileInfo::exists(kFolder + "/Tarvix3D")) GTEST_SKIP() << "built without the widget programs";
     QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    const RuntimeFolder runtime_folder(runtime.path());
     std::atomic<bool> app_running{true};
     QStringList errors;
     std::mutex notes_mutex;
@@ -103,7 +125,6 @@ TEST(Tarv3dStandIn, FollowsTheLinkAcrossRecreation) {
     }
     std::lock_guard lock(notes_mutex);
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
-    qunsetenv("XDG_RUNTIME_DIR");
 }
 
 // A preview that an earlier run of the program left running connects to the
@@ -112,7 +133,7 @@ TEST(Tarv3dStandIn, FollowsTheLinkAcrossRecreation) {
 TEST(Tarv3dStandIn, APreviewLeftByAnEarlierRunDoesNotKeepOursOut) {
     if (!QFileInfo::exists(kFolder + "/Tarvix3D")) GTEST_SKIP() << "built without the widget programs";
     QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    const RuntimeFolder runtime_folder(runtime.path());
     // Started through a shell that ends at once: its parent is no longer us.
     const QString orphan_log = runtime.filePath("orphan.txt");
     QProcess shell;
@@ -144,6 +165,12 @@ TEST(Tarv3dStandIn, APreviewLeftByAnEarlierRunDoesNotKeepOursOut) {
     ASSERT_TRUE(link.send_setting(1, 7690));
     QDeadlineTimer tried(10000);
     while (!orphan_said("tarv3d: connected") && !tried.hasExpired()) QThread::msleep(50);
+    ASSERT_TRUE(orphan_said("tarv3d: connected")) << "the earlier run's preview reached this run's pipe";
+    // Refused: the link drops it at once, before sending it anything, and
+    // the leftover says it was let go.
+    QDeadlineTimer refused(tarvix::testing::wait_limit(std::chrono::seconds(10)));
+    while (!orphan_said("tarv3d: disconnected") && !refused.hasExpired()) QThread::msleep(50);
+    ASSERT_TRUE(orphan_said("tarv3d: disconnected")) << "the earlier run's preview was let go";
 
     StandIn ours(runtime.path());
     ASSERT_TRUE(ours.wait_line("tarv3d: connected to")) << ours.seen.join('\n').toStdString();
@@ -151,7 +178,6 @@ TEST(Tarv3dStandIn, APreviewLeftByAnEarlierRunDoesNotKeepOursOut) {
     for (std::uint32_t n = 0; n < 5; ++n) link.send_engine_frame(engine_frame(70 + n));
     EXPECT_TRUE(ours.wait_line("tarv3d: first engine frame #70"));
     EXPECT_FALSE(orphan_said("tarv3d: settings")) << "the earlier run's preview was never served";
-    qunsetenv("XDG_RUNTIME_DIR");
 }
 
 }  // namespace

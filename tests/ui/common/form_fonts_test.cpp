@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 
 #include "ui/common/form_fonts.h"
@@ -65,15 +67,51 @@ TEST_F(FormFonts, EveryCharacterOfChineseJapaneseAndKoreanCaptionsHasAGlyph) {
 
 namespace {
 
-TEST(FontWarmUp, RegistersTheMonospaceAndIconFontsOnceTheApplicationIsReady) {
-    tarvix::ui::FontWarmUp fonts(QStringLiteral(":/tarvix/font/JetBrainsMono-Light.ttf"));
-    fonts.begin_qt_work();
-    const int id = fonts.mono_font_id();
-    ASSERT_GE(id, 0);
-    EXPECT_TRUE(QFontDatabase::applicationFontFamilies(id).contains(QStringLiteral("JetBrains Mono")));
-    EXPECT_TRUE(tarvix::icon_font::register_fonts());
+// The families of every application font: in a process where nothing else
+// has registered one, those the warm-up registered. Ids count up from 0 and
+// only a removal leaves a gap.
+QStringList application_font_families() {
+    QStringList families;
+    for (int id = 0;; ++id) {
+        const QStringList of_id = QFontDatabase::applicationFontFamilies(id);
+        if (of_id.isEmpty()) return families;
+        families << of_id;
+    }
+}
+
+// Runs a warm-up and writes to the standard error what it left missing: the
+// monospace font, an icon font, the substitutes. The exit status is the
+// count of what is missing.
+[[noreturn]] void exit_with_what_a_warm_up_leaves_missing() {
+    QStringList missing;
+    {
+        tarvix::ui::FontWarmUp fonts(QStringLiteral(":/tarvix/font/JetBrainsMono-Light.ttf"));
+        fonts.begin_qt_work();
+        const int id = fonts.mono_font_id();
+        if (id < 0 || !QFontDatabase::applicationFontFamilies(id).contains(QStringLiteral("JetBrains Mono")))
+            missing << QStringLiteral("the monospace font");
+    }
+    // The families as the icon tables name them: icon_font::family() would
+    // register the fonts itself. Some are installed on the system too, so
+    // only the application's own fonts count.
+    const QStringList registered = application_font_families();
+    for (const tarvix::icon_font::detail::SetTable& set : tarvix::icon_font::detail::sets) {
+        const QString family = QString::fromUtf8(set.family.data(), static_cast<qsizetype>(set.family.size()));
+        if (!registered.contains(family)) missing << family;
+    }
     // The substitutes are in place for the window built after it.
-    EXPECT_FALSE(QFont::substitutes(QStringLiteral("Segoe UI")).isEmpty());
+    if (QFont::substitutes(QStringLiteral("Segoe UI")).isEmpty()) missing << QStringLiteral("the form's substitutes");
+    std::fprintf(stderr, "missing after the warm-up: [%s]\n", qPrintable(missing.join(QStringLiteral(", "))));
+    std::fflush(stderr);
+    std::_Exit(static_cast<int>(missing.size()));
+}
+
+// In a process of its own: an earlier test of this binary that drew an icon
+// or put the substitutes in place would have done the warm-up's work for it.
+TEST(FontWarmUp, RegistersTheMonospaceAndIconFontsOnceTheApplicationIsReady) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(exit_with_what_a_warm_up_leaves_missing(), ::testing::ExitedWithCode(0),
+                "missing after the warm-up: \\[\\]");
 }
 
 TEST(FontWarmUp, AMissingFontIsReportedAndAStartUpEndedEarlyDoesNotWait) {

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "core/common/config.h"
 #include "core/common/device_status.h"
@@ -51,6 +52,15 @@ struct RefreshForm {
         });
     }
     QString text(const char* name) const { return root.findChild<QLabel*>(name)->text(); }
+    // Every object's name with its text (labels) and its style sheet.
+    std::vector<std::tuple<QString, QString, QString>> state() const {
+        std::vector<std::tuple<QString, QString, QString>> out;
+        for (const QWidget* w : root.findChildren<QWidget*>()) {
+            const auto* label = qobject_cast<const QLabel*>(w);
+            out.emplace_back(w->objectName(), label ? label->text() : QString(), w->styleSheet());
+        }
+        return out;
+    }
 
     QWidget root;
     QFrame* dot = nullptr;
@@ -208,13 +218,25 @@ TEST(WindowRefreshHost, EveryControllerOperationIsHandedOnWithItsAnswer) {
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(f.toasts, std::vector<QString>{"Tarvix:[usb]"}) << "the controller's report";
 
-    // Without a window, a panel or a preview the host's own operations do nothing.
+    // Without a window, a panel or a preview the host's own operations do
+    // nothing: no hook runs, no toast shows, and the form keeps its texts and
+    // styles.
     EXPECT_FALSE(host.is_vr_mode());
     EXPECT_EQ(host.current_select_item(), -1);
     EXPECT_FALSE(host.render_3d());
-    host.update_ui({});
+    const auto calls = hooks.calls();
+    const auto form = f.state();
+    hardware_view::TrackerRefresh values;
+    values.alive_nodes = {1, 1};
+    values.battery = {80, 75};
+    host.update_ui(std::move(values));
     host.watch_and_start_3d();
     host.send_setting(true, 7690);
+    host.send_change_them(true);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(hooks.calls(), calls);
+    EXPECT_EQ(f.toasts, std::vector<QString>{"Tarvix:[usb]"});
+    EXPECT_EQ(f.state(), form);
 }
 
 TEST(UIUpdate, PassesOnItsOwnThreadReachTheFormUntilTheRunFlagClears) {

@@ -8,7 +8,6 @@
 // page in every theme.
 #include <QAbstractButton>
 #include <QImage>
-#include <QLayout>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <gtest/gtest.h>
@@ -18,6 +17,7 @@
 #include "ui/common/form_fonts.h"
 #include "ui/common/theme.h"
 #include "ui/screenshot_test_util.h"
+#include "ui/views/main_frame_splitters.h"
 #include "ui/views/ui/ui_main_frame.h"
 
 // uic's code of the same form, in a namespace of its own (its include guard
@@ -95,16 +95,9 @@ std::unique_ptr<Window> built_placed(const QString& theme, Ui_MainFrame& ui) {
     auto w = std::make_unique<Window>();
     QSplitter* split = nullptr;
     QSplitter* left = nullptr;
-    ui.hostOf = [&split, &left](const QString& name, QWidget* form_parent) -> QWidget* {
-        QSplitter** host = name == QLatin1String("control_panel") ? &split
-                           : name == QLatin1String("frame_2") || name == QLatin1String("frame_3") ? &left
-                                                                                                     : nullptr;
-        if (host == nullptr) return form_parent;
-        if (*host == nullptr) {
-            *host = new QSplitter(Qt::Vertical, form_parent);
-            form_parent->layout()->addWidget(*host);
-        }
-        return *host;
+    // The window's own placement.
+    ui.hostOf = [&split, &left](const QString& name, QWidget* form_parent) {
+        return tarvix::ui::splitter_host(name, form_parent, left, split);
     };
     ui.setupUi(&w->root, sheet_of(theme));
     EXPECT_NE(split, nullptr);
