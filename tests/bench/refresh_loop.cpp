@@ -49,6 +49,7 @@
 #include "ui/views/hardware_panel/view_panel.h"
 #include "ui/views/main_window.h"
 #include "ui/views/ui/ui_main_frame.h"
+#include "support/wait_limit.h"
 
 namespace {
 
@@ -229,7 +230,8 @@ int main(int argc, char** argv) {
     // A few passes to warm up (first figures, first layouts), then the run.
     QElapsedTimer warm;
     warm.start();
-    while ((host.passes.load() < 3 || !host.known()) && warm.elapsed() < 10000) app.processEvents(QEventLoop::AllEvents, 20);
+    while ((host.passes.load() < 3 || !host.known()) && warm.elapsed() < tarvix::testing::wait_limit_ms(10000))
+        app.processEvents(QEventLoop::AllEvents, 20);
     if (!host.known()) {
         std::fprintf(stderr, "refresh_loop_bench: no pass ran\n");
         running = false;

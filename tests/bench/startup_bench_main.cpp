@@ -20,6 +20,8 @@
 #include <cstring>
 #include <vector>
 
+#include "support/wait_limit.h"
+
 namespace {
 
 const QString probe = QStringLiteral(TARVIX_BINARY_DIR "/bin/tarvix_startup_probe");
@@ -66,13 +68,13 @@ double time_to_expose(const QString& program, const QStringList& args) {
     clock.start();
     p.start(program, args);
     double exposed = -1;
-    while (p.waitForReadyRead(60000)) {
+    while (p.waitForReadyRead(tarvix::testing::wait_limit_ms(60000))) {
         if (p.readAllStandardOutput().contains("exposed")) {
             exposed = static_cast<double>(clock.nsecsElapsed()) / 1e6;
             break;
         }
     }
-    p.waitForFinished(60000);
+    p.waitForFinished(tarvix::testing::wait_limit_ms(60000));
     return exposed;
 }
 

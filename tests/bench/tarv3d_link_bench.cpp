@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/drive/tarv3d_driver_pipe.h"
+#include "support/wait_limit.h"
 
 namespace {
 
@@ -61,17 +62,17 @@ void BM_PreviewLink(benchmark::State& state) {
         std::atomic<bool> client_stop{false};
         std::unique_ptr<QThread> client(QThread::create([&] {
             QLocalSocket socket;
-            QDeadlineTimer connect_deadline(5000);
+            QDeadlineTimer connect_deadline(tarvix::testing::wait_limit_ms(5000));
             while (!connect_deadline.hasExpired()) {
                 socket.connectToServer(address);
-                if (socket.waitForConnected(100)) break;
+                if (socket.waitForConnected(tarvix::testing::poll_step(100))) break;
                 socket.abort();
                 QThread::msleep(10);
             }
             client_ready = true;
             QByteArray buffer;
             while (!client_stop.load()) {
-                if (!socket.waitForReadyRead(20)) continue;
+                if (!socket.waitForReadyRead(tarvix::testing::poll_step(20))) continue;
                 const std::int64_t received = now_ns();
                 buffer += socket.readAll();
                 while (buffer.size() >= 4) {

@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "support/wait_limit.h"
+
 namespace {
 
 struct ToolRun {
@@ -18,8 +20,8 @@ ToolRun run_tool(const QString& tool, const QStringList& args, const QString& fo
     p.setWorkingDirectory(folder);
     p.start(QStringLiteral(TARVIX_BINARY_DIR "/bin/") + tool, args);
     // Generous: a tool that went on to do its work instead would still end.
-    if (!p.waitForFinished(60000)) p.kill();
-    p.waitForFinished();
+    if (!p.waitForFinished(tarvix::testing::wait_limit_ms(60000))) p.kill();
+    p.waitForFinished(tarvix::testing::wait_limit_ms(30000));
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardOutput()),
             QString::fromLocal8Bit(p.readAllStandardError())};
 }

@@ -22,7 +22,6 @@ namespace {
 constexpr char kAccessible[] = "org.a11y.atspi.Accessible";
 constexpr char kComponent[] = "org.a11y.atspi.Component";
 constexpr char kRoot[] = "/org/a11y/atspi/accessible/root";
-constexpr int kCallTimeoutMs = 10000;
 // AT-SPI state bits (the first word of GetState).
 constexpr quint32 kStateEnabled = 1u << 8;
 constexpr quint32 kStateShowing = 1u << 25;
@@ -37,7 +36,7 @@ std::optional<QDBusMessage> call(const QDBusConnection& bus, const Ref& at, cons
     QDBusMessage m = QDBusMessage::createMethodCall(at.service, at.path, QString::fromLatin1(interface),
                                                     QString::fromLatin1(method));
     m.setArguments(args);
-    const QDBusMessage reply = bus.call(m, QDBus::Block, kCallTimeoutMs);
+    const QDBusMessage reply = bus.call(m, QDBus::Block, testing::wait_limit_ms(10000));
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
     return reply;
 }
@@ -124,7 +123,7 @@ AccessBus::AccessBus(const Desktop& desktop) : display_(desktop.display()) {
     if (!daemon_.waitForStarted(testing::wait_limit_ms(5000))) return;
     wait_until(
         [&] {
-            daemon_.waitForReadyRead(100);
+            daemon_.waitForReadyRead(testing::poll_step(100));
             address_ += QString::fromUtf8(daemon_.readAllStandardOutput());
             return address_.contains('\n');
         },
@@ -141,9 +140,9 @@ AccessBus::~AccessBus() {
     if (!connection_name_.isEmpty()) QDBusConnection::disconnectFromBus(connection_name_);
     // The session's bus launcher and registry leave with their session.
     daemon_.terminate();
-    if (!daemon_.waitForFinished(3000)) {
+    if (!daemon_.waitForFinished(testing::wait_limit_ms(3000))) {
         daemon_.kill();
-        daemon_.waitForFinished();
+        daemon_.waitForFinished(testing::wait_limit_ms(30000));
     }
 }
 

@@ -23,6 +23,7 @@
 #include "formats/pickle.h"
 #include "journeys/journey_test_util.h"
 #include "journeys/settings_file.h"
+#include "support/wait_limit.h"
 
 namespace tarvix::journey {
 namespace {
@@ -137,7 +138,7 @@ protected:
         return wait_until(
             [&] {
                 if (run->log_text().mid(log_mark).contains(QString::fromUtf8(line))) return true;
-                if (since.elapsed() > 5000) {
+                if (since.elapsed() > testing::poll_step(5000)) {
                     key(combination);
                     since.restart();
                 }

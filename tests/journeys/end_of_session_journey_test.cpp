@@ -15,6 +15,7 @@
 #include "formats/atomic_file.h"
 #include "journeys/journey_test_util.h"
 #include "journeys/settings_file.h"
+#include "support/wait_limit.h"
 
 namespace tarvix::journey {
 namespace {
@@ -143,7 +144,7 @@ TEST(Journey, AKilledProgramTakesItsPreviewAlongAndALeftoverPreviewKeepsNoLaterO
     leftover.setWorkingDirectory(work + "/data/tarv3d");
     leftover.setStandardOutputFile(QProcess::nullDevice());
     leftover.start(work + "/data/tarv3d/" + kPreviewName, {});
-    ASSERT_TRUE(leftover.waitForStarted(10000));
+    ASSERT_TRUE(leftover.waitForStarted(testing::wait_limit_ms(10000)));
 
     ChineseRun second(desktop, work);
     prepare(second);
@@ -160,7 +161,7 @@ TEST(Journey, AKilledProgramTakesItsPreviewAlongAndALeftoverPreviewKeepsNoLaterO
     EXPECT_EQ(second.close_and_wait(), 0);
     EXPECT_FALSE(process_running(second_preview));
     leftover.kill();
-    leftover.waitForFinished(5000);
+    leftover.waitForFinished(testing::wait_limit_ms(5000));
     if (process_running(first_preview)) ::kill(static_cast<pid_t>(first_preview), SIGKILL);
 }
 

@@ -250,7 +250,7 @@ int InProcJourney::run_program(const std::function<void()>& script) {
                     if (main) {
                         const QString id = QStringLiteral("0x%1").arg(main->winId(), 0, 16);
                         run_tool(desktop_->display(), QStringLiteral("wmctrl"), {"-i", "-c", id});
-                        QTimer::singleShot(10000, qApp, [main] {
+                        QTimer::singleShot(testing::wait_limit_ms(10000), qApp, [main] {
                             if (main && main->isVisible()) {
                                 ADD_FAILURE() << "the window manager's close request did not close the window";
                                 main->close();
@@ -368,7 +368,7 @@ bool InProcJourney::wait_for(const std::function<bool()>& done, std::chrono::mil
 }
 
 bool InProcJourney::poll_for(const std::function<bool()>& done, std::chrono::milliseconds span) {
-    const auto end = std::chrono::steady_clock::now() + span;
+    const auto end = std::chrono::steady_clock::now() + testing::poll_step(span);
     while (std::chrono::steady_clock::now() < end) {
         if (done()) return true;
         QTest::qWait(20);

@@ -97,7 +97,7 @@ Outcome run_tool(const QString& display, const QString& program, const QStringLi
     p.start(program, args);
     if (!p.waitForFinished(testing::wait_limit_ms(timeout_ms))) {
         p.kill();
-        p.waitForFinished();
+        p.waitForFinished(testing::wait_limit_ms(30000));
         return {{}, -1};
     }
     return {QString::fromUtf8(p.readAllStandardOutput()).trimmed(), p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1};
@@ -116,7 +116,7 @@ Desktop::Desktop(bool compositor) {
         ok_ = xvfb_.state() == QProcess::Running && answers();
         if (!ok_) {
             xvfb_.kill();
-            xvfb_.waitForFinished();
+            xvfb_.waitForFinished(testing::wait_limit_ms(30000));
         }
     }
     if (!ok_) return;
@@ -130,7 +130,7 @@ Desktop::Desktop(bool compositor) {
     compositor_.setProcessEnvironment(env);
     compositor_.start(QStringLiteral("xcompmgr"), {});
     // It names the window it takes the compositing selection with.
-    ok_ = compositor_.waitForStarted(5000) &&
+    ok_ = compositor_.waitForStarted(testing::wait_limit_ms(5000)) &&
           wait_until([&] { return run_tool(display_, "xwininfo", {"-root", "-tree"}, 3000).out.contains("xcompmgr"); },
                      std::chrono::seconds(10));
 }
@@ -139,9 +139,9 @@ Desktop::~Desktop() {
     for (QProcess* p : {&compositor_, &wm_, &xvfb_}) {
         if (p->state() == QProcess::NotRunning) continue;
         p->terminate();
-        if (!p->waitForFinished(3000)) {
+        if (!p->waitForFinished(testing::wait_limit_ms(3000))) {
             p->kill();
-            p->waitForFinished();
+            p->waitForFinished(testing::wait_limit_ms(30000));
         }
     }
 }
@@ -162,7 +162,7 @@ AudioSink::AudioSink() {
                   {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--disable-shm=yes",
                    "--log-target=stderr", "-L", "module-null-sink sink_name=journey",
                    "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + runtime_.filePath("native")});
-    if (!daemon_.waitForStarted(10000)) return;
+    if (!daemon_.waitForStarted(testing::wait_limit_ms(10000))) return;
     QProcessEnvironment client = QProcessEnvironment::systemEnvironment();
     client.insert("PULSE_SERVER", server());
     ok_ = wait_until(
@@ -170,16 +170,16 @@ AudioSink::AudioSink() {
             QProcess p;
             p.setProcessEnvironment(client);
             p.start(QStringLiteral("pactl"), {"list", "short", "sinks"});
-            return p.waitForFinished(5000) && p.exitCode() == 0 && p.readAllStandardOutput().contains("journey");
+            return p.waitForFinished(testing::wait_limit_ms(5000)) && p.exitCode() == 0 && p.readAllStandardOutput().contains("journey");
         },
         std::chrono::seconds(20));
 }
 
 AudioSink::~AudioSink() {
     daemon_.terminate();
-    if (!daemon_.waitForFinished(3000)) {
+    if (!daemon_.waitForFinished(testing::wait_limit_ms(3000))) {
         daemon_.kill();
-        daemon_.waitForFinished();
+        daemon_.waitForFinished(testing::wait_limit_ms(30000));
     }
 }
 
@@ -316,7 +316,7 @@ int ProgramRun::close_and_wait(std::chrono::seconds timeout) {
 void ProgramRun::kill_hard() {
     const qint64 pid = process_.processId();
     if (pid > 0) ::kill(-static_cast<pid_t>(pid), SIGKILL);
-    process_.waitForFinished(5000);
+    process_.waitForFinished(testing::wait_limit_ms(5000));
 }
 
 Outcome ProgramRun::simctl(const QString& command) const {

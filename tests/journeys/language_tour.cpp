@@ -154,7 +154,7 @@ TEST_P(LanguageTour, EveryPanelFitsItsTextsInBothThemes) {
         ASSERT_TRUE(wait_for([&] {
             if (!guide_steps().empty()) return true;
             click("pushButton_27");
-            return wait_for([&] { return !guide_steps().empty(); }, 1s);
+            return poll_for([&] { return !guide_steps().empty(); }, 1s);
         }, 20s)) << "the calibration starts";
         ASSERT_TRUE(wait_for([&] { return world->held(); }, 10s));
         pump(300ms);

@@ -36,6 +36,19 @@ inline int wait_limit_ms(int idle_ms) {
     return static_cast<int>(wait_limit(std::chrono::milliseconds(idle_ms)).count());
 }
 
+// Two spans that are not limits, named so that a reader (and
+// check_wait_limits.py) tells them from one; neither grows on a busy machine.
+//
+// How long a check that something does NOT happen looks (no second call, no
+// further message): a longer window would only make every passing run slower.
+template <class Span>
+constexpr Span quiet_window(Span span) { return span; }
+
+// One turn of a loop that a limit bounds (how long one read waits before the
+// loop looks again, how long before a retry): the loop's limit is what grows.
+template <class Span>
+constexpr Span poll_step(Span span) { return span; }
+
 // Called by a wait that reached its limit: the limit and what was seen.
 inline void report_wait_limit(const char* what, std::chrono::milliseconds limit, const std::string& seen = {}) {
     std::fprintf(stderr, "wait for %s ended at its limit of %lld s%s%s\n", what,

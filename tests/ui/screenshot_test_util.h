@@ -9,13 +9,15 @@
 
 #include <string>
 
+#include "support/wait_limit.h"
+
 namespace tarvix::testing {
 
-// Whether the window system showed `w` within ten seconds.
+// Whether the window system showed `w` within the tests' limit for a wait of ten seconds.
 inline bool wait_exposed(QWidget& w) {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 10000) {
+    while (clock.elapsed() < wait_limit_ms(10000)) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
         if (w.windowHandle() && w.windowHandle()->isExposed()) return true;
     }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/platform/child_process.h"
+#include "support/wait_limit.h"
 #include "win32_test_main.h"
 
 namespace tarvix::platform {
@@ -33,7 +34,10 @@ int bind_child_and_exit() {
     HANDLE child = start_self(L"--sleep");
     if (child == nullptr) return 1;
     const DWORD pid = GetProcessId(child);
-    if (!bind_to_this_process(static_cast<std::int64_t>(pid)).empty()) return 2;
+    if (!bind_to_this_process(static_cast<std::int64_t>(pid)).empty()) {
+        TerminateProcess(child, 0);
+        return 2;
+    }
     CloseHandle(child);
     return static_cast<int>(pid);
 }
@@ -41,7 +45,7 @@ int bind_child_and_exit() {
 TEST(Win32ChildProcess, ABoundChildEndsWithItsParent) {
     HANDLE parent = start_self(L"--bind-child");
     ASSERT_NE(parent, nullptr);
-    ASSERT_EQ(WaitForSingleObject(parent, 60'000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(parent, tarvix::testing::wait_limit_ms(60'000)), WAIT_OBJECT_0);
     DWORD code = 0;
     ASSERT_TRUE(GetExitCodeProcess(parent, &code));
     CloseHandle(parent);
@@ -49,8 +53,8 @@ TEST(Win32ChildProcess, ABoundChildEndsWithItsParent) {
     HANDLE child = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, code);
     if (child == nullptr) SUCCEED() << "the child was gone already";
     else {
-        // The sleeper sleeps ten minutes; bound to its parent it ends at once.
-        const DWORD waited = WaitForSingleObject(child, 60'000);
+        // The sleeper sleeps until it is killed; bound to its parent it ends at once.
+        const DWORD waited = WaitForSingleObject(child, tarvix::testing::wait_limit_ms(60'000));
         if (waited != WAIT_OBJECT_0) TerminateProcess(child, 0);
         CloseHandle(child);
         EXPECT_EQ(waited, WAIT_OBJECT_0) << "the child outlived its parent";

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/platform/win32/hotkey_service_win32.h"
+#include "support/wait_limit.h"
 
 namespace tarvix::platform::win32 {
 namespace {
@@ -26,9 +27,9 @@ void send_key(WORD vk, bool down) {
     ASSERT_EQ(SendInput(1, &input, sizeof input), 1U);
 }
 
-// Waits for `done` under a limit no busy machine reaches.
+// Waits for `count` to reach `at_least` under the tests' wait limit.
 bool wait_for(const std::atomic<int>& count, int at_least) {
-    const auto until = std::chrono::steady_clock::now() + 30s;
+    const auto until = std::chrono::steady_clock::now() + tarvix::testing::wait_limit(30s);
     while (count.load() < at_least) {
         if (std::chrono::steady_clock::now() > until) return false;
         std::this_thread::sleep_for(5ms);

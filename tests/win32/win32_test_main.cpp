@@ -25,7 +25,8 @@ std::wstring test_binary_path() {
 int main(int argc, char** argv) {
     // The roles a test starts this binary in.
     if (argc == 2 && std::strcmp(argv[1], "--sleep") == 0) {
-        Sleep(600'000);
+        // Until it is killed, whatever the test's wait limit: an end of its own would not be its parent's doing.
+        Sleep(INFINITE);
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--bind-child") == 0) return tarvix::platform::bind_child_and_exit();

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "core/common/config_source.h"
+#include "support/wait_limit.h"
 
 namespace tarvix {
 
@@ -52,11 +53,11 @@ public:
         cv_.notify_all();
     }
 
-    // Whether the thread released last went to sleep again within `limit`
-    // (false: it ended, or it is stuck).
-    bool sleeps_again(std::chrono::milliseconds limit) {
+    // Whether the thread released last went to sleep again within the tests'
+    // limit for a wait of `idle` (false: it ended, or it is stuck).
+    bool sleeps_again(std::chrono::milliseconds idle) {
         std::unique_lock l(m_);
-        return cv_.wait_for(l, limit, [&] { return sleeps_ > released_at_ && sleeping_; });
+        return cv_.wait_for(l, testing::wait_limit(idle), [&] { return sleeps_ > released_at_ && sleeping_; });
     }
 
 private:

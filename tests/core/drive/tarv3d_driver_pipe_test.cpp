@@ -51,7 +51,7 @@ public:
         QDeadlineTimer deadline(testing::wait_limit_ms(within_ms));
         while (!deadline.hasExpired()) {
             socket.connectToServer(address);
-            if (socket.waitForConnected(100)) return true;
+            if (socket.waitForConnected(testing::poll_step(100))) return true;
             socket.abort();
             QThread::msleep(10);
         }
@@ -66,7 +66,7 @@ public:
                 const auto length = qFromLittleEndian<std::uint32_t>(head.constData());
                 if (socket.bytesAvailable() >= length) return socket.read(length);
             }
-            if (!socket.waitForReadyRead(50) && socket.state() != QLocalSocket::ConnectedState &&
+            if (!socket.waitForReadyRead(testing::poll_step(50)) && socket.state() != QLocalSocket::ConnectedState &&
                 socket.bytesAvailable() < 4)
                 return {};
         }
@@ -86,7 +86,7 @@ public:
         QDeadlineTimer deadline(testing::wait_limit_ms(within_ms));
         while (!deadline.hasExpired()) {
             if (socket.state() == QLocalSocket::UnconnectedState) return true;
-            socket.waitForReadyRead(50);
+            socket.waitForReadyRead(testing::poll_step(50));
             socket.readAll();
         }
         return false;

@@ -56,7 +56,7 @@ public:
     }
     ~StandIn() {
         process.kill();
-        process.waitForFinished(2000);
+        process.waitForFinished(tarvix::testing::wait_limit_ms(2000));
     }
     // Waits for a line of the program's output that begins with `start`.
     bool wait_line(const QString& start, int within_ms = 10000) {
@@ -68,7 +68,7 @@ public:
                 if (line.startsWith(start)) return true;
             }
             if (deadline.hasExpired() || process.state() == QProcess::NotRunning) return false;
-            process.waitForReadyRead(50);
+            process.waitForReadyRead(tarvix::testing::poll_step(50));
         }
     }
     QProcess process;
@@ -142,7 +142,7 @@ TEST(Tarv3dStandIn, APreviewLeftByAnEarlierRunDoesNotKeepOursOut) {
     shell.setProcessEnvironment(env);
     shell.setWorkingDirectory(kFolder);
     shell.start("/bin/sh", {"-c", R"(./Tarvix3D >"$0" 2>&1 & echo $!)", orphan_log});
-    ASSERT_TRUE(shell.waitForFinished(10000));
+    ASSERT_TRUE(shell.waitForFinished(tarvix::testing::wait_limit_ms(10000)));
     const qint64 orphan = shell.readAllStandardOutput().trimmed().toLongLong();
     ASSERT_GT(orphan, 0);
     struct Ender {
@@ -153,7 +153,7 @@ TEST(Tarv3dStandIn, APreviewLeftByAnEarlierRunDoesNotKeepOursOut) {
         QFile f(orphan_log);
         return f.open(QIODevice::ReadOnly) && f.readAll().contains(text);
     };
-    QDeadlineTimer shown(10000);
+    QDeadlineTimer shown(tarvix::testing::wait_limit_ms(10000));
     while (!orphan_said("tarv3d: window") && !shown.hasExpired()) QThread::msleep(50);
     ASSERT_TRUE(orphan_said("tarv3d: window")) << "the earlier run's preview is up, trying to connect";
 
@@ -163,7 +163,7 @@ TEST(Tarv3dStandIn, APreviewLeftByAnEarlierRunDoesNotKeepOursOut) {
     options.note = [](const QString&) {};
     Tarv3DPipe link(app_running, options);
     ASSERT_TRUE(link.send_setting(1, 7690));
-    QDeadlineTimer tried(10000);
+    QDeadlineTimer tried(tarvix::testing::wait_limit_ms(10000));
     while (!orphan_said("tarv3d: connected") && !tried.hasExpired()) QThread::msleep(50);
     ASSERT_TRUE(orphan_said("tarv3d: connected")) << "the earlier run's preview reached this run's pipe";
     // Refused: the link drops it at once, before sending it anything, and

@@ -17,6 +17,7 @@
 #include "core/manager/pose_test_util.h"
 #include "formats/pickle.h"
 #include "core/zelvo_worker/sim_test_util.h"
+#include "support/wait_limit.h"
 
 namespace tarvix::testing {
 namespace {
@@ -358,9 +359,10 @@ TEST_P(ClosedDuringCalibration, EndsAtTheNextWaitAndPublishesNothing) {
     };
     // On a thread of its own: a job that never ends is reported, not waited for.
     auto job = std::async(std::launch::async, [&] { calibrate(1); });
-    if (job.wait_for(std::chrono::minutes(3)) != std::future_status::ready) {
-        std::fprintf(stderr, "%s: the calibration still runs 3 minutes after the close (guide steps seen: %zu)\n", c.name,
-                     guide.steps.size());
+    const auto limit = wait_limit(std::chrono::seconds(45));
+    if (job.wait_for(limit) != std::future_status::ready) {
+        report_wait_limit("the calibration's end after the close", limit,
+                          std::string(c.name) + ", guide steps seen: " + std::to_string(guide.steps.size()));
         std::_Exit(1);
     }
     ASSERT_GE(closed_at, 0) << "the close came";

@@ -13,6 +13,7 @@
 #include "core/manager/pose_test_util.h"
 #include "core/manager/vr_heading_calibration.h"
 #include "core/zelvo_worker/sim_test_util.h"
+#include "support/wait_limit.h"
 
 namespace tarvix::testing {
 namespace {
@@ -233,8 +234,9 @@ TEST_F(VrResetOnSim, AClosedWindowEndsItInThePromptWaitAndPublishesNothing) {
     };
     const auto calls = call_count("zelvo_update_head_angle_calibration");
     auto job = std::async(std::launch::async, [&] { vr->vr_calibrate_sensor_space_(); });
-    if (job.wait_for(std::chrono::minutes(2)) != std::future_status::ready) {
-        std::fprintf(stderr, "the heading calibration still runs 2 minutes after the close (%d prompt polls)\n", polls);
+    const auto limit = wait_limit(std::chrono::seconds(30));
+    if (job.wait_for(limit) != std::future_status::ready) {
+        report_wait_limit("the heading calibration's end after the close", limit, std::to_string(polls) + " prompt polls");
         std::_Exit(1);
     }
     EXPECT_EQ(polls, 5) << "no prompt wait after the close";

@@ -14,15 +14,18 @@
 #include <optional>
 #include <thread>
 
+#include "support/wait_limit.h"
+
 namespace tarvix::platform {
 namespace {
 
 using namespace std::chrono_literals;
 
-// The status of `pid` once it ends, polled under a generous limit; nullopt
-// (and the process killed) when it runs on.
-std::optional<int> wait_status(pid_t pid, std::chrono::seconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
+// The status of `pid` once it ends, polled under the tests' limit for a wait
+// of `idle` (support/wait_limit.h); nullopt (and the process killed) when it
+// runs on.
+std::optional<int> wait_status(pid_t pid, std::chrono::seconds idle) {
+    const auto end = std::chrono::steady_clock::now() + tarvix::testing::wait_limit(idle);
     int status = 0;
     while (std::chrono::steady_clock::now() < end) {
         if (::waitpid(pid, &status, WNOHANG) == pid) return status;
@@ -40,7 +43,8 @@ std::optional<int> wait_status(pid_t pid, std::chrono::seconds limit) {
     while (parent_gone_first && ::getppid() == parent) ::usleep(1000);
     if (!end_with_parent(parent)) ::_exit(1);
     (void)!::write(ready, "r", 1);
-    ::execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
+    // Runs until it is killed, whatever the wait's limit: an end of its own would not be its parent's doing.
+    ::execl("/bin/sleep", "sleep", "infinity", static_cast<char*>(nullptr));
     ::_exit(2);
 }
 

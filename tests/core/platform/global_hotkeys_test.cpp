@@ -129,7 +129,7 @@ TEST_F(X11HotkeysTest, RealKeyPressFiresTheAction) {
     other->shutdown();
 }
 
-// Counts the action's calls and waits for the n-th (under a generous limit).
+// Counts the action's calls and waits for the n-th (under the tests' wait limit).
 struct FireCounter {
     std::mutex mutex;
     std::condition_variable changed;
@@ -143,7 +143,7 @@ struct FireCounter {
     }
     bool wait_for(int n) {
         std::unique_lock lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(20), [&] { return count >= n; });
+        return changed.wait_for(lock, tarvix::testing::wait_limit(std::chrono::seconds(20)), [&] { return count >= n; });
     }
 };
 
@@ -280,8 +280,9 @@ auto answered(const char* what, F request) {
             promise->set_value(request());
         }
     }).detach();
-    if (answer.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
-        std::fprintf(stderr, "%s: no answer after 30 s; the service still counts its ended listener as running\n", what);
+    const auto limit = tarvix::testing::wait_limit(std::chrono::seconds(30));
+    if (answer.wait_for(limit) != std::future_status::ready) {
+        tarvix::testing::report_wait_limit(what, limit, "no answer; the service still counts its ended listener as running");
         std::_Exit(1);
     }
     return answer.get();

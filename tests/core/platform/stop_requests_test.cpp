@@ -10,12 +10,14 @@
 
 #include <signal.h>
 
+#include "support/wait_limit.h"
+
 namespace tarvix::platform {
 namespace {
 
 // Runs the event loop until `seen` has an entry or a generous limit passes.
 void spin_until_seen(const QList<int>& seen) {
-    QDeadlineTimer limit(10000);
+    QDeadlineTimer limit(tarvix::testing::wait_limit_ms(10000));
     while (seen.isEmpty() && !limit.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 

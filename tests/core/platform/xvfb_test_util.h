@@ -31,8 +31,8 @@ public:
     ~PrivateXServer() {
         if (server_.state() != QProcess::NotRunning) {
             server_.terminate();
-            if (!server_.waitForFinished(5000)) server_.kill();
-            server_.waitForFinished(5000);
+            if (!server_.waitForFinished(tarvix::testing::wait_limit_ms(5000))) server_.kill();
+            server_.waitForFinished(tarvix::testing::wait_limit_ms(5000));
         }
     }
     PrivateXServer(const PrivateXServer&) = delete;

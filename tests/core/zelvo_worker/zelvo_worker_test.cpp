@@ -275,12 +275,12 @@ TEST_F(ZelvoWorkerTest, UnregisteringWaitsForAFrameStillInTheConsumer) {
         if (!first.exchange(false)) return;
         entered.set_value();
         // Holds the frame until unregistering has had every chance to return.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        const auto until = std::chrono::steady_clock::now() + quiet_window(std::chrono::milliseconds(500));
         while (!returned && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         returned_while_inside = returned.load();
     });
     std::thread stepper([&] { step(0.1); });
-    ASSERT_EQ(entered.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready) << "a frame arrived";
+    ASSERT_EQ(entered.get_future().wait_for(wait_limit(std::chrono::seconds(20))), std::future_status::ready) << "a frame arrived";
     worker->regist_rotation_update(nullptr);
     returned = true;
     stepper.join();

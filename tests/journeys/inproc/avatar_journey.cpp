@@ -18,6 +18,7 @@
 #include "formats/importer/gltf2_addon_vrm_importer.h"
 #include "journeys/inproc/user_journey.h"
 #include "journeys/settings_file.h"
+#include "support/wait_limit.h"
 #include "ui/manager/ui_manager.h"
 
 namespace tarvix::journey {
@@ -63,7 +64,7 @@ bool write_file(const QString& path, const QByteArray& bytes) {
 bool run_generator(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(kBuiltPrograms + QLatin1Char('/') + program, args);
-    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return p.waitForFinished(testing::wait_limit_ms(60000)) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 // VMC datagrams that arrived on `socket` since the last call.

@@ -16,6 +16,7 @@
 
 #include "ui/common/form_fonts.h"
 #include "ui/common/icon_font.h"
+#include "support/wait_limit.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ TEST(FontWarmUp, AMissingFontIsReportedAndAStartUpEndedEarlyDoesNotWait) {
     // A start-up that fails before its application exists: the thread,
     // waiting for it, is let go by the destructor.
     auto ended = std::async(std::launch::async, [] { tarvix::ui::FontWarmUp fonts(QStringLiteral("unused")); });
-    EXPECT_EQ(ended.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_EQ(ended.wait_for(tarvix::testing::wait_limit(std::chrono::seconds(30))), std::future_status::ready);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "i18n/ts_fold.h"
 #include "ui/common/ts_catalogue_test_util.h"
 #include "ui/qstring_printer_test_util.h"
+#include "support/wait_limit.h"
 
 namespace tarvix::i18n {
 namespace {
@@ -28,7 +29,7 @@ std::vector<Key> extracted_texts() {
     const QString ts = dir.filePath(QStringLiteral("extracted.ts"));
     QProcess lupdate;
     lupdate.start(QStringLiteral("sh"), {QStringLiteral(TARVIX_BINARY_DIR "/i18n/run_lupdate.sh"), ts});
-    if (!lupdate.waitForFinished(120000) || lupdate.exitCode() != 0) return {};
+    if (!lupdate.waitForFinished(tarvix::testing::wait_limit_ms(30000)) || lupdate.exitCode() != 0) return {};
     std::vector<Key> keys;
     for (const auto& [key, translation] : read_catalogue(read_all(ts))) keys.push_back(key);
     return keys;
@@ -57,7 +58,7 @@ TEST(TranslationFilesTest, CataloguesAreUpToDateWithTheCode) {
     }
     QProcess lupdate;
     lupdate.start(QStringLiteral("sh"), QStringList{QStringLiteral(TARVIX_BINARY_DIR "/i18n/run_lupdate.sh")} + copies);
-    ASSERT_TRUE(lupdate.waitForFinished(120000));
+    ASSERT_TRUE(lupdate.waitForFinished(tarvix::testing::wait_limit_ms(30000)));
     ASSERT_EQ(lupdate.exitCode(), 0) << lupdate.readAllStandardError().toStdString();
     for (const QString& name : names) {
         EXPECT_EQ(read_all(dir.filePath(name)), read_all(catalogue_dir + QLatin1Char('/') + name))
@@ -147,10 +148,10 @@ TEST(TranslationFilesTest, ChineseCataloguesAreTheSourceAndItsOpenccConversion) 
     const QString separator = QStringLiteral("\n@@@@\n");
     QProcess convert;
     convert.start(opencc, {QStringLiteral("-c"), QStringLiteral("s2twp")});
-    ASSERT_TRUE(convert.waitForStarted());
+    ASSERT_TRUE(convert.waitForStarted(tarvix::testing::wait_limit_ms(30000)));
     convert.write(simplified.join(separator).toUtf8());
     convert.closeWriteChannel();
-    ASSERT_TRUE(convert.waitForFinished(60000));
+    ASSERT_TRUE(convert.waitForFinished(tarvix::testing::wait_limit_ms(60000)));
     const QStringList converted = QString::fromUtf8(convert.readAllStandardOutput()).split(separator);
     ASSERT_EQ(converted.size(), simplified.size());
 

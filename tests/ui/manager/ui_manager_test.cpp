@@ -621,7 +621,7 @@ TEST_F(UiManagerTest, NothingUndrawnTakesAClickOrMapsAWindow) {
     make();
     QMainWindow* top = window->window();
     top->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(top, tarvix::testing::wait_limit_ms(5000)));
     // A widget shown but never laid out or placed keeps the size Qt gives it first.
     QStringList unplaced;
     for (QWidget* w : top->findChildren<QWidget*>()) {

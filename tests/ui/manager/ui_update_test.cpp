@@ -282,7 +282,7 @@ TEST(UIUpdate, PassesOnItsOwnThreadReachTheFormUntilTheRunFlagClears) {
     EXPECT_FALSE(hooks.on_gui("update_freq_change_button")) << "the pass runs on the refresh thread";
 
     running = false;
-    EXPECT_TRUE(update.wait(10000));
+    EXPECT_TRUE(update.wait(tarvix::testing::wait_limit_ms(10000)));
     EXPECT_TRUE(update.isFinished());
     EXPECT_GE(update.loop().exec_tick(), 1);
 }

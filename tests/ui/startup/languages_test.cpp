@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "support/artefacts.h"
+#include "support/wait_limit.h"
 #include "ui/common/ts_catalogue_test_util.h"
 
 namespace tarvix::i18n {
@@ -54,9 +55,9 @@ public:
     }
     // Empty when the probe ran through; else what went wrong.
     QString finish() {
-        if (!process_.waitForFinished(120000)) {
+        if (!process_.waitForFinished(tarvix::testing::wait_limit_ms(60000))) {
             process_.kill();
-            process_.waitForFinished();
+            process_.waitForFinished(tarvix::testing::wait_limit_ms(30000));
             return QStringLiteral("the probe did not end");
         }
         const QString records = QString::fromUtf8(read_all(record_));

@@ -60,6 +60,7 @@
 #include "ui/common/toast/toast.h"
 #include "ui/manager/ui_manager.h"
 #include "ui/startup/startup.h"
+#include "support/wait_limit.h"
 
 namespace {
 
@@ -164,7 +165,8 @@ void wait_for_pages(QWidget& window) {
     QElapsedTimer clock;
     clock.start();
     while (pages->count() < 4) {
-        if (clock.elapsed() > 10000) throw std::runtime_error("the hidden pages did not go into the window");
+        if (clock.elapsed() > tarvix::testing::wait_limit_ms(10000))
+            throw std::runtime_error("the hidden pages did not go into the window");
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
     settle();

@@ -12,6 +12,7 @@
 
 #include "core/common/config.h"
 #include "support/artefacts.h"
+#include "support/wait_limit.h"
 
 namespace tarvix {
 namespace {
@@ -65,7 +66,7 @@ protected:
         }
         p.setProcessEnvironment(env);
         p.start(probe, QStringList{QStringLiteral("--record"), record} + args);
-        EXPECT_TRUE(p.waitForFinished(120000)) << "start-up or shut-down did not end";
+        EXPECT_TRUE(p.waitForFinished(tarvix::testing::wait_limit_ms(60000))) << "start-up or shut-down did not end";
         ProbeRun run;
         run.exit_code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
         run.err = QString::fromLocal8Bit(p.readAllStandardError());

@@ -11,6 +11,7 @@
 
 #include "core/platform/xvfb_test_util.h"
 #include "support/artefacts.h"
+#include "support/wait_limit.h"
 
 namespace tarvix {
 namespace {
@@ -45,7 +46,7 @@ TEST(MainWindowScreenshots, BothTitleBarsInDarkAndLight) {
         env.remove("TARVIX_ENGINE");
         p.setProcessEnvironment(env);
         p.start(probe, {"--no-redirect", "--titlebar", c.titlebar, "--theme", c.theme, "--window-shot", shot});
-        ASSERT_TRUE(p.waitForFinished(120000));
+        ASSERT_TRUE(p.waitForFinished(tarvix::testing::wait_limit_ms(60000)));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         shots[i] = QImage(shot);
         ASSERT_EQ(shots[i].size(), QSize(1280, 850));

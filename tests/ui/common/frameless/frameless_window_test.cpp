@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "ui/common/frameless/title_bar.h"
+#include "support/wait_limit.h"
 
 namespace tarvix::ui {
 namespace {
@@ -62,7 +63,7 @@ TEST(FramelessWindow, TheShadowGivesWayToAChildWithANativeWindow) {
     w.resize(400, 300);
     w.show();
     toast->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, tarvix::testing::wait_limit_ms(5000)));
     QGraphicsEffect* shadow = w.graphicsEffect();
     ASSERT_NE(shadow, nullptr);
     const auto repainted = [&](const QString& text) {

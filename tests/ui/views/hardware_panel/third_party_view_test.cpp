@@ -128,7 +128,7 @@ TEST(PreviewHost, AWindowThatNeverShowsCostsFortyLookupsAndOneErrorLine) {
     QSignalSpy finished(h.host.get(), &ThirdPartyView::attach_finished);
     h.fake->report_started();
     EXPECT_TRUE(h.host->searching()) << "the search waits on a timer, not on the GUI thread";
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(finished.wait(tarvix::testing::wait_limit_ms(10000)));
     EXPECT_FALSE(finished.front().front().toBool());
     EXPECT_EQ(h.finder.lookups, ThirdPartyView::search_tries);
     EXPECT_EQ(asked_pid, h.process->pid) << "the search names the process it started";

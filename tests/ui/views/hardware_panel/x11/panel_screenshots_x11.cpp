@@ -81,7 +81,7 @@ TEST_P(PanelScreenshots, LiveReplacedCalibratingAndEmbedded) {
     root.setStyleSheet(theme_sheet(name));
     root.setGeometry(0, 0, 1280, 1000);
     root.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root, tarvix::testing::wait_limit_ms(5000)));
     panel.reTranslateUi();
 
     std::vector<int> alive;
@@ -101,7 +101,7 @@ TEST_P(PanelScreenshots, LiveReplacedCalibratingAndEmbedded) {
     ThirdPartyView& host = *panel.third_party_view();
     QSignalSpy finished(&host, &ThirdPartyView::attach_finished);
     for (int round = 0; round < 5 && host.windowcontainer.isNull(); ++round) {
-        if (finished.wait(15000) && !finished.last().front().toBool()) host.attach();
+        if (finished.wait(tarvix::testing::wait_limit_ms(15000)) && !finished.last().front().toBool()) host.attach();
     }
     EXPECT_FALSE(host.windowcontainer.isNull()) << "the preview is embedded";
     settle();

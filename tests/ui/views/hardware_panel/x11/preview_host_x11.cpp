@@ -40,7 +40,7 @@ bool embedded_after_start(ThirdPartyView& host, const QWidget* before = nullptr)
     // exists (while the fixture's window is shown).
     if (host.windowcontainer && host.windowcontainer.data() != before) return true;
     for (int round = 0; round < 5; ++round) {
-        if (!finished.wait(15000)) return false;
+        if (!finished.wait(tarvix::testing::wait_limit_ms(15000))) return false;
         if (finished.last().front().toBool()) return true;
         host.attach();
     }
@@ -123,7 +123,7 @@ TEST_F(PreviewHostX11, FinderMatchesTitleAndOwner) {
     mine.setWindowTitle(QString::fromStdString(title));
     mine.show();
     QApplication::processEvents();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mine));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mine, tarvix::testing::wait_limit_ms(5000)));
     const auto own = static_cast<std::int64_t>(QCoreApplication::applicationPid());
     EXPECT_EQ(finder.find_window(title, own), static_cast<platform::NativeWindow>(mine.winId()));
     EXPECT_EQ(finder.find_window("Tarvix3D", own), 0u) << "the whole title must match";
@@ -157,7 +157,7 @@ TEST_F(PreviewHostX11, StandInIsStartedFoundAndEmbeddedNotADecoyWithTheSameTitle
     EXPECT_FALSE(host.is_dead());
 
     decoy.kill();
-    decoy.waitForFinished(5000);
+    decoy.waitForFinished(tarvix::testing::wait_limit_ms(5000));
     host.process().close();
     EXPECT_TRUE(host.is_dead());
 }
@@ -248,7 +248,7 @@ TEST_F(PreviewHostX11, AWindowWithTheKilledOnesIdStaysEmbedded) {
 
     host.end();
     stand_in.kill();
-    stand_in.waitForFinished(5000);
+    stand_in.waitForFinished(tarvix::testing::wait_limit_ms(5000));
 }
 
 // An X window manager that was still handling the preview's own map when the
@@ -303,7 +303,7 @@ TEST_F(PreviewHostX11, AWindowTakenBackOutIsEmbeddedAgain) {
     EXPECT_EQ(host.lay->count(), 1);
     host.end();
     stand_in.kill();
-    stand_in.waitForFinished(5000);
+    stand_in.waitForFinished(tarvix::testing::wait_limit_ms(5000));
 }
 
 TEST_F(PreviewHostX11, GuideVideoDecodesAs16By9WithTheBoxTurningPart) {
@@ -328,7 +328,7 @@ TEST_F(PreviewHostX11, TheGuidePlaysItsVideoIntoItsWidgetThroughTheMediaModule) 
     parent.resize(800, 600);
     auto* guide = new CalibrateInfoFrame(&parent);
     parent.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent, tarvix::testing::wait_limit_ms(5000)));
     guide->change_video_state(0);
     auto* video = qobject_cast<QVideoWidget*>(guide->_video_widget);
     ASSERT_NE(video, nullptr);

@@ -41,6 +41,6 @@ int main(int argc, char** argv) {
         result = RUN_ALL_TESTS();
     }
     server.terminate();
-    if (!server.waitForFinished(5000)) server.kill();
+    if (!server.waitForFinished(tarvix::testing::wait_limit_ms(5000))) server.kill();
     return result;
 }
