@@ -25,11 +25,13 @@ if(TARVIX_WITH_UI AND TARGET tarvix_ui AND TARGET tarvix)
       add_dependencies(tarvix_inproc_journeys ${_shipped})
     endif()
   endforeach()
+  # The time limit is a backstop for a hang: a wait that reaches its own
+  # limit (support/wait_limit.h, up to four minutes here) reports first.
   gtest_discover_tests(tarvix_inproc_journeys
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     TEST_PREFIX "inproc."
-    PROPERTIES LABELS journey RUN_SERIAL TRUE TIMEOUT 240
+    PROPERTIES LABELS journey RUN_SERIAL TRUE TIMEOUT 600
       ENVIRONMENT "TARVIX_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 endif()
 
@@ -56,6 +58,6 @@ if(TARVIX_WITH_UI AND TARGET tarvix_ui AND TARGET tarvix)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     TEST_PREFIX "languages."
-    PROPERTIES LABELS languages TIMEOUT 240
+    PROPERTIES LABELS languages TIMEOUT 600
       ENVIRONMENT "TARVIX_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 endif()

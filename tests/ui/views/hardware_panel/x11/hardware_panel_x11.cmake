@@ -22,4 +22,4 @@ add_dependencies(tarvix_ui_x11_tests tarv3d tarvix_guide_media)
 add_test(NAME tarvix_ui_x11_tests COMMAND tarvix_ui_x11_tests)
 # The preview's start and its window's appearance are timed against real
 # processes: run alone, so a loaded machine does not starve them.
-set_tests_properties(tarvix_ui_x11_tests PROPERTIES LABELS ui TIMEOUT 300 RUN_SERIAL TRUE)
+set_tests_properties(tarvix_ui_x11_tests PROPERTIES LABELS ui TIMEOUT 600 RUN_SERIAL TRUE)
