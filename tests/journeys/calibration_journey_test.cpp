@@ -127,24 +127,38 @@ protected:
     double sim_now() const { return words_as_reals(sim("now")).at(0); }
     long long count(const char* function) const { return sim(QStringLiteral("call_count ") + function).section(' ', 1).toLongLong(); }
     void key(const char* combination) const { run_tool(desktop.display(), "xdotool", {"key", combination}); }
-    // Presses `combination` until `line` shows in the log from log_mark, as a
-    // user presses again: a press before the program holds its hot keys, or
-    // before the link has settled, starts nothing. Only for the calibrations
-    // that ignore a press while one runs (the body and the heading ones).
-    bool press_until(const char* combination, const char* line, std::chrono::seconds timeout) {
+    // Presses `combination` until `started` holds, as a user presses again:
+    // a press the program refuses because the link has not settled yet (its
+    // warning says so) again a second later, a press that brings no answer
+    // (before the program holds its hot keys) again after five seconds. Only
+    // for presses a running calibration ignores (every calibration's hot key).
+    bool press_until(const char* combination, const std::function<bool()>& started, std::chrono::seconds timeout) {
+        static const QString not_settled = QStringLiteral("请等待连接稳定后重试");
         QElapsedTimer since;
-        since.start();
-        key(combination);
+        qsizetype answer_from = 0;
+        const auto press = [&] {
+            answer_from = run->log_text().size();
+            key(combination);
+            since.start();
+        };
+        press();
         return wait_until(
             [&] {
-                if (run->log_text().mid(log_mark).contains(QString::fromUtf8(line))) return true;
-                if (since.elapsed() > testing::poll_step(5000)) {
-                    key(combination);
-                    since.restart();
-                }
+                if (started()) return true;
+                const bool refused = run->log_text().indexOf(not_settled, answer_from) >= 0;
+                if (since.elapsed() > testing::poll_step(refused ? 1000 : 5000)) press();
                 return false;
             },
             timeout);
+    }
+    // The same until `line` shows in the log from log_mark.
+    bool press_until(const char* combination, const char* line, std::chrono::seconds timeout) {
+        return press_until(combination, [&] { return run->log_text().mid(log_mark).contains(QString::fromUtf8(line)); }, timeout);
+    }
+    // The program has seen SteamVR running: it reads the headset's position
+    // for its readouts only then.
+    bool steamvr_seen() const {
+        return wait_until([&] { return count("zelvo_get_hmd_position_and_angle") > 0; }, std::chrono::seconds(10));
     }
 
     // Follows the calibration guide until it closes (or `timeout`), the
@@ -240,19 +254,17 @@ TEST_F(CalibrationJourney, PcSixAxisCalibrationByHotKeyRecoversTheTorsoAndAPoorL
     settings.set("com", ConfigValue(ConfigMap{{"cal_six_axis_mode", true}}));
     start(settings);
     if (HasFatalFailure()) return;
-    // The connection settles before a calibration may start.
-    std::this_thread::sleep_for(std::chrono::milliseconds(4500));
     log_mark = run->log_text().size();
     ASSERT_EQ(count("zelvo_update_setting"), 0) << "nothing calibrated yet: no tables sent";
-    // The pose manager's start: the panels' switches and the capture parameters reached the engine.
-    EXPECT_EQ(sim("get_switch 0"), "ok 1") << "SWITCH_FILTER";
+    // The pose manager's start: the panels' switches and the capture parameters reach the engine.
+    EXPECT_TRUE(wait_until([&] { return sim("get_switch 0") == "ok 1"; }, std::chrono::seconds(10))) << "SWITCH_FILTER";
+    EXPECT_TRUE(wait_until([&] { return count("zelvo_update_mocap_params") >= 1; }, std::chrono::seconds(10)));
     EXPECT_EQ(sim("get_switch 45"), "ok 0") << "SWITCH_VR_WIP_REPLACE_ENABLE, sent at start";
-    EXPECT_GE(count("zelvo_update_mocap_params"), 1);
 
+    ASSERT_TRUE(press_until("ctrl+shift+F9", "calibration guide step 0", std::chrono::seconds(15)));
     QElapsedTimer timer;
     timer.start();
     const double sim_start = sim_now();
-    ASSERT_TRUE(press_until("ctrl+shift+F9", "calibration guide step 0", std::chrono::seconds(15)));
     const QString first = follow_guide(std::chrono::seconds(60));
     std::printf("standard six-axis PC calibration in the program: %.1f s (simulated %.1f s)\n", timer.elapsed() / 1000.0,
                 sim_now() - sim_start);
@@ -306,12 +318,12 @@ TEST_F(CalibrationJourney, VrAdvancedCalibrationWithTheHeadsetThenTheHeadingCali
     constexpr double hmd_heading = 0.9;
     ASSERT_EQ(sim("set_vr_status 1 1 0"), "ok");
     ASSERT_EQ(sim(QStringLiteral("wearer_set_headset 1 1.66 %1 0").arg(hmd_heading)), "ok");
-    std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+    ASSERT_TRUE(steamvr_seen());
     log_mark = run->log_text().size();
 
+    ASSERT_TRUE(press_until("ctrl+shift+F10", "calibration guide step 0", std::chrono::seconds(15)));
     QElapsedTimer timer;
     timer.start();
-    key("ctrl+shift+F10");
     const QString body = follow_guide(std::chrono::seconds(60));
     std::printf("advanced VR calibration in the program: %.1f s\n", timer.elapsed() / 1000.0);
     EXPECT_TRUE(body.contains("开始校准[进阶动作校准][VR]")) << body.toStdString();
@@ -361,12 +373,15 @@ protected:
         ASSERT_EQ(sim(QStringLiteral("inject_ws_message ") + kSkeletonUpdate), "ok");
         ASSERT_TRUE(wait_until([&] { return run->log_text().contains("检测到新的骨架信息"); }, std::chrono::seconds(10)));
     }
+    // The window the close goes to, found before the calibration starts: the
+    // close then lands at once, inside the phase it is meant for.
+    void find_the_window() { ASSERT_FALSE(run->wait_for_window().isEmpty()); }
     void close_and_check(const char* name, const char* ended_line) {
         const QString before = run->log_text();
         EXPECT_FALSE(before.contains("音频设备初始化失败")) << "the prompts play on the audio device";
         QElapsedTimer timer;
         timer.start();
-        EXPECT_EQ(run->close_and_wait(std::chrono::seconds(20)), 0) << "ends by itself with exit code 0";
+        EXPECT_EQ(run->close_at_once_and_wait(std::chrono::seconds(20)), 0) << "ends by itself with exit code 0";
         std::printf("%s: the process ended %.1f s after the close\n", name, timer.elapsed() / 1000.0);
         const QString log = run->log_text().mid(log_mark);
         EXPECT_TRUE(log.contains(ended_line)) << "the close ended the calibration: " << log.toStdString();
@@ -377,19 +392,22 @@ protected:
     AudioSink audio;
 };
 
-TEST_F(ClosingDuringACalibration, ClosedThreeSecondsIntoTheAPoseWhileThePromptsPlay) {
+TEST_F(ClosingDuringACalibration, ClosedInTheAPoseWhileThePromptsPlay) {
     start_with_audio(base_settings("PC"));
     if (HasFatalFailure()) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(4500));
     change_a_setting();
+    if (HasFatalFailure()) return;
+    find_the_window();
     if (HasFatalFailure()) return;
     log_mark = run->log_text().size();
     ASSERT_TRUE(press_until("ctrl+shift+F9", "calibration guide step 0", std::chrono::seconds(15)));
     ASSERT_EQ(sim("wearer_set_pose 1"), "ok");
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    ASSERT_TRUE(wait_until([&] { return audio.playing(); }, std::chrono::seconds(10))) << "a prompt plays";
     ASSERT_EQ(count("zelvo_update_setting"), 0) << "still calibrating";
     close_and_check("closed in the A pose", "calibration ended by the close");
-    EXPECT_FALSE(run->log_text().mid(log_mark).contains("校准完成")) << "nothing published";
+    const QString log = run->log_text().mid(log_mark);
+    EXPECT_FALSE(log.contains("calibration guide step 1")) << "closed before the T pose: " << log.toStdString();
+    EXPECT_FALSE(log.contains("校准完成")) << "nothing published";
 }
 
 TEST_F(ClosingDuringACalibration, ClosedDuringTheHeadingCalibration) {
@@ -397,18 +415,21 @@ TEST_F(ClosingDuringACalibration, ClosedDuringTheHeadingCalibration) {
     if (HasFatalFailure()) return;
     ASSERT_EQ(sim("set_vr_status 1 1 0"), "ok");
     ASSERT_EQ(sim("wearer_set_headset 1 1.66 0.9 0"), "ok");
-    std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+    ASSERT_TRUE(steamvr_seen());
     log_mark = run->log_text().size();
     ASSERT_TRUE(press_until("ctrl+shift+F9", "calibration guide step 0", std::chrono::seconds(15)));
     ASSERT_TRUE(follow_guide(std::chrono::seconds(90)).contains("校准完成")) << "the body calibration the heading one needs";
     change_a_setting();
     if (HasFatalFailure()) return;
+    find_the_window();
+    if (HasFatalFailure()) return;
     const long long heading_calls = count("zelvo_update_head_angle_calibration");
+    // The wearer stands as the hint will ask before the press: the hint's
+    // three seconds are the program's own, nothing in the world holds them,
+    // so the close follows the hint's log line at once.
+    ASSERT_EQ(sim("wearer_set_pose 6"), "ok");
     log_mark = run->log_text().size();
     ASSERT_TRUE(press_until("ctrl+shift+F11", "请勿侧歪", std::chrono::seconds(10)));
-    ASSERT_EQ(sim("wearer_set_pose 6"), "ok");
-    // Inside the stance hint's three seconds.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
     ASSERT_EQ(count("zelvo_update_head_angle_calibration"), heading_calls) << "still calibrating";
     close_and_check("closed in the heading calibration", "heading calibration ended by the close");
 }
@@ -453,19 +474,36 @@ std::vector<Blob> blobs_of(const QImage& image, QColor colour) {
     return out;
 }
 
+// The body diagram's dots of the trackers that are on (dark theme), once
+// `count` of them show; the last screenshot is kept as `name`.
+std::vector<Blob> diagram_dots(const Desktop& desktop, const char* name, std::size_t count) {
+    std::vector<Blob> dots;
+    wait_until([&] { return (dots = blobs_of(QImage(desktop.screenshot(name)), QColor(0, 250, 39))).size() == count; },
+               std::chrono::seconds(15));
+    return dots;
+}
+
+// The tracker replacements in the settings file: the structured setting's
+// pickle behind its base64 text.
+std::size_t saved_replacements(const QString& work) {
+    const auto stored = saved_setting(work, "common", "node_replace_config");
+    if (!stored || !stored->is_text()) return 0;
+    const auto bytes = base64::decode(stored->text());
+    if (!bytes) return 0;
+    const auto map = pickle::read(*bytes);
+    return map && map->is_map() ? map->map().size() : 0;
+}
+
 TEST_F(CalibrationJourney, ASpareTrackerDraggedToAPlaceServesTheNextCalibrationAndStaysAfterARestart) {
     // The left upper leg's tracker is off; the left hand's spare tracker is strapped to that thigh.
     start(base_settings("PC"));
     if (HasFatalFailure()) return;
     ASSERT_EQ(sim("set_trackers 0x7ffd"), "ok");
     ASSERT_EQ(sim("wearer_set_worn_on 13 1"), "ok");
-    std::this_thread::sleep_for(std::chrono::milliseconds(4500));
 
-    // The body diagram's dots of the trackers that are on (dark theme): the
-    // diagram's picture points map onto the screen by one scale per axis,
+    // The diagram's picture points map onto the screen by one scale per axis,
     // fixed by the outermost dots (left hand 65, right hand 535; head 80, feet 1320).
-    const QImage shot(desktop.screenshot("replace_before_drag"));
-    const std::vector<Blob> dots = blobs_of(shot, QColor(0, 250, 39));
+    const std::vector<Blob> dots = diagram_dots(desktop, "replace_before_drag", 14);
     ASSERT_EQ(dots.size(), 14u) << "fourteen trackers on";
     double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9, radius = 0;
     for (const Blob& b : dots) {
@@ -488,7 +526,8 @@ TEST_F(CalibrationJourney, ASpareTrackerDraggedToAPlaceServesTheNextCalibrationA
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
     mouse({"mouseup", "1"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(wait_until([&] { return saved_replacements(work) == 1; }, std::chrono::seconds(10)))
+        << "the drop is recorded in the settings";
     keep_screenshot(desktop, "replace_after_drag");
 
     // The next calibration serves the thigh with the spare tracker.
@@ -504,25 +543,21 @@ TEST_F(CalibrationJourney, ASpareTrackerDraggedToAPlaceServesTheNextCalibrationA
     EXPECT_EQ(run->close_and_wait(), 0);
 
     // After a restart the replacement is still in force: the next calibration sends it again.
-    ProgramRun again(desktop, work);
-    ASSERT_TRUE(again.start());
-    ASSERT_FALSE(again.wait_for_window().isEmpty());
-    run.reset();
-    ASSERT_TRUE(connected(again));
-    ASSERT_EQ(again.simctl("set_trackers 0x7ffd").out, "ok");
-    std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+    run = std::make_unique<ProgramRun>(desktop, work);
+    ASSERT_TRUE(run->start());
+    ASSERT_FALSE(run->wait_for_window().isEmpty());
+    ASSERT_TRUE(connected(*run));
+    ASSERT_EQ(sim("set_trackers 0x7ffd"), "ok");
+    const long long before = count("zelvo_update_replace_nodes");
+    ASSERT_TRUE(press_until("ctrl+shift+F9", [&] { return count("zelvo_update_replace_nodes") > before; },
+                            std::chrono::seconds(15)));
     keep_screenshot(desktop, "replace_after_restart");
-    const long long before = again.simctl("call_count zelvo_update_replace_nodes").out.section(' ', 1).toLongLong();
-    key("ctrl+shift+F9");
-    ASSERT_TRUE(wait_until(
-        [&] { return again.simctl("call_count zelvo_update_replace_nodes").out.section(' ', 1).toLongLong() > before; },
-        std::chrono::seconds(15)));
-    const Record again_map = record_of(again.simctl("last_call zelvo_update_replace_nodes").out);
+    const Record again_map = record_of(sim("last_call zelvo_update_replace_nodes"));
     ASSERT_EQ(again_map.items.size(), 2u);
     EXPECT_EQ(again_map.items[0], "x0d000000");
     EXPECT_EQ(again_map.items[1], "x01000000");
     // Closed while that calibration runs: the process still ends normally.
-    EXPECT_EQ(again.close_and_wait(), 0);
+    EXPECT_EQ(run->close_and_wait(), 0);
 }
 
 }  // namespace

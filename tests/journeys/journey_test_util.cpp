@@ -163,16 +163,28 @@ AudioSink::AudioSink() {
                    "--log-target=stderr", "-L", "module-null-sink sink_name=journey",
                    "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + runtime_.filePath("native")});
     if (!daemon_.waitForStarted(testing::wait_limit_ms(10000))) return;
+    ok_ = wait_until([&] { return pactl({"list", "short", "sinks"}).contains("journey"); }, std::chrono::seconds(20));
+}
+
+QString AudioSink::pactl(const QStringList& args) const {
     QProcessEnvironment client = QProcessEnvironment::systemEnvironment();
     client.insert("PULSE_SERVER", server());
-    ok_ = wait_until(
-        [&] {
-            QProcess p;
-            p.setProcessEnvironment(client);
-            p.start(QStringLiteral("pactl"), {"list", "short", "sinks"});
-            return p.waitForFinished(testing::wait_limit_ms(5000)) && p.exitCode() == 0 && p.readAllStandardOutput().contains("journey");
-        },
-        std::chrono::seconds(20));
+    QProcess p;
+    p.setProcessEnvironment(client);
+    p.start(QStringLiteral("pactl"), args);
+    const bool ended = p.waitForFinished(testing::wait_limit_ms(5000)) && p.exitStatus() == QProcess::NormalExit;
+    if (!ended || p.exitCode() != 0) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+bool AudioSink::playing() const {
+    // "index name module sample-spec state", split by tabs: a sink is
+    // RUNNING while a stream that is not corked feeds it.
+    for (const QString& line : pactl({"list", "short", "sinks"}).split('\n')) {
+        const QStringList f = line.trimmed().split('\t');
+        if (f.size() >= 5 && f[1] == QLatin1String("journey")) return f[4] == QLatin1String("RUNNING");
+    }
+    return false;
 }
 
 AudioSink::~AudioSink() {
@@ -233,37 +245,39 @@ bool ProgramRun::start() {
     return process_.waitForStarted(testing::wait_limit_ms(10000));
 }
 
-QString ProgramRun::wait_for_window(std::chrono::seconds timeout) {
+QString ProgramRun::main_window_now() const {
     const QString pid = QString::number(process_.processId());
     // The window manager's own list of managed windows with their geometry
     // ("id desktop pid x y w h host title"): of the program's top-level
     // windows the largest that is not the splash (which stands alone for a
     // while), the main window, not a toast or one of its inner native windows
-    // (the preview has a pid of its own). It counts
-    // once the same window has stood for a second: a window whose flags change
-    // after it was first shown is a new X window.
-    const auto current = [&] {
-        const Outcome listed = run_tool(desktop_.display(), "wmctrl", {"-l", "-p", "-G"}, 3000);
-        QString largest;
-        qint64 largest_area = 0;
-        for (const QString& line : listed.out.split('\n')) {
-            const QStringList f = line.simplified().split(' ');
-            if (f.size() < 8 || f[2] != pid) continue;
-            const qint64 area = f[5].toLongLong() * f[6].toLongLong();
-            if (area <= largest_area) continue;
-            const Outcome type = run_tool(desktop_.display(), "xprop", {"-id", f[0], "_NET_WM_WINDOW_TYPE"}, 3000);
-            if (!type.out.contains("_NET_WM_WINDOW_TYPE_SPLASH")) {
-                largest_area = area;
-                largest = f[0];
-            }
+    // (the preview has a pid of its own).
+    const Outcome listed = run_tool(desktop_.display(), "wmctrl", {"-l", "-p", "-G"}, 3000);
+    QString largest;
+    qint64 largest_area = 0;
+    for (const QString& line : listed.out.split('\n')) {
+        const QStringList f = line.simplified().split(' ');
+        if (f.size() < 8 || f[2] != pid) continue;
+        const qint64 area = f[5].toLongLong() * f[6].toLongLong();
+        if (area <= largest_area) continue;
+        const Outcome type = run_tool(desktop_.display(), "xprop", {"-id", f[0], "_NET_WM_WINDOW_TYPE"}, 3000);
+        if (!type.out.contains("_NET_WM_WINDOW_TYPE_SPLASH")) {
+            largest_area = area;
+            largest = f[0];
         }
-        return largest;
-    };
+    }
+    return largest;
+}
+
+QString ProgramRun::wait_for_window(std::chrono::seconds timeout) {
+    const QString pid = QString::number(process_.processId());
+    // It counts once the same window has stood for a second: a window whose
+    // flags change after it was first shown is a new X window.
     QString seen;
     int stable = 0;
     wait_until(
         [&] {
-            const QString now = current();
+            const QString now = main_window_now();
             stable = (!now.isEmpty() && now == seen) ? stable + 1 : 0;
             seen = now;
             return stable >= 10;
@@ -308,7 +322,14 @@ int ProgramRun::close_and_wait(std::chrono::seconds timeout) {
     // Found again now: a window whose flags change after it was first shown
     // is a new X window.
     wait_for_window(std::chrono::seconds(5));
-    if (window_.isEmpty()) return -1;
+    return close_at_once_and_wait(timeout);
+}
+
+int ProgramRun::close_at_once_and_wait(std::chrono::seconds timeout) {
+    // The window found before, if it still is the main window: a close that
+    // must land inside a short phase of the program cannot wait the second
+    // that finding a window anew takes.
+    if (window_.isEmpty() || main_window_now() != window_) return -1;
     run_tool(desktop_.display(), "wmctrl", {"-i", "-c", window_});
     return wait_for_exit(timeout);
 }

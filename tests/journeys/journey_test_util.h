@@ -50,8 +50,13 @@ public:
     ~AudioSink();
     bool ok() const { return ok_; }
     QString server() const { return QStringLiteral("unix:") + runtime_.filePath("native"); }
+    // Whether something plays on the sink now (a stream that is not paused).
+    bool playing() const;
 
 private:
+    // pactl's answer to `args` on this server; empty when it failed.
+    QString pactl(const QStringList& args) const;
+
     QTemporaryDir runtime_;
     QProcess daemon_;
     bool ok_ = false;
@@ -79,6 +84,9 @@ public:
     // Closes the window as a user does (the window manager's close request)
     // and waits for the process; its exit code, or -1 when it did not end.
     int close_and_wait(std::chrono::seconds timeout = std::chrono::seconds(40));
+    // The same for the window found last (wait_for_window), at once; -1 when
+    // that is no longer the main window.
+    int close_at_once_and_wait(std::chrono::seconds timeout);
     int wait_for_exit(std::chrono::seconds timeout);
     void kill_hard();
     Outcome simctl(const QString& command) const;
@@ -91,6 +99,9 @@ public:
     QString runtime() const { return runtime_.path(); }
 
 private:
+    // The main window's X id as the window manager lists it now; empty when none.
+    QString main_window_now() const;
+
     const Desktop& desktop_;
     QString work_;
     QTemporaryDir runtime_;
