@@ -20,6 +20,8 @@
 #include <cstring>
 #include <vector>
 
+#include "support/test_folders.h"
+
 namespace {
 
 const QString probe = QStringLiteral(TARVIX_BINARY_DIR "/bin/tarvix_startup_probe");
@@ -84,6 +86,7 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!tarvix::testing::make_test_folders()) return 1;
     if (argc > 1 && !std::strcmp(argv[1], "--bare")) return run_bare(argc, argv);
     int runs = 5;
     for (int i = 1; i + 1 < argc; ++i) {
