@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "support/scoped_variable.h"
 #include "support/wait_limit.h"
 
 namespace {
@@ -70,6 +71,21 @@ TEST(OwnHome, NothingOfItIsLeftOnceTheProcessHasEnded) {
     ASSERT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test"))) << output.toStdString();
     const QStringList left = QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
+}
+
+TEST(OwnHome, ATestThatSetsAVariableForItselfGivesItBack) {
+    const QByteArray own_runtime = qgetenv("XDG_RUNTIME_DIR");
+    ASSERT_FALSE(own_runtime.isEmpty());
+    constexpr const char* unset_before = "TARVIX_OWN_HOME_TEST_VARIABLE";
+    ASSERT_FALSE(qEnvironmentVariableIsSet(unset_before));
+    {
+        const tarvix::testing::ScopedVariable runtime("XDG_RUNTIME_DIR", "/somewhere/else");
+        const tarvix::testing::ScopedVariable fresh(unset_before, "1");
+        EXPECT_EQ(qgetenv("XDG_RUNTIME_DIR"), "/somewhere/else");
+        EXPECT_EQ(qgetenv(unset_before), "1");
+    }
+    EXPECT_EQ(qgetenv("XDG_RUNTIME_DIR"), own_runtime) << "the process's own runtime folder again";
+    EXPECT_FALSE(qEnvironmentVariableIsSet(unset_before)) << "unset again, not left empty";
 }
 
 }  // namespace
