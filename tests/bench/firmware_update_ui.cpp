@@ -20,6 +20,7 @@
 #include "core/common/config.h"
 #include "core/drive/pri_driver.h"
 #include "core/platform/fake_global_hotkeys_test_util.h"
+#include "support/test_folders.h"
 #include "ui/common/frameless/_rc/resource.h"
 #include "ui/common/resource.h"
 #include "ui/common/user_translator.h"
@@ -100,6 +101,7 @@ BENCHMARK(BM_FirmwareUpdateThroughTheController)->Iterations(1)->Unit(benchmark:
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!tarvix::testing::make_test_folders()) return 1;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

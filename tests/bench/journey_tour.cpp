@@ -23,6 +23,7 @@
 #include <string>
 
 #include "journeys/window_test_util.h"
+#include "support/test_folders.h"
 
 using namespace tarvix::journey;
 using namespace std::chrono_literals;
@@ -172,6 +173,7 @@ int soak(int seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!tarvix::testing::make_test_folders()) return 1;
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.value(0) == "screenshots") return screenshots();

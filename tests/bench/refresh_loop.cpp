@@ -38,6 +38,7 @@
 #include "core/manager/channel_change.h"
 #include "core/manager/setting_sync.h"
 #include "formats/decimal.h"
+#include "support/test_folders.h"
 #include "ui/common/frameless/_rc/resource.h"
 #include "ui/common/resource.h"
 #include "ui/common/user_translator.h"
@@ -125,6 +126,7 @@ F sim_function(QLibrary& lib, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!tarvix::testing::make_test_folders()) return 1;
     double seconds = 60.0;
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--seconds") == 0) seconds = tarvix::decimal::parse(argv[i + 1]).value_or(seconds);

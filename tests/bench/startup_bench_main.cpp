@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "support/wait_limit.h"
+#include "support/test_folders.h"
 
 namespace {
 
@@ -86,6 +87,7 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!tarvix::testing::make_test_folders()) return 1;
     if (argc > 1 && !std::strcmp(argv[1], "--bare")) return run_bare(argc, argv);
     int runs = 5;
     for (int i = 1; i + 1 < argc; ++i) {

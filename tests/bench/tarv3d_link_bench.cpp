@@ -21,6 +21,7 @@
 
 #include "core/drive/tarv3d_driver_pipe.h"
 #include "support/wait_limit.h"
+#include "support/scoped_variable.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ void BM_PreviewLink(benchmark::State& state) {
     const int rate = static_cast<int>(state.range(0));
     const double seconds = 4.0;
     QTemporaryDir dir;
-    qputenv("XDG_RUNTIME_DIR", dir.path().toUtf8());
+    const tarvix::testing::ScopedVariable runtime("XDG_RUNTIME_DIR", dir.path().toUtf8());
     {
         QFile port(dir.filePath("pipe_port"));
         port.open(QIODevice::WriteOnly);
@@ -121,7 +122,6 @@ void BM_PreviewLink(benchmark::State& state) {
         state.counters["cpu_pct_of_core"] = 100.0 * cpu / wall;
         state.counters["max_queue"] = static_cast<double>(max_queue);
     }
-    qunsetenv("XDG_RUNTIME_DIR");
 }
 
 BENCHMARK(BM_PreviewLink)->Arg(120)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

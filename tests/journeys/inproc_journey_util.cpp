@@ -167,7 +167,7 @@ void InProcJourney::SetUp() {
     QFile::setPermissions(runtime_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("DISPLAY", desktop_->display().toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+    runtime_variable_.emplace("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
     qunsetenv("TARVIX_SIM_PRESENCE_DIR");
     qunsetenv("TARVIX_SIM_CONTROL");
     work = fresh_working_folder(tmp_);

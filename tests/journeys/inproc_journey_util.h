@@ -66,6 +66,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -74,6 +75,7 @@
 #include "core/drive/radio_sim_test_util.h"
 #include "core/manager/sensors_sim_test_util.h"
 #include "journeys/journey_test_util.h"
+#include "support/scoped_variable.h"
 #include "ui/qstring_printer_test_util.h"
 #include "ui/startup/startup.h"
 
@@ -226,6 +228,7 @@ private:
     std::unique_ptr<Desktop> desktop_;
     QTemporaryDir tmp_;
     QTemporaryDir runtime_;
+    std::optional<testing::ScopedVariable> runtime_variable_;  // XDG_RUNTIME_DIR while the journey runs
     startup::Context context_;
     QStringList open_answers_, save_answers_;
     mutable std::mutex guide_lock_;

@@ -9,12 +9,13 @@ if(TARVIX_WITH_UI AND TARGET tarvix_ui AND TARGET tarvix)
     ${CMAKE_CURRENT_LIST_DIR}/inproc_journey_util.cpp
     ${CMAKE_CURRENT_LIST_DIR}/journey_test_util.cpp
     ${CMAKE_SOURCE_DIR}/tests/core/zelvo_worker/sim_test_util.cpp
-    ${CMAKE_SOURCE_DIR}/tests/core/drive/radio_sim_test_util.cpp)
+    ${CMAKE_SOURCE_DIR}/tests/core/drive/radio_sim_test_util.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/inproc_journey_main.cpp)
   tarvix_batch(tarvix_inproc_journeys)
   tarvix_automoc(tarvix_inproc_journeys)
   tarvix_precompile(tarvix_inproc_journeys <QtWidgets> <QtTest> <gmock/gmock.h> <gtest/gtest.h>)
   target_include_directories(tarvix_inproc_journeys PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
-  target_link_libraries(tarvix_inproc_journeys PRIVATE tarvix_ui Qt6::Test GTest::gmock GTest::gtest_main tarvix_warnings)
+  target_link_libraries(tarvix_inproc_journeys PRIVATE tarvix_ui Qt6::Test GTest::gmock GTest::gtest tarvix_warnings)
   target_compile_definitions(tarvix_inproc_journeys PRIVATE
     TARVIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TARVIX_BINARY_DIR="${CMAKE_BINARY_DIR}")
   add_dependencies(tarvix_inproc_journeys tarvix zelvo_sim)
@@ -42,10 +43,11 @@ if(TARVIX_WITH_UI AND TARGET tarvix_ui AND TARGET tarvix)
     ${CMAKE_CURRENT_LIST_DIR}/inproc_journey_util.cpp
     ${CMAKE_CURRENT_LIST_DIR}/journey_test_util.cpp
     ${CMAKE_SOURCE_DIR}/tests/core/zelvo_worker/sim_test_util.cpp
-    ${CMAKE_SOURCE_DIR}/tests/core/drive/radio_sim_test_util.cpp)
+    ${CMAKE_SOURCE_DIR}/tests/core/drive/radio_sim_test_util.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/inproc_journey_main.cpp)
   tarvix_automoc(tarvix_language_tour)
   target_include_directories(tarvix_language_tour PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
-  target_link_libraries(tarvix_language_tour PRIVATE tarvix_ui Qt6::Test GTest::gmock GTest::gtest_main tarvix_warnings)
+  target_link_libraries(tarvix_language_tour PRIVATE tarvix_ui Qt6::Test GTest::gmock GTest::gtest tarvix_warnings)
   target_compile_definitions(tarvix_language_tour PRIVATE
     TARVIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TARVIX_BINARY_DIR="${CMAKE_BINARY_DIR}")
   add_dependencies(tarvix_language_tour tarvix zelvo_sim)

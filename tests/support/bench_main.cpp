@@ -2,7 +2,10 @@
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
+#include "support/test_folders.h"
+
 int main(int argc, char** argv) {
+    if (!tarvix::testing::make_test_folders()) return 1;
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

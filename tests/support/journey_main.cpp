@@ -7,7 +7,7 @@
 #include "support/test_locale.h"
 
 int main(int argc, char** argv) {
-    tarvix::testing::make_test_folders();
+    if (!tarvix::testing::make_test_folders()) return 1;
     QCoreApplication app(argc, argv);
     if (!tarvix::testing::locale_as_asked()) return 1;
     ::testing::InitGoogleTest(&argc, argv);

@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include "support/test_folders.h"
+
 #include "ui/common/resource.h"
 
 int main(int argc, char** argv) {
+    if (!tarvix::testing::make_test_folders()) return 1;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     tarvix::init_resources();
     QApplication app(argc, argv);

@@ -9,7 +9,7 @@
 #include "ui/common/resource.h"
 
 int main(int argc, char** argv) {
-    tarvix::testing::make_test_folders();
+    if (!tarvix::testing::make_test_folders()) return 1;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     tarvix::init_resources();
     QApplication app(argc, argv);

@@ -1,6 +1,7 @@
 #include "core/drive/tarv3d_driver_pipe.h"
 
 #include "core/common/console_spy_test_util.h"
+#include "support/scoped_variable.h"
 #include "support/wait_limit.h"
 
 #include <QDeadlineTimer>
@@ -25,10 +26,8 @@ class PipeFolder {
 public:
     explicit PipeFolder(const QByteArray& suffix = "7") {
         EXPECT_TRUE(dir_.isValid());
-        qputenv("XDG_RUNTIME_DIR", dir_.path().toUtf8());
         write_suffix(suffix);
     }
-    ~PipeFolder() { qunsetenv("XDG_RUNTIME_DIR"); }
     void write_suffix(const QByteArray& suffix) const {
         QFile f(port_file());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -41,6 +40,7 @@ public:
 
 private:
     QTemporaryDir dir_;
+    testing::ScopedVariable runtime_{"XDG_RUNTIME_DIR", dir_.path().toUtf8()};
 };
 
 // The preview's side: a plain QLocalSocket with blocking helpers.

@@ -56,6 +56,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/test_folders.h"
+
 #include "core/common/config.h"
 #include "ui/common/toast/toast.h"
 #include "ui/manager/ui_manager.h"
@@ -249,6 +251,7 @@ void shoot_pages(QWidget& window, const QString& prefix) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!tarvix::testing::make_test_folders()) return 1;
     QElapsedTimer since_main;
     since_main.start();
     bool timings = false;

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 
+#include "support/test_folders.h"
 #include "core/common/config.h"
 #include "ui/common/resource.h"
 #include "ui/common/theme.h"
@@ -58,6 +59,7 @@ QStringList clipped(QWidget& page) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!tarvix::testing::make_test_folders()) return 1;
     tarvix::init_resources();
     QApplication app(argc, argv);
     if (argc != 2) {

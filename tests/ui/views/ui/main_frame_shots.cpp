@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "support/test_folders.h"
 #include "ui/common/form_fonts.h"
 #include "ui/common/resource.h"
 #include "ui/common/theme.h"
@@ -77,6 +78,7 @@ std::unique_ptr<QTranslator> english() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!tarvix::testing::make_test_folders()) return 1;
     tarvix::init_resources();
     QApplication app(argc, argv);
     if (argc != 2) {

@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "ui/common/resource.h"
+#include "support/test_folders.h"
 #include "support/wait_limit.h"
 
 int main(int argc, char** argv) {
+    if (!tarvix::testing::make_test_folders()) return 1;
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty()) {
         std::fprintf(stderr, "Xvfb is not installed (scripts/install brings it)\n");
