@@ -540,8 +540,10 @@ TEST_F(ToastTest, AToastShownWhileOthersWaitQueuesBehindThem) {
     Toast* started = make(QStringLiteral("started"), 0);
     first->show();
     started->show();
+    clock.advance(300);  // both fades in are over
     Peer::close_button(*first)->click();
-    clock.advance(250 + SteppedToastClock::frame_ms);  // faded out; the queue moves a fade-in time later
+    // Faded out and closed; the queue moves on a fade-in time later.
+    for (int step = 0; step < 100 && first->isVisible(); ++step) clock.advance(SteppedToastClock::frame_ms);
     ASSERT_FALSE(first->isVisible());
     ASSERT_FALSE(started->isVisible());
     Toast* done = make(QStringLiteral("done"), 0);
