@@ -420,8 +420,10 @@ void InProcJourney::choose_file(QFileDialog* dialog, const QString& path) {
         ADD_FAILURE() << "the file dialog has no file name box";
         return;
     }
+    // Open in the same breath: no event between the two (a folder's listing
+    // that comes in) can change the box first.
     name->setText(QDir::toNativeSeparators(path));
-    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
 }
 
 bool InProcJourney::clear_toasts() {

@@ -188,8 +188,8 @@ protected:
     // journey goes on rather than wait in the dialog for ever.
     void on_modal(std::function<void(QWidget*)> answer);
     // The answer a user gives a file dialog: the whole path typed into its
-    // file name box, then Open (independent of which of its widgets has the
-    // focus or what its folder view has loaded by then).
+    // file name box, then Open at once (independent of which of its widgets
+    // has the focus or what its folder view has loaded by then).
     static void choose_file(QFileDialog* dialog, const QString& path);
     // Forgets the toasts seen so far once every toast asked for until now is
     // on screen and recorded: toasts wait in a queue while the screen is
