@@ -231,6 +231,7 @@ int InProcJourney::run_program(const std::function<void()>& script) {
                 // The engine exists from here on.
                 EXPECT_EQ(sim.zelvo_sim_set_clock_manual(1), ZELVO_SIM_OK);
                 EXPECT_EQ(sim.zelvo_sim_set_trackers(options.trackers), ZELVO_SIM_OK);
+                if (options.prepare_world) options.prepare_world();
                 if (options.ticker) world->start_ticker();
                 break;
             case startup::Step::splash_finish:

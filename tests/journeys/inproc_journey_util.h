@@ -36,7 +36,10 @@
 //   (follow_guide() uses it to pose the wearer). Both end with the script.
 // - Settings: options.settings is written as data/config.data with the
 //   first-run marker (by default only the Chinese language, which the checks
-//   of texts assume); options.prepare adds files (markers) to `work`.
+//   of texts assume); options.prepare adds files (markers) to `work`;
+//   options.prepare_world sets what the simulated trackers are like before the
+//   program reads anything of them (changed later in the script, a value
+//   the program has been averaging would change under it).
 // - Dialogs: the controller's file dialogs and the export's save dialog answer
 //   from `answer_open()` / `answer_save()` (cancelled when nothing is queued;
 //   every caption or filter asked is in `dialogs_asked`); modal message boxes
@@ -136,6 +139,10 @@ struct JourneyOptions {
     ConfigMap settings{{"MainWindow", ConfigValue(ConfigMap{{"Language", "zh_CN"}})}};
     // Anything else the working folder should hold before start.
     std::function<void(const QString& work)> prepare;
+    // The simulated world as the program first finds it (a tracker's hidden
+    // frequency error, say): runs once the engine exists, before the
+    // controller is made, so no refresh pass has read a tracker yet.
+    std::function<void()> prepare_world;
 };
 
 class InProcJourney : public ::testing::Test {

@@ -193,10 +193,15 @@ TEST_F(SensorsJourney, FrequencyTrimRunsWithItsMarkerAndItsTableSurvives) {
         QFile marker(work + "/data/_cal_freq_offset_.txt");
         ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     };
-    const int code = run_program([&] {
-        // Two trackers off frequency, one a little (inside the band), the others exact.
+    // Two trackers off frequency, one a little (inside the band), the others
+    // exact, from the program's first reading on: set once the window is up,
+    // they would come after readings of the seed's own errors, which on a slow
+    // machine have moved trims by then.
+    options.prepare_world = [&] {
         const double errors[] = {0.0, 0.5, 6.0, 0.0, 0.0, -4.2};
         for (int n = 0; n < 6; ++n) ASSERT_EQ(sim.zelvo_sim_set_freq_error(n, errors[n]), ZELVO_SIM_OK);
+    };
+    const int code = run_program([&] {
         ASSERT_TRUE(wait_connected(6)) << "the program connects to the receiver it finds";
         // One step per decision against the error, until the reading is inside the band.
         EXPECT_TRUE(wait_for([&] {
