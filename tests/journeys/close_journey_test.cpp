@@ -75,7 +75,8 @@ TEST(Journey, ClosingDuringAFirmwareUpdateEndsAfterTheUpdateWithTheSettingsSaved
 struct SensorCase {
     const char* name;
     int column;             // of the buttons under "跟踪器校准": 0 the gyroscope's, 1 the magnetometer's
-    std::chrono::seconds into;
+    const char* motion;     // simctl: where the eight trackers lie for it
+    const char* underway;   // a log line of the calibration well before its end
     const char* ended;      // the log line of a calibration ended by the close
     const char* done;       // the log line of one that ran to its end
 };
@@ -113,6 +114,7 @@ void close_during_sensor_calibration(const SensorCase& c) {
     // The box takes eight trackers at most.
     ASSERT_EQ(s.run->simctl("set_trackers 0xff").out, "ok");
     ASSERT_TRUE(wait_until([&] { return live_places(s).size() == 8; }, 30s)) << "eight trackers stream";
+    ASSERT_EQ(s.run->simctl(QString::fromUtf8(c.motion)).out, "ok");
     ASSERT_TRUE(change_a_setting(s));
     ASSERT_TRUE(s.open_page(3));
     // The tracker calibration ends the hardware settings: scrolled into view.
@@ -139,16 +141,19 @@ void close_during_sensor_calibration(const SensorCase& c) {
                             w.rect.width(), w.rect.height(), w.enabled ? "enabled" : "disabled");
     }
     ASSERT_TRUE(offered) << c.name;
+    // The window is found before: the close lands at once, inside the collection.
+    ASSERT_FALSE(s.run->wait_for_window().isEmpty());
+    const qsizetype log_mark = s.run->log_text().size();
     click_at(s.desktop, button->centre());
-    ASSERT_TRUE(wait_until([&] { button = sensor_button(s.widgets(), c.column); return button && !button->enabled; }, 10s))
-        << "the calibration runs";
-    QThread::sleep(static_cast<unsigned long>(c.into.count()));
-    s.desktop.screenshot(QStringLiteral("close_during_%1").arg(c.into.count()));
+    const QString underway = QString::fromUtf8(c.underway);
+    ASSERT_TRUE(wait_until([&] { return s.run->log_text().indexOf(underway, log_mark) >= 0; }, 20s))
+        << "the calibration is under way: " << c.underway << "\n" << s.run->log_text().mid(log_mark).right(3000).toStdString();
     ASSERT_FALSE(s.run->log_text().contains(c.done)) << "still calibrating";
 
     QElapsedTimer timer;
     timer.start();
-    EXPECT_EQ(s.run->close_and_wait(20s), 0) << "ends by itself with exit code 0";
+    EXPECT_EQ(s.run->close_at_once_and_wait(20s), 0) << "ends by itself with exit code 0";
+    s.desktop.screenshot(QStringLiteral("close_during_%1").arg(c.column));
     std::printf("closed during the %s: the process ended %.1f s after the close\n", c.name, timer.elapsed() / 1000.0);
     const QString log = s.run->log_text();
     EXPECT_FALSE(log.contains("音频设备初始化失败")) << "the prompts play on the audio device";
@@ -158,13 +163,15 @@ void close_during_sensor_calibration(const SensorCase& c) {
 }
 
 TEST(Journey, ClosingDuringTheMagnetometerCalibrationEndsItAndUploadsNothing) {
-    // In the collection: after the placement (6 s), the checks and the start prompt.
+    // In the box, lying still logo up (it is never turned here); once its checks
+    // passed (each tracker's offset logged) the start prompt and the collection follow.
     close_during_sensor_calibration(
-        {"magnetometer calibration", 1, 15s, "magnetometer calibration ended by the close", "磁场校准完成"});
+        {"magnetometer calibration", 1, "set_motion 2 0xff 1e9", "origin offset is:", "magnetometer calibration ended by the close", "磁场校准完成"});
 }
 
 TEST(Journey, ClosingDuringTheGyroscopeCalibrationEndsItAndSendsNothing) {
-    close_during_sensor_calibration({"gyroscope calibration", 0, 4s, "gyroscope calibration ended by the close", "陀螺仪校准完成"});
+    // On the table; closed once its six seconds of collection begin.
+    close_during_sensor_calibration({"gyroscope calibration", 0, "set_motion 1 0xff", "开始数据采集", "gyroscope calibration ended by the close", "陀螺仪校准完成"});
 }
 
 }  // namespace
