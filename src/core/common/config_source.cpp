@@ -177,10 +177,45 @@ Result<void> TarvConfig::save() {
     return write_file_atomic(path, rotate(content));
 }
 
+namespace {
+
+// Enough names for every damaged file a user could meet; past them a save
+// fails rather than replace one.
+constexpr int max_kept_aside = 1000;
+
+// The first of "<file>.bad", "<file>.bad.1", "<file>.bad.2", … that nothing
+// has (not even a dangling link).
+std::optional<QString> free_name_aside(const QString& path) {
+    for (int n = 0; n < max_kept_aside; ++n) {
+        const QString name = path + QStringLiteral(".bad") + (n == 0 ? QString() : QStringLiteral(".%1").arg(n));
+        const QFileInfo taken(name);
+        if (!taken.exists() && !taken.isSymLink()) return name;
+    }
+    return std::nullopt;
+}
+
+// Moves the file to a free name beside it. Another program taking the same
+// name at the same moment makes this fail, and the next save tries the next
+// free name.
+Result<QString> move_aside(const QString& path) {
+    const auto name = free_name_aside(path);
+    if (!name)
+        return fail(ErrorKind::io, "the unreadable settings file {} cannot be kept: {} names beside it are taken",
+                    path.toStdString(), max_kept_aside);
+    QFile file(path);
+    if (!file.rename(*name))
+        return fail(ErrorKind::io, "the unreadable settings file {} cannot be kept as {}: {}; it is not replaced",
+                    path.toStdString(), name->toStdString(), file.errorString().toStdString());
+    return *name;
+}
+
+}  // namespace
+
 // The file load() could not read may hold every calibration, skeleton and
 // shortcut of its user in a form this version refuses (another tool's,
-// a later version's): the first save over it keeps it as "<file>.bad". A file
-// changed since (another instance saved meanwhile) is no longer that one.
+// a later version's): the first save over it keeps it aside, and never in
+// place of one kept before. A file changed since (another instance saved
+// meanwhile) is no longer that one.
 Result<void> TarvConfig::keep_unreadable_aside(const QString& path) {
     std::optional<FileStamp> stamp;
     {
@@ -190,12 +225,8 @@ Result<void> TarvConfig::keep_unreadable_aside(const QString& path) {
     if (!stamp || stamp->path != path) return ok();
     const QFileInfo now(path);
     if (now.exists() && now.size() == stamp->size && now.lastModified() == stamp->modified) {
-        const QString bad = path + QStringLiteral(".bad");
-        QFile::remove(bad);
-        if (!QFile::rename(path, bad))
-            return fail(ErrorKind::io, "the unreadable settings file {} cannot be kept as {}; it is not replaced",
-                        path.toStdString(), bad.toStdString());
-        logger().warning(QStringLiteral("the settings file %1 could not be read; it is kept as %2").arg(path, bad));
+        TARVIX_TRY(const QString kept, move_aside(path));
+        logger().warning(QStringLiteral("the settings file %1 could not be read; it is kept as %2").arg(path, kept));
     }
     std::lock_guard lock(lock_);
     if (unreadable_ && unreadable_->path == path) unreadable_.reset();

@@ -147,6 +147,25 @@ TEST_F(SettingsFile, AnUnreadableFileIsKeptAsideByTheFirstSave) {
     EXPECT_FALSE(QFile::exists(bad));
 }
 
+// A second start that finds a damaged file again (the one saved meanwhile
+// damaged too) keeps that one beside the first, under the next free name.
+TEST_F(SettingsFile, EveryUnreadableFileKeptAsideStaysKept) {
+    const std::vector<DamagedFile> damaged = damaged_files();
+    const QStringList kept = {path() + ".bad", path() + ".bad.1", path() + ".bad.2"};
+    for (int i = 0; i < kept.size(); ++i) {
+        SCOPED_TRACE(damaged[static_cast<std::size_t>(i)].name);
+        write_raw(path(), damaged[static_cast<std::size_t>(i)].content);
+        ConsoleSpy console;
+        Config program;
+        program.load(path());
+        ASSERT_TRUE(program.save());
+        for (int j = 0; j <= i; ++j) EXPECT_EQ(read_raw(kept[j]), damaged[static_cast<std::size_t>(j)].content) << kept[j].toStdString();
+        EXPECT_TRUE(console.lines().join('\n').contains(QStringLiteral("kept as ") + kept[i]))
+            << console.lines().join('\n').toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path() + ".bad.3"));
+}
+
 TEST_F(SettingsFile, EntriesApplyCorrectedAndOneByOne) {
     BigInteger huge{{0, 0, 0, 0, 0, 0, 0, 0, 1}};
     BigInteger negative_huge{{0, 0, 0, 0, 0, 0, 0, 0, 0xfe}};
