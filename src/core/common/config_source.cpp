@@ -194,18 +194,27 @@ std::optional<QString> free_name_aside(const QString& path) {
     return std::nullopt;
 }
 
-// Moves the file to a free name beside it. Another program taking the same
-// name at the same moment makes this fail, and the next save tries the next
-// free name.
+// Moves the file to a free name beside it; a link's target is copied there
+// instead, so that the link stays and the next save reaches its target.
+// Another program taking the same name at the same moment makes this fail,
+// and the next save tries the next free name.
 Result<QString> move_aside(const QString& path) {
     const auto name = free_name_aside(path);
     if (!name)
         return fail(ErrorKind::io, "the unreadable settings file {} cannot be kept: {} names beside it are taken",
                     path.toStdString(), max_kept_aside);
+    const auto refused = [&](const char* how, const QString& reason) -> Error {
+        return Error(ErrorKind::io, fmt::format("the unreadable settings file {} cannot be {} {}: {}; it is not replaced",
+                                                path.toStdString(), how, name->toStdString(), reason.toStdString()));
+    };
     QFile file(path);
-    if (!file.rename(*name))
-        return fail(ErrorKind::io, "the unreadable settings file {} cannot be kept as {}: {}; it is not replaced",
-                    path.toStdString(), name->toStdString(), file.errorString().toStdString());
+    if (!QFileInfo(path).isSymLink()) {
+        if (!file.rename(*name)) return refused("kept as", file.errorString());
+        return *name;
+    }
+    if (!file.open(QIODevice::ReadOnly)) return refused("copied to", file.errorString());
+    if (auto copied = write_file_atomic(*name, file.readAll()); !copied)
+        return refused("copied to", QString::fromStdString(copied.error().describe()));
     return *name;
 }
 
@@ -226,7 +235,12 @@ Result<void> TarvConfig::keep_unreadable_aside(const QString& path) {
     const QFileInfo now(path);
     if (now.exists() && now.size() == stamp->size && now.lastModified() == stamp->modified) {
         TARVIX_TRY(const QString kept, move_aside(path));
-        logger().warning(QStringLiteral("the settings file %1 could not be read; it is kept as %2").arg(path, kept));
+        if (now.isSymLink()) {
+            logger().warning(QStringLiteral("the settings file %1 could not be read; a copy of the file it links to (%2) is kept as %3")
+                                 .arg(path, now.symLinkTarget(), kept));
+        } else {
+            logger().warning(QStringLiteral("the settings file %1 could not be read; it is kept as %2").arg(path, kept));
+        }
     }
     std::lock_guard lock(lock_);
     if (unreadable_ && unreadable_->path == path) unreadable_.reset();

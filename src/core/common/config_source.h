@@ -100,9 +100,10 @@ public:
     void register_callback(Callback func);
 
     // Writes the settings file (settings thread only). The first save after
-    // a load that could not read the file renames that file to the first
-    // free name of "<file>.bad", "<file>.bad.1", "<file>.bad.2", … first,
-    // and fails, writing nothing, when it cannot.
+    // a load that could not read the file keeps that file aside first, under
+    // the first free name of "<file>.bad", "<file>.bad.1", "<file>.bad.2", …
+    // (a link stays: the bytes of the file it names are copied there), and
+    // fails, writing nothing, when it cannot.
     Result<void> save();
     // With `config`: applies that settings map (the file is neither read nor
     // written). Otherwise `file` (when given) becomes the settings file and is

@@ -4,9 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <filesystem>
 #include <stdexcept>
 
 #include "core/common/config.h"
@@ -164,6 +166,42 @@ TEST_F(SettingsFile, EveryUnreadableFileKeptAsideStaysKept) {
             << console.lines().join('\n').toStdString();
     }
     EXPECT_FALSE(QFile::exists(path() + ".bad.3"));
+}
+
+// A settings file that is a link (to a synchronised folder, say): its
+// target's bytes are kept aside, and the link stays, so the new settings and
+// every later save reach the target.
+TEST_F(SettingsFile, AnUnreadableLinkedFileIsCopiedAsideAndTheLinkStays) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("synced"));
+    const QString target = path("synced/config.data");
+    struct Link {
+        const char* name;
+        QString points_at;
+    };
+    for (const Link& link : {Link{"absolute", target}, Link{"relative", QStringLiteral("synced/config.data")}}) {
+        SCOPED_TRACE(link.name);
+        QFile::remove(path());
+        QFile::remove(path() + ".bad");
+        const QByteArray damaged = damaged_files().back().content;
+        write_raw(target, damaged);
+        std::error_code error;
+        std::filesystem::create_symlink(link.points_at.toStdString(), path().toStdString(), error);
+        if (error) GTEST_SKIP() << "no symbolic links here: " << error.message();
+        Config program;
+        program.load(path());
+        ASSERT_TRUE(program.set(program.ws_port, 8000));
+        ASSERT_TRUE(program.save());
+        const QFileInfo kept(path() + ".bad");
+        EXPECT_TRUE(kept.isFile() && !kept.isSymLink()) << "a copy, not the link";
+        EXPECT_EQ(read_raw(kept.filePath()), damaged);
+        EXPECT_TRUE(QFileInfo(path()).isSymLink());
+        EXPECT_EQ(loaded(target)->ws_port.value(), ConfigValue(8000));
+        ASSERT_TRUE(program.set(program.ws_port, 8001));
+        ASSERT_TRUE(program.save());
+        EXPECT_TRUE(QFileInfo(path()).isSymLink());
+        EXPECT_EQ(loaded(target)->ws_port.value(), ConfigValue(8001));
+        EXPECT_EQ(read_raw(kept.filePath()), damaged);
+    }
 }
 
 TEST_F(SettingsFile, EntriesApplyCorrectedAndOneByOne) {
