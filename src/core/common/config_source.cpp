@@ -74,10 +74,13 @@ void TarvConfig::start_settings_thread(const std::atomic<bool>& run_flag) {
     thread_ = std::thread([this, flag = &run_flag] { update_async(flag); });
 }
 
-void TarvConfig::wait_settings_thread() {
+Result<void> TarvConfig::wait_settings_thread() {
     finish_requested_ = true;
     if (thread_.joinable()) clock_.interrupt();
     if (thread_.joinable()) thread_.join();
+    std::lock_guard lock(lock_);
+    if (last_save_failure_) return *last_save_failure_;
+    return ok();
 }
 
 void TarvConfig::stop_settings_thread() {
@@ -150,6 +153,28 @@ Result<void> TarvConfig::reset_setting(const std::optional<QString>& group_name)
 void TarvConfig::register_callback(Callback func) {
     std::lock_guard lock(lock_);
     callback_ = std::move(func);
+}
+
+void TarvConfig::on_save_failure(SaveFailureListener listener) {
+    {
+        std::lock_guard l(listener_lock_);
+        listener_ = std::move(listener);
+    }
+    // A run of failures that came before anyone listened.
+    tell_save_failure();
+}
+
+void TarvConfig::tell_save_failure() {
+    std::lock_guard l(listener_lock_);
+    if (!listener_) return;
+    QString reason;
+    {
+        std::lock_guard lock(lock_);
+        if (!unsaved_ || failure_told_) return;
+        failure_told_ = true;
+        reason = failure_;
+    }
+    listener_(reason);
 }
 
 QByteArray TarvConfig::rotate(const QByteArray& data) {
@@ -342,8 +367,36 @@ void TarvConfig::act_on(const std::set<QString>& groups, const Callback& callbac
             }
         }
     }
-    if (auto saved = save(); !saved)
+    (void)save_and_note(true);
+}
+
+// A save of the settings thread and what follows from it for the run of
+// failures (see the header); `tell`: the listener hears of a new run.
+Result<void> TarvConfig::save_and_note(bool tell) {
+    Result<void> saved = save();
+    bool recovered = false;
+    bool new_reason = false;
+    {
+        std::lock_guard lock(lock_);
+        if (saved) {
+            recovered = unsaved_;
+            unsaved_ = false;
+            failure_told_ = false;
+            failure_.clear();
+        } else {
+            const QString reason = QString::fromStdString(saved.error().message);
+            new_reason = !unsaved_ || reason != failure_;
+            unsaved_ = true;
+            failure_ = reason;
+            retry_at_ = clock_.now() + save_retry_interval;
+        }
+    }
+    // One line for a run of equal failures, not one at every try.
+    if (new_reason)
         logger().error(QStringLiteral("saving the settings failed: %1").arg(QString::fromStdString(saved.error().describe())));
+    if (recovered) logger().info(QStringLiteral("the settings are saved again"));
+    if (!saved && tell) tell_save_failure();
+    return saved;
 }
 
 void TarvConfig::update_async(const std::atomic<bool>* run_flag) {
@@ -362,23 +415,28 @@ void TarvConfig::update_async(const std::atomic<bool>* run_flag) {
         Callback callback;
         {
             std::lock_guard lock(lock_);
-            if (!need_update_ || !(clock_.now() - last_update_ts_ > 0.1)) continue;
-            need_update_ = false;
-            groups.swap(updated_groups_);
-            // The engine and the pose manager are past needing a change once the program is closing.
-            if (run_flag->load()) callback = callback_;
+            const double now = clock_.now();
+            const bool settled = need_update_ && now - last_update_ts_ > 0.1;
+            const bool retry = unsaved_ && now >= retry_at_;
+            if (!settled && !retry) continue;
+            if (settled) {
+                need_update_ = false;
+                groups.swap(updated_groups_);
+                // The engine and the pose manager are past needing a change once the program is closing.
+                if (run_flag->load()) callback = callback_;
+            }
         }
         act_on(groups, callback);
     }
     bool pending = false;
     {
         std::lock_guard lock(lock_);
-        pending = need_update_;
+        pending = need_update_ || unsaved_;
     }
-    if (pending) {
-        if (auto saved = save(); !saved)
-            logger().error(QStringLiteral("saving the settings failed: %1").arg(QString::fromStdString(saved.error().describe())));
-    }
+    if (!pending) return;
+    auto saved = save_and_note(false);
+    std::lock_guard lock(lock_);
+    if (!saved) last_save_failure_ = saved.error();
 }
 
 }  // namespace tarvix

@@ -143,7 +143,7 @@ struct Threads {
     void stop() {
         app_status.app_running = false;
         if (controller) controller->shut_down();  // the controller's and the pose manager's pools
-        if (settings) setting().wait_settings_thread();  // includes its last save
+        if (settings) (void)setting().wait_settings_thread();  // includes its last save
         settings = false;
     }
 };

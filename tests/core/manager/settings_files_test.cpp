@@ -37,7 +37,7 @@ protected:
     void TearDown() override {
         running = false;
         clock.interrupt();
-        cfg.wait_settings_thread();
+        (void)cfg.wait_settings_thread();
     }
     void settle() {
         for (int i = 0; i < 6; ++i) clock.tick();
