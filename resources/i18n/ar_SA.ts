@@ -1575,6 +1575,14 @@
         <source>同步姿态和校准信息失败</source>
         <translation>فشلت مزامنة الوضعية ومعلومات المعايرة</translation>
     </message>
+    <message>
+        <source>保存设置失败，将自动重试：</source>
+        <translation>فشل حفظ الإعدادات، ستتم إعادة المحاولة تلقائيًا:</translation>
+    </message>
+    <message>
+        <source>最近的设置更改未能保存，已经丢失：</source>
+        <translation>تعذّر حفظ آخر تغييرات الإعدادات وقد فُقدت:</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

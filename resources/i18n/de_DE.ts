@@ -1575,6 +1575,14 @@ Knoten außerhalb der Box ausschalten! Alle ausschalten, dann die Knoten in der 
         <source>同步姿态和校准信息失败</source>
         <translation>Synchronisierung von Pose und Kalibrierung fehlgeschlagen</translation>
     </message>
+    <message>
+        <source>保存设置失败，将自动重试：</source>
+        <translation>Speichern der Einstellungen fehlgeschlagen; neuer Versuch folgt automatisch:</translation>
+    </message>
+    <message>
+        <source>最近的设置更改未能保存，已经丢失：</source>
+        <translation>Die letzten Änderungen der Einstellungen konnten nicht gespeichert werden und sind verloren:</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1575,6 +1575,14 @@ Shut down nodes outside box! Power all off, then power boxed nodes on</translati
         <source>同步姿态和校准信息失败</source>
         <translation>Sync posture and calibration info failed</translation>
     </message>
+    <message>
+        <source>保存设置失败，将自动重试：</source>
+        <translation>Saving the settings failed; retrying automatically:</translation>
+    </message>
+    <message>
+        <source>最近的设置更改未能保存，已经丢失：</source>
+        <translation>The latest settings changes could not be saved and are lost:</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1575,6 +1575,14 @@ Reinicie SteamVR para aplicarlo.</translation>
         <source>同步姿态和校准信息失败</source>
         <translation>Error al sincronizar pose y calibración</translation>
     </message>
+    <message>
+        <source>保存设置失败，将自动重试：</source>
+        <translation>Error al guardar los ajustes; se reintentará automáticamente:</translation>
+    </message>
+    <message>
+        <source>最近的设置更改未能保存，已经丢失：</source>
+        <translation>No se pudieron guardar los últimos cambios de los ajustes y se han perdido:</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

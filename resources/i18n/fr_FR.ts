@@ -1575,6 +1575,14 @@ Redémarrez SteamVR pour l&apos;appliquer.</translation>
         <source>同步姿态和校准信息失败</source>
         <translation>Échec de synchro. de la pose et du calibrage</translation>
     </message>
+    <message>
+        <source>保存设置失败，将自动重试：</source>
+        <translation>Échec de l&apos;enregistrement des paramètres ; nouvel essai automatique :</translation>
+    </message>
+    <message>
+        <source>最近的设置更改未能保存，已经丢失：</source>
+        <translation>Les dernières modifications des paramètres n&apos;ont pas pu être enregistrées et sont perdues :</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1575,6 +1575,14 @@ Spegnere i nodi fuori dalla custodia! Spegnere tutto, poi accendere quelli nella
         <source>同步姿态和校准信息失败</source>
         <translation>Sincronizzazione posa e calibrazione non riuscita</translation>
     </message>
+    <message>
+        <source>保存设置失败，将自动重试：</source>
+        <translation>Salvataggio delle impostazioni non riuscito; nuovo tentativo automatico:</translation>
+    </message>
+    <message>
+        <source>最近的设置更改未能保存，已经丢失：</source>
+        <translation>Impossibile salvare le ultime modifiche alle impostazioni, che sono andate perse:</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

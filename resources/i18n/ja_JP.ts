@@ -1575,6 +1575,14 @@ SteamVRの再起動後に反映されます！</translation>
         <source>同步姿态和校准信息失败</source>
         <translation>姿勢と校正情報の同期に失敗</translation>
     </message>
+    <message>
+        <source>保存设置失败，将自动重试：</source>
+        <translation>設定の保存に失敗しました。自動的に再試行します：</translation>
+    </message>
+    <message>
+        <source>最近的设置更改未能保存，已经丢失：</source>
+        <translation>最近の設定の変更を保存できず、失われました：</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1575,6 +1575,14 @@ SteamVR을 다시 시작해야 적용됩니다!</translation>
         <source>同步姿态和校准信息失败</source>
         <translation>자세 및 보정 정보 동기화 실패</translation>
     </message>
+    <message>
+        <source>保存设置失败，将自动重试：</source>
+        <translation>설정 저장에 실패했습니다. 자동으로 다시 시도합니다:</translation>
+    </message>
+    <message>
+        <source>最近的设置更改未能保存，已经丢失：</source>
+        <translation>최근 설정 변경 사항을 저장하지 못해 손실되었습니다:</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1575,6 +1575,14 @@ Desligue os nós fora da caixa! Desligue todos e ligue os que estão na caixa</t
         <source>同步姿态和校准信息失败</source>
         <translation>Falha ao sincronizar pose e calibração</translation>
     </message>
+    <message>
+        <source>保存设置失败，将自动重试：</source>
+        <translation>Falha ao salvar as configurações; nova tentativa automática:</translation>
+    </message>
+    <message>
+        <source>最近的设置更改未能保存，已经丢失：</source>
+        <translation>Não foi possível salvar as últimas alterações das configurações, que foram perdidas:</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

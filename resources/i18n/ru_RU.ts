@@ -1575,6 +1575,14 @@
         <source>同步姿态和校准信息失败</source>
         <translation>Сбой синхронизации позы и калибровки</translation>
     </message>
+    <message>
+        <source>保存设置失败，将自动重试：</source>
+        <translation>Не удалось сохранить настройки; повтор будет выполнен автоматически:</translation>
+    </message>
+    <message>
+        <source>最近的设置更改未能保存，已经丢失：</source>
+        <translation>Не удалось сохранить последние изменения настроек, они потеряны:</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

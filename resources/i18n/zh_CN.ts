@@ -1575,6 +1575,14 @@
         <source>同步姿态和校准信息失败</source>
         <translation>同步姿态和校准信息失败</translation>
     </message>
+    <message>
+        <source>保存设置失败，将自动重试：</source>
+        <translation>保存设置失败，将自动重试：</translation>
+    </message>
+    <message>
+        <source>最近的设置更改未能保存，已经丢失：</source>
+        <translation>最近的设置更改未能保存，已经丢失：</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1575,6 +1575,14 @@
         <source>同步姿态和校准信息失败</source>
         <translation>同步姿態和校準資訊失敗</translation>
     </message>
+    <message>
+        <source>保存设置失败，将自动重试：</source>
+        <translation>儲存設定失敗，將自動重試：</translation>
+    </message>
+    <message>
+        <source>最近的设置更改未能保存，已经丢失：</source>
+        <translation>最近的設定更改未能儲存，已經丟失：</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -74,10 +74,13 @@ void TarvConfig::start_settings_thread(const std::atomic<bool>& run_flag) {
     thread_ = std::thread([this, flag = &run_flag] { update_async(flag); });
 }
 
-void TarvConfig::wait_settings_thread() {
+Result<void> TarvConfig::wait_settings_thread() {
     finish_requested_ = true;
     if (thread_.joinable()) clock_.interrupt();
     if (thread_.joinable()) thread_.join();
+    std::lock_guard lock(lock_);
+    if (last_save_failure_) return *last_save_failure_;
+    return ok();
 }
 
 void TarvConfig::stop_settings_thread() {
@@ -152,6 +155,28 @@ void TarvConfig::register_callback(Callback func) {
     callback_ = std::move(func);
 }
 
+void TarvConfig::on_save_failure(SaveFailureListener listener) {
+    {
+        std::lock_guard l(listener_lock_);
+        listener_ = std::move(listener);
+    }
+    // A run of failures that came before anyone listened.
+    tell_save_failure();
+}
+
+void TarvConfig::tell_save_failure() {
+    std::lock_guard l(listener_lock_);
+    if (!listener_) return;
+    QString reason;
+    {
+        std::lock_guard lock(lock_);
+        if (!unsaved_ || failure_told_) return;
+        failure_told_ = true;
+        reason = failure_;
+    }
+    listener_(reason);
+}
+
 QByteArray TarvConfig::rotate(const QByteArray& data) {
     if (data.size() <= static_cast<qsizetype>(rotation_count)) return data;
     const auto n = static_cast<qsizetype>(rotation_count);
@@ -177,10 +202,54 @@ Result<void> TarvConfig::save() {
     return write_file_atomic(path, rotate(content));
 }
 
+namespace {
+
+// Enough names for every damaged file a user could meet; past them a save
+// fails rather than replace one.
+constexpr int max_kept_aside = 1000;
+
+// The first of "<file>.bad", "<file>.bad.1", "<file>.bad.2", … that nothing
+// has (not even a dangling link).
+std::optional<QString> free_name_aside(const QString& path) {
+    for (int n = 0; n < max_kept_aside; ++n) {
+        const QString name = path + QStringLiteral(".bad") + (n == 0 ? QString() : QStringLiteral(".%1").arg(n));
+        const QFileInfo taken(name);
+        if (!taken.exists() && !taken.isSymLink()) return name;
+    }
+    return std::nullopt;
+}
+
+// Moves the file to a free name beside it; a link's target is copied there
+// instead, so that the link stays and the next save reaches its target.
+// Another program taking the same name at the same moment makes this fail,
+// and the next save tries the next free name.
+Result<QString> move_aside(const QString& path) {
+    const auto name = free_name_aside(path);
+    if (!name)
+        return fail(ErrorKind::io, "the unreadable settings file {} cannot be kept: {} names beside it are taken",
+                    path.toStdString(), max_kept_aside);
+    const auto refused = [&](const char* how, const QString& reason) -> Error {
+        return Error(ErrorKind::io, fmt::format("the unreadable settings file {} cannot be {} {}: {}; it is not replaced",
+                                                path.toStdString(), how, name->toStdString(), reason.toStdString()));
+    };
+    QFile file(path);
+    if (!QFileInfo(path).isSymLink()) {
+        if (!file.rename(*name)) return refused("kept as", file.errorString());
+        return *name;
+    }
+    if (!file.open(QIODevice::ReadOnly)) return refused("copied to", file.errorString());
+    if (auto copied = write_file_atomic(*name, file.readAll()); !copied)
+        return refused("copied to", QString::fromStdString(copied.error().describe()));
+    return *name;
+}
+
+}  // namespace
+
 // The file load() could not read may hold every calibration, skeleton and
 // shortcut of its user in a form this version refuses (another tool's,
-// a later version's): the first save over it keeps it as "<file>.bad". A file
-// changed since (another instance saved meanwhile) is no longer that one.
+// a later version's): the first save over it keeps it aside, and never in
+// place of one kept before. A file changed since (another instance saved
+// meanwhile) is no longer that one.
 Result<void> TarvConfig::keep_unreadable_aside(const QString& path) {
     std::optional<FileStamp> stamp;
     {
@@ -190,12 +259,13 @@ Result<void> TarvConfig::keep_unreadable_aside(const QString& path) {
     if (!stamp || stamp->path != path) return ok();
     const QFileInfo now(path);
     if (now.exists() && now.size() == stamp->size && now.lastModified() == stamp->modified) {
-        const QString bad = path + QStringLiteral(".bad");
-        QFile::remove(bad);
-        if (!QFile::rename(path, bad))
-            return fail(ErrorKind::io, "the unreadable settings file {} cannot be kept as {}; it is not replaced",
-                        path.toStdString(), bad.toStdString());
-        logger().warning(QStringLiteral("the settings file %1 could not be read; it is kept as %2").arg(path, bad));
+        TARVIX_TRY(const QString kept, move_aside(path));
+        if (now.isSymLink()) {
+            logger().warning(QStringLiteral("the settings file %1 could not be read; a copy of the file it links to (%2) is kept as %3")
+                                 .arg(path, now.symLinkTarget(), kept));
+        } else {
+            logger().warning(QStringLiteral("the settings file %1 could not be read; it is kept as %2").arg(path, kept));
+        }
     }
     std::lock_guard lock(lock_);
     if (unreadable_ && unreadable_->path == path) unreadable_.reset();
@@ -297,8 +367,36 @@ void TarvConfig::act_on(const std::set<QString>& groups, const Callback& callbac
             }
         }
     }
-    if (auto saved = save(); !saved)
+    (void)save_and_note(true);
+}
+
+// A save of the settings thread and what follows from it for the run of
+// failures (see the header); `tell`: the listener hears of a new run.
+Result<void> TarvConfig::save_and_note(bool tell) {
+    Result<void> saved = save();
+    bool recovered = false;
+    bool new_reason = false;
+    {
+        std::lock_guard lock(lock_);
+        if (saved) {
+            recovered = unsaved_;
+            unsaved_ = false;
+            failure_told_ = false;
+            failure_.clear();
+        } else {
+            const QString reason = QString::fromStdString(saved.error().message);
+            new_reason = !unsaved_ || reason != failure_;
+            unsaved_ = true;
+            failure_ = reason;
+            retry_at_ = clock_.now() + save_retry_interval;
+        }
+    }
+    // One line for a run of equal failures, not one at every try.
+    if (new_reason)
         logger().error(QStringLiteral("saving the settings failed: %1").arg(QString::fromStdString(saved.error().describe())));
+    if (recovered) logger().info(QStringLiteral("the settings are saved again"));
+    if (!saved && tell) tell_save_failure();
+    return saved;
 }
 
 void TarvConfig::update_async(const std::atomic<bool>* run_flag) {
@@ -317,23 +415,28 @@ void TarvConfig::update_async(const std::atomic<bool>* run_flag) {
         Callback callback;
         {
             std::lock_guard lock(lock_);
-            if (!need_update_ || !(clock_.now() - last_update_ts_ > 0.1)) continue;
-            need_update_ = false;
-            groups.swap(updated_groups_);
-            // The engine and the pose manager are past needing a change once the program is closing.
-            if (run_flag->load()) callback = callback_;
+            const double now = clock_.now();
+            const bool settled = need_update_ && now - last_update_ts_ > 0.1;
+            const bool retry = unsaved_ && now >= retry_at_;
+            if (!settled && !retry) continue;
+            if (settled) {
+                need_update_ = false;
+                groups.swap(updated_groups_);
+                // The engine and the pose manager are past needing a change once the program is closing.
+                if (run_flag->load()) callback = callback_;
+            }
         }
         act_on(groups, callback);
     }
     bool pending = false;
     {
         std::lock_guard lock(lock_);
-        pending = need_update_;
+        pending = need_update_ || unsaved_;
     }
-    if (pending) {
-        if (auto saved = save(); !saved)
-            logger().error(QStringLiteral("saving the settings failed: %1").arg(QString::fromStdString(saved.error().describe())));
-    }
+    if (!pending) return;
+    auto saved = save_and_note(false);
+    std::lock_guard lock(lock_);
+    if (!saved) last_save_failure_ = saved.error();
 }
 
 }  // namespace tarvix

@@ -11,8 +11,13 @@
 // saving until wait_settings_thread ends it with a last save: the jobs still
 // draining after the close may change settings too.
 //
-// The callback runs on the settings thread. An error in it, or in a save, is
-// logged and the thread carries on.
+// The callback runs on the settings thread. An error in it is logged and the
+// thread carries on. A save that fails keeps every change since the last one
+// that succeeded owed to the file: the thread tries it again at the next
+// change, every save_retry_interval seconds and in its last save. The log
+// hears of each new reason; the listener of on_save_failure hears of the
+// first failure of a run, and again only once a save has succeeded and
+// another fails.
 //
 //   setting().set(setting().ws_port, 8000);
 //   setting().register_callback([](const QString& kind) { ... });
@@ -65,8 +70,12 @@ public:
     // bytes moved to the end. Fixed for every version: changing it makes every
     // existing settings file unreadable.
     static constexpr std::size_t rotation_count = 7;
+    // Seconds between the settings thread's tries of a save that failed.
+    static constexpr double save_retry_interval = 1.0;
 
     using Callback = std::function<void(const QString& kind)>;
+    // The failure's text: what could not be done, and the system's reason.
+    using SaveFailureListener = std::function<void(const QString& reason)>;
 
     explicit TarvConfig(SettingsClock& clock = system_settings_clock());
     ~TarvConfig() override;
@@ -78,9 +87,12 @@ public:
     // items exist.
     void start_settings_thread(const std::atomic<bool>& run_flag);
     // Ends the settings thread (after the run flag has cleared) and waits for
-    // it; its last save comes now. Call once every job that may still change
-    // a setting has finished.
-    void wait_settings_thread();
+    // it; its last save comes now, when a change or a failed save is owed to
+    // the file. Call once every job that may still change a setting has
+    // finished. Returns that save's failure (the changes it held are lost;
+    // the listener is not called for it), ok when it succeeded or none was
+    // owed.
+    Result<void> wait_settings_thread();
 
     ConfigValue get(const ConfigItem& item) const { return item.value(); }
     // Stores `value` in `item` (a copy; the caller keeps its own). Skipped when
@@ -98,10 +110,18 @@ public:
     Result<void> reset_setting(const std::optional<QString>& group_name = std::nullopt);
     // The one callback slot; a later registration replaces the earlier one.
     void register_callback(Callback func);
+    // Who hears of failed saves of the settings thread (null: nobody; they are
+    // logged all the same). Called on the settings thread, or at once on this
+    // thread when a run of failures is under way that nobody has heard of.
+    // Replacing it waits for a call under way; the listener must not call
+    // this. The last save's failure is wait_settings_thread's to return.
+    void on_save_failure(SaveFailureListener listener);
 
     // Writes the settings file (settings thread only). The first save after
-    // a load that could not read the file renames that file to "<file>.bad"
-    // first, and fails, writing nothing, when it cannot.
+    // a load that could not read the file keeps that file aside first, under
+    // the first free name of "<file>.bad", "<file>.bad.1", "<file>.bad.2", …
+    // (a link stays: the bytes of the file it names are copied there), and
+    // fails, writing nothing, when it cannot.
     Result<void> save();
     // With `config`: applies that settings map (the file is neither read nor
     // written). Otherwise `file` (when given) becomes the settings file and is
@@ -141,6 +161,8 @@ protected:
 private:
     void update_async(const std::atomic<bool>* run_flag);
     void act_on(const std::set<QString>& groups, const Callback& callback);
+    Result<void> save_and_note(bool tell);
+    void tell_save_failure();
     void apply_map(const ConfigValue& map);
     Result<void> keep_unreadable_aside(const QString& path);
 
@@ -161,6 +183,15 @@ private:
     std::set<QString> updated_groups_;
     double last_update_ts_ = 0;
     std::optional<FileStamp> unreadable_;  // the file load() could not read, until a save keeps it aside
+    // A run of failed saves: from a failure to the next save that succeeds.
+    bool unsaved_ = false;
+    double retry_at_ = 0;
+    QString failure_;  // the run's last failure
+    bool failure_told_ = false;
+    std::optional<Error> last_save_failure_;  // of the thread's last save
+
+    std::mutex listener_lock_;  // held while the listener runs
+    SaveFailureListener listener_;
 
     std::atomic<bool> stop_requested_{false};
     std::atomic<bool> loaded_from_file_{false};

@@ -1,6 +1,5 @@
 #include "core/common/save_file.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <filesystem>
@@ -11,9 +10,11 @@
 namespace tarvix {
 
 Result<void> write_file_atomic(const QString& path, const QByteArray& data, const std::function<bool()>& before_rename) {
-    const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath()))
-        return fail(ErrorKind::io, "cannot create the folder {}", info.absolutePath().toStdString()).at_path(path.toStdString());
+    const QString folder = QFileInfo(path).absolutePath();
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(folder.toStdU16String()), error);
+    if (error)
+        return fail(ErrorKind::io, "cannot create the folder {}: {}", folder.toStdString(), error.message()).at_path(path.toStdString());
     const std::span bytes(reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size()));
     return write_file_atomic(std::filesystem::path(path.toStdU16String()), bytes, before_rename);
 }

@@ -13,6 +13,8 @@ namespace tarvix {
 namespace {
 
 const QString title = QStringLiteral("export");
+// Longer than the usual toast: changes are not in the file until a save succeeds.
+constexpr int save_failure_toast_ms = 10000;
 
 QString tr_log_text(const char* source) { return QCoreApplication::translate("log", source); }
 
@@ -83,6 +85,19 @@ void save_setting_chosen(const QString& path, Config& settings, ControllerReport
     if (!remember_folder(path, settings, report)) return;
     report_outcome(export_tarv_setting(path, settings), path, QT_TRANSLATE_NOOP("log", "导出设置成功："),
                    QT_TRANSLATE_NOOP("log", "导出设置失败："), report);
+}
+
+void report_save_failures(Config& settings, ControllerReport& report) {
+    settings.on_save_failure([&report](const QString& reason) {
+        report.show_toast(MsgLevel::Error, QStringLiteral("setting"),
+                          tr_log_text(QT_TRANSLATE_NOOP("log", "保存设置失败，将自动重试：")) + QLatin1Char('\n') + reason, {},
+                          save_failure_toast_ms);
+    });
+}
+
+QString lost_at_close_text(const Error& error) {
+    return tr_log_text(QT_TRANSLATE_NOOP("log", "最近的设置更改未能保存，已经丢失：")) + QLatin1Char('\n') +
+           QString::fromStdString(error.message);
 }
 
 void restore_default_setting(Config& settings, ControllerReport& report) {

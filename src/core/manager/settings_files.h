@@ -1,6 +1,7 @@
 // Settings import, export and restore of the defaults, after the file dialog:
 // the folder a dialog starts in, the remembered folder, the store's calls and
-// the reports (title "export", context "log").
+// the reports (title "export", context "log"); and what the user is told of
+// the settings file's own saves that fail.
 //
 // The store marks every group changed after an import or a restore, so the
 // imported values are saved and reach the body model and the engine like any
@@ -12,6 +13,8 @@
 #include <QString>
 
 #include <optional>
+
+#include "formats/result.h"
 
 namespace tarvix {
 
@@ -53,5 +56,14 @@ void load_setting_chosen(const QString& path, Config& settings, ControllerReport
 void save_setting_chosen(const QString& path, Config& settings, ControllerReport& report);
 // restore_default_setting: the factory defaults applied, Suc "已恢复默认设置".
 void restore_default_setting(Config& settings, ControllerReport& report);
+
+// From now on each run of failed saves of the settings file (see
+// TarvConfig::on_save_failure) is an Error toast alone (the store logs it),
+// title "setting": "保存设置失败，将自动重试：" newline the system's reason.
+// `report` must stay until settings.on_save_failure(nullptr) ends this.
+void report_save_failures(Config& settings, ControllerReport& report);
+// What the window says when the last save at the close failed:
+// "最近的设置更改未能保存，已经丢失：" newline the reason.
+QString lost_at_close_text(const Error& error);
 
 }  // namespace tarvix

@@ -94,9 +94,13 @@ UiManager::UiManager(MainWindow& main_window, ReadUtil& driver, MySignals& hub, 
     default_lang = UserTranslator::get_default_lang();
     start_maintenance();
     if (deps.start_refresh_loop) start_refresh_loop(std::move(deps.refresh_clock));
+    report_save_failures(cfg_, *this);
 }
 
-UiManager::~UiManager() { shut_down(); }
+UiManager::~UiManager() {
+    cfg_.on_save_failure(nullptr);
+    shut_down();
+}
 
 void UiManager::submit(std::function<void()> job) {
     if (!accepting_jobs_.load()) return;

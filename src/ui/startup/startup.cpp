@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
 #include <QSplashScreen>
@@ -29,6 +30,7 @@
 #include "core/common/global_thread.h"
 #include "core/common/my_logger.h"
 #include "core/drive/pri_driver.h"
+#include "core/manager/settings_files.h"
 #include "core/platform/startup_heap.h"
 #include "core/platform/stop_requests.h"
 #include "core/zelvo_worker/engine_loader.h"
@@ -136,17 +138,33 @@ QPixmap splash_picture() {
 
 // The threads start-up has started, stopped in reverse: on a failure and at
 // shut-down alike. The pools go first: a job that still changes a setting
-// does so while the settings thread can save it.
+// does so while the settings thread can save it. Returns how the settings
+// thread's last save went.
 struct Threads {
     bool settings = false;
     QPointer<ui::UiManager> controller;
-    void stop() {
+    Result<void> stop() {
         app_status.app_running = false;
         if (controller) controller->shut_down();  // the controller's and the pose manager's pools
-        if (settings) setting().wait_settings_thread();  // includes its last save
+        Result<void> last_save = ok();
+        if (settings) last_save = setting().wait_settings_thread();
         settings = false;
+        if (!last_save)
+            std::fprintf(stderr, "tarvix: the last changes of the settings are lost: %s\n", last_save.error().describe().c_str());
+        return last_save;
     }
 };
+
+// The changes the close's last save could not keep go with the process: the
+// user hears of it before the window goes, in a message box over it, unless
+// the close came from a stop request (a log-out or a shut-down waits for no
+// one); a stop request that comes while the box is up closes it.
+void tell_lost_settings(const Error& error, QWidget* window, platform::StopRequests& stop_requests, bool stop_requested) {
+    if (window == nullptr || stop_requested) return;
+    QMessageBox box(QMessageBox::Warning, window->windowTitle(), lost_at_close_text(error), QMessageBox::Ok, window);
+    QObject::connect(&stop_requests, &platform::StopRequests::requested, &box, &QMessageBox::reject);
+    box.exec();
+}
 
 }  // namespace
 
@@ -173,6 +191,7 @@ int run(int& argc, char** argv, const Options& options) {
     std::unique_ptr<ReadUtil> hard_drive;
     std::unique_ptr<ui::MainWindow> main;
     std::unique_ptr<ui::MySignals> common_signal;
+    bool stop_requested = false;
     try {
         // From here a SIGTERM or SIGINT waits for the window and closes it.
         stop_requests = std::make_unique<platform::StopRequests>();
@@ -311,6 +330,8 @@ int run(int& argc, char** argv, const Options& options) {
 
             current = Step::event_loop;
             QObject::connect(stop_requests.get(), &platform::StopRequests::requested, window, &QWidget::close);
+            QObject::connect(stop_requests.get(), &platform::StopRequests::requested, stop_requests.get(),
+                             [&stop_requested] { stop_requested = true; });
             stop_requests->listen();
             (void)QApplication::exec();  // its result never becomes the exit code
             finished(current, context);
@@ -325,13 +346,17 @@ int run(int& argc, char** argv, const Options& options) {
                      step_name(current).toLocal8Bit().constData(), describe_current_exception().c_str(),
                      done.join(QStringLiteral(", ")).toLocal8Bit().constData());
         std::fflush(stderr);
-        threads.stop();
+        (void)threads.stop();
         return 1;
     }
-    threads.stop();
+    const Result<void> last_save = threads.stop();
     // The refresh thread is gone, so nothing restarts the preview now; it is
     // ended before the window that embeds it goes.
     if (main && main->hardware_panel) main->hardware_panel->end_3d();
+    if (!last_save) {
+        tell_lost_settings(last_save.error(), main ? main->window() : nullptr, *stop_requests, stop_requested);
+        return 1;
+    }
     return 0;
 }
 

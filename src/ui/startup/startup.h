@@ -19,7 +19,10 @@
 // Shut-down: the main window's close handler clears the run flag; after the
 // event loop the process waits for the controller's pool and the pose
 // manager's (their running and queued jobs finish first), then for the
-// settings thread (its last save included), and returns 0.
+// settings thread (its last save included), and returns 0. When that last
+// save fails, the changes it held are lost: a message box over the window
+// says so with the reason (not after a close by SIGTERM or SIGINT, which
+// waits for no one), and run() returns 1.
 //
 // A failing step (any exception, a library that does not load) writes its
 // text (or, without one, its type) and what was done so far to the standard error stream (log/sys_err.log
@@ -105,7 +108,8 @@ struct Options {
 };
 
 // Runs start-up, the event loop and shut-down; returns the exit code
-// (0 after a normal close, 1 after a failed start-up). Once per process.
+// (0 after a normal close, 1 after a failed start-up or a close whose last
+// save of the settings failed). Once per process.
 int run(int& argc, char** argv, const Options& options = {});
 
 }  // namespace startup

@@ -4,10 +4,21 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <filesystem>
+#include <functional>
 #include <stdexcept>
+#include <system_error>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "core/common/config.h"
 #include "core/common/console_spy_test_util.h"
@@ -147,6 +158,61 @@ TEST_F(SettingsFile, AnUnreadableFileIsKeptAsideByTheFirstSave) {
     EXPECT_FALSE(QFile::exists(bad));
 }
 
+// A second start that finds a damaged file again (the one saved meanwhile
+// damaged too) keeps that one beside the first, under the next free name.
+TEST_F(SettingsFile, EveryUnreadableFileKeptAsideStaysKept) {
+    const std::vector<DamagedFile> damaged = damaged_files();
+    const QStringList kept = {path() + ".bad", path() + ".bad.1", path() + ".bad.2"};
+    for (int i = 0; i < kept.size(); ++i) {
+        SCOPED_TRACE(damaged[static_cast<std::size_t>(i)].name);
+        write_raw(path(), damaged[static_cast<std::size_t>(i)].content);
+        ConsoleSpy console;
+        Config program;
+        program.load(path());
+        ASSERT_TRUE(program.save());
+        for (int j = 0; j <= i; ++j) EXPECT_EQ(read_raw(kept[j]), damaged[static_cast<std::size_t>(j)].content) << kept[j].toStdString();
+        EXPECT_TRUE(console.lines().join('\n').contains(QStringLiteral("kept as ") + kept[i]))
+            << console.lines().join('\n').toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path() + ".bad.3"));
+}
+
+// A settings file that is a link (to a synchronised folder, say): its
+// target's bytes are kept aside, and the link stays, so the new settings and
+// every later save reach the target.
+TEST_F(SettingsFile, AnUnreadableLinkedFileIsCopiedAsideAndTheLinkStays) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("synced"));
+    const QString target = path("synced/config.data");
+    struct Link {
+        const char* name;
+        QString points_at;
+    };
+    for (const Link& link : {Link{"absolute", target}, Link{"relative", QStringLiteral("synced/config.data")}}) {
+        SCOPED_TRACE(link.name);
+        QFile::remove(path());
+        QFile::remove(path() + ".bad");
+        const QByteArray damaged = damaged_files().back().content;
+        write_raw(target, damaged);
+        std::error_code error;
+        std::filesystem::create_symlink(link.points_at.toStdString(), path().toStdString(), error);
+        if (error) GTEST_SKIP() << "no symbolic links here: " << error.message();
+        Config program;
+        program.load(path());
+        ASSERT_TRUE(program.set(program.ws_port, 8000));
+        ASSERT_TRUE(program.save());
+        const QFileInfo kept(path() + ".bad");
+        EXPECT_TRUE(kept.isFile() && !kept.isSymLink()) << "a copy, not the link";
+        EXPECT_EQ(read_raw(kept.filePath()), damaged);
+        EXPECT_TRUE(QFileInfo(path()).isSymLink());
+        EXPECT_EQ(loaded(target)->ws_port.value(), ConfigValue(8000));
+        ASSERT_TRUE(program.set(program.ws_port, 8001));
+        ASSERT_TRUE(program.save());
+        EXPECT_TRUE(QFileInfo(path()).isSymLink());
+        EXPECT_EQ(loaded(target)->ws_port.value(), ConfigValue(8001));
+        EXPECT_EQ(read_raw(kept.filePath()), damaged);
+    }
+}
+
 TEST_F(SettingsFile, EntriesApplyCorrectedAndOneByOne) {
     BigInteger huge{{0, 0, 0, 0, 0, 0, 0, 0, 1}};
     BigInteger negative_huge{{0, 0, 0, 0, 0, 0, 0, 0, 0xfe}};
@@ -265,7 +331,7 @@ protected:
     void TearDown() override {
         running = false;
         clock.interrupt();
-        config.wait_settings_thread();
+        (void)config.wait_settings_thread();
     }
 
     std::vector<QString> kinds() {
@@ -281,12 +347,41 @@ protected:
     void ticks(int n) {
         for (int i = 0; i < n; ++i) clock.tick();
     }
+    // Long enough for a failed save to be tried again.
+    void until_retry() { ticks(static_cast<int>(std::ceil(TarvConfig::save_retry_interval / 0.05)) + 3); }
     // The value of an attribute in the settings file as saved.
-    ConfigValue saved(const char* attribute) {
+    static ConfigValue saved_in(const QString& file, const char* attribute) {
         Config fresh;
-        fresh.load(dir.filePath("config.data"));
+        fresh.load(file);
         return fresh.find_item(attribute)->value();
     }
+    ConfigValue saved(const char* attribute) { return saved_in(dir.filePath("config.data"), attribute); }
+    // What a listener of failed saves heard.
+    class Told {
+    public:
+        explicit Told(TarvConfig& config) : config_(config) {
+            config_.on_save_failure([this](const QString& reason) {
+                std::lock_guard l(lock_);
+                reasons_ << reason;
+            });
+        }
+        ~Told() { config_.on_save_failure(nullptr); }
+        Told(const Told&) = delete;
+        Told& operator=(const Told&) = delete;
+        qsizetype count() const {
+            std::lock_guard l(lock_);
+            return reasons_.size();
+        }
+        QString last() const {
+            std::lock_guard l(lock_);
+            return reasons_.isEmpty() ? QString() : reasons_.back();
+        }
+
+    private:
+        TarvConfig& config_;
+        mutable std::mutex lock_;
+        QStringList reasons_;
+    };
 
     QTemporaryDir dir;
     ManualClock clock;
@@ -379,6 +474,124 @@ TEST_F(SettingsThread, FailingSaveDoesNotStopLaterSaves) {
     EXPECT_EQ(saved("ws_port"), ConfigValue(8002));
 }
 
+// Real ways a save fails, as a full disk or a read-only folder makes it fail,
+// each undone by `clear`, made without root or a mount.
+struct SaveBlock {
+    const char* name;
+    const char* file;    // in the test's folder
+    int error_number;  // the system's reason
+    std::function<bool(const QString& file)> block;
+    std::function<bool(const QString& file)> clear;
+};
+
+// The system's text for an error, in the language of the process, as a failure gives it.
+QString system_text(int error_number) { return QString::fromStdString(std::generic_category().message(error_number)); }
+
+std::vector<SaveBlock> save_blocks() {
+    std::vector<SaveBlock> blocks = {
+        {"a folder where the file should be", "config.data", EISDIR,
+         [](const QString& f) {
+             QFile::remove(f);
+             return QDir().mkpath(f);
+         },
+         [](const QString& f) { return QDir().rmdir(f); }},
+        {"a file where its folder should be", "data/config.data", ENOTDIR,
+         [](const QString& f) {
+             const QString folder = QFileInfo(f).path();
+             QDir(folder).removeRecursively();
+             QFile blocker(folder);
+             return blocker.open(QIODevice::WriteOnly);
+         },
+         [](const QString& f) { return QFile::remove(QFileInfo(f).path()); }},
+    };
+#ifndef _WIN32
+    // Root writes into a read-only folder all the same.
+    if (::geteuid() != 0) {
+        blocks.push_back({"a read-only folder", "read-only/config.data", EACCES,
+                          [](const QString& f) {
+                              const QString folder = QFileInfo(f).path();
+                              return QDir().mkpath(folder) && ::chmod(QFile::encodeName(folder).constData(), 0500) == 0;
+                          },
+                          [](const QString& f) { return ::chmod(QFile::encodeName(QFileInfo(f).path()).constData(), 0700) == 0; }});
+    }
+#endif
+    return blocks;
+}
+
+// A failed save keeps its change owed to the file and is tried again until
+// it succeeds; the listener hears of it once a run of failures, the log once
+// a reason.
+TEST_F(SettingsThread, AFailedSaveIsTriedAgainUntilTheChangeReachesTheFile) {
+    Told told(config);
+    int port = 8100;
+    int runs = 0;
+    for (const SaveBlock& c : save_blocks()) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(c.file);
+        config.load(file);
+        // A second run of failures, after a save that succeeded, is told again.
+        for (int run = 0; run < 2; ++run) {
+            ConsoleSpy console;
+            ASSERT_TRUE(c.block(file));
+            ASSERT_TRUE(config.set(config.ws_port, ++port));
+            ticks(6);
+            ASSERT_EQ(told.count(), ++runs);
+            EXPECT_TRUE(told.last().contains(system_text(c.error_number))) << told.last().toStdString();
+            ASSERT_TRUE(config.set(config.ws_port, ++port));  // a later change, failing too
+            ticks(6);
+            until_retry();
+            EXPECT_EQ(told.count(), runs) << "told once a run of failures";
+            EXPECT_EQ(console.lines().filter(QStringLiteral("saving the settings failed")).size(), 1)
+                << console.lines().join('\n').toStdString();
+            ASSERT_TRUE(c.clear(file));
+            until_retry();
+            EXPECT_EQ(saved_in(file, "ws_port"), ConfigValue(port)) << "saved once the folder takes it again";
+        }
+    }
+}
+
+// A change whose save failed: a folder stands where the file should be.
+class FailedSave : public SettingsThread {
+protected:
+    void SetUp() override {
+        SettingsThread::SetUp();
+        ASSERT_TRUE(QDir().mkpath(dir.filePath("config.data")));
+        ticks(1);
+        ASSERT_TRUE(config.set(config.ws_port, port));
+    }
+    const int port = 8124;
+};
+
+// Start-up reads the settings before the window that tells the user exists.
+TEST_F(FailedSave, AListenerThatComesLaterHearsOfItAtOnce) {
+    ticks(6);
+    Told told(config);
+    EXPECT_EQ(told.count(), 1);
+    until_retry();
+    EXPECT_EQ(told.count(), 1);
+}
+
+TEST_F(FailedSave, TheLastSaveTriesItOnceMore) {
+    ticks(6);
+    ASSERT_TRUE(QDir().rmdir(dir.filePath("config.data")));
+    running = false;
+    clock.release();
+    EXPECT_TRUE(config.wait_settings_thread());
+    EXPECT_EQ(saved("ws_port"), ConfigValue(port));
+}
+
+// What the last save could not keep is lost: its failure goes to the caller,
+// which tells the user before the window goes.
+TEST_F(FailedSave, ALastSaveThatFailsGivesItsReason) {
+    Told told(config);
+    running = false;
+    clock.release();
+    const auto last = config.wait_settings_thread();
+    ASSERT_FALSE(last);
+    EXPECT_TRUE(QString::fromStdString(last.error().message).contains(system_text(EISDIR))) << last.error().message;
+    EXPECT_EQ(told.count(), 0);
+}
+
 TEST_F(SettingsThread, RestoringTheDefaultsIsSavedAndReachesTheCallback) {
     ASSERT_TRUE(config.rgb_g.set_value(1));  // changed without a mark
     ASSERT_TRUE(load_tarv_setting(std::nullopt, &default_tarv_config(), config));
@@ -393,7 +606,7 @@ TEST_F(SettingsThread, LastChangeBeforeShutDownIsSaved) {
     ASSERT_TRUE(config.set(config.skeleton_ratio, 4.0));
     running = false;
     clock.release();
-    config.wait_settings_thread();
+    EXPECT_TRUE(config.wait_settings_thread());
     EXPECT_EQ(call_count(), 0u);
     EXPECT_EQ(saved("skeleton_ratio"), ConfigValue(4.0));
 }
@@ -408,7 +621,7 @@ TEST_F(SettingsThread, ChangesOfJobsAfterTheCloseAreSavedUntilTheLastSave) {
     EXPECT_EQ(saved("skeleton_ratio"), ConfigValue(4.5)) << "saved while the pools drain";
     EXPECT_EQ(call_count(), 0u) << "no callback once the program is closing";
     ASSERT_TRUE(config.set(config.ws_port, 8124));  // the last job's change, just before the pools are done
-    config.wait_settings_thread();
+    EXPECT_TRUE(config.wait_settings_thread());
     EXPECT_EQ(saved("ws_port"), ConfigValue(8124));
 }
 

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <mutex>
+#include <system_error>
 
 #include "core/common/config.h"
 #include "core/common/settings_clock_test_util.h"
@@ -37,7 +39,7 @@ protected:
     void TearDown() override {
         running = false;
         clock.interrupt();
-        cfg.wait_settings_thread();
+        (void)cfg.wait_settings_thread();
     }
     void settle() {
         for (int i = 0; i < 6; ++i) clock.tick();
@@ -203,6 +205,25 @@ TEST_F(SettingsFilesTest, RestoringTheDefaultsEmptiesTheFolderAndTheHotKeysAndIs
     settle();
     EXPECT_TRUE(saved("use_ground_ik").to_bool()) << "the defaults are saved";
     EXPECT_EQ(saved("import_setting_path"), ConfigValue(""));
+}
+
+// The settings file's own saves: a run of failures is one Error toast, with
+// the system's reason; the store has logged it already.
+TEST_F(SettingsFilesTest, ARunOfFailedSavesIsOneToastWithTheReason) {
+    report_save_failures(cfg, report);
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("config.data")));  // a folder where the file should be
+    ASSERT_TRUE(cfg.set(cfg.ws_port, 8200));
+    settle();
+    ASSERT_TRUE(cfg.set(cfg.ws_port, 8201));
+    settle();
+    cfg.on_save_failure(nullptr);
+    const auto said = report.reports();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].kind, testing::Said::toast) << "a toast alone";
+    EXPECT_EQ(said[0].level, MsgLevel::Error);
+    EXPECT_TRUE(said[0].msg.startsWith(QStringLiteral("保存设置失败，将自动重试：\n"))) << said[0].msg.toStdString();
+    EXPECT_TRUE(said[0].msg.contains(QString::fromStdString(std::generic_category().message(EISDIR))))
+        << said[0].msg.toStdString();
 }
 
 TEST(DialogFolderTest, RememberedOwnFolderOrDocumentsWithAWarning) {

@@ -2,8 +2,10 @@
 // edited on their pages and reaching the engine; the settings exported, a
 // change undone by importing that file, a damaged file refused, the factory
 // defaults restored; every interface language and every theme picked in the
-// configuration page, the window and the 3D preview following.
+// configuration page, the window and the 3D preview following; saves that
+// fail, told and tried again.
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QCryptographicHash>
 #include <QFile>
@@ -11,16 +13,20 @@
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
 #include <QWindow>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <thread>
 #include <set>
+#include <system_error>
 
 #include "core/common/config.h"
 #include "core/common/global_thread.h"
@@ -80,6 +86,26 @@ protected:
         return true;
     }
     int setting_int(const ConfigItem& item) const { return static_cast<int>(item.value().to_int()); }
+    // Steps the configuration page's theme list to `theme` with the arrow keys.
+    bool pick_theme(const QString& theme) {
+        auto* themes = find<QComboBox>("ComboBox_3");
+        if (themes == nullptr || !show_page_of(themes)) return false;
+        const int index = themes->findText(theme);
+        if (index < 0) return false;
+        themes->setFocus(Qt::TabFocusReason);
+        while (themes->currentIndex() != index) {
+            const int before = themes->currentIndex();
+            key("ComboBox_3", index > before ? Qt::Key_Down : Qt::Key_Up);
+            if (themes->currentIndex() == before) return false;
+        }
+        return true;
+    }
+    // The theme in the settings file; empty while the file cannot be read.
+    QString saved_theme() const {
+        const auto saved = read_settings(work);
+        const ConfigValue* theme = saved ? setting_in(*saved, "com", "user_them0") : nullptr;
+        return theme != nullptr && theme->is_text() ? QString::fromStdString(theme->text()) : QString();
+    }
 };
 
 TEST_F(SettingsJourney, EditsReachTheEngineAndSettingsAreExportedImportedAndRestored) {
@@ -248,14 +274,7 @@ TEST_F(SettingsJourney, EveryLanguageAndEveryThemeReachTheWindowAndThePreview) {
         ASSERT_TRUE(wait_for([&] { return !preview_on_screen(window()).isNull(); }, 30s)) << "the preview is embedded";
         std::set<QString> sheets;
         for (const char* theme : {"light", "light_pink", "dark_bluegreen", "dark"}) {
-            const int index = themes->findText(theme);
-            ASSERT_GE(index, 0) << theme;
-            themes->setFocus(Qt::TabFocusReason);
-            while (themes->currentIndex() != index) {
-                const int before = themes->currentIndex();
-                key("ComboBox_3", index > before ? Qt::Key_Down : Qt::Key_Up);
-                ASSERT_NE(themes->currentIndex(), before);
-            }
+            ASSERT_TRUE(pick_theme(QString::fromLatin1(theme))) << theme;
             EXPECT_EQ(s.user_them.value(), ConfigValue(theme));
             sheets.insert(body->styleSheet());
             const bool light = QString(theme).startsWith("light");
@@ -274,6 +293,56 @@ TEST_F(SettingsJourney, EveryLanguageAndEveryThemeReachTheWindowAndThePreview) {
     const ConfigValue* language = setting_in(*saved, "MainWindow", "Language");
     ASSERT_TRUE(language);
     EXPECT_EQ(*language, ConfigValue("ar_SA"));
+}
+
+// The settings file cannot be written (a folder stands where it should be,
+// refusing every save as a full disk or a read-only folder would): the user
+// is told once, with the reason, and again only after a save has succeeded
+// and another fails; once the file can be written, the change reaches it
+// without a further change; a close whose last save fails says so before
+// the window goes, and the program ends with 1.
+TEST_F(SettingsJourney, AFailedSaveIsToldOnceTriedAgainAndAtTheCloseSaidToBeLost) {
+    options.prepare = [](const QString& work) { prepare_pc_user(work); };
+    const QString told = QCoreApplication::translate("log", "保存设置失败，将自动重试：");
+    const QString lost = QCoreApplication::translate("log", "最近的设置更改未能保存，已经丢失：");
+    // The system's reason, in the language of the process.
+    const QString reason = QString::fromStdString(std::generic_category().message(EISDIR));
+    QString box_text;
+    const int code = run_program([&] {
+        const QString file = work + "/data/config.data";
+        const auto block = [&] { return QFile::remove(file) && QDir().mkpath(file); };
+        const auto notices = [&] { return toasts.filter(told).size(); };
+        // Three themes other than the one in use, each a change.
+        QStringList themes = {"light", "light_pink", "dark_bluegreen", "dark"};
+        themes.removeAll(QString::fromStdString(setting().user_them.value().text()));
+        ASSERT_GE(themes.size(), 3);
+
+        ASSERT_TRUE(block());
+        ASSERT_TRUE(pick_theme(themes[0]));
+        ASSERT_TRUE(wait_for([&] { return notices() == 1; }, 10s)) << toasts.join('\n').toStdString();
+        EXPECT_TRUE(toasted(reason)) << "with the system's reason";
+        ASSERT_TRUE(pick_theme(themes[1]));
+        pump(testing::quiet_window(2s));  // its save fails as well, and the first failure was told
+        EXPECT_EQ(notices(), 1) << toasts.join('\n').toStdString();
+
+        ASSERT_TRUE(QDir().rmdir(file));
+        EXPECT_TRUE(wait_for([&] { return saved_theme() == themes[1]; }, 10s)) << "tried again until it is saved";
+
+        ASSERT_TRUE(block());
+        ASSERT_TRUE(pick_theme(themes[2]));
+        EXPECT_TRUE(wait_for([&] { return notices() == 2; }, 10s)) << toasts.join('\n').toStdString();
+
+        // The close's last save fails too.
+        on_modal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (box == nullptr) return;  // left to on_modal's own failure
+            box_text = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+    });
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(box_text.startsWith(lost)) << box_text.toStdString();
+    EXPECT_TRUE(box_text.contains(reason)) << box_text.toStdString();
 }
 
 // A job of the controller's pool (a skeleton import, say) that is still at
