@@ -6,9 +6,10 @@
 // later start finds it held and gives way. A lock file left by a run that was
 // killed holds nothing: its process is gone (told by process id, program name
 // and boot, QLockFile's stale detection), so the next start takes the file
-// over. On POSIX the holder also keeps an flock on the file, which the kernel
-// drops with the process, so a live holder's file is never taken over even
-// where its process id was given to another program.
+// over. A live holder's file is never taken over, even where its process id
+// has been given to another program: on POSIX the holder keeps an flock on
+// it, which the kernel drops with the process, and on Windows a file its
+// holder has open cannot be removed.
 //
 //   InstanceLock lock(QDir::currentPath());
 //   if (lock.take() == InstanceLock::Outcome::in_use) refuse(lock.holder_pid());
