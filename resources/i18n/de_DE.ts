@@ -1683,4 +1683,15 @@ Knoten außerhalb der Box ausschalten! Alle ausschalten, dann die Knoten in der 
         <translation>Kniehöhe</translation>
     </message>
 </context>
+<context>
+    <name>startup</name>
+    <message>
+        <source>此文件夹中的 Tarvix 已在运行（或正在退出）。
+请使用已打开的窗口，或等它退出后再启动。
+文件夹：%1</source>
+        <translation>Tarvix läuft in diesem Ordner bereits (oder wird noch beendet).
+Verwenden Sie sein Fenster oder starten Sie es erneut, sobald es beendet ist.
+Ordner: %1</translation>
+    </message>
+</context>
 </TS>

@@ -1683,4 +1683,15 @@ Shut down nodes outside box! Power all off, then power boxed nodes on</translati
         <translation>Knee Height</translation>
     </message>
 </context>
+<context>
+    <name>startup</name>
+    <message>
+        <source>此文件夹中的 Tarvix 已在运行（或正在退出）。
+请使用已打开的窗口，或等它退出后再启动。
+文件夹：%1</source>
+        <translation>Tarvix is already running in this folder (or is still closing).
+Use its window, or start it again once it has ended.
+Folder: %1</translation>
+    </message>
+</context>
 </TS>

@@ -1683,4 +1683,15 @@ Reinicie SteamVR para aplicarlo.</translation>
         <translation>Altura rodilla</translation>
     </message>
 </context>
+<context>
+    <name>startup</name>
+    <message>
+        <source>此文件夹中的 Tarvix 已在运行（或正在退出）。
+请使用已打开的窗口，或等它退出后再启动。
+文件夹：%1</source>
+        <translation>Tarvix ya se está ejecutando en esta carpeta (o aún se está cerrando).
+Use su ventana o vuelva a iniciarlo cuando haya terminado.
+Carpeta: %1</translation>
+    </message>
+</context>
 </TS>

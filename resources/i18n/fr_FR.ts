@@ -1683,4 +1683,15 @@ Redémarrez SteamVR pour l&apos;appliquer.</translation>
         <translation>Hauteur genou</translation>
     </message>
 </context>
+<context>
+    <name>startup</name>
+    <message>
+        <source>此文件夹中的 Tarvix 已在运行（或正在退出）。
+请使用已打开的窗口，或等它退出后再启动。
+文件夹：%1</source>
+        <translation>Tarvix est déjà en cours d&apos;exécution dans ce dossier (ou se ferme encore).
+Utilisez sa fenêtre, ou relancez-le une fois qu&apos;il s&apos;est arrêté.
+Dossier : %1</translation>
+    </message>
+</context>
 </TS>

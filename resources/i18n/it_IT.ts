@@ -1683,4 +1683,15 @@ Spegnere i nodi fuori dalla custodia! Spegnere tutto, poi accendere quelli nella
         <translation>Altezza ginocchio</translation>
     </message>
 </context>
+<context>
+    <name>startup</name>
+    <message>
+        <source>此文件夹中的 Tarvix 已在运行（或正在退出）。
+请使用已打开的窗口，或等它退出后再启动。
+文件夹：%1</source>
+        <translation>Tarvix è già in esecuzione in questa cartella (o si sta ancora chiudendo).
+Usa la sua finestra oppure avvialo di nuovo quando sarà terminato.
+Cartella: %1</translation>
+    </message>
+</context>
 </TS>

@@ -1683,4 +1683,15 @@ SteamVRの再起動後に反映されます！</translation>
         <translation>膝の高さ</translation>
     </message>
 </context>
+<context>
+    <name>startup</name>
+    <message>
+        <source>此文件夹中的 Tarvix 已在运行（或正在退出）。
+请使用已打开的窗口，或等它退出后再启动。
+文件夹：%1</source>
+        <translation>このフォルダーの Tarvix はすでに実行中です（または終了中です）。
+開いているウィンドウを使うか、終了してから起動し直してください。
+フォルダー：%1</translation>
+    </message>
+</context>
 </TS>

@@ -1683,4 +1683,15 @@ SteamVR을 다시 시작해야 적용됩니다!</translation>
         <translation>무릎 높이</translation>
     </message>
 </context>
+<context>
+    <name>startup</name>
+    <message>
+        <source>此文件夹中的 Tarvix 已在运行（或正在退出）。
+请使用已打开的窗口，或等它退出后再启动。
+文件夹：%1</source>
+        <translation>이 폴더의 Tarvix가 이미 실행 중입니다(또는 종료하는 중입니다).
+열려 있는 창을 사용하거나, 종료된 후 다시 시작하세요.
+폴더: %1</translation>
+    </message>
+</context>
 </TS>

@@ -1683,4 +1683,15 @@ Desligue os nós fora da caixa! Desligue todos e ligue os que estão na caixa</t
         <translation>Altura joelho</translation>
     </message>
 </context>
+<context>
+    <name>startup</name>
+    <message>
+        <source>此文件夹中的 Tarvix 已在运行（或正在退出）。
+请使用已打开的窗口，或等它退出后再启动。
+文件夹：%1</source>
+        <translation>O Tarvix já está em execução nesta pasta (ou ainda está sendo encerrado).
+Use a janela dele ou inicie-o novamente depois que ele terminar.
+Pasta: %1</translation>
+    </message>
+</context>
 </TS>

@@ -1683,4 +1683,15 @@
         <translation>Высота колена</translation>
     </message>
 </context>
+<context>
+    <name>startup</name>
+    <message>
+        <source>此文件夹中的 Tarvix 已在运行（或正在退出）。
+请使用已打开的窗口，或等它退出后再启动。
+文件夹：%1</source>
+        <translation>Tarvix уже запущен в этой папке (или ещё завершает работу).
+Используйте его окно или запустите снова, когда он завершится.
+Папка: %1</translation>
+    </message>
+</context>
 </TS>

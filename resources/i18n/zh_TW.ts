@@ -1683,4 +1683,15 @@
         <translation>膝蓋高度</translation>
     </message>
 </context>
+<context>
+    <name>startup</name>
+    <message>
+        <source>此文件夹中的 Tarvix 已在运行（或正在退出）。
+请使用已打开的窗口，或等它退出后再启动。
+文件夹：%1</source>
+        <translation>此資料夾中的 Tarvix 已在執行（或正在退出）。
+請使用已開啟的視窗，或等它退出後再啟動。
+資料夾：%1</translation>
+    </message>
+</context>
 </TS>

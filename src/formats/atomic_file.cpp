@@ -57,16 +57,16 @@ std::FILE* open_new(const fs::path& path) {
 #endif
 }
 
-// The temporary names create() gives for the target `target_name`:
-// "." + target_name + "." + 12 lower-case hex digits + ".tmp".
-bool is_temporary_of(const std::string& name, const std::string& target_name) {
+// Whether `name` is one that create() gives a temporary file: "." + the
+// target's name + "." + 12 lower-case hex digits + ".tmp", of any target.
+bool is_temporary(const std::string& name) {
     constexpr std::size_t hex_digits = 12;
-    const std::string head = "." + target_name + ".";
     const std::string tail = ".tmp";
-    if (name.size() != head.size() + hex_digits + tail.size()) return false;
-    if (name.compare(0, head.size(), head) != 0 || name.compare(head.size() + hex_digits, tail.size(), tail) != 0)
-        return false;
-    for (std::size_t i = head.size(); i < head.size() + hex_digits; ++i) {
+    // The dot, a target's name of one character at least, the dot before the digits.
+    if (name.size() < 3 + hex_digits + tail.size() || name.front() != '.') return false;
+    const std::size_t digits = name.size() - tail.size() - hex_digits;
+    if (name.compare(digits + hex_digits, tail.size(), tail) != 0 || name[digits - 1] != '.') return false;
+    for (std::size_t i = digits; i < digits + hex_digits; ++i) {
         const char c = name[i];
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
     }
@@ -94,24 +94,25 @@ void remove_if_stale(const fs::path& path) {
 #endif
 }
 
-void remove_stale_temporaries_of(const fs::path& target) {
-    const std::string target_name = target.filename().string();
-    if (target_name.empty()) return;
+// Every target's: a writer killed mid-export leaves a hidden file as large as
+// what it had written, and the next save into that folder is often of another name.
+void remove_stale_temporaries_beside(const fs::path& target) {
+    if (target.filename().empty()) return;
     std::error_code error;
     fs::directory_iterator it(target.parent_path().empty() ? fs::path(".") : target.parent_path(), error);
     for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
-        if (is_temporary_of(it->path().filename().string(), target_name)) remove_if_stale(it->path());
+        if (is_temporary(it->path().filename().string())) remove_if_stale(it->path());
     }
 }
 
 }  // namespace
 
-void remove_stale_temporaries(const fs::path& target) { remove_stale_temporaries_of(link_target(target)); }
+void remove_stale_temporaries(const fs::path& target) { remove_stale_temporaries_beside(link_target(target)); }
 
 Result<AtomicFile> AtomicFile::create(const fs::path& requested) {
     static std::atomic<unsigned> counter{0};
     const fs::path target = link_target(requested);
-    remove_stale_temporaries_of(target);
+    remove_stale_temporaries_beside(target);
     std::random_device random;
     int last_error = EEXIST;
     for (int attempt = 0; attempt < 16 && last_error == EEXIST; ++attempt) {

@@ -9,10 +9,11 @@
 // before commit() removes its temporary file and leaves the target alone.
 //
 // A writer that is killed leaves its temporary file (".<name>.<12 hex>.tmp")
-// behind. Each create() of a target first removes such files beside it that
-// no live writer can own: older than stale_age and, on POSIX, not locked (a
-// writer holds an flock on its temporary file until it is renamed or
-// removed); on Windows a file still open in another writer cannot be deleted.
+// behind. Each create() of a target first removes such files in its folder,
+// of whichever target, that no live writer can own: older than stale_age
+// and, on POSIX, not locked (a writer holds an flock on its temporary file
+// until it is renamed or removed); on Windows a file still open in another
+// writer cannot be deleted.
 // The age covers the moments when a live writer's file is not yet locked
 // (just made) or no longer open (closed, about to be renamed).
 //
@@ -81,9 +82,9 @@ private:
     std::vector<std::uint8_t> buffer_;
 };
 
-// Removes the temporary files that killed writers of `target` left beside it
-// (the rule of AtomicFile); create() does this itself. Errors are ignored: a
-// file that cannot be looked at or removed stays.
+// Removes the temporary files that killed writers left in the folder of
+// `target`, of any target there (the rule of AtomicFile); create() does this
+// itself. Errors are ignored: a file that cannot be looked at or removed stays.
 void remove_stale_temporaries(const std::filesystem::path& target);
 
 // The whole of `bytes` as the new content of `target` (see AtomicFile).

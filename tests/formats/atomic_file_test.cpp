@@ -138,7 +138,6 @@ TEST(AtomicFile, ASaveRemovesOnlyTheTemporaryFilesNoLiveWriterOwns) {
         bool folder;
     };
     const Other others[] = {
-        {".other.data.0123456789ab.tmp", false},  // another target's
         {".config.data.tmp", false},
         {".config.data.0123.tmp", false},
         {".config.data.0123456789AB.tmp", false},
@@ -166,6 +165,51 @@ TEST(AtomicFile, ASaveRemovesOnlyTheTemporaryFilesNoLiveWriterOwns) {
     remove_stale_temporaries(target);
     EXPECT_FALSE(fs::exists(killed_just_now));
     EXPECT_EQ(entries(folder), 1u + std::size(others));
+}
+
+// An export killed mid-write leaves its temporary file in the user's export
+// folder; the next save into that folder, of whichever name, removes it once
+// it is stale, by the rule above: a live writer's and a fresh one stay.
+TEST(AtomicFile, ASaveRemovesTheStaleTemporaryFilesOfEveryTargetInItsFolder) {
+    const fs::path folder = scratch("stale_of_others");
+    const auto old = AtomicFile::stale_age + std::chrono::seconds(60);
+    // A writer of `target` killed after its bytes reached the disk.
+    const auto killed_writer = [&](const fs::path& target) {
+        std::optional<fs::path> left;
+        (void)save(target, std::string(4096, 'k'), [&] {
+            for (const auto& e : fs::directory_iterator(folder))
+                if (e.path().filename().string().starts_with("." + target.filename().string() + ".")) left = e.path();
+            return false;
+        });
+        return left.value();
+    };
+    const fs::path killed_long_ago = killed_writer(folder / "take.vmd");
+    age(killed_long_ago, old);
+    const fs::path killed_just_now = killed_writer(folder / "dance.vmd");
+    auto live = AtomicFile::create(folder / "walk.vmd");
+    ASSERT_TRUE(live);
+    ASSERT_TRUE(live->write(std::span(reinterpret_cast<const std::uint8_t*>("live"), 4)));
+    age(live->temporary(), old);
+    // Written by hand under an old name of that form: the same rule.
+    write(folder / ".a.b.pmx.0123456789ab.tmp", "killed");
+    age(folder / ".a.b.pmx.0123456789ab.tmp", old);
+
+    ASSERT_TRUE(save(folder / "other.vmd", "new"));
+    EXPECT_FALSE(fs::exists(killed_long_ago)) << "another target's stale file goes";
+    EXPECT_FALSE(fs::exists(folder / ".a.b.pmx.0123456789ab.tmp")) << "a target name with dots";
+    EXPECT_TRUE(fs::exists(killed_just_now)) << "another target's fresh file stays";
+    EXPECT_TRUE(fs::exists(live->temporary())) << "another target's live writer keeps its file however old";
+    ASSERT_TRUE(live->commit());
+    EXPECT_EQ(read(folder / "walk.vmd"), "live");
+    EXPECT_EQ(entries(folder), 3u) << "other.vmd, walk.vmd and the fresh leftover";
+
+    // Nor does a save reach into another folder.
+    fs::create_directory(folder / "inner");
+    const fs::path inner = folder / "inner" / ".take.vmd.0123456789ab.tmp";
+    write(inner, "killed");
+    age(inner, old);
+    ASSERT_TRUE(save(folder / "other.vmd", "newer"));
+    EXPECT_TRUE(fs::exists(inner));
 }
 
 }  // namespace

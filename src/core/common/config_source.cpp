@@ -287,38 +287,43 @@ void TarvConfig::load(const std::optional<QString>& file, const ConfigValue* con
     // Start-up is when the temporary files of a killed earlier run are found.
     remove_stale_temporaries(std::filesystem::path(path.toStdU16String()));
     if (!QFileInfo::exists(path)) return;
-    // The file as it is now, so that the first save keeps it aside (see save()).
-    const auto unreadable = [&](const std::string& text) {
-        report(text);
+    auto read = read_file(path);
+    if (!read) {
+        report(read.error().message);
+        // The file as it is now, so that the first save keeps it aside (see save()).
         const QFileInfo info(path);
         std::lock_guard lock(lock_);
         unreadable_ = FileStamp{path, info.size(), info.lastModified()};
-    };
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        unreadable(fmt::format("settings file {} cannot be read: {}", path.toStdString(), in.errorString().toStdString()));
-        return;
-    }
-    // Our own files are a few kilobytes; anything this large is not one of them.
-    constexpr qint64 max_settings_file = qint64{64} << 20;
-    if (in.size() > max_settings_file) {
-        unreadable(fmt::format("settings file {} is damaged: {} bytes", path.toStdString(), in.size()));
-        return;
-    }
-    const QByteArray raw = unrotate(in.readAll());
-    auto read = pickle::read(std::span(reinterpret_cast<const std::uint8_t*>(raw.constData()), static_cast<std::size_t>(raw.size())));
-    if (!read) {
-        unreadable(fmt::format("settings file {} is damaged ({}): {}", path.toStdString(), to_string(read.error().kind),
-                               read.error().describe()));
-        return;
-    }
-    if (!read->is_map()) {
-        unreadable(fmt::format("settings file {} is damaged: it holds {} instead of a map", path.toStdString(),
-                               read->repr()));
         return;
     }
     apply_map(*read);
     loaded_from_file_.store(true);
+}
+
+Result<ConfigValue> TarvConfig::read_file(const QString& path) {
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        const ErrorKind kind = in.exists() ? ErrorKind::io : ErrorKind::not_found;
+        return Error(kind, fmt::format("settings file {} cannot be read: {}", path.toStdString(),
+                                       in.errorString().toStdString()));
+    }
+    // Our own files are a few kilobytes; anything this large is not one of them.
+    constexpr qint64 max_settings_file = qint64{64} << 20;
+    if (in.size() > max_settings_file) {
+        return Error(ErrorKind::limit_exceeded,
+                     fmt::format("settings file {} is damaged: {} bytes", path.toStdString(), in.size()));
+    }
+    const QByteArray raw = unrotate(in.readAll());
+    auto read = pickle::read(std::span(reinterpret_cast<const std::uint8_t*>(raw.constData()), static_cast<std::size_t>(raw.size())));
+    if (!read) {
+        return Error(read.error().kind, fmt::format("settings file {} is damaged ({}): {}", path.toStdString(),
+                                                    to_string(read.error().kind), read.error().describe()));
+    }
+    if (!read->is_map()) {
+        return Error(ErrorKind::malformed, fmt::format("settings file {} is damaged: it holds {} instead of a map",
+                                                       path.toStdString(), read->repr()));
+    }
+    return std::move(*read);
 }
 
 void TarvConfig::apply_map(const ConfigValue& map) {

@@ -130,6 +130,10 @@ public:
     // saves beside it are removed (remove_stale_temporaries). Marks nothing
     // for the settings thread.
     void load(const std::optional<QString>& file = std::nullopt, const ConfigValue* config = nullptr);
+    // The settings map a settings file holds, read and nothing more: nothing
+    // is applied, reported or removed. Fails (the message names the file) when
+    // the file is missing (not_found), unreadable or damaged.
+    static Result<ConfigValue> read_file(const QString& path);
     // The pickled settings map without the rotation (for exported settings).
     Result<QByteArray> get_config() const;
 

@@ -1,5 +1,6 @@
 // Finding the top-level window of a process we started (the 3D preview), so
-// that the window can be embedded, and telling whether a process still runs.
+// that the window can be embedded, telling whether a process still runs, and
+// bringing another process's main window to the front.
 //
 // A window is taken only when both its title and its owning process match:
 // another program's window with the same title is never taken. On X11 the
@@ -34,6 +35,15 @@ public:
 // (offscreen, minimal) gets a finder that finds nothing. On Windows the name
 // is not read.
 const WindowFinder& window_finder(std::string_view gui_platform);
+
+// Asks the window system to bring the main window of process `pid` (its
+// largest ordinary top-level window) to the front, restored if minimised, as
+// a request of the user's: the user has just started us. Returns whether a
+// window was found and asked for; the window system may still refuse. On
+// X11 this needs a window manager that lists its windows and takes
+// _NET_ACTIVE_WINDOW (EWMH); a platform without native windows finds none.
+// On Windows the name is not read. The GUI thread.
+bool bring_to_front(std::string_view gui_platform, std::int64_t pid);
 
 // Whether a process with this id exists (a process-existence check, not a
 // test that it is our child).

@@ -28,11 +28,13 @@
 
 #include "core/common/config.h"
 #include "core/common/global_thread.h"
+#include "core/common/instance_lock.h"
 #include "core/common/my_logger.h"
 #include "core/drive/pri_driver.h"
 #include "core/manager/settings_files.h"
 #include "core/platform/startup_heap.h"
 #include "core/platform/stop_requests.h"
+#include "core/platform/window_finder.h"
 #include "core/zelvo_worker/engine_loader.h"
 #include "ui/common/form_fonts.h"
 #include "ui/common/frameless/_rc/resource.h"
@@ -53,6 +55,7 @@ QString step_name(Step step) {
         case Step::run_flag: return QStringLiteral("1 run flag");
         case Step::resources: return QStringLiteral("2 resource bundle");
         case Step::application: return QStringLiteral("3 application");
+        case Step::instance_lock: return QStringLiteral("3b working-folder lock");
         case Step::splash_picture: return QStringLiteral("4 splash picture");
         case Step::splash: return QStringLiteral("5 splash");
         case Step::engine: return QStringLiteral("6a engine library");
@@ -136,6 +139,34 @@ QPixmap splash_picture() {
     return QPixmap::fromImage(img);
 }
 
+// A second start in a folder where the program runs (the lock's `holder`,
+// 0 when not on this machine): that run's window to the front, then the
+// reason in the language that run saved, the settings file read and left as
+// it is. Returns once the user has closed the message, or a SIGTERM or
+// SIGINT has (as they close the window of a run).
+void refuse_second_start(QApplication& app, qint64 holder, platform::StopRequests& stop_requests) {
+    const bool raised = holder > 0 && platform::bring_to_front(QGuiApplication::platformName().toStdString(), holder);
+    const QString folder = QDir::toNativeSeparators(QDir::currentPath());
+    std::fprintf(stderr, "tarvix: start refused: the working folder %s is in use by process %lld%s\n",
+                 folder.toLocal8Bit().constData(), static_cast<long long>(holder),
+                 raised ? " (its window brought to the front)" : "");
+    std::fflush(stderr);
+    Config saved;
+    if (auto map = TarvConfig::read_file(QStringLiteral("data/config.data"))) saved.load(std::nullopt, &*map);
+    TranslatorOptions language;
+    language.language = QString::fromStdString(saved.get(saved.language).text());
+    const UserTranslator trans(app, language);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tarvix"),
+                    QCoreApplication::translate("startup",
+                                                "此文件夹中的 Tarvix 已在运行（或正在退出）。\n"
+                                                "请使用已打开的窗口，或等它退出后再启动。\n文件夹：%1")
+                        .arg(folder),
+                    QMessageBox::Ok);
+    QObject::connect(&stop_requests, &platform::StopRequests::requested, &box, &QMessageBox::reject);
+    stop_requests.listen();
+    box.exec();
+}
+
 // The threads start-up has started, stopped in reverse: on a failure and at
 // shut-down alike. The pools go first: a job that still changes a setting
 // does so while the settings thread can save it. Returns how the settings
@@ -181,6 +212,7 @@ int run(int& argc, char** argv, const Options& options) {
     };
 
     // Declared before the steps so that they outlive every later object.
+    std::optional<InstanceLock> instance_lock;  // the last to go: after the last save
     std::unique_ptr<QApplication> app;
     std::unique_ptr<ui::FontWarmUp> fonts;  // its thread ends before the application
     std::unique_ptr<platform::StopRequests> stop_requests;
@@ -208,6 +240,24 @@ int run(int& argc, char** argv, const Options& options) {
         current = Step::application;
         app = std::make_unique<QApplication>(argc, argv);
         context.app = app.get();
+        finished(current, context);
+
+        current = Step::instance_lock;
+        instance_lock.emplace(QDir::currentPath());
+        switch (instance_lock->take()) {
+            case InstanceLock::Outcome::held: break;
+            case InstanceLock::Outcome::in_use:
+                refuse_second_start(*app, instance_lock->holder_pid(), *stop_requests);
+                threads.stop();
+                return exit_folder_in_use;
+            case InstanceLock::Outcome::unavailable:
+                // Started as before rather than not at all: a folder that
+                // takes no new file (read-only, a full disk) ran the program
+                // before there was a lock.
+                std::fprintf(stderr, "tarvix: the lock file %s cannot be made; starting without it\n",
+                             instance_lock->path().toLocal8Bit().constData());
+                break;
+        }
         finished(current, context);
 
         current = Step::splash_picture;

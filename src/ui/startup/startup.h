@@ -3,6 +3,8 @@
 //
 // Start-up, on the GUI thread, each step after the one before:
 //    1 run flag true            2 resource bundle           3 QApplication
+//   3b the working folder's lock (one run of the program per folder: see
+//      core/common/instance_lock.h); a second start there is refused
 //    4 splash picture           5 splash shown and painted
 //    6a engine library          6b settings (thread, file)  6c log, streams redirected
 //    7 window icon              8 run flag true             9 monospace font (registered,
@@ -28,6 +30,14 @@
 // text (or, without one, its type) and what was done so far to the standard error stream (log/sys_err.log
 // once 6c has redirected it), stops the threads already started (the settings
 // thread from 6b) and makes run() return 1.
+//
+// A start in a working folder that another live run of the program holds
+// (3b) touches nothing there: it brings that run's window to the front where
+// the window system lets it (the same display, a window still open: a run
+// whose window has closed may still be finishing its jobs), says why it
+// stops in the language of the settings saved there, in a message box, and
+// makes run() return exit_folder_in_use once the box is closed. A lock file
+// left by a run that was killed does not stop a start.
 #pragma once
 
 #include <QString>
@@ -58,6 +68,7 @@ enum class Step {
     run_flag,           // 1
     resources,          // 2
     application,        // 3
+    instance_lock,      // 3b
     splash_picture,     // 4
     splash,             // 5
     engine,             // 6a
@@ -107,9 +118,14 @@ struct Options {
     std::function<void(ui::UiManagerDeps&)> controller_deps;
 };
 
+// The exit code of a start refused because another run of the program holds
+// the working folder: neither a normal close (0) nor a failed start-up (1),
+// so that a script can tell that the program is running already.
+inline constexpr int exit_folder_in_use = 2;
+
 // Runs start-up, the event loop and shut-down; returns the exit code
 // (0 after a normal close, 1 after a failed start-up or a close whose last
-// save of the settings failed). Once per process.
+// save of the settings failed, exit_folder_in_use). Once per process.
 int run(int& argc, char** argv, const Options& options = {});
 
 }  // namespace startup

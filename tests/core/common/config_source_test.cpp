@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -211,6 +212,35 @@ TEST_F(SettingsFile, AnUnreadableLinkedFileIsCopiedAsideAndTheLinkStays) {
         EXPECT_EQ(loaded(target)->ws_port.value(), ConfigValue(8001));
         EXPECT_EQ(read_raw(kept.filePath()), damaged);
     }
+}
+
+// What a start that must not touch the folder (another run holds it) reads:
+// the map, or an error naming the file; nothing reported, kept aside or removed.
+TEST_F(SettingsFile, ReadingAFileOnlyReadsIt) {
+    ConsoleSpy console;
+    EXPECT_EQ(TarvConfig::read_file(path()).error().kind, ErrorKind::not_found);
+    for (const DamagedFile& c : damaged_files()) {
+        write_raw(path(), c.content);
+        const auto read = TarvConfig::read_file(path());
+        ASSERT_FALSE(read) << c.name;
+        EXPECT_NE(read.error().message.find(path().toStdString()), std::string::npos) << read.error().message;
+    }
+    EXPECT_FALSE(QFile::exists(path() + QStringLiteral(".bad")));
+
+    const ConfigValue map(ConfigMap{{"MainWindow", ConfigMap{{"Language", "ja_JP"}}}});
+    write_settings(path(), map);
+    // A killed save's file beside it, long stale: a load would remove it.
+    const QString leftover = path(".config.data.0123456789ab.tmp");
+    write_raw(leftover, "killed");
+    QFile f(leftover);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    f.close();
+    EXPECT_EQ(TarvConfig::read_file(path()).value(), map);
+    EXPECT_TRUE(QFile::exists(leftover));
+    EXPECT_TRUE(console.lines().isEmpty()) << console.lines().join('\n').toStdString();
+    loaded(path());
+    EXPECT_FALSE(QFile::exists(leftover)) << "the load removes it";
 }
 
 TEST_F(SettingsFile, EntriesApplyCorrectedAndOneByOne) {

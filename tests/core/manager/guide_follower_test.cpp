@@ -11,8 +11,6 @@
 namespace tarvix::testing {
 namespace {
 
-constexpr double deg = 3.14159265358979323846 / 180.0;
-
 struct FollowCase {
     const char* name;
     int mode;                   // 0 standard, 1 advanced

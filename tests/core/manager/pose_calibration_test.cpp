@@ -23,7 +23,6 @@ namespace tarvix::testing {
 namespace {
 
 constexpr double pi = std::numbers::pi;
-constexpr double deg = pi / 180.0;
 
 class BodyCalibrationOnSim : public PoseSimTest {
 protected:

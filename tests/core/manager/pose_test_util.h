@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@
 #include "core/manager/pose_settings_push.h"
 
 namespace tarvix::testing {
+
+// Radians per degree, for the pose tests' angles (one definition: the tests
+// are compiled in batches, where two of their own would clash).
+inline constexpr double deg = std::numbers::pi / 180.0;
 
 struct ToastRecord {
     QString title, msg;

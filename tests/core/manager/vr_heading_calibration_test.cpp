@@ -19,7 +19,6 @@ namespace tarvix::testing {
 namespace {
 
 constexpr double pi = std::numbers::pi;
-constexpr double deg = pi / 180.0;
 
 Quat z_deg(double d) { return {std::cos(d * deg / 2), 0.0, 0.0, std::sin(d * deg / 2)}; }
 

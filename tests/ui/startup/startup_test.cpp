@@ -95,7 +95,7 @@ TEST_F(StartupTest, StepsRunInOrderWithTheSplashPaintedBeforeTheHeavyLoads) {
     const ProbeRun run = start({QStringLiteral("--no-redirect"), QStringLiteral("--screenshot"), artefacts + QStringLiteral("/splash_with_picture.png")});
     EXPECT_EQ(run.exit_code, 0) << run.err.toStdString();
     EXPECT_EQ(steps_of(run.records),
-              (QStringList{"1", "2", "3", "4", "5", "6a", "6b", "6c", "7", "8", "9", "10", "11", "12", "13", "14", "15",
+              (QStringList{"1", "2", "3", "3b", "4", "5", "6a", "6b", "6c", "7", "8", "9", "10", "11", "12", "13", "14", "15",
                            "17", "16", "18"}));
     EXPECT_TRUE(run.records.contains(QStringLiteral("window 1280x850 visible=1")));
     const qsizetype painted = run.records.indexOf(QStringLiteral("painted splash"));

@@ -7,6 +7,7 @@
 
 #include <signal.h>
 #include <sys/types.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +40,10 @@ public:
         net_wm_pid_ = atom("_NET_WM_PID");
         net_wm_name_ = atom("_NET_WM_NAME");
         utf8_string_ = atom("UTF8_STRING");
+        net_client_list_ = atom("_NET_CLIENT_LIST");
+        net_active_window_ = atom("_NET_ACTIVE_WINDOW");
+        net_wm_window_type_ = atom("_NET_WM_WINDOW_TYPE");
+        net_wm_window_type_normal_ = atom("_NET_WM_WINDOW_TYPE_NORMAL");
         const xcb_setup_t* setup = xcb_get_setup(connection_);
         xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
         for (int i = 0; i < screen_number_ && it.rem > 0; ++i) xcb_screen_next(&it);
@@ -66,6 +71,42 @@ public:
             w = tree->parent;
         }
         return false;
+    }
+
+    // The largest ordinary window of `pid` that the window manager lists,
+    // asked to the front as a pager asks: as the user's own request, which
+    // focus-stealing prevention does not hold back.
+    bool bring_to_front(std::uint32_t pid) const {
+        if (root_ == XCB_WINDOW_NONE || net_client_list_ == XCB_ATOM_NONE || net_active_window_ == XCB_ATOM_NONE)
+            return false;
+        Reply<xcb_get_property_reply_t> list(xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, root_, net_client_list_, XCB_ATOM_WINDOW, 0, 4096), nullptr));
+        if (!list || list->type != XCB_ATOM_WINDOW || list->format != 32) return false;
+        const auto* clients = static_cast<const xcb_window_t*>(xcb_get_property_value(list.get()));
+        const int count = xcb_get_property_value_length(list.get()) / 4;
+        xcb_window_t main = XCB_WINDOW_NONE;
+        std::uint64_t main_area = 0;
+        for (int i = 0; i < count; ++i) {
+            if (window_pid(clients[i]) != pid || !ordinary(clients[i])) continue;
+            Reply<xcb_get_geometry_reply_t> geometry(
+                xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, clients[i]), nullptr));
+            const std::uint64_t area = geometry ? std::uint64_t{geometry->width} * geometry->height : 0;
+            if (area > main_area) {
+                main_area = area;
+                main = clients[i];
+            }
+        }
+        if (main == XCB_WINDOW_NONE) return false;
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = main;
+        event.type = net_active_window_;
+        event.data.data32[0] = 2;  // the source: a pager, that is the user
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event));
+        return xcb_flush(connection_) > 0;
     }
 
 private:
@@ -103,6 +144,18 @@ private:
         return pid;
     }
 
+    // A normal window, or one that names no type: the splash, dialogs and
+    // toasts name theirs.
+    bool ordinary(xcb_window_t w) const {
+        if (net_wm_window_type_ == XCB_ATOM_NONE) return true;
+        Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, w, net_wm_window_type_, XCB_ATOM_ATOM, 0, 32), nullptr));
+        if (!reply || reply->type != XCB_ATOM_ATOM || reply->format != 32) return true;
+        const auto* types = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+        const int count = xcb_get_property_value_length(reply.get()) / 4;
+        return std::find(types, types + count, net_wm_window_type_normal_) != types + count;
+    }
+
     bool matches(xcb_window_t w, const std::string& title, std::uint32_t pid) const {
         if (window_pid(w) != pid) return false;
         std::optional<std::string> name = property_text(w, net_wm_name_, utf8_string_);
@@ -132,15 +185,28 @@ private:
     xcb_atom_t net_wm_pid_ = XCB_ATOM_NONE;
     xcb_atom_t net_wm_name_ = XCB_ATOM_NONE;
     xcb_atom_t utf8_string_ = XCB_ATOM_NONE;
+    xcb_atom_t net_client_list_ = XCB_ATOM_NONE;
+    xcb_atom_t net_active_window_ = XCB_ATOM_NONE;
+    xcb_atom_t net_wm_window_type_ = XCB_ATOM_NONE;
+    xcb_atom_t net_wm_window_type_normal_ = XCB_ATOM_NONE;
 };
+
+const XcbWindows& x11() {
+    static const XcbWindows windows;
+    return windows;
+}
 
 }  // namespace
 
 const WindowFinder& window_finder(std::string_view gui_platform) {
     static const NoWindows none;
     if (gui_platform != "xcb") return none;
-    static const XcbWindows x11;
-    return x11;
+    return x11();
+}
+
+bool bring_to_front(std::string_view gui_platform, std::int64_t pid) {
+    if (gui_platform != "xcb" || pid <= 0) return false;
+    return x11().bring_to_front(static_cast<std::uint32_t>(pid));
 }
 
 bool process_exists(std::int64_t pid) {

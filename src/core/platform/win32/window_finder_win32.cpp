@@ -32,6 +32,34 @@ BOOL CALLBACK visit(HWND hwnd, LPARAM param) {
     return FALSE;
 }
 
+// The main window of a process: its largest top-level window that is shown
+// (minimised counts), owned by no other window and no tool window.
+struct MainSearch {
+    DWORD pid = 0;
+    HWND found = nullptr;
+    LONGLONG area = 0;
+};
+
+BOOL CALLBACK visit_main(HWND hwnd, LPARAM param) {
+    auto* search = reinterpret_cast<MainSearch*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(hwnd, &owner);
+    if (owner != search->pid || !IsWindowVisible(hwnd) || GetWindow(hwnd, GW_OWNER) != nullptr ||
+        (GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0)
+        return TRUE;
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (!GetWindowPlacement(hwnd, &placement)) return TRUE;
+    // Its size when not minimised.
+    const RECT& r = placement.rcNormalPosition;
+    const LONGLONG area = LONGLONG{r.right - r.left} * LONGLONG{r.bottom - r.top};
+    if (area > search->area) {
+        search->area = area;
+        search->found = hwnd;
+    }
+    return TRUE;
+}
+
 class Win32Windows final : public WindowFinder {
 public:
     NativeWindow find_window(std::string_view title, std::int64_t pid) const override {
@@ -59,6 +87,19 @@ public:
 const WindowFinder& window_finder(std::string_view) {
     static const Win32Windows finder;
     return finder;
+}
+
+bool bring_to_front(std::string_view, std::int64_t pid) {
+    if (pid <= 0) return false;
+    MainSearch search;
+    search.pid = static_cast<DWORD>(pid);
+    EnumWindows(visit_main, reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr) return false;
+    ShowWindow(search.found, IsIconic(search.found) ? SW_RESTORE : SW_SHOW);
+    // Granted to a process the user has just started; otherwise Windows
+    // flashes the window's taskbar button instead.
+    SetForegroundWindow(search.found);
+    return true;
 }
 
 bool process_exists(std::int64_t pid) {
