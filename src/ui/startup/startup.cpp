@@ -248,7 +248,7 @@ int run(int& argc, char** argv, const Options& options) {
             case InstanceLock::Outcome::held: break;
             case InstanceLock::Outcome::in_use:
                 refuse_second_start(*app, instance_lock->holder_pid(), *stop_requests);
-                threads.stop();
+                (void)threads.stop();  // nothing has started yet: no save is owed
                 return exit_folder_in_use;
             case InstanceLock::Outcome::unavailable:
                 // Started as before rather than not at all: a folder that
