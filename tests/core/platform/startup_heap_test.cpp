@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #if defined(__linux__) && defined(__GLIBC__)
-#include <sys/wait.h>
-#include <unistd.h>
 #endif
 
 namespace tarvix::platform {
@@ -46,9 +45,35 @@ HeapMapping heap_mapping() {
     return heap;
 }
 
-// In a child of its own, whose allocator it changes: the heap grew by the
-// reserve, nearly all of it carries the huge-page advice, and a 4 MB block
-// comes from the heap.
+// Reserves the start-up heap and exits with what went wrong (0: nothing),
+// each fault also said on the standard error.
+[[noreturn]] void exit_with_what_the_reserve_leaves_wrong() {
+    const HeapMapping before = heap_mapping();
+    reserve_startup_heap();
+    const HeapMapping after = heap_mapping();
+    int fault = 0;
+    if (after.end < before.end + (std::uintptr_t{60} << 20)) {
+        std::fputs("the heap did not grow by the reserve\n", stderr);
+        fault |= 1;
+    }
+    if (after.advised < (std::uintptr_t{56} << 20)) {
+        std::fputs("the heap carries no huge-page advice\n", stderr);
+        fault |= 2;
+    }
+    void* volatile block = std::malloc(std::size_t{4} << 20);
+    const auto at = reinterpret_cast<std::uintptr_t>(block);
+    if (at < after.begin || at >= after.end) {
+        std::fputs("a 4 MB block did not come from the heap\n", stderr);
+        fault |= 4;
+    }
+    std::free(block);
+    std::_Exit(fault);
+}
+
+// In a process of its own, started afresh as the program starts: a heap that
+// earlier tests of this process grew and gave back may hold the reserve
+// already (a forked child shares that history, and the tests run one after
+// another in a process under the locale shards).
 TEST(StartupHeap, TheHeapGrowsNowInHugePagesAndHoldsLargeBlocks) {
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -57,28 +82,8 @@ TEST(StartupHeap, TheHeapGrowsNowInHugePagesAndHoldsLargeBlocks) {
 #endif
     if (std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled").fail())
         GTEST_SKIP() << "no transparent huge pages in this kernel";
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const HeapMapping before = heap_mapping();
-        reserve_startup_heap();
-        const HeapMapping after = heap_mapping();
-        int fault = 0;
-        if (after.end < before.end + (std::uintptr_t{60} << 20)) fault |= 1;
-        if (after.advised < (std::uintptr_t{56} << 20)) fault |= 2;
-        void* volatile block = std::malloc(std::size_t{4} << 20);
-        const auto at = reinterpret_cast<std::uintptr_t>(block);
-        if (at < after.begin || at >= after.end) fault |= 4;
-        std::free(block);
-        ::_exit(fault);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    const int fault = WEXITSTATUS(status);
-    EXPECT_EQ(fault & 1, 0) << "the heap did not grow by the reserve";
-    EXPECT_EQ(fault & 2, 0) << "the heap carries no huge-page advice";
-    EXPECT_EQ(fault & 4, 0) << "a 4 MB block did not come from the heap";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(exit_with_what_the_reserve_leaves_wrong(), ::testing::ExitedWithCode(0), "");
 }
 
 #endif
