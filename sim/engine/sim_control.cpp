@@ -14,15 +14,17 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <locale>
-#include <map>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -125,145 +127,229 @@ std::uint8_t* collect_bytes(void* ctx, size_t size) {
     return out->data();
 }
 
+// The words a person may type for an argument that picks one of a few values;
+// the number works as well.
+struct Word {
+    const char* text;
+    int value;
+};
+using Words = std::vector<Word>;
+
+const Words& poses() {
+    static const Words w = {{"standing", ZELVO_SIM_POSE_STAND}, {"stand", ZELVO_SIM_POSE_STAND},
+                            {"A", ZELVO_SIM_POSE_A},            {"T", ZELVO_SIM_POSE_T},
+                            {"S", ZELVO_SIM_POSE_S},            {"B", ZELVO_SIM_POSE_B},
+                            {"walking", ZELVO_SIM_POSE_WALK},   {"walk", ZELVO_SIM_POSE_WALK},
+                            {"VR", ZELVO_SIM_POSE_VR}};
+    return w;
+}
+const Words& motions() {
+    static const Words w = {{"worn", ZELVO_SIM_MOTION_WORN},
+                            {"lying", ZELVO_SIM_MOTION_LYING},
+                            {"box", ZELVO_SIM_MOTION_BOX},
+                            {"figure_eight", ZELVO_SIM_MOTION_FIGURE_EIGHT}};
+    return w;
+}
+const Words& reply_modes() {
+    static const Words w = {{"normal", ZELVO_SIM_REPLY_NORMAL},
+                            {"missing", ZELVO_SIM_REPLY_MISSING},
+                            {"duplicate", ZELVO_SIM_REPLY_DUPLICATE},
+                            {"wrong_id", ZELVO_SIM_REPLY_WRONG_ID},
+                            {"busy", ZELVO_SIM_REPLY_BUSY}};
+    return w;
+}
+const Words& tracker_faults() {
+    static const Words w = {{"no_state", ZELVO_SIM_FAULT_NO_STATE}, {"drop_out", ZELVO_SIM_FAULT_DROP_OUT}};
+    return w;
+}
+const Words& radio_faults() {
+    static const Words w = {{"reject_segment", ZELVO_SIM_RADIO_REJECT_SEGMENT},
+                            {"reject_confirm", ZELVO_SIM_RADIO_REJECT_CONFIRM},
+                            {"deaf_to_channel", ZELVO_SIM_RADIO_DEAF_TO_CHANNEL},
+                            {"deaf", ZELVO_SIM_RADIO_DEAF}};
+    return w;
+}
+const Words& headset_modes() {
+    static const Words w = {{"off", ZELVO_SIM_HEADSET_OFF}, {"follow", ZELVO_SIM_HEADSET_FOLLOW}};
+    return w;
+}
+const Words& on_off() {
+    static const Words w = {{"off", 0}, {"on", 1}};
+    return w;
+}
+
+bool same_word(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// "standing|stand|A|..." then the numbers, for the help text.
+std::string choices(const Words& words) {
+    std::string out;
+    int top = 0;
+    for (const Word& w : words) {
+        out += (out.empty() ? "" : "|") + std::string(w.text);
+        top = std::max(top, w.value);
+    }
+    return out + " or 0-" + std::to_string(top);
+}
+
+int32_t pick(const Args& a, std::size_t i, const Words& words) {
+    const std::string& typed = a.words.at(i);
+    for (const Word& w : words)
+        if (same_word(typed, w.text)) return w.value;
+    return static_cast<int32_t>(a.integer(i));
+}
+
+int32_t node(const Args& a, std::size_t i = 0) { return static_cast<int32_t>(a.integer(i)); }
+
 using Handler = std::function<std::string(const Args&)>;
 
-const std::map<std::string, Handler>& commands() {
-    static const std::map<std::string, Handler> table = {
-        {"ping", [](const Args&) { return std::string("ok"); }},
-        {"now", [](const Args&) { return reals(std::vector<double>{zelvo_sim_now()}.data(), 1); }},
-        {"frame_count", [](const Args&) { return value(zelvo_sim_frame_count()); }},
-        {"set_clock_scale", [](const Args& a) { return status(zelvo_sim_set_clock_scale(a.real(0))); }},
-        {"set_trackers",
+struct Command {
+    std::string name;
+    std::string arguments;  // as a person types them
+    std::string what;       // what it does and what the arguments take
+    Handler run;
+};
+
+// In the order `simctl help` lists them: the session, the trackers and the
+// receiver, the program's calls, the wearer, the radio, the sensor maintenance.
+const std::vector<Command>& commands() {
+    static const std::vector<Command> table = {
+        {"ping", "", "answers ok while the engine runs", [](const Args&) { return std::string("ok"); }},
+        {"now", "", "simulated seconds since the engine was made",
+         [](const Args&) { return reals(std::vector<double>{zelvo_sim_now()}.data(), 1); }},
+        {"frame_count", "", "frames handed to the program so far",
+         [](const Args&) { return value(zelvo_sim_frame_count()); }},
+        {"set_clock_scale", "SCALE", "simulated time runs at SCALE times the wall clock (0 stops it)",
+         [](const Args& a) { return status(zelvo_sim_set_clock_scale(a.real(0))); }},
+        {"set_trackers", "MASK", "which trackers exist: bit n for tracker n (0x7fff: all 15)",
          [](const Args& a) { return status(zelvo_sim_set_trackers(static_cast<std::uint32_t>(a.integer(0)))); }},
-        {"set_tracker_fault",
+        {"set_tracker_fault", "NODE FAULT ON", "a tracker's fault on or off: FAULT " + choices(tracker_faults()) + ", ON " + choices(on_off()),
          [](const Args& a) {
-             return status(zelvo_sim_set_tracker_fault(static_cast<int32_t>(a.integer(0)),
-                                                       static_cast<int32_t>(a.integer(1)),
-                                                       static_cast<int32_t>(a.integer(2))));
+             return status(zelvo_sim_set_tracker_fault(node(a), pick(a, 1, tracker_faults()), pick(a, 2, on_off())));
          }},
-        {"tracker_state",
+        {"tracker_state", "NODE",
+         "answers exists, alive, LED red, green, blue, radio power, anti-magnetic strength, firmware version",
          [](const Args& a) {
              std::int64_t v[8] = {};
-             const int32_t r = zelvo_sim_tracker_state(static_cast<int32_t>(a.integer(0)), v);
+             const int32_t r = zelvo_sim_tracker_state(node(a), v);
              if (r != ZELVO_SIM_OK) return status(r);
              std::string out = "ok";
              for (const std::int64_t x : v) out += ' ' + std::to_string(x);
              return out;
          }},
-        {"set_link_quality",
+        {"set_link_quality", "NODE PERCENT", "a tracker's radio link quality",
+         [](const Args& a) { return status(zelvo_sim_set_link_quality(node(a), a.real(1))); }},
+        {"set_tracker_version", "NODE VERSION", "a tracker's firmware version",
+         [](const Args& a) { return status(zelvo_sim_set_tracker_version(node(a), a.integer(1))); }},
+        {"set_open_result", "STATUS", "what opening the receiver answers from now on (0: behave normally)",
+         [](const Args& a) { return status(zelvo_sim_set_open_result(node(a))); }},
+        {"fail_serial", "", "the serial link fails", [](const Args&) { return status(zelvo_sim_fail_serial()); }},
+        {"unplug_receiver", "", "pulls the receiver out: the port leaves the list, the receiver closes",
+         [](const Args&) { return status(zelvo_sim_unplug_receiver()); }},
+        {"replug_receiver", "", "plugs the receiver back in",
+         [](const Args&) { return status(zelvo_sim_replug_receiver()); }},
+        {"set_reply_mode", "MODE [DELAY_S]", "how the receiver answers frames: MODE " + choices(reply_modes()),
          [](const Args& a) {
-             return status(zelvo_sim_set_link_quality(static_cast<int32_t>(a.integer(0)), a.real(1)));
+             return status(zelvo_sim_set_reply_mode(pick(a, 0, reply_modes()), a.size() > 1 ? a.real(1) : 0.0));
          }},
-        {"set_tracker_version",
+        {"double_click", "CODE", "a tracker's double click, as the engine reports it",
+         [](const Args& a) { return status(zelvo_sim_double_click(node(a))); }},
+        {"set_vr_status", "PIPE_ON CONNECTED PATH_FAILED", "the SteamVR status the engine reports, each " + choices(on_off()) + " (default 1 0 0)",
          [](const Args& a) {
-             return status(zelvo_sim_set_tracker_version(static_cast<int32_t>(a.integer(0)), a.integer(1)));
+             return status(zelvo_sim_set_vr_status(pick(a, 0, on_off()), pick(a, 1, on_off()), pick(a, 2, on_off())));
          }},
-        {"set_open_result",
-         [](const Args& a) { return status(zelvo_sim_set_open_result(static_cast<int32_t>(a.integer(0)))); }},
-        {"fail_serial", [](const Args&) { return status(zelvo_sim_fail_serial()); }},
-        {"unplug_receiver", [](const Args&) { return status(zelvo_sim_unplug_receiver()); }},
-        {"replug_receiver", [](const Args&) { return status(zelvo_sim_replug_receiver()); }},
-        {"set_reply_mode",
-         [](const Args& a) {
-             return status(zelvo_sim_set_reply_mode(static_cast<int32_t>(a.integer(0)), a.size() > 1 ? a.real(1) : 0.0));
-         }},
-        {"double_click",
-         [](const Args& a) { return status(zelvo_sim_double_click(static_cast<int32_t>(a.integer(0)))); }},
-        {"set_vr_status",
-         [](const Args& a) {
-             return status(zelvo_sim_set_vr_status(static_cast<int32_t>(a.integer(0)), static_cast<int32_t>(a.integer(1)),
-                                                   static_cast<int32_t>(a.integer(2))));
-         }},
-        {"set_hmd_pose",
+        {"set_hmd_pose", "X Y Z W QX QY QZ", "the headset's position (m) and rotation; takes over from the wearer's",
          [](const Args& a) {
              const double pos[3] = {a.real(0), a.real(1), a.real(2)};
              const double q[4] = {a.real(3), a.real(4), a.real(5), a.real(6)};
              return status(zelvo_sim_set_hmd_pose(pos, q));
          }},
-        {"inject_ws_message", [](const Args& a) { return status(zelvo_sim_inject_ws_message(a.rest.c_str())); }},
-        {"get_switch",
-         [](const Args& a) { return value(zelvo_sim_get_switch(static_cast<int32_t>(a.integer(0)))); }},
-        {"get_double_value",
+        {"inject_ws_message", "TEXT...", "a websocket text message, as if a client had sent it",
+         [](const Args& a) { return status(zelvo_sim_inject_ws_message(a.rest.c_str())); }},
+        {"get_switch", "CODE", "the last value the program set for a switch (-1: never)",
+         [](const Args& a) { return value(zelvo_sim_get_switch(node(a))); }},
+        {"get_double_value", "TYPE", "the last value the program set for a number setting",
          [](const Args& a) {
              double v = 0.0;
-             const int32_t r = zelvo_sim_get_double_value(static_cast<int32_t>(a.integer(0)), &v);
+             const int32_t r = zelvo_sim_get_double_value(node(a), &v);
              return r == ZELVO_VALUE ? reals(&v, 1) : std::string("error no value");
          }},
-        {"call_count", [](const Args& a) { return value(zelvo_sim_call_count(a.words.at(0).c_str())); }},
-        {"last_call",
+        {"call_count", "FUNCTION", "how often the program called an engine function (zelvo_...)",
+         [](const Args& a) { return value(zelvo_sim_call_count(a.words.at(0).c_str())); }},
+        {"last_call", "FUNCTION", "the arguments of the program's last call of an engine function",
          [](const Args& a) {
              std::vector<std::uint8_t> record;
              const int32_t r = zelvo_sim_last_call(a.words.at(0).c_str(), zelvo_out{&record, &collect_bytes});
              return r == ZELVO_VALUE ? describe_record(record) : std::string("error never called");
          }},
-        {"websocket_port", [](const Args&) { return value(zelvo_sim_websocket_port()); }},
-        {"recorded_frames", [](const Args&) { return value(zelvo_sim_recorded_frames()); }},
-        {"wearer_set_pose",
+        {"websocket_port", "", "the port the websocket server listens on (0: closed)",
+         [](const Args&) { return value(zelvo_sim_websocket_port()); }},
+        {"recorded_frames", "", "frames recorded since the recording began",
+         [](const Args&) { return value(zelvo_sim_recorded_frames()); }},
+        {"wearer_set_pose", "POSE [AT_S]",
+         "the wearer takes POSE " + choices(poses()) + " from simulated second AT_S (now) on",
          [](const Args& a) {
-             return status(zelvo_sim_wearer_set_pose(static_cast<int32_t>(a.integer(0)),
-                                                     a.size() > 1 ? a.real(1) : zelvo_sim_now()));
+             return status(zelvo_sim_wearer_set_pose(pick(a, 0, poses()), a.size() > 1 ? a.real(1) : zelvo_sim_now()));
          }},
-        {"wearer_set_heading", [](const Args& a) { return status(zelvo_sim_wearer_set_heading(a.real(0))); }},
-        {"wearer_follow_guide",
-         [](const Args& a) { return status(zelvo_sim_wearer_follow_guide(static_cast<int32_t>(a.integer(0)))); }},
-        {"wearer_set_fidget",
-         [](const Args& a) {
-             return status(zelvo_sim_wearer_set_fidget(static_cast<int32_t>(a.integer(0)), a.real(1), a.real(2), a.real(3)));
-         }},
-        {"wearer_truth",
+        {"wearer_follow_guide", "ON", "ON " + choices(on_off()) + ": the wearer follows every calibration's pictures by itself",
+         [](const Args& a) { return status(zelvo_sim_wearer_follow_guide(pick(a, 0, on_off()))); }},
+        {"wearer_set_heading", "RADIANS", "the common heading offset of the trackers",
+         [](const Args& a) { return status(zelvo_sim_wearer_set_heading(a.real(0))); }},
+        {"wearer_set_fidget", "NODE FROM_S TO_S AMPLITUDE", "a tracker's segment moves by AMPLITUDE rad at 2 Hz",
+         [](const Args& a) { return status(zelvo_sim_wearer_set_fidget(node(a), a.real(1), a.real(2), a.real(3))); }},
+        {"wearer_truth", "NODE", "answers a tracker's mounting (w x y z) and heading offset",
          [](const Args& a) {
              double v[5] = {};
-             const int32_t r = zelvo_sim_wearer_truth(static_cast<int32_t>(a.integer(0)), v, v + 4);
+             const int32_t r = zelvo_sim_wearer_truth(node(a), v, v + 4);
              return r == ZELVO_SIM_OK ? reals(v, 5) : status(r);
          }},
-        {"set_link_quality",
-         [](const Args& a) { return status(zelvo_sim_set_link_quality(static_cast<int32_t>(a.integer(0)), a.real(1))); }},
-        {"wearer_segment",
+        {"wearer_segment", "NODE POSE", "answers the segment rotation (w x y z) of a body slot in POSE",
          [](const Args& a) {
              double q[4] = {};
-             const int32_t r = zelvo_sim_wearer_segment(static_cast<int32_t>(a.integer(0)), static_cast<int32_t>(a.integer(1)), q);
+             const int32_t r = zelvo_sim_wearer_segment(node(a), pick(a, 1, poses()), q);
              return r == ZELVO_SIM_OK ? reals(q, 4) : status(r);
          }},
-        {"wearer_set_worn_on",
+        {"wearer_set_worn_on", "NODE SLOT", "straps a tracker to another body slot (its own: back home)",
+         [](const Args& a) { return status(zelvo_sim_wearer_set_worn_on(node(a), node(a, 1))); }},
+        {"wearer_set_headset", "MODE EYE_HEIGHT HEADING ROLL",
+         "the headset: MODE " + choices(headset_modes()) + ", eye height (m), heading and roll (rad)",
          [](const Args& a) {
-             return status(zelvo_sim_wearer_set_worn_on(static_cast<int32_t>(a.integer(0)), static_cast<int32_t>(a.integer(1))));
+             return status(
+                 zelvo_sim_wearer_set_headset(pick(a, 0, headset_modes()), a.real(1), a.real(2), a.real(3)));
          }},
-        {"wearer_set_headset",
+        {"set_freq_error", "NODE ERROR", "a tracker's hidden frequency error",
+         [](const Args& a) { return status(zelvo_sim_set_freq_error(node(a), a.real(1))); }},
+        {"get_freq_trim", "NODE", "a tracker's frequency trim now",
+         [](const Args& a) { return value(zelvo_sim_get_freq_trim(node(a))); }},
+        {"set_record_age", "NODE SECONDS", "how old a tracker's slow-update record claims to be (0: fresh)",
+         [](const Args& a) { return status(zelvo_sim_set_record_age(node(a), a.real(1))); }},
+        {"radio_set_loss", "PROBABILITY", "the chance (0..1) that one message misses one tracker",
+         [](const Args& a) { return status(zelvo_sim_radio_set_loss(a.real(0))); }},
+        {"radio_set_fault", "NODE FAULT ON", "a tracker's radio fault on or off: FAULT " + choices(radio_faults()) + ", ON " + choices(on_off()),
          [](const Args& a) {
-             return status(zelvo_sim_wearer_set_headset(static_cast<int32_t>(a.integer(0)), a.real(1), a.real(2), a.real(3)));
+             return status(zelvo_sim_radio_set_fault(node(a), pick(a, 1, radio_faults()), pick(a, 2, on_off())));
          }},
-        {"set_freq_error",
-         [](const Args& a) { return status(zelvo_sim_set_freq_error(static_cast<int32_t>(a.integer(0)), a.real(1))); }},
-        {"get_freq_trim", [](const Args& a) { return value(zelvo_sim_get_freq_trim(static_cast<int32_t>(a.integer(0)))); }},
-        {"set_record_age",
-         [](const Args& a) { return status(zelvo_sim_set_record_age(static_cast<int32_t>(a.integer(0)), a.real(1))); }},
-        {"radio_set_loss", [](const Args& a) { return status(zelvo_sim_radio_set_loss(a.real(0))); }},
-        {"radio_set_fault",
+        {"radio_verified_segments", "NODE", "segments of the current firmware image a tracker (200: the receiver) has verified",
+         [](const Args& a) { return value(zelvo_sim_radio_verified_segments(node(a))); }},
+        {"set_motion", "MOTION MASK [AT_S]",
+         "the trackers of MASK take MOTION " + choices(motions()) + " from simulated second AT_S (now) on",
          [](const Args& a) {
-             return status(zelvo_sim_radio_set_fault(static_cast<int32_t>(a.integer(0)), static_cast<int32_t>(a.integer(1)),
-                                                     static_cast<int32_t>(a.integer(2))));
-         }},
-        {"radio_verified_segments",
-         [](const Args& a) { return value(zelvo_sim_radio_verified_segments(static_cast<int32_t>(a.integer(0)))); }},
-        {"set_motion",
-         [](const Args& a) {
-             return status(zelvo_sim_set_motion(static_cast<int32_t>(a.integer(0)), static_cast<std::uint32_t>(a.integer(1)),
+             return status(zelvo_sim_set_motion(pick(a, 0, motions()), static_cast<std::uint32_t>(a.integer(1)),
                                                 a.size() > 2 ? a.real(2) : zelvo_sim_now()));
          }},
-        {"set_flipped",
-         [](const Args& a) {
-             return status(zelvo_sim_set_flipped(static_cast<int32_t>(a.integer(0)), static_cast<int32_t>(a.integer(1))));
-         }},
-        {"sensor_truth",
+        {"set_flipped", "NODE ON", "ON " + choices(on_off()) + ": the tracker lies upside down",
+         [](const Args& a) { return status(zelvo_sim_set_flipped(node(a), pick(a, 1, on_off()))); }},
+        {"sensor_truth", "NODE", "answers the magnetometer's hard iron (3) and soft iron (9), the gyroscope's bias (3)",
          [](const Args& a) {
              double v[15] = {};
-             const int32_t r = zelvo_sim_sensor_truth(static_cast<int32_t>(a.integer(0)), v, v + 3, v + 12);
+             const int32_t r = zelvo_sim_sensor_truth(node(a), v, v + 3, v + 12);
              return r == ZELVO_SIM_OK ? reals(v, 15) : status(r);
          }},
-        {"set_stored_mag_offset",
-         [](const Args& a) {
-             return status(zelvo_sim_set_stored_mag_offset(static_cast<int32_t>(a.integer(0)), a.real(1), a.real(2), a.real(3)));
-         }},
+        {"set_stored_mag_offset", "NODE X Y Z", "the magnetometer offset the tracker has stored, uT",
+         [](const Args& a) { return status(zelvo_sim_set_stored_mag_offset(node(a), a.real(1), a.real(2), a.real(3))); }},
     };
     return table;
 }
@@ -286,13 +372,26 @@ std::string run_control_command(const std::string& line) {
         for (std::string w; words >> w;) args.words.push_back(w);
     }
     const auto& table = commands();
-    const auto it = table.find(name);
+    const auto it = std::find_if(table.begin(), table.end(), [&](const Command& c) { return c.name == name; });
     if (it == table.end()) return "error unknown command " + name;
     try {
-        return it->second(args);
+        return it->run(args);
     } catch (const std::exception&) {
         return "error bad arguments for " + name;
     }
+}
+
+std::string control_help() {
+    std::size_t width = 0;
+    for (const Command& c : commands()) width = std::max(width, c.name.size() + 1 + c.arguments.size());
+    std::string out;
+    for (const Command& c : commands()) {
+        std::string head = c.name + (c.arguments.empty() ? "" : " " + c.arguments);
+        head.resize(width, ' ');
+        out += head + "  " + c.what + "\n";
+    }
+    return out + "NODE is a tracker, 0-14; a number may be written in hexadecimal (0x7fff). A word may be typed in "
+                 "any case.\n";
 }
 
 namespace {

@@ -12,5 +12,8 @@ void start_control_server_once();
 bool start_control_server(const char* path);
 // One command line to its one-line answer ("ok ..." or "error ...").
 std::string run_control_command(const std::string& line);
+// Every command, one a line: its name, its arguments as a person types them
+// and what it does (`simctl help`). Made from the table the commands run from.
+std::string control_help();
 
 }  // namespace zelvo_sim

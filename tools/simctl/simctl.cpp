@@ -1,10 +1,12 @@
 // simctl [--socket PATH] COMMAND [ARGS...]
 // simctl [--socket PATH] < commands
+// simctl help
 //
 // Sends one command (or one per line of the standard input) to the simulated
 // engine's control socket, $TARVIX_SIM_CONTROL unless --socket is given, and
 // prints each answer. Exits 0 when every answer began with "ok", 1 when one
-// did not, 2 when the socket could not be reached.
+// did not, 2 when the socket could not be reached. "help" lists the commands
+// from the simulator's own table, with no engine running.
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include <string>
 
 #include "common/tool_options.h"
+#include "sim_control.h"
 
 namespace {
 
@@ -49,7 +52,8 @@ bool send_line(int fd, const std::string& command, std::string& answer) {
 
 int main(int argc, char** argv) {
     if (const auto done = tarvix::tools::check_options(
-            argc, argv, "[--socket PATH] [COMMAND [WORDS...]] (without a command: one command a line from standard input)",
+            argc, argv, "[--socket PATH] [COMMAND [WORDS...]] (without a command: one command a line from standard input; "
+            "'help' lists the commands)",
             {{"--socket", 1}}, tarvix::tools::Words::end_options))
         return *done;
     std::string socket_path;
@@ -58,6 +62,10 @@ int main(int argc, char** argv) {
     if (argc > 2 && std::string(argv[1]) == "--socket") {
         socket_path = argv[2];
         first = 3;
+    }
+    if (first + 1 == argc && std::string(argv[first]) == "help") {
+        std::cout << zelvo_sim::control_help();
+        return 0;
     }
     const int fd = connect_to(socket_path);
     if (fd < 0) {

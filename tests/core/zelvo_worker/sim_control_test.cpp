@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include "../sim/engine/zelvo_sim_wearer.h"
 #include "core/zelvo_worker/sim_test_util.h"
 #include "support/wait_limit.h"
 
@@ -30,10 +31,21 @@ Answer simctl(const QString& socket, const QStringList& args, const QByteArray& 
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).trimmed()};
 }
 
+// The simulator serves one control socket a process, so the tests of a
+// process share it; empty when it could not be made.
+QString control_socket(const SimControl& sim) {
+    static QTemporaryDir dir;
+    static const QString path = [&] {
+        const QString p = dir.filePath("sim.sock");
+        return sim.zelvo_sim_control_listen(p.toUtf8().constData()) == ZELVO_SIM_OK ? p : QString();
+    }();
+    return path;
+}
+
 TEST_F(SimControlChannelTest, CommandsReachTheControlApiAndAnswerOneLineEach) {
     QTemporaryDir dir;
-    const QString socket = dir.filePath("sim.sock");
-    ASSERT_EQ(sim.zelvo_sim_control_listen(socket.toUtf8().constData()), ZELVO_SIM_OK);
+    const QString socket = control_socket(sim);
+    ASSERT_FALSE(socket.isEmpty());
     struct stat st {};
     ASSERT_EQ(::stat(socket.toUtf8().constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600U) << "only the owner may steer the simulator";
@@ -72,6 +84,59 @@ TEST_F(SimControlChannelTest, CommandsReachTheControlApiAndAnswerOneLineEach) {
     EXPECT_EQ(simctl(socket, {"wearer_follow_guide", "1"}).out, "ok");
     EXPECT_EQ(simctl(socket, {"wearer_follow_guide", "0"}).out, "ok");
     EXPECT_EQ(simctl(dir.filePath("absent.sock"), {"ping"}).exit_code, 2);
+}
+
+TEST_F(SimControlChannelTest, PosesAndOtherChoicesTakeTheirNamesAsWellAsNumbers) {
+    const QString socket = control_socket(sim);
+    ASSERT_FALSE(socket.isEmpty());
+    // An upper arm: its segment differs between the poses.
+    const auto segment = [&](const QString& pose) { return simctl(socket, {"wearer_segment", "9", pose}).out; };
+    const struct {
+        const char* name;
+        int number;
+    } poses[] = {{"standing", ZELVO_SIM_POSE_STAND}, {"stand", ZELVO_SIM_POSE_STAND}, {"a", ZELVO_SIM_POSE_A},
+                 {"T", ZELVO_SIM_POSE_T},            {"S", ZELVO_SIM_POSE_S},         {"b", ZELVO_SIM_POSE_B},
+                 {"Walking", ZELVO_SIM_POSE_WALK},   {"walk", ZELVO_SIM_POSE_WALK},   {"VR", ZELVO_SIM_POSE_VR}};
+    for (const auto& p : poses) {
+        const QString by_name = segment(p.name);
+        EXPECT_TRUE(by_name.startsWith("ok ")) << p.name << ": " << by_name.toStdString();
+        EXPECT_EQ(by_name, segment(QString::number(p.number))) << p.name;
+        EXPECT_EQ(simctl(socket, {"wearer_set_pose", p.name}).out, "ok") << p.name;
+    }
+    EXPECT_NE(segment("A"), segment("T"));
+    EXPECT_EQ(simctl(socket, {"wearer_set_pose", "sitting"}).out, "error bad arguments for wearer_set_pose");
+    EXPECT_EQ(simctl(socket, {"wearer_follow_guide", "on"}).out, "ok");
+    EXPECT_EQ(simctl(socket, {"wearer_follow_guide", "off"}).out, "ok");
+    EXPECT_EQ(simctl(socket, {"set_motion", "lying", "0x4", "0"}).out, "ok");
+    EXPECT_EQ(simctl(socket, {"set_motion", "sideways", "0x4"}).out, "error bad arguments for set_motion");
+}
+
+TEST_F(SimControlChannelTest, HelpListsEveryCommandTheChannelKnowsWithoutAnEngineToAsk) {
+    QTemporaryDir dir;
+    const Answer help = simctl(dir.filePath("absent.sock"), {"help"});
+    ASSERT_EQ(help.exit_code, 0);
+    QStringList names;
+    QString pose_line;
+    for (const QString& line : help.out.split('\n')) {
+        if (line.startsWith("NODE ")) continue;  // the note on the arguments
+        names << line.section(' ', 0, 0);
+        if (names.back() == "wearer_set_pose") pose_line = line;
+    }
+    for (const char* used : {"set_trackers", "unplug_receiver", "replug_receiver", "wearer_follow_guide",
+                             "wearer_set_pose", "set_stored_mag_offset", "tracker_state", "radio_set_fault"})
+        EXPECT_TRUE(names.contains(used)) << used;
+    EXPECT_TRUE(pose_line.contains("POSE [AT_S]") && pose_line.contains("standing|") && pose_line.contains("|VR"))
+        << pose_line.toStdString();
+
+    // Each listed name is one the channel runs (asked without its arguments,
+    // it refuses them rather than the command).
+    const QString socket = control_socket(sim);
+    ASSERT_FALSE(socket.isEmpty());
+    const Answer answers = simctl(socket, {}, (names.join('\n') + '\n').toUtf8());
+    const QStringList lines = answers.out.split('\n');
+    ASSERT_EQ(lines.size(), names.size()) << answers.out.toStdString();
+    for (int i = 0; i < names.size(); ++i)
+        EXPECT_FALSE(lines[i].startsWith("error unknown command")) << names[i].toStdString();
 }
 
 }  // namespace
