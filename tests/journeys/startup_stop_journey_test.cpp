@@ -12,6 +12,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "journeys/journey_test_util.h"
@@ -106,6 +107,10 @@ TEST(Journey, ACloseOrASignalAtAnyMomentOfStartUpEndsTheProcessWithTheSettingsWh
         QFile err(work + "/stderr.txt");
         const QString printed = err.open(QIODevice::ReadOnly) ? QString::fromUtf8(err.readAll().right(1500)) : QString();
         EXPECT_EQ(code, 0) << "it did not end by itself with 0: " << printed.toStdString();
+        // Where it ended, for the record of the run: after a start-up step, or through the window.
+        const qsizetype stop = printed.indexOf(QStringLiteral("stopped by a signal after step "));
+        std::printf("%s: ended %s\n", describe(m).c_str(),
+                    stop >= 0 ? qPrintable(printed.mid(stop).section(QLatin1Char('\n'), 0, 0)) : "through the window's close");
         const auto saved = read_settings(work);
         ASSERT_TRUE(saved) << "the settings file reads back whole";
         const ConfigValue* language = setting_in(*saved, "MainWindow", "Language");

@@ -236,6 +236,7 @@ public:
     OtherClient(const OtherClient&) = delete;
     OtherClient& operator=(const OtherClient&) = delete;
     bool open() const { return d_ != nullptr; }
+    Display* display() const { return d_; }
     // Whether the grab of `keysym` with exactly `mods` took.
     bool grab(KeySym keysym, unsigned mods) {
         error_ = 0;
@@ -311,6 +312,33 @@ TEST_F(X11HotkeysTest, AnotherClientsLockVariantDoesNotMakeAFreeCombinationTaken
     EXPECT_TRUE(fired.wait_for(1));
     // The plain combination is the service's now.
     EXPECT_FALSE(other.grab(XK_k, ControlMask | ShiftMask));
+    service->shutdown();
+}
+
+// A lock key put on a modifier while the service checks: its variant is
+// grabbed then, so the hot key fires with that lock on too.
+TEST_F(X11HotkeysTest, TheLockVariantsFollowAChangedModifierMap) {
+    auto service = make_platform_hotkeys();
+    FireCounter fired;
+    ASSERT_TRUE(service->add_hotkey({"control", "shift", "K"}, fired.action()));
+    service->start_checking();
+    const QStringList with_scroll_lock = {"keydown", "Scroll_Lock", "key", "ctrl+shift+k", "keyup", "Scroll_Lock"};
+    // Scroll Lock on no modifier adds nothing to the state: the press fires.
+    ASSERT_TRUE(server.run("xdotool", with_scroll_lock));
+    ASSERT_TRUE(fired.wait_for(1));
+    KeyboardMapping keyboard(server.display());
+    ASSERT_TRUE(keyboard.open());
+    ASSERT_TRUE(keyboard.add_modifier(XK_Scroll_Lock, Mod3MapIndex));
+    // Now it adds Mod3; the service hears of the change when the server gets
+    // to it, and a press meanwhile reaches no one.
+    const auto limit = std::chrono::steady_clock::now() + tarvix::testing::wait_limit(std::chrono::seconds(5));
+    bool fires = false;
+    while (!fires && std::chrono::steady_clock::now() < limit) {
+        ASSERT_TRUE(server.run("xdotool", with_scroll_lock));
+        std::this_thread::sleep_for(tarvix::testing::poll_step(std::chrono::milliseconds(50)));
+        fires = fired.calls() >= 2;
+    }
+    EXPECT_TRUE(fires) << "the Scroll Lock variant is grabbed once Scroll Lock is on Mod3";
     service->shutdown();
 }
 
