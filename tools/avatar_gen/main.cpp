@@ -3,18 +3,70 @@
 // humanoid_vrm0.vrm, humanoid_vrm0_strided.vrm, humanoid_two_skins.vrm,
 // humanoid_vrm1.vrm. With --fuzz-seeds, small ones of each kind also in the
 // split form of vrm_fuzz (a 0 byte, the JSON text, a NUL byte, the binary
-// chunk), named *.split.
+// chunk), named *.split; then small avatars holding the structures the
+// generated ones leave out (VRM 0.x material properties, first-person bone
+// and secondary animation, VRM 1.0 spring bones, required extensions), and
+// documents the reader refuses.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "avatar_gen/avatar_gen.h"
 
 #include "common/tool_options.h"
 
 namespace {
+
+using tarvix::importer::Json;
+
+Json obj(std::initializer_list<std::pair<const char*, Json>> members) {
+    Json o = Json::object();
+    for (const auto& [key, value] : members) o.set(key, value);
+    return o;
+}
+
+std::string split_form(const std::string& json, const std::vector<std::uint8_t>& bin) {
+    return std::string(1, '\0') + json + std::string(1, '\0') + std::string(bin.begin(), bin.end());
+}
+
+// The VRM 0.x structures the importer reads beside the humanoid, with entries
+// of every kind it takes and some it passes over.
+void add_vrm0_structures(Json& doc) {
+    Json& vrm = *doc.find("extensions")->find("VRM");
+    const Json material = obj({{"name", "skin"},
+                               {"shader", "VRM/MToon"},
+                               {"renderQueue", 2450},
+                               {"keywordMap", obj({{"_NORMALMAP", true}, {"_ALPHATEST_ON", 1}})},
+                               {"tagMap", obj({{"RenderType", "TransparentCutout"}, {"Other", 2}})},
+                               {"floatProperties", obj({{"_Cutoff", 0.5}, {"_Count", 3}, {"_Bad", "x"}})},
+                               {"vectorProperties", obj({{"_Color", Json(Json::Array{1.0, 0.5, 0.5, 1})},
+                                                         {"_Mixed", Json(Json::Array{1.0, "x"})},
+                                                         {"_Single", 2.0}})},
+                               {"textureProperties", obj({{"_MainTex", 0}, {"_BumpMap", "none"}})}});
+    vrm.set("materialProperties", Json(Json::Array{material, obj({{"name", 7}, {"keywordMap", 1}}), 5}));
+    vrm.set("firstPerson", obj({{"firstPersonBone", 6}}));
+    vrm.set("secondaryAnimation",
+            obj({{"boneGroups", Json(Json::Array{obj({{"center", 1}, {"bones", Json(Json::Array{2, 3, 2})}}),
+                                                 obj({{"bones", 4}}), 7})},
+                 {"colliderGroups", Json(Json::Array{obj({{"node", 5}}), obj({{"node", "x"}})})}}));
+    doc.set("extensionsRequired", Json(Json::Array{"VRM", "KHR_texture_transform", 3}));
+}
+
+// VRM 1.0 spring bones and required extensions.
+void add_vrm1_structures(Json& doc) {
+    Json& extensions = *doc.find("extensions");
+    extensions.set("VRMC_springBone",
+                   obj({{"colliders", Json(Json::Array{obj({{"node", 2}}), obj({{"shape", 1}})})},
+                        {"springs", Json(Json::Array{obj({{"center", 1},
+                                                          {"joints", Json(Json::Array{obj({{"node", 3}}), obj({{"node", 4}})})}}),
+                                                     obj({{"joints", 2}})})}}));
+    doc.set("extensionsUsed", Json(Json::Array{"VRMC_vrm", "VRMC_springBone"}));
+    doc.set("extensionsRequired", Json(Json::Array{"VRMC_vrm", "VRMC_springBone", "VRMC_materials_mtoon"}));
+}
 
 bool write(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
@@ -51,10 +103,35 @@ int main(int argc, char** argv) {
         if (!write(folder / item.name, std::string(avatar.glb.begin(), avatar.glb.end()))) return 1;
         if (!fuzz_seeds) continue;
         item.options.sole_grid = 3;
-        const auto parts = tarvix::avatar_gen::make_humanoid_parts(item.options);
-        const std::string split = std::string(1, '\0') + tarvix::importer::to_json_text(parts.json) + std::string(1, '\0') +
-                                  std::string(parts.bin.begin(), parts.bin.end());
-        if (!write(folder / (std::string(item.name) + ".split"), split)) return 1;
+        auto parts = tarvix::avatar_gen::make_humanoid_parts(item.options);
+        if (!write(folder / (std::string(item.name) + ".split"), split_form(tarvix::importer::to_json_text(parts.json), parts.bin)))
+            return 1;
+        if (item.options.version == AvatarOptions::Version::vrm1) {
+            add_vrm1_structures(parts.json);
+        } else if (!item.options.strided && !item.options.second_skin_for_feet) {
+            add_vrm0_structures(parts.json);
+        } else {
+            continue;
+        }
+        if (!write(folder / ("structures_" + std::string(item.name) + ".split"),
+                   split_form(tarvix::importer::to_json_text(parts.json), parts.bin)))
+            return 1;
+    }
+    if (!fuzz_seeds) return 0;
+    // Documents refused before any avatar is read: a text that is not an
+    // object, a broken one, too deep a nesting, a number beyond a double, a
+    // bare word, an object without the VRM extension.
+    const std::vector<std::pair<const char*, std::string>> refused = {
+        {"refused_array.split", "[1, 2]"},
+        {"refused_text.split", "\"glTF\""},
+        {"refused_cut.split", "{\"asset\": {\"version\": "},
+        {"refused_deep.split", std::string(600, '[') + std::string(600, ']')},
+        {"refused_huge_number.split", "{\"asset\": 1e999}"},
+        {"refused_bare_word.split", "{\"asset\": nan}"},
+        {"refused_no_vrm.split", "{\"asset\": {\"version\": \"2.0\"}, \"nodes\": []}"},
+    };
+    for (const auto& [name, json] : refused) {
+        if (!write(folder / name, split_form(json, {}))) return 1;
     }
     return 0;
 }
