@@ -73,9 +73,16 @@ int main(int argc, char** argv) {
     if (nodes.isEmpty() || refused.isEmpty()) return 1;
     for (const auto& [name, pickled] : {std::pair{"nodes", nodes}, std::pair{"refused", refused}}) {
         const std::string n = name;
-        write(dir + "/tarv_setting_fuzz/" + n + "_export.bin", tarvix::fuzzing::export_form(pickled));
+        // An odd first byte: the target wraps the pickle behind it (an export file's digest may start with either).
+        write(dir + "/tarv_setting_fuzz/" + n + "_wrapped.bin", QByteArray(1, '\x01') + pickled);
         write(dir + "/config_file_fuzz/" + n + ".pickle", pickled);
         write(dir + "/config_file_fuzz/" + n + ".data", tarvix::TarvConfig::rotate(pickled));
+    }
+
+    // A settings file that holds something other than a map.
+    if (auto list = tarvix::pickle::write(tarvix::ConfigValue::List{1, "two"})) {
+        const QByteArray pickled(reinterpret_cast<const char*>(list->data()), static_cast<qsizetype>(list->size()));
+        write(dir + "/config_file_fuzz/not_a_map.data", tarvix::TarvConfig::rotate(pickled));
     }
 
     std::set<std::string> names;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +48,8 @@ void add_vrm0_structures(Json& doc) {
                                                          {"_Mixed", Json(Json::Array{1.0, "x"})},
                                                          {"_Single", 2.0}})},
                                {"textureProperties", obj({{"_MainTex", 0}, {"_BumpMap", "none"}})}});
+    doc.set("materials", Json(Json::Array{obj({{"name", "skin"}, {"pbrMetallicRoughness", obj({{"baseColorTexture", obj({{"index", 0}})}})}}),
+                                          obj({{"name", "cloth"}}), 3}));
     vrm.set("materialProperties", Json(Json::Array{material, obj({{"name", 7}, {"keywordMap", 1}}), 5}));
     vrm.set("firstPerson", obj({{"firstPersonBone", 6}}));
     vrm.set("secondaryAnimation",
@@ -109,6 +112,8 @@ int main(int argc, char** argv) {
         if (item.options.version == AvatarOptions::Version::vrm1) {
             add_vrm1_structures(parts.json);
         } else if (!item.options.strided && !item.options.second_skin_for_feet) {
+            item.options.image_bytes = 48;  // an image, so a texture and its carrier
+            parts = tarvix::avatar_gen::make_humanoid_parts(item.options);
             add_vrm0_structures(parts.json);
         } else {
             continue;
@@ -118,20 +123,83 @@ int main(int argc, char** argv) {
             return 1;
     }
     if (!fuzz_seeds) return 0;
+    // An avatar whose first accessor or its view is damaged, one way each.
+    AvatarOptions small;
+    small.sole_grid = 2;
+    const auto base = tarvix::avatar_gen::make_humanoid_parts(small);
+    const auto accessor = [](Json& doc) -> Json& { return doc.find("accessors")->items()[0]; };
+    const auto view = [&](Json& doc) -> Json& {
+        return doc.find("bufferViews")->items()[static_cast<std::size_t>(*accessor(doc).find("bufferView")->as_integer())];
+    };
+    const std::vector<std::pair<const char*, std::function<void(Json&)>>> damaged = {
+        {"accessor_not_object", [&](Json& d) { accessor(d) = Json(5); }},
+        {"accessor_type", [&](Json& d) { accessor(d).set("type", "VEC9"); }},
+        {"accessor_no_view", [&](Json& d) { accessor(d).set("bufferView", "none"); }},
+        {"accessor_view_outside", [&](Json& d) { accessor(d).set("bufferView", 999); }},
+        {"view_not_object", [&](Json& d) { view(d) = Json(3); }},
+        {"view_other_buffer", [&](Json& d) { view(d).set("buffer", 1); }},
+        {"accessor_component_missing", [&](Json& d) { accessor(d).set("componentType", "float"); }},
+        {"accessor_component_unknown", [&](Json& d) { accessor(d).set("componentType", 5999); }},
+        {"accessor_count_zero", [&](Json& d) { accessor(d).set("count", 0); }},
+        {"accessor_negative_offset", [&](Json& d) { accessor(d).set("byteOffset", -4); }},
+        {"view_stride_short", [&](Json& d) { view(d).set("byteStride", 2); }},
+        {"view_past_chunk", [&](Json& d) { view(d).set("byteLength", 1 << 30); view(d).set("byteOffset", 1 << 20); }},
+    };
+    for (const auto& [name, damage] : damaged) {
+        Json doc = base.json;
+        damage(doc);
+        if (!write(folder / (std::string("damaged_") + name + ".split"), split_form(tarvix::importer::to_json_text(doc), base.bin)))
+            return 1;
+    }
     // Documents refused before any avatar is read: a text that is not an
     // object, a broken one, too deep a nesting, a number beyond a double, a
     // bare word, an object without the VRM extension.
     const std::vector<std::pair<const char*, std::string>> refused = {
-        {"refused_array.split", "[1, 2]"},
+        {"refused_array.split",
+         R"([1, -2.5, NaN, Infinity, -Infinity, null, true, {"three": [3, {}], "three": "\u00e9\n\"\\\r\t\b\f\u0001\ud83d\ude00"}, []])"},
+        {"refused_literal.split", R"({"asset": -Inf})"},
         {"refused_text.split", "\"glTF\""},
         {"refused_cut.split", "{\"asset\": {\"version\": "},
         {"refused_deep.split", std::string(600, '[') + std::string(600, ']')},
         {"refused_huge_number.split", "{\"asset\": 1e999}"},
         {"refused_bare_word.split", "{\"asset\": nan}"},
+        {"repeated_keys.split", R"({"asset": {"version": "1.0"}, "asset": {"version": "2.0"}, "nodes": []})"},
         {"refused_no_vrm.split", "{\"asset\": {\"version\": \"2.0\"}, \"nodes\": []}"},
     };
     for (const auto& [name, json] : refused) {
         if (!write(folder / name, split_form(json, {}))) return 1;
+    }
+    // Containers the GLB reader refuses, given as they are (no leading 0 byte).
+    const auto glb = [](std::string magic, std::uint32_t version,
+                        std::initializer_list<std::pair<std::string, std::string>> chunks, int length_change = 0) {
+        std::string body;
+        const auto u32 = [](std::string& to, std::uint32_t v) {
+            for (int i = 0; i < 4; ++i) to.push_back(static_cast<char>(v >> (8 * i)));
+        };
+        for (const auto& [type, content] : chunks) {
+            u32(body, static_cast<std::uint32_t>(content.size()));
+            body += type;
+            body += content;
+        }
+        std::string out = std::move(magic);
+        u32(out, version);
+        u32(out, static_cast<std::uint32_t>(static_cast<int>(12 + body.size()) + length_change));
+        return out + body;
+    };
+    const std::string doc = "{\"asset\": {\"version\": \"2.0\"}}";
+    const std::string bin_type("BIN\0", 4);
+    const std::vector<std::pair<const char*, std::string>> containers = {
+        {"refused_magic.glb", glb("glTf", 2, {{"JSON", doc}})},
+        {"refused_version.glb", glb("glTF", 1, {{"JSON", doc}})},
+        {"refused_chunk_type.glb", glb("glTF", 2, {{"JSON", doc}, {"TEXT", "abcd"}})},
+        {"refused_chunks.glb", glb("glTF", 2, {{"JSON", doc}, {bin_type, "abcd"}, {"JSON", doc}})},
+        {"refused_json_utf8.glb", glb("glTF", 2, {{"JSON", "{\"a\": \"\xff\xfe\"}"}})},
+        {"refused_no_json.glb", glb("glTF", 2, {{bin_type, "abcd"}})},
+        {"refused_cut_chunk.glb", glb("glTF", 2, {{"JSON", doc}}, 16)},
+        {"refused_cut_header.glb", std::string("glTF\x02\x00", 6)},
+    };
+    for (const auto& [name, bytes] : containers) {
+        if (!write(folder / name, bytes)) return 1;
     }
     return 0;
 }

@@ -24,35 +24,68 @@ CXXFILT = os.environ.get("LLVM_CXXFILT", "llvm-cxxfilt-14")
 IMPORTER = "src/formats/importer/"
 # Code a target cannot reach from its input, set aside from the bytes path:
 # (source file, pattern of the demangled function name, reason).
-FILE_IO = "file I/O: the target hands the reader bytes, not a path"
-LOG_TEXT = "log text: the target silences the reader's log"
-WRITER = "the writer's own refusals: what the reader builds never holds it"
+FILE_IO = "file I/O (the target hands the reader bytes, or writes its files where nothing fails)"
+LOG_TEXT = "log and display text (the target silences the reader's log)"
+WRITER = "writers the reading path does not call"
+NOT_CALLED = "called by nothing the import runs (the tests' helpers, or no caller yet)"
 OUTSIDE = [
-    ("pmx/pmx_stream.cpp", r"^tarvix::pmx::FileWriteStream::(open|FileWriteStream)\(|::write_to_disk", FILE_IO),
-    ("pmx/pmx.cpp", r"^tarvix::pmx::(save|Model::save_file)\(", FILE_IO),
-    ("pmx/pmx_path.cpp", r".", FILE_IO),
-    ("vmd.cpp", r"^tarvix::vmd::(FileInStream|FileOutStream|File::load_file|File::save_file|load_file|save_file)", FILE_IO),
-    ("vmd.cpp", r"^tarvix::vmd::(set_log_sink|log_line|default_sink)", LOG_TEXT),
-    ("common/byte_source.cpp", r"File|file|path", FILE_IO),
-    ("ddm.cpp", r"^tarvix::DDM::(DDM|get_seq_filename)", FILE_IO),
+    ("pmx/pmx.cpp", r"::log_(bone|material|rigid|joint)\(|::banner\(|::py_float|::repr\[|::format_vec", LOG_TEXT),
+    ("pmx/pmx.cpp", r"^tarvix::pmx::save\(", FILE_IO),
+    ("pmx/pmx_stream.cpp", r"FileWriteStream::(open|commit|close|FileWriteStream)\b|::open_failure\(", FILE_IO),
+    ("vmd.cpp", r"FileInStream|FileOutStream|::os_error\(|::open_file\(|File::(load|save)\(std::(optional|filesystem)",
+     FILE_IO),
+    ("vmd.cpp", r"^tarvix::vmd::(set_log_sink|to_string)|::reals_text\b", LOG_TEXT),
+    ("zelvo_fb/zelvo_fb.cpp", r"::chip_id_text\b", LOG_TEXT),
+    ("common/gltf.cpp", r"::pack_glb\(", WRITER),
+    ("gltf2_addon_vrm_importer.cpp", r"::import_vrm_skeleton\(std::filesystem|::import_vrm\(\)", FILE_IO),
+    ("vrm_parser.cpp", r"^tarvix::importer::VrmParser::parse\(\)", FILE_IO),
+    ("vrm_parser.cpp", r"::remove_unsafe_path_chars\b", NOT_CALLED),
+    ("abstract_base_vrm_importer.cpp", r"::(axis_glb_to_blender|use_fake_user_for_thumbnail)\(", NOT_CALLED),
+    ("common/gltf.cpp", r"^tarvix::importer::parse_glb\(std::span", NOT_CALLED),
+    ("common/json.cpp", r"::kind_label\(", NOT_CALLED),
+    ("zelvo_records.cpp", r"::load_v1\(", NOT_CALLED),
+    ("gltf2_addon_vrm_importer.cpp", r"::report_to_stderr\(", LOG_TEXT),
+    ("body_template.cpp", r"^tarvix::load_body_template\(", FILE_IO),
+    ("config_source.cpp", r"::(keep_unreadable_aside|move_aside|free_name_aside)\(", FILE_IO),
 ]
 
-# reader, fuzz target, its sources
+# Settings code beside the readers (saving, the settings thread, the
+# callbacks, the parameter block for the engine): the settings readers are
+# these functions of their files (and the stored-form readers of config_item.cpp).
+SETTINGS_READ = (r"^tarvix::TarvConfig::(load|read_file|unrotate|apply_map|keep_unreadable_aside)\(|"
+                 r"::(move_aside|free_name_aside|log_dropped|is_node_id|is_int_below)\(|"
+                 r"^tarvix::(catalogue::)?(node_map_check|node_list_check|load_tarv_setting|read_tarv_setting)\(")
+ITEM_READ = r"(Serializer|Validator)::|::deserialize|::validate|::check\("
+
+# Blocks that only format log lines the target silences, set aside line by
+# line: (source file, pattern of the block's first line).
+LOG_BLOCKS = [
+    ("pmx/pmx.cpp", r"^\s*if \(log_enabled\("),
+]
+
+# reader, fuzz target, its sources, and the pattern of its functions in
+# files it shares with other code (None: every function of its sources)
 READERS = [
     ("PMX", "pmx_fuzz", [IMPORTER + "pmx/pmx.cpp", IMPORTER + "pmx/pmx_stream.cpp", IMPORTER + "pmx/pmx_text.cpp",
-                         IMPORTER + "parse_pmx.cpp"]),
+                         IMPORTER + "parse_pmx.cpp"], None),
     ("VRM", "vrm_fuzz", [IMPORTER + f for f in (
         "parse_glb_data.cpp", "gltf_document_preparation.cpp", "gltf2_addon_vrm_importer.cpp",
         "abstract_base_vrm_importer.cpp", "vrm_parser.cpp", "vrm_bone_nodes.cpp", "common/json.cpp",
-        "common/gltf.cpp", "common/binary_reader.cpp", "common/convert.cpp")]),
-    ("pickle", "pickle_fuzz", ["src/formats/pickle.cpp"]),
-    ("settings file", "config_file_fuzz", ["src/core/common/config.cpp", "src/core/common/config_source.cpp"]),
-    ("settings import", "tarv_setting_fuzz", ["src/core/common/config_source.cpp", "src/core/common/config_item.cpp"]),
-    ("VMD", "vmd_fuzz", [IMPORTER + "vmd.cpp"]),
-    ("engine records", "zelvo_fb_fuzz", ["src/formats/zelvo_fb/zelvo_fb.cpp", "src/core/zelvo_worker/zelvo_records.cpp"]),
-    ("body template", "body_template_fuzz", ["src/formats/body_template.cpp"]),
-    ("ddm", "ddm_fuzz", ["src/formats/ddm.cpp"]),
+        "common/gltf.cpp")], None),
+    ("pickle", "pickle_fuzz", ["src/formats/pickle.cpp"], None),
+    ("settings file", "config_file_fuzz",
+     ["src/core/common/config.cpp", "src/core/common/config_source.cpp", "src/core/common/config_item.cpp"],
+     SETTINGS_READ + "|" + ITEM_READ),
+    ("settings import", "tarv_setting_fuzz",
+     ["src/core/common/config.cpp", "src/core/common/config_source.cpp", "src/core/common/config_item.cpp"],
+     r"^tarvix::TarvConfig::apply_map\(|^tarvix::read_tarv_setting\(|"
+     r"^tarvix::(catalogue::)?(node_map_check|node_list_check)\(|::(log_dropped|is_node_id|is_int_below)\(|" + ITEM_READ),
+    ("VMD", "vmd_fuzz", [IMPORTER + "vmd.cpp"], None),
+    ("engine records", "zelvo_fb_fuzz", ["src/formats/zelvo_fb/zelvo_fb.cpp", "src/core/zelvo_worker/zelvo_records.cpp"], None),
+    ("body template", "body_template_fuzz", ["src/formats/body_template.cpp"], None),
+    ("ddm", "ddm_fuzz", ["src/formats/ddm.cpp"], None),
 ]
+
 
 def run(args, input_text=None):
     return subprocess.run(args, check=True, capture_output=True, text=True, input=input_text).stdout
@@ -103,7 +136,7 @@ def main():
     root = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
     table = []
     details = []
-    for reader, target, rel_sources in READERS:
+    for reader, target, rel_sources, only in READERS:
         binary = os.path.join(args.build, "bin", target)
         profile = os.path.join(args.profiles, target + ".profdata")
         if not os.path.exists(profile):
@@ -112,6 +145,15 @@ def main():
         sources = [os.path.join(root, s) for s in rel_sources]
         counts = line_counts(binary, profile, sources)
         spans = function_spans(binary, profile, sources)
+        if only:
+            # Only the lines of the reader's own functions count.
+            kept = {}
+            for source, lo, hi, name in spans:
+                if re.search(only, name):
+                    for line in range(lo, hi + 1):
+                        if line in counts.get(source, {}):
+                            kept.setdefault(source, {})[line] = counts[source][line]
+            counts = kept
         aside = {}  # (source, line) -> reason
         aside_names = {}
         for source, lo, hi, name in spans:
@@ -122,6 +164,24 @@ def main():
                             aside[(source, line)] = reason
                     aside_names.setdefault(reason, set()).add(f"{os.path.basename(source)} {name.split('(')[0]}")
                     break
+        for source in counts:
+            for suffix, pattern in LOG_BLOCKS:
+                if not source.endswith("/" + suffix):
+                    continue
+                with open(source, encoding="utf-8") as f:
+                    text = f.read().split("\n")
+                for i, line in enumerate(text):
+                    if not re.search(pattern, line):
+                        continue
+                    depth, j = 0, i
+                    while j < len(text):
+                        depth += text[j].count("{") - text[j].count("}")
+                        if j + 1 in counts[source]:
+                            aside[(source, j + 1)] = LOG_TEXT
+                        if depth <= 0 and "{" in "".join(text[i:j + 1]):
+                            break
+                        j += 1
+                aside_names.setdefault(LOG_TEXT, set()).add(f"{os.path.basename(source)} blocks under log_enabled")
         total = reached = path_total = path_reached = 0
         stretches = []
         for source in sorted(counts):
