@@ -107,10 +107,13 @@ TEST(Journey, ACloseOrASignalAtAnyMomentOfStartUpEndsTheProcessWithTheSettingsWh
         QFile err(work + "/stderr.txt");
         const QString printed = err.open(QIODevice::ReadOnly) ? QString::fromUtf8(err.readAll().right(1500)) : QString();
         EXPECT_EQ(code, 0) << "it did not end by itself with 0: " << printed.toStdString();
-        // Where it ended, for the record of the run: after a start-up step, or through the window.
-        const qsizetype stop = printed.indexOf(QStringLiteral("stopped by a signal after step "));
+        // Where it ended, for the record of the run: after a start-up step (its
+        // error stream is the log's sys_err.log from step 6c on), or through the window.
+        QFile redirected(work + "/log/sys_err.log");
+        const QString both = printed + (redirected.open(QIODevice::ReadOnly) ? QString::fromUtf8(redirected.readAll()) : QString());
+        const qsizetype stop = both.indexOf(QStringLiteral("stopped by a signal after step "));
         std::printf("%s: ended %s\n", describe(m).c_str(),
-                    stop >= 0 ? qPrintable(printed.mid(stop).section(QLatin1Char('\n'), 0, 0)) : "through the window's close");
+                    stop >= 0 ? qPrintable(both.mid(stop).section(QLatin1Char('\n'), 0, 0)) : "through the window's close");
         const auto saved = read_settings(work);
         ASSERT_TRUE(saved) << "the settings file reads back whole";
         const ConfigValue* language = setting_in(*saved, "MainWindow", "Language");
