@@ -122,6 +122,28 @@ struct Signal {
     HANDLE event;
 };
 
+// Opens a client of `name` and has `end` accept it: the client, or null.
+HANDLE connect_client(PipeEnd& end, const std::wstring& name) {
+    HANDLE h = open_client(name);
+    if (h == nullptr) return nullptr;
+    auto accepted = end.wait_for_client(wait_limit_ms(5000));
+    EXPECT_TRUE(accepted.has_value() && *accepted) << (accepted ? "no client" : accepted.error().describe());
+    if (accepted.has_value() && *accepted) return h;
+    CloseHandle(h);
+    return nullptr;
+}
+
+// Tells a test when an end's wait has begun, once armed (the end's `waiting`).
+struct WaitWatch {
+    std::function<void()> hook() {
+        return [this] {
+            if (armed) begun.set();
+        };
+    }
+    std::atomic<bool> armed{false};
+    Signal begun;
+};
+
 }  // namespace
 
 // --pipe-client NAME: the preview's stand-in, started by the test. Connects,
@@ -151,7 +173,7 @@ TEST(Win32PipeTest, ServesAClientThatConnectsWritesReadsAndLeaves) {
     });
     auto connected = end->wait_for_client(wait_limit_ms(5000));
     ASSERT_TRUE(connected.has_value() && *connected);
-    EXPECT_TRUE(*end->wait_for_client(0)) << "a connected client is reported at once";
+    EXPECT_TRUE(*end->wait_for_client(tarvix::testing::quiet_window(0))) << "a connected client is reported at once";
 
     auto read = end->read(64, wait_limit_ms(5000));
     ASSERT_TRUE(read.has_value()) << read.error().describe();
@@ -183,16 +205,15 @@ TEST(Win32PipeTest, ServesAClientThatConnectsWritesReadsAndLeaves) {
     EXPECT_EQ(peeked.error().kind, ErrorKind::io);
     EXPECT_TRUE(end->close(1000).has_value());
     EXPECT_TRUE(end->close(1000).has_value()) << "a second close does nothing";
-    EXPECT_EQ(end->wait_for_client(0).error().kind, ErrorKind::io);
+    EXPECT_EQ(end->wait_for_client(tarvix::testing::quiet_window(0)).error().kind, ErrorKind::io);
 }
 
 TEST(Win32PipeTest, PeekShowsWaitingBytesWithoutTakingThem) {
     const std::wstring name = fresh_pipe_name();
     auto end = make_end(name);
     ASSERT_TRUE(end);
-    HANDLE h = open_client(name);
+    HANDLE h = connect_client(*end, name);
     ASSERT_NE(h, nullptr);
-    ASSERT_TRUE(*end->wait_for_client(wait_limit_ms(5000)));
     auto empty = end->peek(4);
     ASSERT_TRUE(empty.has_value()) << empty.error().describe();
     EXPECT_EQ(empty->available, 0u);
@@ -220,9 +241,8 @@ TEST(Win32PipeTest, NoClientWithinTheLimitThenOneThatComesLater) {
     EXPECT_EQ(end->read(4, 10).error().kind, ErrorKind::io) << "no client is connected";
 
     // The listen stays outstanding: a client that comes now is the next wait's.
-    HANDLE h = open_client(name);
+    HANDLE h = connect_client(*end, name);
     ASSERT_NE(h, nullptr);
-    ASSERT_TRUE(*end->wait_for_client(wait_limit_ms(5000)));
 
     // Nothing to read within the limit: a time-out, and what comes after it
     // is not lost with the read that gave up.
@@ -238,24 +258,20 @@ TEST(Win32PipeTest, NoClientWithinTheLimitThenOneThatComesLater) {
 
 TEST(Win32PipeTest, AClientGoneMidWriteFailsTheWrite) {
     const std::wstring name = fresh_pipe_name();
-    Signal write_waits;
-    std::atomic<bool> writing{false};
+    WaitWatch watch;
     PipeEndOptions options;
-    options.waiting = [&] {
-        if (writing) write_waits.set();
-    };
+    options.waiting = watch.hook();
     auto end = make_end(name, std::move(options));
     ASSERT_TRUE(end);
-    HANDLE h = open_client(name);
+    HANDLE h = connect_client(*end, name);
     ASSERT_NE(h, nullptr);
-    ASSERT_TRUE(*end->wait_for_client(wait_limit_ms(5000)));
     // The client reads nothing and leaves once the write waits for it.
     std::thread leaver([&] {
-        if (write_waits.wait()) CloseHandle(h);
+        if (watch.begun.wait()) CloseHandle(h);
     });
-    writing = true;
+    watch.armed = true;
     auto written = end->write(std::string(1'000'000, 'x'), wait_limit_ms(30'000));
-    write_waits.set();
+    watch.begun.set();
     leaver.join();
     ASSERT_FALSE(written.has_value());
     EXPECT_EQ(written.error().kind, ErrorKind::io) << written.error().describe();
@@ -278,9 +294,8 @@ TEST(Win32PipeTest, ASecondServerOfTheNameFailsAndASecondClientIsBusy) {
                 second.error().message == std::to_string(ERROR_PIPE_BUSY))
         << second.error().message;
 
-    HANDLE h = open_client(name);
+    HANDLE h = connect_client(*first, name);
     ASSERT_NE(h, nullptr);
-    ASSERT_TRUE(*first->wait_for_client(wait_limit_ms(5000)));
     HANDLE other = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     const DWORD code = GetLastError();
     EXPECT_EQ(other, INVALID_HANDLE_VALUE) << "one client at a time";
@@ -349,20 +364,16 @@ TEST_P(Win32PipeCancelTest, CancelEndsTheWaitInProgress) {
     const std::wstring name = fresh_pipe_name();
     const int far_off = wait_limit_ms(60'000);
     std::atomic<bool> flag{false};
-    std::atomic<bool> armed{false};
-    Signal waits;
+    WaitWatch watch;
     PipeEndOptions options;
     options.cancel_flag = &flag;
-    options.waiting = [&] {
-        if (armed) waits.set();
-    };
+    options.waiting = watch.hook();
     auto end = make_end(name, std::move(options));
     ASSERT_TRUE(end);
     HANDLE client = nullptr;
     if (c.wait != CancelledWait::accept) {
-        client = open_client(name);
+        client = connect_client(*end, name);
         ASSERT_NE(client, nullptr);
-        ASSERT_TRUE(*end->wait_for_client(wait_limit_ms(5000)));
     }
     if (c.wait == CancelledWait::flush) {
         // More than the pipe holds is not written without a reader; what it
@@ -370,11 +381,11 @@ TEST_P(Win32PipeCancelTest, CancelEndsTheWaitInProgress) {
         ASSERT_TRUE(end->write(std::string(1000, 'f'), wait_limit_ms(5000)).has_value());
     }
     std::thread canceller([&] {
-        if (!waits.wait(60'000)) return;
+        if (!watch.begun.wait(60'000)) return;
         if (c.by == CancelBy::call) end->cancel();
         else flag = true;
     });
-    armed = true;
+    watch.armed = true;
     Error error;
     switch (c.wait) {
         case CancelledWait::accept: {
@@ -400,7 +411,7 @@ TEST_P(Win32PipeCancelTest, CancelEndsTheWaitInProgress) {
             break;
         }
     }
-    waits.set();
+    watch.begun.set();
     canceller.join();
     EXPECT_EQ(error.kind, ErrorKind::cancelled) << error.describe();
     // Every later wait is cancelled at once too.
@@ -426,9 +437,8 @@ TEST(Win32PipeTest, CloseGivesUpOnAClientThatStoppedReading) {
     const std::wstring name = fresh_pipe_name();
     auto end = make_end(name);
     ASSERT_TRUE(end);
-    HANDLE h = open_client(name);
+    HANDLE h = connect_client(*end, name);
     ASSERT_NE(h, nullptr);
-    ASSERT_TRUE(*end->wait_for_client(wait_limit_ms(5000)));
     ASSERT_TRUE(end->write(std::string(1000, 'u'), wait_limit_ms(5000)).has_value());
     auto closed = end->close(tarvix::testing::quiet_window(100));
     ASSERT_FALSE(closed.has_value());
@@ -443,9 +453,8 @@ TEST(Win32PipeTest, CloseWaitsUntilTheClientHasReadEverything) {
     const std::wstring name = fresh_pipe_name();
     auto end = make_end(name);
     ASSERT_TRUE(end);
-    HANDLE h = open_client(name);
+    HANDLE h = connect_client(*end, name);
     ASSERT_NE(h, nullptr);
-    ASSERT_TRUE(*end->wait_for_client(wait_limit_ms(5000)));
     ASSERT_TRUE(end->write("last words", wait_limit_ms(5000)).has_value());
     std::string got;
     std::thread reader([&] { got = read_bytes(h, 10); });
@@ -550,28 +559,24 @@ BOOL WINAPI count_ctrl_event(DWORD event) {
 // none (GenerateConsoleCtrlEvent fails), so there it skips.
 TEST(Win32PipeTest, CtrlCCancelsAPendingReadAndTheOtherHandlersStillRun) {
     const std::wstring name = fresh_pipe_name();
-    std::atomic<bool> armed{false};
-    Signal waits;
+    WaitWatch watch;
     PipeEndOptions options;
-    options.waiting = [&] {
-        if (armed) waits.set();
-    };
+    options.waiting = watch.hook();
     auto end = make_end(name, std::move(options));
     ASSERT_TRUE(end);
-    HANDLE client = open_client(name);
+    HANDLE client = connect_client(*end, name);
     ASSERT_NE(client, nullptr);
-    ASSERT_TRUE(*end->wait_for_client(wait_limit_ms(5000)));
     // Registered first, so it runs after the guard's handler.
     ASSERT_TRUE(SetConsoleCtrlHandler(count_ctrl_event, TRUE));
     std::atomic<bool> sent{false};
     std::thread presser([&] {
-        if (waits.wait(60'000)) sent = GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != FALSE;
+        if (watch.begun.wait(60'000)) sent = GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != FALSE;
         // Without a console nothing cancels the read: the client ends it.
         if (!sent) CloseHandle(client);
     });
-    armed = true;
+    watch.armed = true;
     auto read = end->read(16, wait_limit_ms(60'000));
-    waits.set();
+    watch.begun.set();
     presser.join();
     if (!sent) {
         SetConsoleCtrlHandler(count_ctrl_event, FALSE);

@@ -180,7 +180,7 @@ TEST(HostPipeTest, AWaitWhoseTimeIsUpStopsAtTheFirstRefusal) {
     StalePreview stale(pipe_address(name), StalePreview::Mode::hold);
     ASSERT_GT(stale.pid(), 0);
     ASSERT_TRUE(stale.wait_until_queued());
-    auto waited = (*server)->wait_for_client(0);
+    auto waited = (*server)->wait_for_client(tarvix::testing::quiet_window(0));  // its time is up at once
     ASSERT_TRUE(waited.has_value()) << waited.error().describe();
     EXPECT_FALSE(*waited);
     EXPECT_EQ(stale.still_open(), 15) << "one of its 16 connections refused, the rest left for later waits";
