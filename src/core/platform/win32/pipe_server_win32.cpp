@@ -68,7 +68,8 @@ bool creation_time(DWORD pid, ULONGLONG& created) {
 // A wait's end, from GetTickCount64; forever for kWaitForever.
 class WaitDeadline {
 public:
-    explicit WaitDeadline(int ms) : forever_(ms < 0), end_(GetTickCount64() + static_cast<ULONGLONG>(std::max(ms, 0))) {}
+    explicit WaitDeadline(int ms)
+        : forever_(ms < 0), end_(GetTickCount64() + static_cast<ULONGLONG>(std::max(ms, 0))) {}
     bool expired() const { return !forever_ && GetTickCount64() >= end_; }
     DWORD remaining() const {
         if (forever_) return INFINITE;
@@ -81,7 +82,7 @@ private:
     ULONGLONG end_;
 };
 
-enum class Waited { done, timed_out, cancelled };
+enum class Waited { done, timed_out, cancelled, failed };
 
 }  // namespace
 
@@ -142,6 +143,7 @@ struct PipeEnd::State {
     DWORD served_root = 0;
     PipeEndOptions options;
     std::set<DWORD> refused;
+    DWORD wait_code = 0;  // the last failed wait's error
 
     ~State() {
         for (HANDLE event : {cancel_event, connect_event, io_event})
@@ -165,7 +167,10 @@ struct PipeEnd::State {
             const DWORD woke = WaitForMultipleObjects(2, events, FALSE, slice);
             if (woke == WAIT_OBJECT_0) return Waited::done;
             if (woke == WAIT_OBJECT_0 + 1) return Waited::cancelled;
-            if (woke != WAIT_TIMEOUT) return Waited::cancelled;  // WAIT_FAILED: nothing left to wait on
+            if (woke != WAIT_TIMEOUT) {
+                wait_code = GetLastError();
+                return Waited::failed;
+            }
             if (deadline.expired()) return Waited::timed_out;
         }
     }
@@ -202,6 +207,8 @@ struct PipeEnd::State {
         if (code == ERROR_OPERATION_ABORTED && waited == Waited::timed_out)
             return fail(ErrorKind::timeout, "{} did not complete within {} ms", what, limit_ms);
         if (code == ERROR_OPERATION_ABORTED && waited == Waited::cancelled) return cancel_error();
+        if (code == ERROR_OPERATION_ABORTED && waited == Waited::failed)
+            return Error(ErrorKind::io, error_text("WaitForMultipleObjects", wait_code));
         return Error(ErrorKind::io, error_text(call, code));
     }
 };
@@ -294,6 +301,8 @@ Result<bool> PipeEnd::wait_for_client(int wait_ms) {
             // The listen stays outstanding for the next call.
             if (waited == Waited::timed_out) return false;
             if (waited == Waited::cancelled) return State::cancel_error();
+            if (waited == Waited::failed)
+                return Error(ErrorKind::io, error_text("WaitForMultipleObjects", s.wait_code));
             DWORD bytes = 0, code = 0;
             const bool ok = s.collect(s.connect_record, false, bytes, code);
             s.listening = false;
@@ -378,7 +387,8 @@ Result<std::size_t> PipeEnd::write(std::string_view data, int timeout_ms) {
         const BOOL started = WriteFile(s.pipe, data.data() + written, chunk, nullptr, &s.io_record);
         const DWORD start_code = started ? 0 : GetLastError();
         if (!started && start_code != ERROR_IO_PENDING) {
-            if (client_gone(start_code)) return Error(ErrorKind::io, error_text("WriteFile (the client has gone)", start_code));
+            if (client_gone(start_code))
+                return Error(ErrorKind::io, error_text("WriteFile (the client has gone)", start_code));
             return Error(ErrorKind::io, error_text("WriteFile", start_code));
         }
         Waited waited = Waited::done;
@@ -394,6 +404,8 @@ Result<std::size_t> PipeEnd::write(std::string_view data, int timeout_ms) {
             return s.io_failure("WriteFile", code, waited, timeout_ms, "write");
         }
         if (waited == Waited::cancelled && written < data.size()) return State::cancel_error();
+        if (waited == Waited::failed && written < data.size())
+            return Error(ErrorKind::io, error_text("WaitForMultipleObjects", s.wait_code));
     }
     return written;
 }
@@ -422,6 +434,8 @@ Result<void> PipeEnd::close(int flush_ms) {
             if (waited == Waited::timed_out)
                 flushed = fail(ErrorKind::timeout, "the client did not read what was written within {} ms", flush_ms);
             else if (waited == Waited::cancelled) flushed = State::cancel_error();
+            else if (waited == Waited::failed)
+                flushed = Error(ErrorKind::io, error_text("WaitForMultipleObjects", s.wait_code));
             else if (flush_code != 0 && !client_gone(flush_code))
                 flushed = Error(ErrorKind::io, error_text("FlushFileBuffers", flush_code));
         }
