@@ -71,7 +71,9 @@ public:
 
 // Creates the server end of `name`, the full pipe name ("\\.\pipe\...").
 // ErrorKind::access_denied when the private folder is not safe to use,
-// ErrorKind::io when another live server holds the name or listening fails.
+// ErrorKind::io when another live server holds the name or listening fails
+// (on Windows: the pipe helper library's error code in decimal as the
+// message, ErrorKind::not_found when the library cannot be loaded).
 Result<std::unique_ptr<PipeServer>> create_pipe_server(const QString& name,
                                                        const std::atomic<bool>* cancel = nullptr);
 
