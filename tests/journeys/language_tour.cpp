@@ -165,6 +165,10 @@ TEST_P(LanguageTour, EveryPanelFitsItsTextsInBothThemes) {
         ASSERT_TRUE(wait_for([&] { return world->held(); }, 60s));
         pump(200ms);
         look(QStringLiteral("firmware"));
+        // The two firmware blocks whole, also where the panel scrolls sideways.
+        for (const char* block : {"frame_31", "frame_239"})
+            widget(QLatin1String(block))->grab().save(artefacts + u'/' + code() + u'_' + screen + u'_' + QLatin1String(block) +
+                                                      QStringLiteral(".png"));
         ASSERT_TRUE(click("pushButton_13")) << "Cancel";
         world->release();
         ASSERT_TRUE(wait_for([&] { return !controller().is_updating_firmware.load(); }, 60s));
