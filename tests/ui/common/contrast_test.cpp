@@ -22,6 +22,7 @@
 #include <set>
 #include <string>
 
+#include "core/common/hardware_view.h"
 #include "ui/common/theme.h"
 
 namespace tarvix::theme {
@@ -154,6 +155,32 @@ TEST(Contrast, EveryTextOfTheStyleSheetsCanBeReadInEveryTheme) {
         }
         EXPECT_GE(p.ratio, 3.0) << p.theme.toStdString() << ": " << p.selector.toStdString() << " " << p.text.toStdString()
                                 << " on " << p.background.toStdString();
+    }
+}
+
+// The tracker list's figures are coloured by the program: 4.5:1 on the
+// list's panel (and the setting frames) of every theme.
+TEST(Contrast, TheTrackerListsLevelColoursReadInEveryTheme) {
+    for (const QString& name :
+         {QStringLiteral("dark"), QStringLiteral("dark_bluegreen"), QStringLiteral("light"), QStringLiteral("light_pink")}) {
+        const ColorMap colours = extract_background_colors(read_text(table_path(name)));
+        const bool light = name.startsWith(QLatin1String("light"));
+        for (const char* surface : {"#2b2b2b", "#3a3a3a"}) {
+            QString ground = QString::fromLatin1(surface);
+            for (const auto& [from, to] : colours)
+                if (from == ground) {
+                    ground = to;
+                    break;
+                }
+            for (const char* level : {"green", "yellow", "red"}) {
+                const QString shade = hardware_view::readable_level_colour(QString::fromLatin1(level), light);
+                const double ratio = contrast(QColor(shade), QColor(ground));
+                std::printf("%-15s tracker list %-6s %s on %s %5.2f\n", qPrintable(name), level, qPrintable(shade),
+                            qPrintable(ground), ratio);
+                EXPECT_GE(ratio, 4.5) << name.toStdString() << ": " << level << " " << shade.toStdString() << " on "
+                                      << ground.toStdString();
+            }
+        }
     }
 }
 
