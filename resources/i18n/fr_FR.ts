@@ -1217,7 +1217,7 @@ Redémarrez SteamVR pour l&apos;appliquer.</translation>
     </message>
     <message>
         <source>开始记录</source>
-        <translation>Démarrer l&apos;enreg.</translation>
+        <translation>Démarrer l&apos;enregistrement</translation>
     </message>
     <message>
         <source>计算身高</source>
