@@ -17,27 +17,18 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <cmath>
 #include <map>
 #include <set>
 #include <string>
 
 #include "core/common/hardware_view.h"
+#include "ui/common/contrast_test_util.h"
 #include "ui/common/theme.h"
 
 namespace tarvix::theme {
 namespace {
 
-double channel(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
-
-double luminance(const QColor& c) {
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-double contrast(const QColor& a, const QColor& b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using testing::contrast_ratio;
 
 struct SheetRule {
     QString selector;
@@ -101,7 +92,7 @@ std::vector<Pair> measured_pairs() {
                 grounds = {found->second};
             else grounds = surfaces;
             for (const QString& g : grounds)
-                out.push_back({name, r.selector, r.text, g, contrast(QColor(r.text), QColor(g))});
+                out.push_back({name, r.selector, r.text, g, contrast_ratio(QColor(r.text), QColor(g))});
         }
     }
     return out;
@@ -115,7 +106,7 @@ TEST(Contrast, TheRatioFollowsTheDefinition) {
     };
     for (const Case& c : {Case{"#000000", "#ffffff", 21.0}, Case{"#ffffff", "#ffffff", 1.0},
                           Case{"#767676", "#ffffff", 4.54}, Case{"#ffffff", "#777777", 4.48}}) {
-        EXPECT_NEAR(contrast(QColor(c.a), QColor(c.b)), c.ratio, 0.01) << c.a << " on " << c.b;
+        EXPECT_NEAR(contrast_ratio(QColor(c.a), QColor(c.b)), c.ratio, 0.01) << c.a << " on " << c.b;
     }
 }
 
@@ -174,7 +165,7 @@ TEST(Contrast, TheTrackerListsLevelColoursReadInEveryTheme) {
                 }
             for (const char* level : {"green", "yellow", "red"}) {
                 const QString shade = hardware_view::readable_level_colour(QString::fromLatin1(level), light);
-                const double ratio = contrast(QColor(shade), QColor(ground));
+                const double ratio = contrast_ratio(QColor(shade), QColor(ground));
                 std::printf("%-15s tracker list %-6s %s on %s %5.2f\n", qPrintable(name), level, qPrintable(shade),
                             qPrintable(ground), ratio);
                 EXPECT_GE(ratio, 4.5) << name.toStdString() << ": " << level << " " << shade.toStdString() << " on "

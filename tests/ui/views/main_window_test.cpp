@@ -23,13 +23,13 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 
 #include "core/common/config.h"
 #include "core/common/global_thread.h"
 #include "core/platform/fake_global_hotkeys_test_util.h"
 #include "support/wait_limit.h"
+#include "ui/common/contrast_test_util.h"
 #include "ui/common/frameless/_rc/resource.h"
 #include "ui/common/frameless/frameless_window.h"
 #include "ui/common/frameless/title_bar.h"
@@ -333,10 +333,6 @@ TEST_F(MainWindowTest, ThePageButtonsGearCanBeSeenInEveryTheme) {
                 if (image.pixelColor(x, y).alpha() > best.alpha()) best = image.pixelColor(x, y);
         return best;
     };
-    const auto luminance = [](const QColor& c) {
-        const auto f = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * f(c.redF()) + 0.7152 * f(c.greenF()) + 0.0722 * f(c.blueF());
-    };
     for (const char* name : {"dark", "dark_bluegreen", "light", "light_pink"}) {
         ASSERT_TRUE(cfg.set(cfg.user_them, name));
         QColor panel("#2b2b2b");
@@ -345,8 +341,7 @@ TEST_F(MainWindowTest, ThePageButtonsGearCanBeSeenInEveryTheme) {
         for (const QIcon::State state : {QIcon::Off, QIcon::On}) {
             const QColor c = glyph(form().pushButton_5->icon(), state);
             ASSERT_GT(c.alpha(), 200) << name;
-            const double a = luminance(c), b = luminance(panel);
-            EXPECT_GE((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05), 4.5)
+            EXPECT_GE(testing::contrast_ratio(c, panel), 4.5)
                 << name << (state == QIcon::On ? " checked " : " unchecked ") << c.name().toStdString() << " on "
                 << panel.name().toStdString();
         }
