@@ -68,6 +68,8 @@ UiManager::UiManager(MainWindow& main_window, ReadUtil& driver, MySignals& hub, 
     // Never drawn: hidden, so it maps no window over the form and takes no
     // click meant for the widgets beneath.
     hide();
+    // A close ends every radio job at its next step (a firmware update keeps its own stop).
+    drive.set_run_flag(&app_status.app_running);
     // The pool of 6 before any step that could submit to it.
     thread_pool_ = std::make_unique<QThreadPool>();
     thread_pool_->setMaxThreadCount(pool_thread_count);

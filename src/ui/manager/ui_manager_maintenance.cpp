@@ -154,7 +154,8 @@ public:
     SettingSyncIo sync_io() {
         SettingSyncIo io;
         bind_driver(io, m_.drive);
-        io.sleep = m_.clock_.sleep;
+        io.sleep = closing_aware(m_.clock_, app_status.app_running).sleep;
+        io.running = [] { return app_status.app_running.load(); };
         io.notice = [&m = m_](const QString& title, const QString& text, MsgLevel level) {
             m.show_toast_and_log(title, text, level);
         };
@@ -381,6 +382,11 @@ void UiManager::calibrate_sensor_async(const QString& mode) {
     const Result<void> r = mode == QLatin1String("gyro")
                                ? run_gyro_calibration(maintenance_->gyro_io())
                                : run_mag_calibration(maintenance_->mag_io(), mode == QLatin1String("simple-magnet"));
+    // The driver cuts a radio exchange short at the close: that is the close, not a failure.
+    if (!r && r.error().kind == ErrorKind::cancelled && !app_status.app_running.load()) {
+        logger().info(QStringLiteral("sensor calibration ended by the close: nothing more sent"));
+        return;
+    }
     if (!r) {
         print_trace(QStringLiteral("sensor calibration"), QString::fromStdString(r.error().describe()));
         show_toast_and_log(QStringLiteral("sensor_calibrate"),
