@@ -1583,6 +1583,10 @@ Knoten außerhalb der Box ausschalten! Alle ausschalten, dann die Knoten in der 
         <source>最近的设置更改未能保存，已经丢失：</source>
         <translation>Die letzten Änderungen der Einstellungen konnten nicht gespeichert werden und sind verloren:</translation>
     </message>
+    <message>
+        <source>接收器已断开，固件更新已中止，请重新插入接收器后再次更新</source>
+        <translation>Der Empfänger wurde getrennt: Firmware-Update abgebrochen. Empfänger wieder einstecken und erneut aktualisieren.</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1583,6 +1583,10 @@ Shut down nodes outside box! Power all off, then power boxed nodes on</translati
         <source>最近的设置更改未能保存，已经丢失：</source>
         <translation>The latest settings changes could not be saved and are lost:</translation>
     </message>
+    <message>
+        <source>接收器已断开，固件更新已中止，请重新插入接收器后再次更新</source>
+        <translation>The receiver was lost: the firmware update stopped. Plug the receiver in again and update again.</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1583,6 +1583,10 @@ Reinicie SteamVR para aplicarlo.</translation>
         <source>最近的设置更改未能保存，已经丢失：</source>
         <translation>No se pudieron guardar los últimos cambios de los ajustes y se han perdido:</translation>
     </message>
+    <message>
+        <source>接收器已断开，固件更新已中止，请重新插入接收器后再次更新</source>
+        <translation>Se perdió el receptor: la actualización del firmware se detuvo. Vuelva a conectar el receptor y actualice de nuevo.</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1583,6 +1583,10 @@ Redémarrez SteamVR pour l&apos;appliquer.</translation>
         <source>最近的设置更改未能保存，已经丢失：</source>
         <translation>Les dernières modifications des paramètres n&apos;ont pas pu être enregistrées et sont perdues :</translation>
     </message>
+    <message>
+        <source>接收器已断开，固件更新已中止，请重新插入接收器后再次更新</source>
+        <translation>Récepteur perdu : la mise à jour du firmware s'est arrêtée. Rebranchez le récepteur et relancez la mise à jour.</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1583,6 +1583,10 @@ Spegnere i nodi fuori dalla custodia! Spegnere tutto, poi accendere quelli nella
         <source>最近的设置更改未能保存，已经丢失：</source>
         <translation>Impossibile salvare le ultime modifiche alle impostazioni, che sono andate perse:</translation>
     </message>
+    <message>
+        <source>接收器已断开，固件更新已中止，请重新插入接收器后再次更新</source>
+        <translation>Ricevitore scollegato: aggiornamento del firmware interrotto. Ricollegare il ricevitore e aggiornare di nuovo.</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

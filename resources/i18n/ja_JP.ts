@@ -1583,6 +1583,10 @@ SteamVRの再起動後に反映されます！</translation>
         <source>最近的设置更改未能保存，已经丢失：</source>
         <translation>最近の設定の変更を保存できず、失われました：</translation>
     </message>
+    <message>
+        <source>接收器已断开，固件更新已中止，请重新插入接收器后再次更新</source>
+        <translation>レシーバーが切断されたため、ファームウェアの更新を中止しました。レシーバーを挿し直してから、もう一度更新してください</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

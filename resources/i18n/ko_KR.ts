@@ -1583,6 +1583,10 @@ SteamVR을 다시 시작해야 적용됩니다!</translation>
         <source>最近的设置更改未能保存，已经丢失：</source>
         <translation>최근 설정 변경 사항을 저장하지 못해 손실되었습니다:</translation>
     </message>
+    <message>
+        <source>接收器已断开，固件更新已中止，请重新插入接收器后再次更新</source>
+        <translation>수신기 연결이 끊겨 펌웨어 업데이트가 중단되었습니다. 수신기를 다시 연결한 후 다시 업데이트하세요</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

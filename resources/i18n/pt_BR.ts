@@ -1583,6 +1583,10 @@ Desligue os nós fora da caixa! Desligue todos e ligue os que estão na caixa</t
         <source>最近的设置更改未能保存，已经丢失：</source>
         <translation>Não foi possível salvar as últimas alterações das configurações, que foram perdidas:</translation>
     </message>
+    <message>
+        <source>接收器已断开，固件更新已中止，请重新插入接收器后再次更新</source>
+        <translation>O receptor foi perdido: a atualização do firmware parou. Conecte o receptor novamente e atualize de novo.</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1583,6 +1583,10 @@
         <source>最近的设置更改未能保存，已经丢失：</source>
         <translation>最近的设置更改未能保存，已经丢失：</translation>
     </message>
+    <message>
+        <source>接收器已断开，固件更新已中止，请重新插入接收器后再次更新</source>
+        <translation>接收器已断开，固件更新已中止，请重新插入接收器后再次更新</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

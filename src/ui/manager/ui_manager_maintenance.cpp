@@ -25,6 +25,8 @@
 #include "core/manager/firmware_update.h"
 #include "core/manager/led_colour.h"
 #include "core/manager/mag_calibration.h"
+#include "core/manager/refresh_payloads.h"
+#include "core/platform/serial_ports.h"
 #include "core/manager/setting_sync.h"
 #include "ui/common/icon_font.h"
 #include "ui/manager/qt_utils.h"
@@ -88,6 +90,15 @@ public:
         bind_driver(io, m_.drive);
         io.sleep = m_.clock_.sleep;
         io.cancel_clicked = [&m = m_] { return m.cancel_firm_clicked.load(); };
+        // The port list is looked at a few times a second at most: the transfer asks at every frame.
+        io.receiver_lost = [&m = m_, next = std::make_shared<double>(0.0), gone = std::make_shared<bool>(false)] {
+            if (*gone || !m.dst.connected.load()) return true;
+            const double now = m.clock_.monotonic();
+            if (now < *next) return false;
+            *next = now + 0.2;
+            *gone = !refresh::receiver_present(platform::list_serial_ports());
+            return *gone;
+        };
         io.notice = [&m = m_](const QString& title, const QString& text, MsgLevel level, int duration) {
             m.show_toast_and_log(title, text, level, duration);
         };
