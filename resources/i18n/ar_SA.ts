@@ -815,6 +815,10 @@
         <source>Tarvix惯性动捕</source>
         <translation>Tarvix لالتقاط الحركة بالقصور الذاتي</translation>
     </message>
+    <message>
+        <source>正在完成固件更新，完成后程序将自动关闭</source>
+        <translation>جارٍ إنهاء تحديث البرنامج الثابت، وسيُغلق البرنامج تلقائيًا عند الانتهاء</translation>
+    </message>
 </context>
 <context>
     <name>har</name>

@@ -815,6 +815,10 @@
         <source>Tarvix惯性动捕</source>
         <translation>Tarvix Inertial Motion Capture</translation>
     </message>
+    <message>
+        <source>正在完成固件更新，完成后程序将自动关闭</source>
+        <translation>Finishing the firmware update, the program closes when it is done</translation>
+    </message>
 </context>
 <context>
     <name>har</name>

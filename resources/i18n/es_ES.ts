@@ -815,6 +815,10 @@
         <source>Tarvix惯性动捕</source>
         <translation>Tarvix Captura inercial de movimiento</translation>
     </message>
+    <message>
+        <source>正在完成固件更新，完成后程序将自动关闭</source>
+        <translation>Terminando la actualización del firmware; el programa se cerrará al terminar</translation>
+    </message>
 </context>
 <context>
     <name>har</name>

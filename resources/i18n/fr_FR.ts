@@ -815,6 +815,10 @@
         <source>Tarvix惯性动捕</source>
         <translation>Tarvix Capture de mouvement inertielle</translation>
     </message>
+    <message>
+        <source>正在完成固件更新，完成后程序将自动关闭</source>
+        <translation>Fin de la mise à jour du firmware ; le programme se fermera ensuite</translation>
+    </message>
 </context>
 <context>
     <name>har</name>

@@ -815,6 +815,10 @@
         <source>Tarvix惯性动捕</source>
         <translation>Tarvix Motion capture inerziale</translation>
     </message>
+    <message>
+        <source>正在完成固件更新，完成后程序将自动关闭</source>
+        <translation>Completamento dell'aggiornamento del firmware; il programma si chiuderà al termine</translation>
+    </message>
 </context>
 <context>
     <name>har</name>

@@ -815,6 +815,10 @@
         <source>Tarvix惯性动捕</source>
         <translation>Tarvix慣性モーションキャプチャ</translation>
     </message>
+    <message>
+        <source>正在完成固件更新，完成后程序将自动关闭</source>
+        <translation>ファームウェアの更新を完了しています。完了後にプログラムは自動的に終了します</translation>
+    </message>
 </context>
 <context>
     <name>har</name>

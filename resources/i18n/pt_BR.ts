@@ -815,6 +815,10 @@
         <source>Tarvix惯性动捕</source>
         <translation>Tarvix Captura de movimento inercial</translation>
     </message>
+    <message>
+        <source>正在完成固件更新，完成后程序将自动关闭</source>
+        <translation>Concluindo a atualização do firmware; o programa será fechado ao terminar</translation>
+    </message>
 </context>
 <context>
     <name>har</name>

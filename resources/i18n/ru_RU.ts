@@ -815,6 +815,10 @@
         <source>Tarvix惯性动捕</source>
         <translation>Tarvix — инерциальный захват движений</translation>
     </message>
+    <message>
+        <source>正在完成固件更新，完成后程序将自动关闭</source>
+        <translation>Завершается обновление прошивки; программа закроется, когда оно закончится</translation>
+    </message>
 </context>
 <context>
     <name>har</name>

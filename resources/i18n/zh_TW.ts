@@ -815,6 +815,10 @@
         <source>Tarvix惯性动捕</source>
         <translation>Tarvix慣性動捕</translation>
     </message>
+    <message>
+        <source>正在完成固件更新，完成后程序将自动关闭</source>
+        <translation>正在完成韌體更新，完成後程式將自動關閉</translation>
+    </message>
 </context>
 <context>
     <name>har</name>

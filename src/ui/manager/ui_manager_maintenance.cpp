@@ -102,7 +102,9 @@ public:
         io.notice = [&m = m_](const QString& title, const QString& text, MsgLevel level, int duration) {
             m.show_toast_and_log(title, text, level, duration);
         };
+        // The bar is the update's only width: its ratio is the progress a close shows.
         io.update_width_with_ref = [&m = m_](const QString& n, const QString& ref, double ratio) {
+            m.firmware_percent.store(static_cast<int>(ratio * 100.0 + 0.5));
             m.signals.update_width_with_ref(n, ref, ratio);
         };
         io.update_text = [&m = m_](const QString& n, const QString& t) { m.signals.update_text(n, t); };
@@ -337,6 +339,7 @@ void UiManager::on_update_firmware() {
         w->setEnabled(false);
     mf.frame_33->show();
     mf.pushButton_13->setEnabled(true);
+    firmware_percent.store(0);
     is_updating_firmware.store(true);
     cancel_firm_clicked.store(false);
     submit([this, image = *image] { update_firmware_async(image, FirmwareTarget::trackers); });
@@ -353,6 +356,7 @@ void UiManager::on_update_host_firmware() {
     for (QWidget* w : std::initializer_list<QWidget*>{mf.frame_31, mf.pushButton_16, mf.ComboBox_7}) w->setEnabled(false);
     mf.pushButton_17->setEnabled(true);
     mf.frame_243->show();
+    firmware_percent.store(0);
     is_updating_firmware.store(true);
     cancel_firm_clicked.store(false);
     submit([this, image = *image] { update_firmware_async(image, FirmwareTarget::receiver); });
