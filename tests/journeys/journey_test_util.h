@@ -87,6 +87,9 @@ public:
     // The same for the window found last (wait_for_window), at once; -1 when
     // that is no longer the main window.
     int close_at_once_and_wait(std::chrono::seconds timeout);
+    // Asks the window found last to close and returns at once; false when
+    // that is no longer the main window.
+    bool close_window();
     int wait_for_exit(std::chrono::seconds timeout);
     void kill_hard();
     Outcome simctl(const QString& command) const;
