@@ -326,16 +326,18 @@ TEST(Journey, ClosingDuringTheLedColourOverALostRadioEndsIt) {
     close_during_job({"LED colour over a lost radio", Job::led, "radio_set_loss 1.0", "LED颜色设置失败:["});
 }
 
-TEST(Journey, ClosingDuringTheLedColourWithLateRepliesEndsIt) {
-    close_during_job({"LED colour with late replies", Job::led, "set_reply_mode normal 0.4", "LED颜色设置失败:["});
+TEST(Journey, ClosingDuringTheLedColourWithMissingRepliesEndsIt) {
+    // The trackers hear every colour; only the receiver's replies are missing, so the job ran out its passes
+    // and then reported success.
+    close_during_job({"LED colour with missing replies", Job::led, "set_reply_mode missing", "更新RGB完成"});
 }
 
 TEST(Journey, ClosingDuringAnAntiMagneticStrengthChangeOverALostRadioEndsIt) {
     close_during_job({"anti-magnetic strength over a lost radio", Job::strength, "radio_set_loss 1.0", "同步传感器配置失败"});
 }
 
-TEST(Journey, ClosingDuringAnAntiMagneticStrengthChangeWithLateRepliesEndsIt) {
-    close_during_job({"anti-magnetic strength with late replies", Job::strength, "set_reply_mode normal 0.4", "同步传感器配置失败"});
+TEST(Journey, ClosingDuringAnAntiMagneticStrengthChangeWithMissingRepliesEndsIt) {
+    close_during_job({"anti-magnetic strength with missing replies", Job::strength, "set_reply_mode missing", "同步传感器配置失败"});
 }
 
 TEST(Journey, ClosingDuringARadioPowerChangeOverALostRadioEndsIt) {
