@@ -90,7 +90,12 @@ public:
     // Asks the window found last to close and returns at once; false when
     // that is no longer the main window.
     bool close_window();
+    // The exit code, or -1 when the process did not end within `timeout` or
+    // was ended by a signal.
     int wait_for_exit(std::chrono::seconds timeout);
+    // Whether the process was ended by a signal within `timeout` (a program
+    // that exits by itself or never ends is not).
+    bool wait_for_killed(std::chrono::seconds timeout);
     void kill_hard();
     Outcome simctl(const QString& command) const;
     QString log_text() const;

@@ -16,8 +16,13 @@
 //      it makes the pose manager, which reads data/data/data_hh)
 //   17 window shown, raised, activated  16 splash finishes on the window (once
 //      the window is exposed, so 17 comes first)  18 event loop
-// SIGTERM and SIGINT close the main window (from step 18 on; one that came
-// earlier waits for it), so they end the process as a close does.
+// SIGTERM and SIGINT close the main window from step 18 on, so they end the
+// process as a close does. One that comes earlier ends start-up after the
+// step it came in: the window closed when there is one, the threads stopped
+// (the settings saved from 6b on), and run() returns 0; a step that still
+// runs five seconds after the signal no longer holds the process, which the
+// signal then ends its default way. A close of the window before the event
+// loop runs (while the splash waits for it) ends the process in the same way.
 // Shut-down: the main window's close handler clears the run flag; after the
 // event loop the process waits for the controller's pool and the pose
 // manager's (their running and queued jobs finish first), then for the
