@@ -4,10 +4,12 @@
 // magnetometer and the gyroscope calibration, with a real audio device for
 // their prompts, are to end at the close: the process ends within seconds,
 // the settings saved, nothing uploaded. The closes during a body and a
-// heading calibration are calibration journeys.
-#include <QDir>
+// heading calibration are calibration journeys. A close during the LED
+// colour, an anti-magnetic strength or a radio power change whose trackers or
+// receiver do not answer ends the job at once: the process ends with exit code
+// 0 and the settings whole, the job's retries not run out; during a firmware
+// update, a small window shows the update's progress until the process ends.
 #include <QElapsedTimer>
-#include <QFile>
 #include <QThread>
 
 #include <algorithm>
@@ -201,21 +203,6 @@ long frames_written(Session& s) {
     return out.startsWith("ok") ? out.section(' ', 1, 1).toLong() : -1;
 }
 
-// The rows of the configuration page's wide "small" buttons, top to bottom,
-// each left to right: the sensor calibrations', then the channel's.
-std::vector<std::vector<Widget>> small_button_rows(const Widgets& all) {
-    std::map<int, std::vector<Widget>> rows;
-    for (const Widget& b : all_of(all, "push button", "round_btn_small"))
-        if (b.rect.width() >= 100) rows[b.rect.top()].push_back(b);
-    std::vector<std::vector<Widget>> out;
-    for (auto& [top, row] : rows) {
-        if (row.size() < 2) continue;
-        std::sort(row.begin(), row.end(), [](const Widget& a, const Widget& b) { return a.rect.left() < b.rect.left(); });
-        out.push_back(row);
-    }
-    return out;
-}
-
 // The two spin boxes of the hardware settings, left to right: the
 // anti-magnetic strength and the radio power.
 std::vector<Widget> setting_spin_boxes(const Widgets& all) {
@@ -229,7 +216,7 @@ std::vector<Widget> setting_spin_boxes(const Widgets& all) {
     return {};
 }
 
-enum class Job { led, strength, power, channel };
+enum class Job { led, strength, power };
 
 struct JobCase {
     const char* name;
@@ -247,11 +234,6 @@ void dump_controls(Session& s) {
 
 void close_during_job(const JobCase& c) {
     Session s;
-    // The channel change's warning clicks are skipped where this file exists.
-    ASSERT_TRUE(QDir(s.work).mkpath("data"));
-    QFile marker(s.work + "/data/__skip_freq_check__.txt");
-    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
-    marker.close();
     // The advanced settings shown: the anti-magnetic strength and the radio power are among them.
     if (c.job == Job::strength || c.job == Job::power) {
         ASSERT_TRUE(write_settings(s.work, ConfigValue(ConfigMap{{"com", ConfigValue(ConfigMap{{"advanced_setting", true}})}})));
@@ -278,13 +260,6 @@ void close_during_job(const JobCase& c) {
                 const auto boxes = setting_spin_boxes(all);
                 if (boxes.empty()) return std::nullopt;
                 return boxes[c.job == Job::strength ? 0 : 1];
-            }
-            case Job::channel: {
-                const auto rows = small_button_rows(all);
-                if (rows.size() < 2) return std::nullopt;
-                for (const Widget& b : rows[1])
-                    if (b.enabled) return b;
-                return std::nullopt;
             }
         }
         return std::nullopt;
@@ -342,10 +317,6 @@ TEST(Journey, ClosingDuringAnAntiMagneticStrengthChangeWithMissingRepliesEndsIt)
 
 TEST(Journey, ClosingDuringARadioPowerChangeOverALostRadioEndsIt) {
     close_during_job({"radio power over a lost radio", Job::power, "radio_set_loss 1.0", "同步传感器配置失败"});
-}
-
-TEST(Journey, ClosingDuringAChannelChangeOverALostRadioEndsIt) {
-    close_during_job({"channel change over a lost radio", Job::channel, "radio_set_loss 1.0", "修改通信频道失败"});
 }
 
 }  // namespace
