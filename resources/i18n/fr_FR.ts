@@ -1589,7 +1589,7 @@ Redémarrez SteamVR pour l&apos;appliquer.</translation>
     </message>
     <message>
         <source>接收器已断开，固件更新已中止，请重新插入接收器后再次更新</source>
-        <translation>Récepteur perdu : la mise à jour du firmware s'est arrêtée. Rebranchez le récepteur et relancez la mise à jour.</translation>
+        <translation>Récepteur perdu : la mise à jour du firmware s&apos;est arrêtée. Rebranchez le récepteur et relancez la mise à jour.</translation>
     </message>
 </context>
 <context>

@@ -817,7 +817,7 @@
     </message>
     <message>
         <source>正在完成固件更新，完成后程序将自动关闭</source>
-        <translation>Completamento dell'aggiornamento del firmware; il programma si chiuderà al termine</translation>
+        <translation>Completamento dell&apos;aggiornamento del firmware; il programma si chiuderà al termine</translation>
     </message>
 </context>
 <context>

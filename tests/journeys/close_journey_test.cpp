@@ -70,8 +70,8 @@ TEST(Journey, ClosingDuringAFirmwareUpdateEndsAfterTheUpdateWithTheSettingsSaved
     ASSERT_FALSE(s.run->wait_for_window().isEmpty());
     ASSERT_TRUE(s.run->close_window());
     // What still runs is shown: a small window with the update's progress.
-    const auto finishing = s.wait_for([](const Widget& w) { return w.role == "label" && w.name == "正在完成固件更新，完成后程序将自动关闭"; },
-                                      20s);
+    const auto finishing =
+        s.wait_for([](const Widget& w) { return w.role == "label" && w.name == "正在完成固件更新，完成后程序将自动关闭"; });
     ASSERT_TRUE(finishing) << "the finishing window says why the program has not ended";
     EXPECT_FALSE(all_of(s.widgets(), "progress bar").empty()) << "with the update's progress";
     s.desktop.screenshot("finishing_firmware_update");
