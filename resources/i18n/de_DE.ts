@@ -815,6 +815,10 @@
         <source>Tarvix惯性动捕</source>
         <translation>Tarvix Inertiale Bewegungserfassung</translation>
     </message>
+    <message>
+        <source>正在完成固件更新，完成后程序将自动关闭</source>
+        <translation>Das Firmware-Update wird abgeschlossen; danach schließt sich das Programm</translation>
+    </message>
 </context>
 <context>
     <name>har</name>
@@ -1598,6 +1602,10 @@ Knoten außerhalb der Box ausschalten! Alle ausschalten, dann die Knoten in der 
     <message>
         <source>不导入 VRM 1.0 模型，请使用 VRM 0.x 模型</source>
         <translation>VRM-1.0-Avatare werden nicht importiert; verwenden Sie einen VRM-0.x-Avatar</translation>
+    </message>
+    <message>
+        <source>接收器已断开，固件更新已中止，请重新插入接收器后再次更新</source>
+        <translation>Der Empfänger wurde getrennt: Firmware-Update abgebrochen. Empfänger wieder einstecken und erneut aktualisieren.</translation>
     </message>
 </context>
 <context>

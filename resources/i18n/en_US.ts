@@ -815,6 +815,10 @@
         <source>Tarvix惯性动捕</source>
         <translation>Tarvix Inertial Motion Capture</translation>
     </message>
+    <message>
+        <source>正在完成固件更新，完成后程序将自动关闭</source>
+        <translation>Finishing the firmware update, the program closes when it is done</translation>
+    </message>
 </context>
 <context>
     <name>har</name>
@@ -1598,6 +1602,10 @@ Shut down nodes outside box! Power all off, then power boxed nodes on</translati
     <message>
         <source>不导入 VRM 1.0 模型，请使用 VRM 0.x 模型</source>
         <translation>VRM 1.0 avatars are not imported; use a VRM 0.x avatar</translation>
+    </message>
+    <message>
+        <source>接收器已断开，固件更新已中止，请重新插入接收器后再次更新</source>
+        <translation>The receiver was lost: the firmware update stopped. Plug the receiver in again and update again.</translation>
     </message>
 </context>
 <context>

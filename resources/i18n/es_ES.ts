@@ -815,6 +815,10 @@
         <source>Tarvix惯性动捕</source>
         <translation>Tarvix Captura inercial de movimiento</translation>
     </message>
+    <message>
+        <source>正在完成固件更新，完成后程序将自动关闭</source>
+        <translation>Terminando la actualización del firmware; el programa se cerrará al terminar</translation>
+    </message>
 </context>
 <context>
     <name>har</name>
@@ -1598,6 +1602,10 @@ Reinicie SteamVR para aplicarlo.</translation>
     <message>
         <source>不导入 VRM 1.0 模型，请使用 VRM 0.x 模型</source>
         <translation>Los avatares VRM 1.0 no se importan; use un avatar VRM 0.x</translation>
+    </message>
+    <message>
+        <source>接收器已断开，固件更新已中止，请重新插入接收器后再次更新</source>
+        <translation>Se perdió el receptor: la actualización del firmware se detuvo. Vuelva a conectar el receptor y actualice de nuevo.</translation>
     </message>
 </context>
 <context>

@@ -815,6 +815,10 @@
         <source>Tarvix惯性动捕</source>
         <translation>Tarvix Capture de mouvement inertielle</translation>
     </message>
+    <message>
+        <source>正在完成固件更新，完成后程序将自动关闭</source>
+        <translation>Fin de la mise à jour du firmware ; le programme se fermera ensuite</translation>
+    </message>
 </context>
 <context>
     <name>har</name>
@@ -1598,6 +1602,10 @@ Redémarrez SteamVR pour l&apos;appliquer.</translation>
     <message>
         <source>不导入 VRM 1.0 模型，请使用 VRM 0.x 模型</source>
         <translation>Les avatars VRM 1.0 ne sont pas importés ; utilisez un avatar VRM 0.x</translation>
+    </message>
+    <message>
+        <source>接收器已断开，固件更新已中止，请重新插入接收器后再次更新</source>
+        <translation>Récepteur perdu : la mise à jour du firmware s&apos;est arrêtée. Rebranchez le récepteur et relancez la mise à jour.</translation>
     </message>
 </context>
 <context>

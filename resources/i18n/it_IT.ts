@@ -815,6 +815,10 @@
         <source>Tarvix惯性动捕</source>
         <translation>Tarvix Motion capture inerziale</translation>
     </message>
+    <message>
+        <source>正在完成固件更新，完成后程序将自动关闭</source>
+        <translation>Completamento dell&apos;aggiornamento del firmware; il programma si chiuderà al termine</translation>
+    </message>
 </context>
 <context>
     <name>har</name>
@@ -1598,6 +1602,10 @@ Spegnere i nodi fuori dalla custodia! Spegnere tutto, poi accendere quelli nella
     <message>
         <source>不导入 VRM 1.0 模型，请使用 VRM 0.x 模型</source>
         <translation>Gli avatar VRM 1.0 non vengono importati; usa un avatar VRM 0.x</translation>
+    </message>
+    <message>
+        <source>接收器已断开，固件更新已中止，请重新插入接收器后再次更新</source>
+        <translation>Ricevitore scollegato: aggiornamento del firmware interrotto. Ricollegare il ricevitore e aggiornare di nuovo.</translation>
     </message>
 </context>
 <context>

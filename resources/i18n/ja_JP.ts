@@ -815,6 +815,10 @@
         <source>Tarvix惯性动捕</source>
         <translation>Tarvix慣性モーションキャプチャ</translation>
     </message>
+    <message>
+        <source>正在完成固件更新，完成后程序将自动关闭</source>
+        <translation>ファームウェアの更新を完了しています。完了後にプログラムは自動的に終了します</translation>
+    </message>
 </context>
 <context>
     <name>har</name>
@@ -1598,6 +1602,10 @@ SteamVRの再起動後に反映されます！</translation>
     <message>
         <source>不导入 VRM 1.0 模型，请使用 VRM 0.x 模型</source>
         <translation>VRM 1.0 アバターはインポートされません。VRM 0.x アバターを使用してください</translation>
+    </message>
+    <message>
+        <source>接收器已断开，固件更新已中止，请重新插入接收器后再次更新</source>
+        <translation>レシーバーが切断されたため、ファームウェアの更新を中止しました。レシーバーを挿し直してから、もう一度更新してください</translation>
     </message>
 </context>
 <context>

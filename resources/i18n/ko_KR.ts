@@ -815,6 +815,10 @@
         <source>Tarvix惯性动捕</source>
         <translation>Tarvix 관성 모션 캡처</translation>
     </message>
+    <message>
+        <source>正在完成固件更新，完成后程序将自动关闭</source>
+        <translation>펌웨어 업데이트를 마무리하는 중입니다. 완료되면 프로그램이 자동으로 종료됩니다</translation>
+    </message>
 </context>
 <context>
     <name>har</name>
@@ -1598,6 +1602,10 @@ SteamVR을 다시 시작해야 적용됩니다!</translation>
     <message>
         <source>不导入 VRM 1.0 模型，请使用 VRM 0.x 模型</source>
         <translation>VRM 1.0 아바타는 가져오지 않습니다. VRM 0.x 아바타를 사용하십시오</translation>
+    </message>
+    <message>
+        <source>接收器已断开，固件更新已中止，请重新插入接收器后再次更新</source>
+        <translation>수신기 연결이 끊겨 펌웨어 업데이트가 중단되었습니다. 수신기를 다시 연결한 후 다시 업데이트하세요</translation>
     </message>
 </context>
 <context>

@@ -815,6 +815,10 @@
         <source>Tarvix惯性动捕</source>
         <translation>Tarvix Captura de movimento inercial</translation>
     </message>
+    <message>
+        <source>正在完成固件更新，完成后程序将自动关闭</source>
+        <translation>Concluindo a atualização do firmware; o programa será fechado ao terminar</translation>
+    </message>
 </context>
 <context>
     <name>har</name>
@@ -1598,6 +1602,10 @@ Desligue os nós fora da caixa! Desligue todos e ligue os que estão na caixa</t
     <message>
         <source>不导入 VRM 1.0 模型，请使用 VRM 0.x 模型</source>
         <translation>Avatares VRM 1.0 não são importados; use um avatar VRM 0.x</translation>
+    </message>
+    <message>
+        <source>接收器已断开，固件更新已中止，请重新插入接收器后再次更新</source>
+        <translation>O receptor foi perdido: a atualização do firmware parou. Conecte o receptor novamente e atualize de novo.</translation>
     </message>
 </context>
 <context>

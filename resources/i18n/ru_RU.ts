@@ -815,6 +815,10 @@
         <source>Tarvix惯性动捕</source>
         <translation>Tarvix — инерциальный захват движений</translation>
     </message>
+    <message>
+        <source>正在完成固件更新，完成后程序将自动关闭</source>
+        <translation>Завершается обновление прошивки; программа закроется, когда оно закончится</translation>
+    </message>
 </context>
 <context>
     <name>har</name>
@@ -1598,6 +1602,10 @@
     <message>
         <source>不导入 VRM 1.0 模型，请使用 VRM 0.x 模型</source>
         <translation>Аватары VRM 1.0 не импортируются; используйте аватар VRM 0.x</translation>
+    </message>
+    <message>
+        <source>接收器已断开，固件更新已中止，请重新插入接收器后再次更新</source>
+        <translation>Приёмник отключён: обновление прошивки прервано. Подключите приёмник снова и повторите обновление.</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstdio>
 #include <span>
 
@@ -13,7 +14,10 @@
 namespace tarv3d {
 namespace {
 
+// A refused attempt waits before the next, twice as long each time up to the
+// cap: a program that is not there is not asked five times a second for ever.
 constexpr int kRetryMs = 200;
+constexpr int kRetryCapMs = 5000;
 constexpr int kStatusMs = 1000;
 // The status frame sent back: 'S', then the u32 count of frames drawn.
 constexpr char kStatusType = 'S';
@@ -87,30 +91,49 @@ std::optional<FrameReader::Message> FrameReader::next(QString* error) {
 
 PreviewLink::PreviewLink(QString pipe_port_file, QObject* parent)
     : QObject(parent), pipe_port_file_(std::move(pipe_port_file)) {
-    // Whenever the socket is unconnected, the next tick tries again.
-    retry_.setInterval(kRetryMs);
+    retry_.setSingleShot(true);
+    backoff_ms_ = kRetryMs;
     status_.setInterval(kStatusMs);
     connect(&retry_, &QTimer::timeout, this, &PreviewLink::try_connect);
     connect(&status_, &QTimer::timeout, this, &PreviewLink::send_status);
     connect(&socket_, &QLocalSocket::readyRead, this, &PreviewLink::on_ready_read);
+    // Looked at once the socket has settled: the error can come inside connectToServer, before its state does.
+    connect(
+        &socket_, &QLocalSocket::errorOccurred, this,
+        [this](QLocalSocket::LocalSocketError) {
+            if (socket_.state() == QLocalSocket::UnconnectedState && !retry_.isActive()) on_refused();
+        },
+        Qt::QueuedConnection);
     connect(&socket_, &QLocalSocket::connected, this, [this] {
         say(QStringLiteral("connected to ") + address_);
+        backoff_ms_ = kRetryMs;
         reader_ = FrameReader();
         seen_frame_ = false;
-        Q_EMIT connection_changed(true, address_);
+        Q_EMIT connection_changed(true, address_, QString());
         send_status();
         status_.start();
     });
     connect(&socket_, &QLocalSocket::disconnected, this, [this] {
         say(QStringLiteral("disconnected"));
         status_.stop();
-        Q_EMIT connection_changed(false, address_);
+        Q_EMIT connection_changed(false, address_, QStringLiteral("disconnected"));
+        schedule_retry(kRetryMs);
     });
 }
 
-void PreviewLink::start() {
-    retry_.start();
-    try_connect();
+void PreviewLink::start() { try_connect(); }
+
+void PreviewLink::schedule_retry(int ms) {
+    if (!retry_.isActive()) retry_.start(ms);
+}
+
+void PreviewLink::on_refused() {
+    const int wait = backoff_ms_;
+    backoff_ms_ = std::min(backoff_ms_ * 2, kRetryCapMs);
+    const QString why = QStringLiteral("%1; next try in %2 ms").arg(socket_.errorString()).arg(wait);
+    say(QStringLiteral("connection refused: ") + why);
+    Q_EMIT connection_changed(false, address_, why);
+    schedule_retry(wait);
 }
 
 // The name is read afresh on every attempt: Tarvix recreates the pipe under
@@ -119,7 +142,6 @@ void PreviewLink::try_connect() {
     if (socket_.state() != QLocalSocket::UnconnectedState) return;
     const QString suffix = tarvix::read_pipe_suffix(pipe_port_file_);
     address_ = tarvix::platform::pipe_address(QLatin1String(tarvix::PIPE_NAME_PREFIX) + suffix);
-    Q_EMIT connection_changed(false, address_);
     socket_.connectToServer(address_);
 }
 

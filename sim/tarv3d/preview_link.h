@@ -55,7 +55,8 @@ public:
     void set_frames_drawn(std::uint32_t n) { frames_drawn_ = n; }
 
 Q_SIGNALS:
-    void connection_changed(bool connected, const QString& address);
+    // `why`: while unconnected, what the last attempt met and when the next follows.
+    void connection_changed(bool connected, const QString& address, const QString& why);
     void settings(bool stop_render, bool ws_open, std::uint32_t ws_port);
     void theme(bool light);
     void skeleton(const tarv3d::JointPositions& joints);
@@ -65,6 +66,8 @@ private:
     void try_connect();
     void on_ready_read();
     void send_status();
+    void on_refused();
+    void schedule_retry(int ms);
 
     QString pipe_port_file_;
     QString address_;
@@ -74,6 +77,7 @@ private:
     FrameReader reader_;
     std::uint32_t frames_drawn_ = 0;
     bool seen_frame_ = false;
+    int backoff_ms_ = 0;  // the wait before the next attempt; grows while attempts are refused
 };
 
 }  // namespace tarv3d

@@ -40,9 +40,10 @@ PreviewWindow::PreviewWindow(bool light, QWidget* parent)
     resize(640, 480);
 }
 
-void PreviewWindow::set_connection(bool connected, const QString& address) {
+void PreviewWindow::set_connection(bool connected, const QString& address, const QString& why) {
     connected_ = connected;
     address_ = address;
+    why_ = why;
     update();
 }
 
@@ -114,7 +115,8 @@ void PreviewWindow::paintEvent(QPaintEvent*) {
 
     p.setPen(ink);
     const QString state = connected_ ? QStringLiteral("connected: %1").arg(address_)
-                                     : QStringLiteral("waiting for Tarvix: %1").arg(address_);
+                                     : why_.isEmpty() ? QStringLiteral("waiting for Tarvix: %1").arg(address_)
+                                                      : QStringLiteral("waiting for Tarvix: %1 (%2)").arg(address_, why_);
     p.drawText(10, 20, state);
     p.drawText(10, 38, QStringLiteral("frames drawn: %1 (last #%2)").arg(frames_drawn_).arg(last_frame_));
     p.drawText(10, 56, QStringLiteral("websocket: %1 port %2").arg(ws_open_ ? "open" : "closed").arg(ws_port_));

@@ -19,7 +19,7 @@ class PreviewWindow : public QWidget {
 public:
     explicit PreviewWindow(bool light, QWidget* parent = nullptr);
 
-    void set_connection(bool connected, const QString& address);
+    void set_connection(bool connected, const QString& address, const QString& why);
     void set_settings(bool stop_render, bool ws_open, std::uint32_t ws_port);
     void set_theme(bool light);
     void set_skeleton(const JointPositions& joints);
@@ -36,6 +36,7 @@ private:
     bool ws_open_ = false;
     std::uint32_t ws_port_ = 0;
     QString address_;
+    QString why_;  // what the last attempt met, while unconnected
     JointPositions bind_;
     JointPositions posed_;
     std::uint32_t frames_drawn_ = 0;

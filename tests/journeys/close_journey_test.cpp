@@ -4,12 +4,17 @@
 // magnetometer and the gyroscope calibration, with a real audio device for
 // their prompts, are to end at the close: the process ends within seconds,
 // the settings saved, nothing uploaded. The closes during a body and a
-// heading calibration are calibration journeys.
+// heading calibration are calibration journeys. A close during the LED
+// colour, an anti-magnetic strength or a radio power change whose trackers or
+// receiver do not answer ends the job at once: the process ends with exit code
+// 0 and the settings whole, the job's retries not run out; during a firmware
+// update, a small window shows the update's progress until the process ends.
 #include <QElapsedTimer>
 #include <QThread>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 
@@ -62,7 +67,15 @@ TEST(Journey, ClosingDuringAFirmwareUpdateEndsAfterTheUpdateWithTheSettingsSaved
     ASSERT_FALSE(s.run->log_text().contains("固件更新成功"));
     QElapsedTimer timer;
     timer.start();
-    EXPECT_EQ(s.run->close_and_wait(180s), 0) << "ends normally once the update is done";
+    ASSERT_FALSE(s.run->wait_for_window().isEmpty());
+    ASSERT_TRUE(s.run->close_window());
+    // What still runs is shown: a small window with the update's progress.
+    const auto finishing =
+        s.wait_for([](const Widget& w) { return w.role == "label" && w.name == "正在完成固件更新，完成后程序将自动关闭"; });
+    ASSERT_TRUE(finishing) << "the finishing window says why the program has not ended";
+    EXPECT_FALSE(all_of(s.widgets(), "progress bar").empty()) << "with the update's progress";
+    s.desktop.screenshot("finishing_firmware_update");
+    EXPECT_EQ(s.run->wait_for_exit(180s), 0) << "ends by itself once the update is done";
     std::printf("closed during a firmware update: the process ended %.1f s after the close\n", timer.elapsed() / 1000.0);
     const QString log = s.run->log_text();
     EXPECT_TRUE(log.contains("固件更新成功")) << "the update ran to its end";
@@ -172,6 +185,138 @@ TEST(Journey, ClosingDuringTheMagnetometerCalibrationEndsItAndUploadsNothing) {
 TEST(Journey, ClosingDuringTheGyroscopeCalibrationEndsItAndSendsNothing) {
     // On the table; closed once its six seconds of collection begin.
     close_during_sensor_calibration({"gyroscope calibration", 0, "set_motion 1 0xff", "开始数据采集", "gyroscope calibration ended by the close", "陀螺仪校准完成"});
+}
+
+}  // namespace
+}  // namespace tarvix::journey
+
+namespace tarvix::journey {
+namespace {
+
+using namespace std::chrono_literals;
+
+// ---- closes during the settings and maintenance jobs over a radio that does not answer ----
+
+// The frames the program has written to the receiver so far.
+long frames_written(Session& s) {
+    const auto out = s.run->simctl("call_count zelvo_write_msg").out;
+    return out.startsWith("ok") ? out.section(' ', 1, 1).toLong() : -1;
+}
+
+// The two spin boxes of the hardware settings, left to right: the
+// anti-magnetic strength and the radio power.
+std::vector<Widget> setting_spin_boxes(const Widgets& all) {
+    std::map<int, std::vector<Widget>> rows;
+    for (const Widget& b : all_of(all, "spin box")) rows[b.rect.center().y()].push_back(b);
+    for (auto& [y, row] : rows) {
+        if (row.size() != 2) continue;
+        std::sort(row.begin(), row.end(), [](const Widget& a, const Widget& b) { return a.rect.left() < b.rect.left(); });
+        return row;
+    }
+    return {};
+}
+
+enum class Job { led, strength, power };
+
+struct JobCase {
+    const char* name;
+    Job job;
+    const char* radio;       // simctl: how the radio fails
+    const char* ran_to_end;  // a log line the job writes only once its retries ran out
+};
+
+void dump_controls(Session& s) {
+    for (const Widget& w : s.widgets())
+        if (w.role != "label" && w.role != "panel" && w.role != "filler" && w.role != "list item")
+            std::printf("seen: %s '%s' %d,%d %dx%d %s\n", qPrintable(w.role), qPrintable(w.name), w.rect.x(), w.rect.y(),
+                        w.rect.width(), w.rect.height(), w.enabled ? "enabled" : "disabled");
+}
+
+void close_during_job(const JobCase& c) {
+    Session s;
+    // The advanced settings shown: the anti-magnetic strength and the radio power are among them.
+    if (c.job == Job::strength || c.job == Job::power) {
+        ASSERT_TRUE(write_settings(s.work, ConfigValue(ConfigMap{{"com", ConfigValue(ConfigMap{{"advanced_setting", true}})}})));
+    }
+    ASSERT_TRUE(s.start());
+    ASSERT_TRUE(wait_connected(s));
+    ASSERT_TRUE(wait_until([&] { return live_places(s).size() == 15; }, 30s)) << "all trackers stream";
+    ASSERT_TRUE(change_a_setting(s));
+    ASSERT_TRUE(s.open_page(3));
+    const auto caption = s.wait_for([](const Widget& w) { return w.role == "label" && w.name == "当前版本"; });
+    ASSERT_TRUE(caption);
+
+    // Scrolled until the job's control is in view above the page bar, and enabled.
+    std::optional<Widget> control;
+    const auto find = [&](const Widgets& all) -> std::optional<Widget> {
+        switch (c.job) {
+            case Job::led: {
+                const auto row = led_row(all);
+                if (!row) return std::nullopt;
+                return row->update;
+            }
+            case Job::strength:
+            case Job::power: {
+                const auto boxes = setting_spin_boxes(all);
+                if (boxes.empty()) return std::nullopt;
+                return boxes[c.job == Job::strength ? 0 : 1];
+            }
+        }
+        return std::nullopt;
+    };
+    const bool offered = scroll_until_above_page_bar(
+        s, *caption,
+        [&](const Widgets& all) -> std::optional<Widget> {
+            control = find(all);
+            if (!control || !control->enabled) return std::nullopt;
+            return control;
+        },
+        20s);
+    if (!offered) dump_controls(s);
+    ASSERT_TRUE(offered) << c.name;
+
+    ASSERT_EQ(s.run->simctl(QString::fromUtf8(c.radio)).out, "ok");
+    const long before = frames_written(s);
+    ASSERT_GE(before, 0);
+    if (c.job == Job::strength || c.job == Job::power) {
+        click_at(s.desktop, control->centre());
+        press_keys(s.desktop, {"Down"});
+    } else {
+        click_at(s.desktop, control->centre());
+    }
+    ASSERT_TRUE(wait_until([&] { return frames_written(s) > before + 3; }, 20s)) << "the job is under way";
+    ASSERT_FALSE(s.run->wait_for_window().isEmpty());
+
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(s.run->close_at_once_and_wait(20s), 0) << "ends by itself with exit code 0";
+    std::printf("closed during the %s: the process ended %.1f s after the close\n", c.name, timer.elapsed() / 1000.0);
+    const QString log = s.run->log_text();
+    EXPECT_FALSE(log.contains(QString::fromUtf8(c.ran_to_end))) << "the job did not run out its retries:\n"
+                                                                 << log.right(3000).toStdString();
+    EXPECT_TRUE(skeleton_saved(s.work)) << "the settings file is whole, with the change before the close";
+}
+
+TEST(Journey, ClosingDuringTheLedColourOverALostRadioEndsIt) {
+    close_during_job({"LED colour over a lost radio", Job::led, "radio_set_loss 1.0", "LED颜色设置失败:["});
+}
+
+TEST(Journey, ClosingDuringTheLedColourWithMissingRepliesEndsIt) {
+    // The trackers hear every colour; only the receiver's replies are missing, so the job ran out its passes
+    // and then reported success.
+    close_during_job({"LED colour with missing replies", Job::led, "set_reply_mode missing", "更新RGB完成"});
+}
+
+TEST(Journey, ClosingDuringAnAntiMagneticStrengthChangeOverALostRadioEndsIt) {
+    close_during_job({"anti-magnetic strength over a lost radio", Job::strength, "radio_set_loss 1.0", "同步传感器配置失败"});
+}
+
+TEST(Journey, ClosingDuringAnAntiMagneticStrengthChangeWithMissingRepliesEndsIt) {
+    close_during_job({"anti-magnetic strength with missing replies", Job::strength, "set_reply_mode missing", "同步传感器配置失败"});
+}
+
+TEST(Journey, ClosingDuringARadioPowerChangeOverALostRadioEndsIt) {
+    close_during_job({"radio power over a lost radio", Job::power, "radio_set_loss 1.0", "同步传感器配置失败"});
 }
 
 }  // namespace

@@ -343,6 +343,11 @@ int ProgramRun::close_at_once_and_wait(std::chrono::seconds timeout) {
     return wait_for_exit(timeout);
 }
 
+bool ProgramRun::close_window() {
+    if (window_.isEmpty() || main_window_now() != window_) return false;
+    return run_tool(desktop_.display(), "wmctrl", {"-i", "-c", window_}).exit_code == 0;
+}
+
 void ProgramRun::kill_hard() {
     const qint64 pid = process_.processId();
     if (pid > 0) ::kill(-static_cast<pid_t>(pid), SIGKILL);

@@ -88,6 +88,9 @@ public:
     // The same for the window found last (wait_for_window), at once; -1 when
     // that is no longer the main window.
     int close_at_once_and_wait(std::chrono::seconds timeout);
+    // Asks the window found last to close and returns at once; false when
+    // that is no longer the main window.
+    bool close_window();
     // The exit code, or -1 when the process did not end within `timeout` or
     // was ended by a signal.
     int wait_for_exit(std::chrono::seconds timeout);

@@ -17,29 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The LED colour row of the configuration page: its three number fields
-// (red, green, blue), left to right, and the Update button right of them.
-struct LedRow {
-    std::vector<Widget> fields;
-    Widget update;
-};
-
-std::optional<LedRow> led_row(const Widgets& all) {
-    const std::vector<Widget> texts = all_of(all, "text");
-    for (const Widget& first : texts) {
-        LedRow row;
-        for (const Widget& t : texts)
-            if (std::abs(t.rect.center().y() - first.rect.center().y()) <= 2) row.fields.push_back(t);
-        if (row.fields.size() != 3) continue;
-        std::sort(row.fields.begin(), row.fields.end(), [](const Widget& a, const Widget& b) { return a.rect.x() < b.rect.x(); });
-        const auto button = right_of(all, row.fields.back(), "push button");
-        if (!button) continue;
-        row.update = *button;
-        return row;
-    }
-    return std::nullopt;
-}
-
 QSet<int> places_in(const QString& line) {
     QSet<int> nodes;
     static const QRegularExpression quoted(QStringLiteral("'([^']*)'"));
@@ -57,15 +34,12 @@ TEST(Journey, UnderRadioLossTheLedCommandReportsExactlyTheTrackersThatMissedIt) 
     const auto caption = s.wait_for([](const Widget& w) { return w.role == "label" && w.name == "当前版本"; });
     ASSERT_TRUE(caption);
     std::optional<LedRow> row;
-    ASSERT_TRUE(wait_until(
-        [&] {
-            run_tool(s.desktop.display(), "xdotool",
-                     {"mousemove", "--sync", QString::number(caption->centre().x()), QString::number(caption->centre().y()),
-                      "click", "--repeat", "3", "5"});
-            const Widgets all = s.widgets();
-            const auto bar = all_of(all, "check box", "menu_button");
+    ASSERT_TRUE(scroll_until_above_page_bar(
+        s, *caption,
+        [&](const Widgets& all) -> std::optional<Widget> {
             row = led_row(all);
-            return row && !bar.empty() && row->update.rect.bottom() < bar.front().rect.top();
+            if (!row) return std::nullopt;
+            return row->update;
         },
         15s))
         << "the LED colour row";

@@ -217,4 +217,36 @@ std::optional<Widget> right_of(const Widgets& all, const Widget& w, const QStrin
     return best;
 }
 
+bool scroll_until_above_page_bar(Session& s, const Widget& anchor,
+                                 const std::function<std::optional<Widget>(const Widgets&)>& found,
+                                 std::chrono::milliseconds timeout) {
+    return wait_until(
+        [&] {
+            run_tool(s.desktop.display(), "xdotool",
+                     {"mousemove", "--sync", QString::number(anchor.centre().x()), QString::number(anchor.centre().y()),
+                      "click", "--repeat", "3", "5"});
+            const Widgets all = s.widgets();
+            const auto bar = all_of(all, "check box", "menu_button");
+            const auto w = found(all);
+            return w && !bar.empty() && w->rect.bottom() < bar.front().rect.top();
+        },
+        timeout);
+}
+
+std::optional<LedRow> led_row(const Widgets& all) {
+    const std::vector<Widget> texts = all_of(all, "text");
+    for (const Widget& first : texts) {
+        LedRow row;
+        for (const Widget& t : texts)
+            if (std::abs(t.rect.center().y() - first.rect.center().y()) <= 2) row.fields.push_back(t);
+        if (row.fields.size() != 3) continue;
+        std::sort(row.fields.begin(), row.fields.end(), [](const Widget& a, const Widget& b) { return a.rect.x() < b.rect.x(); });
+        const auto button = right_of(all, row.fields.back(), "push button");
+        if (!button) continue;
+        row.update = *button;
+        return row;
+    }
+    return std::nullopt;
+}
+
 }  // namespace tarvix::journey

@@ -83,6 +83,21 @@ bool wait_connected(Session& s, std::chrono::seconds timeout = std::chrono::seco
 // (a screenshot of the list, then of its end scrolled into view).
 QSet<int> live_places(Session& s);
 
+// Turns the wheel over `anchor` (on the configuration page's hardware
+// settings) a few notches at a time until `found` answers the widget it looks
+// for in the snapshot, wholly above the page bar; false at the limit.
+bool scroll_until_above_page_bar(Session& s, const Widget& anchor,
+                                 const std::function<std::optional<Widget>(const Widgets&)>& found,
+                                 std::chrono::milliseconds timeout);
+
+// The LED colour row of the configuration page: its three number fields
+// (red, green, blue), left to right, and the Update button right of them.
+struct LedRow {
+    std::vector<Widget> fields;
+    Widget update;
+};
+std::optional<LedRow> led_row(const Widgets& all);
+
 // The widgets of `role` and accessible `name`, in tree order.
 std::vector<Widget> all_of(const Widgets& all, const QString& role, const QString& name = {});
 // A widget of `role` on the same row as `w` (its vertical centre inside the

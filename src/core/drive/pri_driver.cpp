@@ -35,6 +35,9 @@ Error no_text() { return Error(ErrorKind::invalid_argument, ""); }
 
 std::string node_list(const std::vector<int>& nodes) { return fmt::format("[{}]", fmt::join(nodes, ", ")); }
 
+// The innermost stop scope of this thread.
+thread_local ReadUtil::StopScope* pri_driver_stop_scope = nullptr;
+
 }  // namespace
 
 DriverClock system_driver_clock() {
@@ -72,6 +75,36 @@ void FrameRateClock::tick() {
 }
 
 // ---------------------------------------------------------------- driver object
+
+ReadUtil::StopScope::StopScope(std::function<bool()> stop) : stop_(std::move(stop)), outer_(pri_driver_stop_scope) {
+    pri_driver_stop_scope = this;
+}
+
+ReadUtil::StopScope::~StopScope() { pri_driver_stop_scope = outer_; }
+
+bool ReadUtil::stopping() const {
+    if (pri_driver_stop_scope != nullptr) {
+        for (const StopScope* s = pri_driver_stop_scope; s != nullptr; s = s->outer_)
+            if (s->stop_ && s->stop_()) return true;
+        return false;
+    }
+    const std::atomic<bool>* flag = run_flag_.load();
+    return flag != nullptr && !flag->load();
+}
+
+bool ReadUtil::pause(double seconds) {
+    while (seconds > 0 && !stopping()) {
+        const double slice = std::min(seconds, 0.05);
+        clock_.sleep(slice);
+        seconds -= slice;
+    }
+    return !stopping();
+}
+
+Result<void> ReadUtil::check_stop() const {
+    if (stopping()) return fail(ErrorKind::cancelled, "the radio exchange was stopped");
+    return ok();
+}
 
 ReadUtil::ReadUtil(std::shared_ptr<RadioLink> link, DriverClock clock)
     : link_(std::move(link)), clock_(std::move(clock)), tpose_ucs_i_(15, Quat{1.0, 0.0, 0.0, 0.0}) {}
@@ -116,6 +149,7 @@ int ReadUtil::gen_msg_id(bool ack) {
 
 Result<int> ReadUtil::send_one_frame(const MsgSyncBase& data) {
     const auto expected = static_cast<std::uint16_t>(data.msg_id & global_msg_mask);
+    TARVIX_TRY_VOID(check_stop());
     if (!msg_send_lock_.try_lock_for(std::chrono::duration<double>(kLockWait))) {
         print_line("get lock failed!");
         return fail(ErrorKind::timeout, "got lock failed!!!");
@@ -388,7 +422,8 @@ Result<std::vector<int>> ReadUtil::send_shutdown(const std::optional<std::vector
     std::vector<int> failed_list;
     for (int attempt = 0; attempt < 8; ++attempt) {
         TARVIX_TRY_VOID(send_msg_list(msgs));
-        clock_.sleep(0.5);
+        pause(0.5);
+        TARVIX_TRY_VOID(check_stop());
         TARVIX_TRY(const std::vector<int> current_alive, get_alive_nodes());
         failed_list.clear();
         for (int node : need_close_nodes)
@@ -403,7 +438,7 @@ Result<void> ReadUtil::send_restart(const std::optional<std::vector<int>>& targe
     const std::vector<MsgPtr> msgs = shutdown_messages(*this, target_nodes, true);
     for (int i = 0; i < 5; ++i) {
         TARVIX_TRY_VOID(send_msg_list(msgs));
-        clock_.sleep(0.03);
+        pause(0.03);
     }
     return ok();
 }
@@ -549,7 +584,8 @@ Result<std::pair<bool, std::vector<int>>> ReadUtil::change_and_verify_merge_stat
         return std::pair{false, sent.failed_nodes};
     }
     for (int poll = 0; poll < 30; ++poll) {
-        clock_.sleep(0.2);
+        pause(0.2);
+        TARVIX_TRY_VOID(check_stop());
         bool tmp_suc = true;
         for (int node : nodes) {
             TARVIX_TRY(const int mode, reported(node));
@@ -593,7 +629,8 @@ Result<std::pair<int, std::string>> ReadUtil::update_freq(const std::vector<int>
     std::vector<int> failed_list;
     for (int attempt = 0; attempt < 10; ++attempt) {
         TARVIX_TRY_VOID(send_msg_list(broadcast));
-        clock_.sleep(0.6);
+        pause(0.6);
+        TARVIX_TRY_VOID(check_stop());
         TARVIX_TRY(const std::vector<int> alive, get_alive_nodes());
         failed_list.clear();
         for (int node = 0; node < 15; ++node)
@@ -605,11 +642,12 @@ Result<std::pair<int, std::string>> ReadUtil::update_freq(const std::vector<int>
         return std::pair{1, "failed nodes is:" + node_list(failed_list)};
     }
     // Stage 2: the receiver follows; success is when every tracker is heard again.
-    clock_.sleep(2.0);
+    pause(2.0);
     std::vector<int> failed_node;
     for (int attempt = 0; attempt < 10; ++attempt) {
         TARVIX_TRY_VOID(update_host_freq(freq));
-        clock_.sleep(0.3);
+        pause(0.3);
+        TARVIX_TRY_VOID(check_stop());
         failed_node = alive_nodes;
         TARVIX_TRY(const std::vector<int> alive, get_alive_nodes());
         for (int node = 0; node < 15; ++node) {
@@ -617,7 +655,7 @@ Result<std::pair<int, std::string>> ReadUtil::update_freq(const std::vector<int>
             failed_node.erase(std::remove(failed_node.begin(), failed_node.end(), node), failed_node.end());
         }
         if (failed_node.empty()) break;
-        clock_.sleep(1.0);
+        pause(1.0);
     }
     if (!failed_node.empty()) {
         print_line("update node freq failed on stage2!!!!!:" + node_list(failed_node));
@@ -632,9 +670,10 @@ Result<bool> ReadUtil::update_node_id(int origin_node_id, int ch_new_node_id) {
     TARVIX_TRY(MsgSyncFreqNodeId m, MsgSyncFreqNodeId::create({0, 40, 80, 0}, FULL_BODY_HOST_NODEID, gen_msg_id(true),
                                                               ch_new_node_id, 96, 2, origin_node_id));
     TARVIX_TRY_VOID(send_msg_list({share(std::move(m))}));
-    clock_.sleep(1.5);
+    pause(1.5);
     for (int i = 0; i < 20; ++i) {
-        clock_.sleep(0.1);
+        pause(0.1);
+        TARVIX_TRY_VOID(check_stop());
         TARVIX_TRY(const std::vector<int> now, get_alive_nodes());
         if (std::find(now.begin(), now.end(), ch_new_node_id) != now.end()) return true;
     }
@@ -693,7 +732,7 @@ Result<OtpResult> ReadUtil::otp_update_one_segment(int seg_off, ByteView seg_dat
         TARVIX_TRY(check, broad_cast_unlocked({write}, alive_nodes));
         if (!check.success) return failed(check);
     }
-    clock_.sleep(0.5);  // outside the exchange lock: others may send meanwhile
+    pause(0.5);  // outside the exchange lock: others may send meanwhile
     return OtpResult{true, std::vector<int>(check.failed_nodes.begin(), check.failed_nodes.end())};
 }
 
@@ -705,7 +744,7 @@ Result<OtpResult> ReadUtil::otp_update_one_segment_host(int seg_off, ByteView se
                                                    bin_version, std::nullopt, seg_off, std::nullopt, FULL_BODY_HOST_NODEID));
         TARVIX_TRY(const SendResult started, send_msg_list_unlocked({start}));
         if (started.status > 0) return host_failed;
-        clock_.sleep(0.2);
+        pause(0.2);
         TARVIX_TRY(const std::vector<MsgPtr> chunks, chunk_messages(*this, seg_off, seg_data, true));
         TARVIX_TRY(const SendResult sent, send_msg_list_unlocked(chunks));
         if (sent.status > 0) return host_failed;
@@ -714,10 +753,10 @@ Result<OtpResult> ReadUtil::otp_update_one_segment_host(int seg_off, ByteView se
                                                    CMD_SYNC_FLASH_512_CHECK_AND_WRITE, bin_version, hash_value, seg_off,
                                                    std::nullopt, FULL_BODY_HOST_NODEID));
         TARVIX_TRY(const SendResult checked, send_msg_list_unlocked({write}));
-        clock_.sleep(0.2);
+        pause(0.2);
         if (checked.status > 0) return host_failed;
     }
-    clock_.sleep(0.5);
+    pause(0.5);
     return OtpResult{true, {}};
 }
 
@@ -738,22 +777,24 @@ Result<OtpResult> ReadUtil::otp_update(ByteView bin_bytes, int bin_version, cons
     const std::set<int> alive(alive_nodes.begin(), alive_nodes.end());
     const ByteView image(final_bin_bytes);
 
+    // The cancel ends the update at its next frame or wait; the close does not.
+    const StopScope scope([&check_cancle] { return check_cancle && check_cancle(); });
+    auto stopped = [this](const Error& e) { return e.kind == ErrorKind::cancelled && stopping(); };
     for (std::size_t k = 0; k < seg_num; ++k) {
         const ByteView seg_data = image.subspan(k * kSegmentSize, kSegmentSize);
         OtpResult last;
         bool written = false;
         for (int attempt = 0; attempt < 5 && !written; ++attempt) {
-            if (update_host) {
-                TARVIX_TRY(last, otp_update_one_segment_host(static_cast<int>(k), seg_data, bin_version));
-            } else {
-                TARVIX_TRY(last, otp_update_one_segment(static_cast<int>(k), seg_data, bin_version, alive));
-            }
+            auto one = update_host ? otp_update_one_segment_host(static_cast<int>(k), seg_data, bin_version)
+                                   : otp_update_one_segment(static_cast<int>(k), seg_data, bin_version, alive);
+            if (!one && stopped(one.error())) return OtpResult{false, {}};
+            TARVIX_TRY(last, std::move(one));
             written = last.success;
-            if (!written) clock_.sleep(2.5);
+            if (!written && !pause(2.5)) return OtpResult{false, {}};
         }
         if (!written) return OtpResult{false, last.failed_nodes};
         if (progress_bar_callback) progress_bar_callback(static_cast<int>((k + 1) * 100 / seg_num));
-        if (check_cancle && check_cancle()) return OtpResult{false, {}};
+        if (stopping()) return OtpResult{false, {}};
     }
 
     TARVIX_TRY(const std::uint32_t all_hash_value, my_hash_sign(0, image));
@@ -761,13 +802,17 @@ Result<OtpResult> ReadUtil::otp_update(ByteView bin_bytes, int bin_version, cons
         const MsgPtr confirm = share(MsgSyncFlashCMD(FULL_BODY_HOST_NODEID, gen_msg_id(false),
                                                      CMD_SYNC_FLASH_ALL_CHECK_AND_CONFIRM, bin_version, all_hash_value,
                                                      std::nullopt, static_cast<int>(seg_num), FULL_BODY_HOST_NODEID));
-        TARVIX_TRY(const SendResult r, send_msg_list({confirm}));
+        auto sent = send_msg_list({confirm});
+        if (!sent && stopped(sent.error())) return OtpResult{false, {}};
+        TARVIX_TRY(const SendResult r, std::move(sent));
         if (r.status != 0) return OtpResult{false, {FULL_BODY_HOST_NODEID}};
         return OtpResult{true, {}};
     }
     const MsgPtr confirm = share(MsgSyncFlashCMD(FULL_BODY_HOST_NODEID, gen_msg_id(true), CMD_SYNC_FLASH_ALL_CHECK_AND_CONFIRM,
                                                  bin_version, all_hash_value, std::nullopt, static_cast<int>(seg_num)));
-    TARVIX_TRY(const BroadcastResult r, broad_cast_msg_list({confirm}, alive));
+    auto sent = broad_cast_msg_list({confirm}, alive);
+    if (!sent && stopped(sent.error())) return OtpResult{false, {}};
+    TARVIX_TRY(const BroadcastResult r, std::move(sent));
     return OtpResult{r.success, std::vector<int>(r.failed_nodes.begin(), r.failed_nodes.end())};
 }
 

@@ -20,6 +20,13 @@
 // error! id not match", 10 "exception, please check connection"; a batch send
 // adds 100 for acknowledgements still missing. Argument checks fail with an
 // error without message text, before anything is sent.
+//
+// Ending early: once the run flag handed to set_run_flag has fallen, every
+// frame, batch pass, retry and wait of the driver ends at its next step, the
+// operation failing with ErrorKind::cancelled, so a close is not held up by a
+// job whose trackers do not answer. A thread inside a StopScope ends on the
+// scope's own test instead (a firmware update: its cancel and a lost
+// receiver; the close does not stop it).
 #pragma once
 
 #include <array>
@@ -88,6 +95,29 @@ public:
     ZelvoWorker* workers = nullptr;
 
     RadioLink& link() { return *link_; }
+
+    // The program's run flag (it outlives the driver); none: nothing ends the
+    // driver's operations early but a StopScope.
+    void set_run_flag(const std::atomic<bool>* run_flag) { run_flag_.store(run_flag); }
+
+    // While it lives, the driver's operations on the calling thread end early
+    // when `stop` answers true (or the test of an enclosing scope does), and
+    // no longer at the fall of the run flag. `stop` runs on this thread, often:
+    // it must be quick.
+    class StopScope {
+    public:
+        explicit StopScope(std::function<bool()> stop);
+        ~StopScope();
+        StopScope(const StopScope&) = delete;
+        StopScope& operator=(const StopScope&) = delete;
+
+    private:
+        friend class ReadUtil;
+        std::function<bool()> stop_;
+        StopScope* outer_;
+    };
+    // Whether the calling thread's operations are to end now.
+    bool stopping() const;
     const DriverClock& clock() const { return clock_; }
 
     // ---- frame link
@@ -166,8 +196,9 @@ public:
     // start XOR every little-endian word; fails unless the length is a multiple of 4.
     static Result<std::uint32_t> my_hash_sign(std::uint32_t start, ByteView data_bytes);
     // Progress gets the percentage of segments done after each segment; a
-    // true cancel check stops the update between segments. Both run on the
-    // caller's thread. An image of more than 255 segments, an empty image
+    // true cancel check stops the update at its next step (the update runs in
+    // a StopScope of the check: the close does not stop it). Both run on the
+    // caller's thread; a stopped update answers failure without nodes. An image of more than 255 segments, an empty image
     // and, for the trackers, an empty alive list are refused (errors) before
     // anything is sent.
     Result<OtpResult> otp_update(ByteView bin_bytes, int bin_version, const std::vector<int>& alive_nodes,
@@ -204,8 +235,13 @@ private:
     Result<BroadcastResult> broad_cast_unlocked(const std::vector<msg::MsgPtr>& msgs, const std::set<int>& alive_nodes);
     Result<std::vector<int>> address_list(const std::optional<std::vector<int>>& target_nodes);
 
+    // The clock's sleep, cut short (within 0.05 s) once stopping(); false then.
+    bool pause(double seconds);
+    Result<void> check_stop() const;
+
     std::shared_ptr<RadioLink> link_;
     DriverClock clock_;
+    std::atomic<const std::atomic<bool>*> run_flag_{nullptr};
     std::atomic<std::uint32_t> global_msg_id_{0};
     std::timed_mutex msg_send_lock_;
     std::mutex exchange_lock_;

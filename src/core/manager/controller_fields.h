@@ -49,6 +49,7 @@ struct ControllerFields {
     std::atomic<bool> cancel_firm_clicked{false};
     std::atomic<bool> firm_info_inited{false};
     std::atomic<bool> is_updating_firmware{false};
+    std::atomic<int> firmware_percent{0};  // of the update running, as its bar shows it
 
     // ---- refresh thread only ----
     std::set<std::int64_t> last_bin_version;

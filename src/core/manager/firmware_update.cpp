@@ -18,6 +18,7 @@ constexpr const char* error = QT_TRANSLATE_NOOP("log", "异常错误");
 constexpr const char* nodes_failed = QT_TRANSLATE_NOOP("log", "以下节点更新失败，请重新更新");
 constexpr const char* receiver_failed = QT_TRANSLATE_NOOP("log", "接收器更新失败，请重新更新");
 constexpr const char* cancelled = QT_TRANSLATE_NOOP("log", "已取消更新！");
+constexpr const char* receiver_lost = QT_TRANSLATE_NOOP("log", "接收器已断开，固件更新已中止，请重新插入接收器后再次更新");
 constexpr const char* success = QT_TRANSLATE_NOOP("log", "固件更新成功，新固件版本是");
 constexpr const char* restart_soon = QT_TRANSLATE_NOOP("log", "以下节点已更新完成，跟踪器将在10秒后自动重启。");
 constexpr const char* replug = QT_TRANSLATE_NOOP("log", "重新插拔接收器生效。");
@@ -42,8 +43,9 @@ QString names_text(const FirmwareUpdateIo& io, const std::vector<int>& nodes) {
     return list_text(names);
 }
 
-// The transfer and its outcome; an error ends it for the error report.
-Result<void> update(const FirmwareUpdateIo& io, FirmwareTarget target, const FirmwareImage& image) {
+// The transfer and its outcome (true: the image was installed); an error
+// ends it for the error report.
+Result<bool> update(const FirmwareUpdateIo& io, FirmwareTarget target, const FirmwareImage& image) {
     const bool host = target == FirmwareTarget::receiver;
     const Widgets& w = host ? kReceiverWidgets : kTrackerWidgets;
     const auto update_stage = [&](double ratio) {
@@ -54,8 +56,14 @@ Result<void> update(const FirmwareUpdateIo& io, FirmwareTarget target, const Fir
     // Cancelled while the job waited for a pool thread: nothing is sent.
     if (io.cancel_clicked()) {
         io.notice(kOutcomeTitle, tr_log(text::cancelled), MsgLevel::Info, 3000);
-        return {};
+        return false;
     }
+    bool lost = false;
+    const auto report_lost = [&] {
+        io.notice(kOutcomeTitle, tr_log(text::receiver_lost), MsgLevel::Warn, 10000);
+        return false;
+    };
+    if (io.receiver_lost()) return report_lost();
     std::vector<int> alive_nodes;
     if (!host) {
         TARVIX_TRY(alive_nodes, io.get_alive_nodes());
@@ -72,17 +80,23 @@ Result<void> update(const FirmwareUpdateIo& io, FirmwareTarget target, const Fir
         update_stage(percent);
     };
     const auto cancel = [&] {
-        cancel_stopped = io.cancel_clicked();
-        return cancel_stopped;
+        if (!cancel_stopped && !lost) {
+            cancel_stopped = io.cancel_clicked();
+            lost = !cancel_stopped && io.receiver_lost();
+        }
+        return cancel_stopped || lost;
     };
     const std::vector<int> nodes = host ? std::vector<int>{msg::FULL_BODY_HOST_NODEID} : alive_nodes;
     const int version = static_cast<int>(decoded->bin_version);
-    TARVIX_TRY(const OtpResult r, io.otp_update(decoded->image, version, nodes, progress, cancel, host));
+    auto sent = io.otp_update(decoded->image, version, nodes, progress, cancel, host);
+    // Whatever else failed, the lost receiver is the cause to name.
+    if (lost || (!sent && io.receiver_lost())) return report_lost();
+    TARVIX_TRY(const OtpResult r, std::move(sent));
 
     const bool updated = r.success && r.failed_nodes.empty();
     if (!updated && cancel_stopped && r.failed_nodes.empty()) {
         io.notice(kOutcomeTitle, tr_log(text::cancelled), MsgLevel::Info, 3000);
-        return {};
+        return false;
     }
     if (!updated) {
         if (host) {
@@ -93,7 +107,7 @@ Result<void> update(const FirmwareUpdateIo& io, FirmwareTarget target, const Fir
                           names_text(io, firmware_failed_nodes(r, alive_nodes, last_percent)),
                       MsgLevel::Warn, 3000);
         }
-        return {};
+        return false;
     }
 
     const QString v = QStringLiteral("v_%1").arg(version);
@@ -103,7 +117,7 @@ Result<void> update(const FirmwareUpdateIo& io, FirmwareTarget target, const Fir
                   MsgLevel::Suc, 10000);
         io.update_checked(QStringLiteral("SwitchButton_14"), true);
         io.sleep(3.0);
-        return {};
+        return true;
     }
     io.notice(kOutcomeTitle,
               tr_log(text::success) + QLatin1Char(':') + v + QLatin1Char('\n') + tr_log(text::restart_soon) +
@@ -111,7 +125,8 @@ Result<void> update(const FirmwareUpdateIo& io, FirmwareTarget target, const Fir
               MsgLevel::Suc, 3000);
     io.update_checked(QStringLiteral("SwitchButton_14"), true);
     io.sleep(10.0);
-    return io.send_restart();
+    TARVIX_TRY_VOID(io.send_restart());
+    return true;
 }
 
 }  // namespace
@@ -131,13 +146,15 @@ std::vector<int> firmware_failed_nodes(const OtpResult& result, const std::vecto
 }
 
 void run_firmware_update(const FirmwareUpdateIo& io, FirmwareTarget target, const FirmwareImage& image) {
-    if (auto r = update(io, target, image); !r) {
+    const Result<bool> r = update(io, target, image);
+    if (!r) {
         io.print_trace(QString::fromStdString(r.error().describe()));
         io.notice(kErrorTitle, tr_log(text::error) + QStringLiteral(":\n") + QString::fromStdString(r.error().message),
                   MsgLevel::Error, 3000);
     }
+    // A bar left at its last percentage would read as an update still under way.
     const Widgets& w = target == FirmwareTarget::receiver ? kReceiverWidgets : kTrackerWidgets;
-    if (io.cancel_clicked()) io.hide(QLatin1String(w.row));
+    if (!r || !*r) io.hide(QLatin1String(w.row));
 }
 
 void finish_firmware_panel(const std::function<void(const QString& name, bool enabled)>& update_enable,

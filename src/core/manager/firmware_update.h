@@ -8,8 +8,11 @@
 // verified and it confirmed the image. A transfer that stopped at a segment
 // updated none of the trackers, so all of them are named as failed; a
 // failed confirmation names the trackers that did not confirm. "Cancelled"
-// is reported only when the user's cancel stopped the transfer; any other
-// failure is reported as one.
+// is reported only when the user's cancel stopped the transfer, "the
+// receiver was lost" only when its loss did; any other failure is reported as
+// one. The cancel and the loss of the receiver end the transfer at its next
+// frame or wait, and an update that did not succeed ends with its progress
+// row hidden (nothing of it is in use).
 //
 // Runs on the calling thread (a pool job of the controller); the widgets are
 // reached only through the hub operations of FirmwareUpdateIo (queued to
@@ -43,6 +46,9 @@ struct FirmwareUpdateIo {
     std::function<Result<void>()> send_restart;  // every tracker
     std::function<void(double seconds)> sleep;
     std::function<bool()> cancel_clicked;  // the controller's cancel_firm_clicked
+    // True once the receiver is gone (unplugged, its connection lost); asked
+    // often during the transfer, so it answers quickly.
+    std::function<bool()> receiver_lost;
     std::function<void(const QString& title, const QString& text, MsgLevel level, int duration)> notice;
     // The hub's widget operations by object name.
     std::function<void(const QString& name, const QString& ref, double ratio)> update_width_with_ref;

@@ -18,6 +18,8 @@ void update_rgb_value_async(const LedIo& io, const std::array<int, 3>& rgb) {
     io.request_snapshot();
     if (!sent) {
         io.print_trace(QString::fromStdString(sent.error().describe()));
+        // Cut short by the close (the driver's only cancel of this job): the window is gone.
+        if (sent.error().kind == ErrorKind::cancelled) return;
         io.notice(tr_log(text::failed) + QStringLiteral(":\n") + QString::fromStdString(sent.error().message),
                   MsgLevel::Error);
         return;

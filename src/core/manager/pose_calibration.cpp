@@ -253,8 +253,11 @@ void BodyCalibration::pose_calibrate_async(int mode) {
     QString failure;
     try {
         const Result<bool> done = pose_calibrate_async_exec(title, mode);
-        if (!done) failure = qs(done.error().describe());
-        else if (!*done && !running(ctx_)) logger().info(QStringLiteral("calibration ended by the close: nothing published"));
+        // The driver cuts a radio exchange short at the close: that is the close, not a failure.
+        const bool cut_by_close = !done && done.error().kind == ErrorKind::cancelled && !running(ctx_);
+        if (!done && !cut_by_close) failure = qs(done.error().describe());
+        else if ((cut_by_close || !*done) && !running(ctx_))
+            logger().info(QStringLiteral("calibration ended by the close: nothing published"));
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     } catch (...) {

@@ -53,7 +53,8 @@ void SettingSync::run_job(const SettingSyncIo& io) {
     for (;;) {
         job_once(io);
         std::lock_guard g(job_lock_);
-        if (!again_) {
+        if (!again_ || !io.running()) {
+            again_ = false;
             running_ = false;
             return;
         }
@@ -65,14 +66,20 @@ void SettingSync::job_once(const SettingSyncIo& io) {
     // Quiet wait: the counter keeps one value through 15 polls 0.1 s apart.
     for (;;) {
         const int start_counter = f_.power_anti_mag_change_counter.load();
-        for (int i = 0; i < kQuietPolls && f_.power_anti_mag_change_counter.load() == start_counter; ++i) io.sleep(0.1);
+        for (int i = 0; i < kQuietPolls && f_.power_anti_mag_change_counter.load() == start_counter && io.running(); ++i)
+            io.sleep(0.1);
+        if (!io.running()) {
+            f_.power_anti_mag_change_counter.store(0);
+            return;
+        }
         if (f_.power_anti_mag_change_counter.load() == start_counter) break;
     }
     update_sync_sensor_control_widget_en(io, false);
 
     const auto report_error = [&](const Error& e) {
         io.print_trace(QString::fromStdString(e.describe()));
-        io.notice(kTitle, tr_log(text::sync_error), MsgLevel::Error);
+        // Writes cut short by the close are no fault of the connection.
+        if (io.running()) io.notice(kTitle, tr_log(text::sync_error), MsgLevel::Error);
     };
     std::set<int> diff_use_ahrs_out;
     auto alive = io.get_alive_nodes();
@@ -87,12 +94,12 @@ void SettingSync::job_once(const SettingSyncIo& io) {
                 break;
             }
             io.print_line(QStringLiteral("[%1]set alive data:").arg(i) + node_list(*failed) + QStringLiteral("   "));
-            if (failed->empty()) break;
+            if (failed->empty() || !io.running()) break;
             if (i == kAttempts - 1) fall_back(io, *alive);
         }
     }
 
-    if (!diff_use_ahrs_out.empty()) {
+    if (!diff_use_ahrs_out.empty() && io.running()) {
         io.sleep(3.0);
         f_.stop_check_mag.store(true);
         auto restarted = io.send_restart(std::vector<int>(diff_use_ahrs_out.begin(), diff_use_ahrs_out.end()));

@@ -6,7 +6,7 @@
 //
 // The counter: a control change adds 1 and starts a job when it reaches 1
 // with a tracker alive; a change with nobody alive returns it to 0, so the
-// counter never stays stuck. The program sets -5 while it writes the
+// counter never stays stuck. A close ends the job at its next step. The program sets -5 while it writes the
 // controls itself, so its own writes start nothing. At most one job runs:
 // a job asked for while one runs is folded into it (the running one goes
 // through its steps once more before it ends). Whatever happens inside, a job
@@ -65,6 +65,9 @@ struct SettingSyncIo {
     std::function<Result<NodesResult>(int legacy)> send_update_use_legacy_ahrs;
     std::function<Result<void>(const std::vector<int>& nodes)> send_restart;
     std::function<void(double seconds)> sleep;
+    // False once the program is closing: the job ends at its next step,
+    // without the fallback, the restart or a notice.
+    std::function<bool()> running;
     std::function<void(const QString& title, const QString& text, MsgLevel level)> notice;
     std::function<void(const QString& name, bool enabled)> update_enable;
     std::function<void(const QString& name, int value)> update_value;

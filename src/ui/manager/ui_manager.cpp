@@ -68,6 +68,12 @@ UiManager::UiManager(MainWindow& main_window, ReadUtil& driver, MySignals& hub, 
     // Never drawn: hidden, so it maps no window over the form and takes no
     // click meant for the widgets beneath.
     hide();
+    // A close ends every radio job at its next step (a firmware update keeps its own stop).
+    drive.set_run_flag(&app_status.app_running);
+    mw.still_running = [this]() -> std::optional<int> {
+        if (!is_updating_firmware.load()) return std::nullopt;
+        return firmware_percent.load();
+    };
     // The pool of 6 before any step that could submit to it.
     thread_pool_ = std::make_unique<QThreadPool>();
     thread_pool_->setMaxThreadCount(pool_thread_count);
@@ -98,6 +104,7 @@ UiManager::UiManager(MainWindow& main_window, ReadUtil& driver, MySignals& hub, 
 }
 
 UiManager::~UiManager() {
+    mw.still_running = nullptr;
     cfg_.on_save_failure(nullptr);
     shut_down();
 }
@@ -121,9 +128,7 @@ void UiManager::shut_down() {
     // First the refresh thread, which submits jobs of its own.
     if (thread_update_ui_) thread_update_ui_->finish();
     accepting_jobs_.store(false);
-    // A half-written tracker is worse than a late exit: the update keeps its own limits.
-    if (is_updating_firmware.load() && !app_status.app_running.load())
-        logger().info(QStringLiteral("the window is closed: finishing the firmware update before the program exits"));
+    // A half-written tracker is worse than a late exit: an update keeps its own limits.
     if (thread_pool_) thread_pool_->waitForDone();
     if (pose_manager_.wait_for_jobs) pose_manager_.wait_for_jobs();
 }

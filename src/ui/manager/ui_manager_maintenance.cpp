@@ -25,6 +25,8 @@
 #include "core/manager/firmware_update.h"
 #include "core/manager/led_colour.h"
 #include "core/manager/mag_calibration.h"
+#include "core/manager/refresh_payloads.h"
+#include "core/platform/serial_ports.h"
 #include "core/manager/setting_sync.h"
 #include "ui/common/elided_caption.h"
 #include "ui/common/icon_font.h"
@@ -90,10 +92,21 @@ public:
         bind_driver(io, m_.drive);
         io.sleep = m_.clock_.sleep;
         io.cancel_clicked = [&m = m_] { return m.cancel_firm_clicked.load(); };
+        // The port list is looked at a few times a second at most: the transfer asks at every frame.
+        io.receiver_lost = [&m = m_, next = std::make_shared<double>(0.0), gone = std::make_shared<bool>(false)] {
+            if (*gone || !m.dst.connected.load()) return true;
+            const double now = m.clock_.monotonic();
+            if (now < *next) return false;
+            *next = now + 0.2;
+            *gone = !refresh::receiver_present(platform::list_serial_ports());
+            return *gone;
+        };
         io.notice = [&m = m_](const QString& title, const QString& text, MsgLevel level, int duration) {
             m.show_toast_and_log(title, text, level, duration);
         };
+        // The bar is the update's only width: its ratio is the progress a close shows.
         io.update_width_with_ref = [&m = m_](const QString& n, const QString& ref, double ratio) {
+            m.firmware_percent.store(static_cast<int>(ratio * 100.0 + 0.5));
             m.signals.update_width_with_ref(n, ref, ratio);
         };
         io.update_text = [&m = m_](const QString& n, const QString& t) { m.signals.update_text(n, t); };
@@ -156,7 +169,8 @@ public:
     SettingSyncIo sync_io() {
         SettingSyncIo io;
         bind_driver(io, m_.drive);
-        io.sleep = m_.clock_.sleep;
+        io.sleep = closing_aware(m_.clock_, app_status.app_running).sleep;
+        io.running = [] { return app_status.app_running.load(); };
         io.notice = [&m = m_](const QString& title, const QString& text, MsgLevel level) {
             m.show_toast_and_log(title, text, level);
         };
@@ -339,6 +353,7 @@ void UiManager::on_update_firmware() {
         w->setEnabled(false);
     mf.frame_33->show();
     mf.pushButton_13->setEnabled(true);
+    firmware_percent.store(0);
     is_updating_firmware.store(true);
     cancel_firm_clicked.store(false);
     submit([this, image = *image] { update_firmware_async(image, FirmwareTarget::trackers); });
@@ -355,6 +370,7 @@ void UiManager::on_update_host_firmware() {
     for (QWidget* w : std::initializer_list<QWidget*>{mf.frame_31, mf.pushButton_16, mf.ComboBox_7}) w->setEnabled(false);
     mf.pushButton_17->setEnabled(true);
     mf.frame_243->show();
+    firmware_percent.store(0);
     is_updating_firmware.store(true);
     cancel_firm_clicked.store(false);
     submit([this, image = *image] { update_firmware_async(image, FirmwareTarget::receiver); });
@@ -395,6 +411,11 @@ void UiManager::calibrate_sensor_async(const QString& mode) {
     const Result<void> r = mode == QLatin1String("gyro")
                                ? run_gyro_calibration(maintenance_->gyro_io())
                                : run_mag_calibration(maintenance_->mag_io(), mode == QLatin1String("simple-magnet"));
+    // The driver cuts a radio exchange short at the close: that is the close, not a failure.
+    if (!r && r.error().kind == ErrorKind::cancelled && !app_status.app_running.load()) {
+        logger().info(QStringLiteral("sensor calibration ended by the close: nothing more sent"));
+        return;
+    }
     if (!r) {
         print_trace(QStringLiteral("sensor calibration"), QString::fromStdString(r.error().describe()));
         show_toast_and_log(QStringLiteral("sensor_calibrate"),

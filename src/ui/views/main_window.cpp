@@ -35,6 +35,7 @@
 #include "ui/common/options_combo_box.h"
 #include "ui/common/theme.h"
 #include "ui/views/common_ui/self_widget_ui.h"
+#include "ui/views/finishing_window.h"
 #include "ui/views/hardware_panel/calibrate_info_frame.h"
 #include "ui/views/hardware_panel/hardware_panel.h"
 #include "ui/views/hardware_panel/skeleton_view.h"
@@ -679,6 +680,14 @@ void MainWindow::on_close(QCloseEvent* event) {
     // The listener thread is joined now, before the event loop returns.
     hotkeys.shutdown();
     event->accept();
+    // A firmware update runs to its end: until then a small window says why
+    // the program has not ended yet, and ends it when the update is done.
+    if (still_running && still_running()) {
+        logger().info(QStringLiteral("the window is closed: finishing the firmware update before the program exits"));
+        auto* finishing = new FinishingWindow(still_running, [] { QCoreApplication::quit(); });
+        finishing->show();
+        return;
+    }
     // The event loop ends with the main window, even while a toast (a window
     // of its own) is still up: Qt's last-window rule would wait for it.
     QCoreApplication::quit();

@@ -121,6 +121,11 @@ public:
     // and six-axis nodes (six_axis_output_nodes); owned by their form rows.
     MultiSelectionComboBox* combo_box = nullptr;
     MultiSelectionComboBox* combo_box_six_axis = nullptr;
+    // What a close must let finish: the percentage done of a firmware update
+    // still running, none when nothing runs (unset: nothing ever does). Asked
+    // on the GUI thread by the close and, while it answers, by the window that
+    // then stands in for this one.
+    std::function<std::optional<int>()> still_running;
 
 protected:
     MainWindow(QMainWindow* self, QApplication* app, UserTranslator* trans, const MainWindowOptions& options);

@@ -84,6 +84,24 @@ QByteArray engine_frame(std::uint32_t number) {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
+TEST(Tarv3dStandIn, BacksOffWhileRefusedAndSaysWhy) {
+    if (!QFileInfo::exists(kFolder + "/Tarvix3D")) GTEST_SKIP() << "built without the widget programs";
+    QTemporaryDir runtime;  // no pipe in it: every attempt is refused
+    StandIn preview(runtime.path());
+    std::vector<int> waits;
+    const QString refused = QStringLiteral("tarv3d: connection refused: ");
+    while (waits.empty() || waits.back() < 5000) {
+        ASSERT_TRUE(preview.wait_line(refused)) << preview.seen.join('\n').toStdString();
+        const QString line = preview.seen.back();
+        EXPECT_GT(line.indexOf(';'), refused.size()) << "the reason is given: " << line.toStdString();
+        const qsizetype at = line.lastIndexOf(QStringLiteral("next try in "));
+        ASSERT_GE(at, 0) << line.toStdString();
+        waits.push_back(line.mid(at + 12).section(' ', 0, 0).toInt());
+        ASSERT_LE(waits.size(), 7U) << "reaches its cap";
+    }
+    EXPECT_EQ(waits, (std::vector<int>{200, 400, 800, 1600, 3200, 5000}));
+}
+
 TEST(Tarv3dStandIn, FollowsTheLinkAcrossRecreation) {
     if (!QFileInfo::exists(kFolder + "/Tarvix3D")) GTEST_SKIP() << "built without the widget programs";
     QTemporaryDir runtime;

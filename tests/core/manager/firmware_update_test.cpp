@@ -26,9 +26,11 @@ struct Recorder {
     int restarts = 0;
     double slept = 0;
     bool cancel = false;
+    bool receiver_lost = false;
 
     void bind(FirmwareUpdateIo& io) {
         io.cancel_clicked = [this] { return cancel; };
+        io.receiver_lost = [this] { return receiver_lost; };
         io.notice = [this](const QString& title, const QString& text, MsgLevel level, int duration) {
             notices.push_back({title, text, level, duration});
         };
@@ -50,6 +52,7 @@ struct FakeTransfer {
     int segments = 4;
     int fail_at = -1;  // the segment whose write fails for good
     int cancel_at = -1;  // the segment after which the user clicks Cancel
+    int lose_at = -1;    // the segment after which the receiver is unplugged
     int reads = 0;
     OtpResult confirm{true, {}};
     bool decodable = true;
@@ -76,6 +79,7 @@ struct FakeTransfer {
                 if (k == fail_at) return OtpResult{false, host ? std::vector<int>{200} : std::vector<int>{5}};
                 progress((k + 1) * 100 / segments);
                 if (k == cancel_at) rec.cancel = true;
+                if (k == lose_at) rec.receiver_lost = true;
                 if (cancel()) return OtpResult{false, {}};
             }
             return confirm;
@@ -134,7 +138,8 @@ TEST(FirmwareUpdate, TrackerOutcomes) {
         EXPECT_DOUBLE_EQ(rec.slept, c.restarts * 10.0) << c.name;
         EXPECT_EQ(rec.hub_has("text label_15 v_12"), c.version_shown) << c.name;
         EXPECT_EQ(rec.hub_has("checked SwitchButton_14 1"), c.version_shown) << c.name;
-        EXPECT_EQ(rec.hidden, rec.cancel ? std::vector<QString>{"frame_33"} : std::vector<QString>{}) << c.name;
+        // Only a success leaves the bar up, at 100 %.
+        EXPECT_EQ(rec.hidden, c.version_shown ? std::vector<QString>{} : std::vector<QString>{"frame_33"}) << c.name;
         EXPECT_EQ(t.nodes_given, (std::vector<int>{2, 5, 8})) << c.name;
     }
 }
@@ -221,7 +226,34 @@ TEST(FirmwareUpdate, ReceiverOutcomes) {
         EXPECT_DOUBLE_EQ(rec.slept, c.fail_at < 0 && !c.cancel ? 3.0 : 0.0) << c.name;
         EXPECT_EQ(rec.hub_has("text label_133 v_12"), c.fail_at < 0 && !c.cancel) << c.name;
         EXPECT_TRUE(rec.hub_has("width frame_246 frame_245 0")) << c.name;
-        EXPECT_EQ(rec.hidden, c.cancel ? std::vector<QString>{"frame_243"} : std::vector<QString>{}) << c.name;
+        // A failed update's bar is not left at its last percentage.
+        EXPECT_EQ(rec.hidden, c.fail_at >= 0 || c.cancel ? std::vector<QString>{"frame_243"} : std::vector<QString>{})
+            << c.name;
+    }
+}
+
+TEST(FirmwareUpdate, ALostReceiverEndsEitherUpdateNamingTheReceiver) {
+    const QString lost = "接收器已断开，固件更新已中止，请重新插入接收器后再次更新";
+    for (const FirmwareTarget target : {FirmwareTarget::trackers, FirmwareTarget::receiver}) {
+        const bool host = target == FirmwareTarget::receiver;
+        SCOPED_TRACE(host ? "receiver" : "trackers");
+        for (const bool before_start : {false, true}) {
+            FakeTransfer t;
+            Recorder rec;
+            if (before_start) rec.receiver_lost = true;
+            else t.lose_at = 1;
+            FirmwareUpdateIo io;
+            t.bind(io, rec);
+            rec.bind(io);
+            run_firmware_update(io, target, image());
+            ASSERT_EQ(rec.notices.size(), 1U);
+            EXPECT_EQ(rec.notices[0].text, lost) << "the receiver is blamed, not the trackers";
+            EXPECT_EQ(rec.notices[0].level, MsgLevel::Warn);
+            EXPECT_EQ(rec.restarts, 0);
+            EXPECT_EQ(t.nodes_given.empty(), before_start) << "no transfer without the receiver";
+            EXPECT_FALSE(rec.hub_has(host ? "text label_136  75%" : "text label_10  75%")) << "stopped after the loss";
+            EXPECT_EQ(rec.hidden, std::vector<QString>{host ? "frame_243" : "frame_33"});
+        }
     }
 }
 
@@ -309,6 +341,36 @@ TEST_F(FirmwareUpdateSimTest, FifteenTrackersUnderLossThenACancelPartWay) {
     ASSERT_EQ(radio.zelvo_sim_radio_set_loss(0.0), ZELVO_SIM_OK);
     step(2.0);  // the restart's second
     EXPECT_EQ(versions(), std::vector<std::int64_t>(15, 12));
+}
+
+TEST_F(FirmwareUpdateSimTest, AnUnpluggedReceiverEndsTheUpdateWithinSeconds) {
+    for (const FirmwareTarget target : {FirmwareTarget::trackers, FirmwareTarget::receiver}) {
+        const bool host = target == FirmwareTarget::receiver;
+        SCOPED_TRACE(host ? "receiver" : "trackers");
+        const QString percent_label = host ? "text label_136 " : "text label_10 ";
+        const auto first_segment_written = [&] {
+            return std::count_if(rec.hub.begin(), rec.hub.end(), [&](const QString& l) { return l.startsWith(percent_label); }) >= 2;
+        };
+        // Pulled out once the first segment is written; the program sees it gone at once.
+        std::optional<double> unplugged_at;
+        io.receiver_lost = [&] {
+            if (!unplugged_at && first_segment_written()) {
+                EXPECT_EQ(sim.zelvo_sim_unplug_receiver(), ZELVO_SIM_OK);
+                unplugged_at = driver->clock().monotonic();
+            }
+            return unplugged_at.has_value();
+        };
+        run_firmware_update(io, target, fixture(host ? "host_firm_small.bin" : "firm_small.bin", host ? 7 : 12));
+        ASSERT_TRUE(unplugged_at);
+        EXPECT_LT(driver->clock().monotonic() - *unplugged_at, 3.0) << "ended within seconds of the unplug";
+        ASSERT_EQ(rec.notices.size(), 1U);
+        EXPECT_EQ(rec.notices[0].text, "接收器已断开，固件更新已中止，请重新插入接收器后再次更新");
+        EXPECT_EQ(rec.hidden, std::vector<QString>{host ? "frame_243" : "frame_33"});
+        ASSERT_EQ(sim.zelvo_sim_replug_receiver(), ZELVO_SIM_OK);
+        ASSERT_EQ(worker->open(), 0) << "the receiver opens again";
+        rec = Recorder{};
+        rec.bind(io);
+    }
 }
 
 TEST_F(FirmwareUpdateSimTest, ATrackerThatRejectsASegmentOrTheImageIsNeverCountedAsUpdated) {

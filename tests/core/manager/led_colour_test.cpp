@@ -16,6 +16,8 @@ TEST(LedColour, TheOutcomeIsTheTrackersRealAnswer) {
         {"every tracker took it", NodesResult{0, {}}, "更新RGB完成，如未生效，请再次更新！", MsgLevel::Info},
         {"two did not", NodesResult{100, {3, 8}}, "LED颜色设置失败:['N3', 'N8']", MsgLevel::Warn},
         {"the link failed", Error{ErrorKind::io, "got lock failed!!!"}, "LED颜色设置失败:\ngot lock failed!!!", MsgLevel::Error},
+        // The close cut the exchange short: nobody is left to tell.
+        {"cut short by the close", Error{ErrorKind::cancelled, "the radio exchange was stopped"}, "", MsgLevel::Info},
     };
     for (const Case& c : cases) {
         std::vector<std::pair<QString, MsgLevel>> notices;
@@ -33,6 +35,10 @@ TEST(LedColour, TheOutcomeIsTheTrackersRealAnswer) {
         };
         update_rgb_value_async(io, {1, 50, 3});
         EXPECT_EQ(sent_rgb, (std::array<int, 3>{1, 50, 3})) << c.name;
+        if (c.text.isEmpty()) {
+            EXPECT_TRUE(notices.empty()) << c.name;
+            continue;
+        }
         ASSERT_EQ(notices.size(), 1U) << c.name;
         EXPECT_EQ(notices[0].first, c.text) << c.name;
         EXPECT_EQ(notices[0].second, c.level) << c.name;

@@ -24,6 +24,9 @@ struct FakeTrackers {
     double clock = 0;
     int alive_reads = 0;
     std::function<void()> on_first_sleep;
+    bool running = true;
+    int sleeps = 0;
+    int close_at_sleep = -1;  // the program closes during this sleep (1 the first)
 
     SettingSyncIo io() {
         SettingSyncIo io;
@@ -53,8 +56,10 @@ struct FakeTrackers {
         };
         io.sleep = [this](double s) {
             clock += s;
+            if (++sleeps == close_at_sleep) running = false;
             if (on_first_sleep) std::exchange(on_first_sleep, nullptr)();
         };
+        io.running = [this] { return running; };
         io.notice = [this](const QString& title, const QString& text, MsgLevel) { log.push_back(title + ": " + text); };
         io.update_enable = [this](const QString& n, bool en) { log.push_back(QStringLiteral("enable %1 %2").arg(n).arg(en)); };
         io.update_value = [this](const QString& n, int v) { log.push_back(QStringLiteral("value %1 %2").arg(n).arg(v)); };
@@ -167,6 +172,42 @@ TEST(SettingSync, ATrackerWithoutAStateEndsTheAttemptsWithTheErrorNotice) {
     EXPECT_EQ(t.starting("strength").size(), 0U) << "the failure came before any write";
     EXPECT_EQ(f.counter.load(), 0);
     EXPECT_EQ(t.log.back(), "enable CompactSpinBox_2 1");
+}
+
+TEST(SettingSync, AClosedProgramEndsTheJobAtItsNextStep) {
+    // The quiet wait is 15 sleeps of 0.1 s; the 16th is the wait after the first writes.
+    struct Case {
+        const char* name;
+        bool stubborn;           // the trackers never take the values
+        int close_at_sleep;
+        std::size_t strength_writes;
+    };
+    const Case cases[] = {
+        {"during the quiet wait", true, 3, 0},
+        {"after the first of five failing attempts", true, 16, 1},
+        {"before the restart of a mode change", false, 16, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fields f;
+        f.strength = 30;
+        f.mode = false;  // legacy fusion wanted: every tracker's mode differs
+        FakeTrackers t;
+        t.states = {{4, TrackerSyncState{18, 45, false}}, {6, TrackerSyncState{18, 45, false}}};
+        if (c.stubborn) t.stubborn = {4, 6};
+        t.close_at_sleep = c.close_at_sleep;
+        SettingSync sync(f.refs());
+        sync.run_job(t.io());
+        EXPECT_EQ(t.starting("strength").size(), c.strength_writes);
+        EXPECT_TRUE(t.starting("restart").empty()) << "no restart after the close";
+        EXPECT_TRUE(t.starting("sync_sensor").empty()) << "no notice after the close";
+        EXPECT_EQ(f.strength.load(), 30) << "the user's value stays: no fallback";
+        EXPECT_FALSE(f.mode.load());
+        EXPECT_EQ(t.sleeps, c.close_at_sleep) << "no wait after the close";
+        EXPECT_EQ(f.counter.load(), 0);
+        EXPECT_FALSE(f.stop_check_mag.load());
+        EXPECT_FALSE(sync.job_running());
+    }
 }
 
 TEST(SettingSync, AJobAskedForWhileOneRunsIsFoldedIntoIt) {
