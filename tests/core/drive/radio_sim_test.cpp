@@ -275,12 +275,22 @@ TEST_F(FirmwareOnSim, RejectedConfirmationAndCancel) {
     EXPECT_NE(versions[1], static_cast<std::int64_t>(version));
 
     const Bytes two = firmware_image("firm_two_seg.bin", version);
+    // Cancelled once the first segment is through: the update stops inside
+    // the second, which is never verified, and nothing is confirmed.
     int segments = 0;
-    auto cancelled = driver->otp_update(two, static_cast<int>(version), {0}, [&](int) { ++segments; }, [] { return true; });
+    auto cancelled = driver->otp_update(two, static_cast<int>(version), {0}, [&](int) { ++segments; },
+                                        [&] { return segments >= 1; });
     ASSERT_TRUE(cancelled);
     EXPECT_FALSE(cancelled->success);
     EXPECT_EQ(segments, 1);
     EXPECT_EQ(radio.zelvo_sim_radio_verified_segments(0), 1) << "stopped after the first segment, never confirmed";
+
+    // Cancelled from the start: not even the first segment goes out whole.
+    segments = 0;
+    auto at_once = driver->otp_update(two, static_cast<int>(version), {0}, [&](int) { ++segments; }, [] { return true; });
+    ASSERT_TRUE(at_once);
+    EXPECT_FALSE(at_once->success);
+    EXPECT_EQ(segments, 0);
 }
 
 TEST_F(FirmwareOnSim, ReceiverUpdateAndOversizedImage) {
