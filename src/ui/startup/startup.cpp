@@ -200,6 +200,9 @@ void tell_lost_settings(const Error& error, QWidget* window, platform::StopReque
 }  // namespace
 
 int run(int& argc, char** argv, const Options& options) {
+    // Everything start-up writes into the environment is written here, before
+    // any thread of the process starts (and so before anything reads it).
+    set_engine_environment();
     platform::reserve_startup_heap();
     if (options.working_folder) QDir::setCurrent(*options.working_folder);
     Context context;
@@ -287,7 +290,7 @@ int run(int& argc, char** argv, const Options& options) {
         finished(current, context);
 
         current = Step::engine;
-        const auto& engine = process_engine();  // sets FOR_DISABLE_CONSOLE_CTRL_HANDLER=1 first
+        const auto& engine = process_engine();  // its environment set at the start of run()
         if (!engine) throw std::runtime_error(engine.error().describe());
         finished(current, context);
 

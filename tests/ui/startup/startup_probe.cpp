@@ -30,9 +30,11 @@
 //                        parameter page as PREFIX_page0.png and PREFIX_page1.png,
 //                        and the captions of each that need more room than
 //                        they have as PREFIX_clipped.txt
-// The main window closes itself once it is shown. The record ends with
-// whether the process had loaded Qt Multimedia by then ("qt multimedia
-// loaded: yes|no") and the exit code.
+// The main window closes itself once it is shown. The record ends with the
+// environment variables written once the first step had started the font
+// thread ("environment written after the first thread: NAME ..." or "...:
+// none"), whether the process had loaded Qt Multimedia by then ("qt
+// multimedia loaded: yes|no") and the exit code.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -53,8 +55,11 @@
 #include <functional>
 #include <cstring>
 #include <ctime>
+#include <set>
 #include <stdexcept>
 #include <string>
+
+#include <unistd.h>
 
 #include "support/test_folders.h"
 
@@ -154,6 +159,28 @@ void settle() {
 bool multimedia_loaded() {
     QFile maps(QStringLiteral("/proc/self/maps"));
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6Multimedia");
+}
+
+// The process's environment, "NAME=value" a line.
+std::set<std::string> environment_now() {
+    std::set<std::string> out;
+    for (char** entry = environ; *entry != nullptr; ++entry) out.insert(*entry);
+    return out;
+}
+
+// The names of the variables set, changed or removed from `before` to `after`.
+QStringList written_variables(const std::set<std::string>& before, const std::set<std::string>& after) {
+    std::set<std::string> names;
+    const auto add_names_missing_in = [&names](const std::set<std::string>& from, const std::set<std::string>& in) {
+        for (const std::string& entry : from) {
+            if (!in.contains(entry)) names.insert(entry.substr(0, entry.find('=')));
+        }
+    };
+    add_names_missing_in(before, after);
+    add_names_missing_in(after, before);
+    QStringList out;
+    for (const std::string& name : names) out << QString::fromStdString(name);
+    return out;
 }
 
 QString escaped(QString text) { return text.replace(QLatin1Char('\n'), QStringLiteral("\\n")); }
@@ -286,8 +313,11 @@ int main(int argc, char** argv) {
     }
     PaintWatcher watcher;
     ExposeWatcher* watcher_of_window = nullptr;
+    std::set<std::string> environment_at_first_thread;
     options.after_step = [&](tarvix::startup::Step step, tarvix::startup::Context& context) {
         const QString name = tarvix::startup::step_name(step);
+        // The first step has started the font thread, which reads the environment.
+        if (step == tarvix::startup::Step::run_flag) environment_at_first_thread = environment_now();
         record(QStringLiteral("step ") + name);
         if (timings) std::fprintf(stderr, "%7.1f %s\tcpu %.1f\n", since_main.nsecsElapsed() / 1e6, name.toLocal8Bit().constData(),
                                   thread_cpu_ms());
@@ -364,6 +394,9 @@ int main(int argc, char** argv) {
         }
     };
     const int code = tarvix::startup::run(argc, argv, options);
+    const QStringList written = written_variables(environment_at_first_thread, environment_now());
+    record(QStringLiteral("environment written after the first thread: ") +
+           (written.isEmpty() ? QStringLiteral("none") : written.join(QLatin1Char(' '))));
     record(QStringLiteral("qt multimedia loaded: %1").arg(multimedia_loaded() ? "yes" : "no"));
     record(QStringLiteral("exit %1").arg(code));
     return code;
