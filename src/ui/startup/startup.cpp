@@ -32,7 +32,6 @@
 #include "core/common/my_logger.h"
 #include "core/drive/pri_driver.h"
 #include "core/manager/settings_files.h"
-#include "core/platform/startup_heap.h"
 #include "core/platform/stop_requests.h"
 #include "core/platform/window_finder.h"
 #include "core/zelvo_worker/engine_loader.h"
@@ -203,7 +202,6 @@ int run(int& argc, char** argv, const Options& options) {
     // Everything start-up writes into the environment is written here, before
     // any thread of the process starts (and so before anything reads it).
     set_engine_environment();
-    platform::reserve_startup_heap();
     if (options.working_folder) QDir::setCurrent(*options.working_folder);
     Context context;
     Threads threads;
