@@ -33,7 +33,7 @@ public:
 class MediaModule {
 public:
     virtual ~MediaModule() = default;
-    // Whether the system has an audio output device. Any thread.
+    // Whether the system has an audio output device (QMediaDevices). GUI thread.
     virtual bool has_audio_output() const = 0;
     // A QMediaPlayer without audio output. GUI thread.
     virtual std::unique_ptr<ui::GuideVideoPlayer> make_guide_player() const = 0;
