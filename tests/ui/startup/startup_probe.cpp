@@ -16,6 +16,12 @@
 //   --window-shot FILE   save the main window once it is shown (then it closes)
 //   --exit-at-expose     write "exposed" to the standard output at the main
 //                        window's first expose and close it then (start-up bench)
+//   --exit-at-ready      write "exposed <ns>" at the main window's first expose and
+//                        "ready <ns>" once the window is ready for input, then
+//                        close it (start-up bench): the splash gone, and a 16 ms
+//                        timer of the GUI thread firing on time (no gap over
+//                        32 ms) for 200 ms; <ns> is the steady clock's time of
+//                        the expose and of that run's first tick
 //   --timings            write "<ms since main> <step>" to stderr after each step,
 //                        and "<ms since main> exposed" at the window's first expose;
 //                        each line ends with "<TAB>cpu <ms>", the CPU time of the
@@ -67,6 +73,7 @@
 #include "ui/common/toast/toast.h"
 #include "ui/manager/ui_manager.h"
 #include "ui/startup/startup.h"
+#include "support/ready_for_input.h"
 #include "support/wait_limit.h"
 
 namespace {
@@ -294,6 +301,7 @@ int main(int argc, char** argv) {
     QString texts_file;
     QString page_shots;
     bool exit_at_expose = false;
+    bool exit_at_ready = false;
     for (int i = 1; i < argc; ++i) {
         const auto next = [&] { return i + 1 < argc ? QString::fromLocal8Bit(argv[++i]) : QString(); };
         if (!std::strcmp(argv[i], "--record")) record_path = next();
@@ -306,6 +314,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--theme")) theme = next();
         else if (!std::strcmp(argv[i], "--window-shot")) window_shot = next();
         else if (!std::strcmp(argv[i], "--exit-at-expose")) exit_at_expose = true;
+        else if (!std::strcmp(argv[i], "--exit-at-ready")) exit_at_ready = true;
         else if (!std::strcmp(argv[i], "--timings")) timings = true;
         else if (!std::strcmp(argv[i], "--language")) start_language = next();
         else if (!std::strcmp(argv[i], "--texts")) texts_file = next();
@@ -360,14 +369,28 @@ int main(int argc, char** argv) {
                 }
                 record(QStringLiteral("window icon as its file: %1").arg(same ? "yes" : "no"));
             }
-            watcher_of_window = new ExposeWatcher(window, exit_at_expose, [&since_main, timings] {
+            tarvix::testing::ReadyForInput* ready = nullptr;
+            if (exit_at_ready) {
+                ready = new tarvix::testing::ReadyForInput(window, context.splash, [window](long long ready_ns) {
+                    std::printf("ready %lld\n", ready_ns);
+                    std::fflush(stdout);
+                    window->close();
+                });
+            }
+            watcher_of_window = new ExposeWatcher(window, exit_at_expose, [&since_main, timings, ready] {
                 if (timings) std::fprintf(stderr, "%7.1f exposed\tcpu %.1f\n", since_main.nsecsElapsed() / 1e6, thread_cpu_ms());
+                if (ready) {
+                    std::printf("exposed %lld\n", tarvix::testing::steady_ns());
+                    std::fflush(stdout);
+                    ready->start();
+                }
             });
         }
         if (step == tarvix::startup::Step::splash_finish) {
             QWidget* window = context.main_window;
             tarvix::ui::UiManager* controller = context.controller;
-            watcher_of_window->allow_close([window, window_shot, controller, texts_file, page_shots] {
+            // Timed to ready for input, the window closes itself then.
+            if (!exit_at_ready) watcher_of_window->allow_close([window, window_shot, controller, texts_file, page_shots] {
                 if (!window_shot.isEmpty()) window->grab().save(window_shot);
                 try {
                     if (!page_shots.isEmpty()) shoot_pages(*window, page_shots);
