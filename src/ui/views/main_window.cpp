@@ -93,13 +93,10 @@ protected:
 // polishes, the contents), for a widget polished outside would be styled once
 // more when it goes in. What was measured in a widget's font while its page
 // was out (caption widths) is measured again by `brought_in` once the page
-// is in and polished. The first pass is the window's own work put off until
-// it is on screen (the tracker rows out of the list's view).
+// is in and polished.
 class LaterPages final : public QObject {
 public:
-    // `first_pass`: work of its own pass before the first page goes in.
-    LaterPages(QMainWindow* window, std::function<void()> first_pass, std::function<void()> brought_in)
-        : window_(window), first_pass_(std::move(first_pass)), brought_in_(std::move(brought_in)) {}
+    LaterPages(QMainWindow* window, std::function<void()> brought_in) : window_(window), brought_in_(std::move(brought_in)) {}
 
     // The form's placeContents while the window is built: the contents of a
     // scroll area on a page that is out are set when the page goes in.
@@ -204,11 +201,6 @@ private:
     // A pass of the event loop: the next page goes in, or is finished (each
     // half about 20 ms).
     void next() {
-        if (first_pass_) {
-            std::exchange(first_pass_, {})();
-            QTimer::singleShot(0, this, &LaterPages::next);
-            return;
-        }
         if (!held_.isEmpty()) {
             const QPointer<QWidget> page = held_.front();
             if (page && page->parentWidget() == nullptr) {
@@ -228,7 +220,6 @@ private:
 
     QMainWindow* window_;
     QStackedWidget* pages_ = nullptr;
-    std::function<void()> first_pass_;
     std::function<void()> brought_in_;
     QList<QPointer<QWidget>> held_;
     QList<std::pair<QPointer<QScrollArea>, QPointer<QWidget>>> contents_;
@@ -267,8 +258,7 @@ void MainWindow::build() {
     self_->setCentralWidget(main_widget);
     main_frame = std::make_unique<Ui_MainFrame>();
     if (polish_hidden_pages_later_) {
-        later_pages_ = std::make_unique<LaterPages>(
-            self_, [this] { hardware_panel->make_remaining_rows(); }, [this] { params_panel->align_captions(); });
+        later_pages_ = std::make_unique<LaterPages>(self_, [this] { params_panel->align_captions(); });
         main_frame->placeContents = [this](QScrollArea* area, QWidget* contents) {
             later_pages_->place_contents(area, contents);
         };
@@ -302,8 +292,6 @@ void MainWindow::build() {
     HardwarePanelDeps hardware;
     hardware.config = &cfg_;
     hardware_panel = std::make_unique<HardwarePanel>(*main_frame, view_panel, nullptr, std::move(hardware));
-    // Else the rows out of the list's view are made after the first expose.
-    if (!later_pages_) hardware_panel->make_remaining_rows();
     params_panel = std::make_unique<SkeletonParenPanel>(*main_frame, ParamsPanelOptions{.config = &cfg_});
     setup_menu();
     setup_first_panel();
