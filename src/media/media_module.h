@@ -1,7 +1,7 @@
 // The media module (tarvix_media): everything of the program that calls Qt
 // Multimedia, in a module of its own beside the executables. The program
 // does not link Qt Multimedia: its libraries and theirs (PulseAudio, the
-// codecs, ...) cost a few milliseconds of every start just to be loaded,
+// codecs, ...) cost every start time just to be loaded,
 // and most sessions play neither the guide video nor a voice prompt. The
 // program loads the module when the first player or video widget is asked
 // for (ui/common/media_library.h) and calls it through the table below.

@@ -34,7 +34,7 @@ void substitute_form_fonts();
 // application exists and the splash has drawn, the application fonts'
 // registration, the font database's population and the fallback families of
 // the form's fonts for Latin and Han text. Done in the steps that need them,
-// they took a quarter of the window's step; here they overlap the steps
+// they held up the window's step; here they overlap the steps
 // before the window (the splash, which draws through the font database, is
 // not kept waiting for them). Every function of QFontDatabase may be called
 // from any thread, and the population and the fallback lists serve every

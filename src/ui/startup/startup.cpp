@@ -278,12 +278,12 @@ int run(int& argc, char** argv, const Options& options) {
         // The splash has drawn: the font thread goes on with Qt's font
         // database, which the splash would have waited for.
         fonts->begin_qt_work();
-        // The window icon's images (about 3 ms) are read while the engine is
+        // The window icon's images are read while the engine is
         // loaded and the settings read; step 7 makes the icon of them. Not
         // before the application exists: the reader's image plugin is looked
         // for in the library paths, which the application's constructor
         // replaces, and a reader on its way through them then read a freed
-        // list. Nor while the splash is made, which it slowed by some 4 ms.
+        // list. Nor while the splash is made, which it slowed.
         icon_reading = std::async(std::launch::async, [] { return icon_images(QStringLiteral(":/tarvix/images/tarvix.ico")); });
         finished(current, context);
 

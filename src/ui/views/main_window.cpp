@@ -80,7 +80,7 @@ protected:
 }  // namespace
 
 // The stack's pages other than the first (the capture parameters, the
-// skeleton and the settings: about 870 widgets with the panels' own) are
+// skeleton and the settings, most of the window's widgets with the panels' own) are
 // made outside the window, where no style sheet reaches them, and go into
 // the stack after the window's first expose, in passes of the event loop: a
 // page goes in, then its scroll areas get their contents and it is polished.
@@ -145,7 +145,7 @@ public:
             exposed_ = true;
             // Once the splash has gone: QSplashScreen::finish runs the event
             // loop until the window is exposed, and would run every pass
-            // (about 130 ms in all) before it closes the splash.
+            // before it closes the splash.
             QTimer::singleShot(first_pass_delay_ms, this, &LaterPages::next);
         }
         return false;
@@ -198,8 +198,7 @@ private:
         for (QWidget* w : page->findChildren<QWidget*>()) w->ensurePolished();
         brought_in_();
     }
-    // A pass of the event loop: the next page goes in, or is finished (each
-    // half about 20 ms).
+    // A pass of the event loop: the next page goes in, or is finished.
     void next() {
         if (!held_.isEmpty()) {
             const QPointer<QWidget> page = held_.front();
