@@ -86,8 +86,7 @@ endfunction()
 
 # Batched units (CMake's unity build): the sources of a batch share one parse
 # of the headers they all include (Qt's, the test framework's), which takes
-# most of a unit's compile time (eight core tests: 100 s of CPU one by one,
-# 48 s as one batch). A source with X11's headers stays alone: their macros
+# most of a unit's compile time (docs/performance.md has the figures). A source with X11's headers stays alone: their macros
 # (None, Bool, Status) break what follows them. So does a source with
 # file-local message texts (a `text` namespace, a `tr_log` or the like of its own): the
 # translation check reads them by those names, which batched sources share.
@@ -113,8 +112,8 @@ endfunction()
 # the dynamic loader looks up each of the some 20,000 symbols the Qt
 # libraries bind up front in the libraries in their load order, and nearly
 # all of them are Core's, Gui's or Widgets'; CMake would put them after the
-# other Qt modules and their own dependencies (measured: 3.4 million fewer
-# instructions at every start).
+# other Qt modules and their own dependencies, and every start would pay for
+# the longer searches.
 function(tarvix_qt_libraries_first target)
   if(WIN32 OR NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     return()

@@ -1,7 +1,7 @@
 // Firmware container reader: any bytes, under the default password (so seeds
 // written by tarvix_make_firmware decode) and under a wrong one. What decodes
 // is written again, as a container and as one file per piece, and must read
-// back the same. The pieces the header's table cuts out are also laid down as
+// back the same; so must an image read as one sealed frame. The pieces the header's table cuts out are also laid down as
 // piece files and read by the file-per-piece reader.
 #include <algorithm>
 #include <cstddef>
@@ -58,6 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto good = tarvix::DDM::decode_file_from_bytes(bytes, kDefault);
     (void)tarvix::DDM::decode_file_from_bytes(bytes, "wrong");
     (void)tarvix::DDM::decode_bytes_v0(bytes, "wrong");
+    if (auto frame = tarvix::DDM::decode_bytes_v0(bytes, kDefault)) {
+        auto again = tarvix::DDM::encode_bytes_v0(tarvix::ByteView(*frame), kDefault);
+        if (!again) std::abort();
+        auto back = tarvix::DDM::decode_bytes_v0(*again, kDefault);
+        if (!back || *back != *frame) std::abort();
+    }
     read_as_piece_files(bytes, kDefault);
     if (!good) return 0;
     if (good->image.size() > tarvix::DDM::kMaxImageBytes) std::abort();

@@ -23,5 +23,22 @@ int main(int argc, char** argv) {
     EulerMsgStart(euler);
     EulerMsgAddData(euler, CreateEuler(euler, 1, 2, 3));
     write(dir + "/euler.bin", euler.Finish(EulerMsgEnd(euler)).value());
+    write(dir + "/empty.bin", zelvo_fb::RecordBuffer());
+    // A list of states: one with a few fields, one with none.
+    Builder states;
+    UOffset each[2];
+    StateStart(states);
+    StateAddNodeId(states, 4);
+    StateAddRgb(states, CreateVec3U8(states, 1, 2, 3));
+    StateAddBatteryVoltage(states, 3.7f);
+    each[0] = StateEnd(states);
+    StateStart(states);
+    each[1] = StateEnd(states);
+    StatesStartDataVector(states, 2);
+    for (int k = 2; k-- > 0;) states.PrependUOffsetTRelative(each[k]);
+    const UOffset list = states.EndVector();
+    StatesStart(states);
+    StatesAddData(states, list);
+    write(dir + "/states.bin", states.Finish(StatesEnd(states)).value());
     return 0;
 }

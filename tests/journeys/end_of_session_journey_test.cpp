@@ -128,7 +128,7 @@ TEST(Journey, AKilledProgramTakesItsPreviewAlongAndALeftoverPreviewKeepsNoLaterO
         ASSERT_TRUE(wait_until([&] { return said(first_preview, "first engine frame"); }, 30s)) << "it draws";
         // The program alone, not its process group: as a crash or the OOM killer end it.
         ASSERT_EQ(::kill(static_cast<pid_t>(first.pid()), SIGKILL), 0);
-        EXPECT_EQ(first.wait_for_exit(20s), -1);
+        EXPECT_TRUE(first.wait_for_killed(20s)) << "the kill ends it";
     }
     EXPECT_TRUE(wait_until([&] { return !process_running(first_preview); }, 10s))
         << "the preview ends with the program";

@@ -318,6 +318,15 @@ int ProgramRun::wait_for_exit(std::chrono::seconds timeout) {
     return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
 }
 
+bool ProgramRun::wait_for_killed(std::chrono::seconds timeout) {
+    const auto limit = testing::wait_limit(timeout);
+    if (!process_.waitForFinished(static_cast<int>(limit.count()))) {
+        testing::report_wait_limit("the program's end by a signal", limit, log_text().right(2000).toStdString());
+        return false;
+    }
+    return process_.exitStatus() == QProcess::CrashExit;
+}
+
 int ProgramRun::close_and_wait(std::chrono::seconds timeout) {
     // Found again now: a window whose flags change after it was first shown
     // is a new X window.

@@ -87,7 +87,12 @@ public:
     // The same for the window found last (wait_for_window), at once; -1 when
     // that is no longer the main window.
     int close_at_once_and_wait(std::chrono::seconds timeout);
+    // The exit code, or -1 when the process did not end within `timeout` or
+    // was ended by a signal.
     int wait_for_exit(std::chrono::seconds timeout);
+    // Whether the process was ended by a signal within `timeout` (a program
+    // that exits by itself or never ends is not).
+    bool wait_for_killed(std::chrono::seconds timeout);
     void kill_hard();
     Outcome simctl(const QString& command) const;
     QString log_text() const;

@@ -112,19 +112,19 @@ TEST(Win32Hotkeys, ACombinationFiresOnceWhenReleasedAfterBeingPressed) {
     send_key(VK_SHIFT, true);
     send_key('J', true);
     // Held, it has not fired (a later release is what counts).
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(tarvix::testing::quiet_window(300ms));
     EXPECT_EQ(fired.load(), 0);
     send_key('J', false);
     send_key(VK_SHIFT, false);
     send_key(VK_CONTROL, false);
     ASSERT_TRUE(wait_for(fired, 1)) << "the release never fired the action";
-    std::this_thread::sleep_for(200ms);
+    std::this_thread::sleep_for(tarvix::testing::quiet_window(200ms));
     EXPECT_EQ(fired.load(), 1);
 
     // The same main key without its modifiers is not the combination.
     send_key('J', true);
     send_key('J', false);
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(tarvix::testing::quiet_window(300ms));
     EXPECT_EQ(fired.load(), 1);
 }
 

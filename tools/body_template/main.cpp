@@ -1,6 +1,9 @@
 // Writes the body-model template (format: src/formats/body_template.h).
 //
-//   body_template <output file>
+//   body_template <output file> [--damaged <folder>]
+//
+// With --damaged, also one small damaged template per error the reader
+// reports, into the folder (the fuzz target's seeds).
 //
 // A hand-made body of our own, about 1.79 m from the soles to the crown,
 // standing in a T pose: y up, +x the wearer's left, +z forward, the pelvis
@@ -13,6 +16,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
+#include <vector>
 #include <utility>
 
 #include "formats/body_template.h"
@@ -97,16 +102,79 @@ BodyTemplate make_template() {
     return body;
 }
 
+using Bytes = std::vector<std::uint8_t>;
+
+void put_u32(Bytes& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+// The start of a template: the magic, the item count, then each shape given.
+Bytes header(std::uint32_t items, std::initializer_list<std::pair<std::uint32_t, std::uint32_t>> shapes = {}) {
+    Bytes out(std::begin(tarvix::body_template_magic), std::end(tarvix::body_template_magic));
+    put_u32(out, items);
+    for (const auto& [rows, cols] : shapes) {
+        put_u32(out, rows);
+        put_u32(out, cols);
+    }
+    return out;
+}
+
+bool write_damaged(const std::filesystem::path& folder, const Bytes& good) {
+    const std::size_t joints_end = 8 + 4 + 8 + 24 * BodyTemplate::joint_count;
+    const Bytes joints(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(joints_end));
+    const auto with_vertices = [&](std::uint32_t rows, std::uint32_t cols) {
+        Bytes out = joints;
+        put_u32(out, rows);
+        put_u32(out, cols);
+        return out;
+    };
+    Bytes not_finite = joints;
+    std::fill(not_finite.begin() + 20, not_finite.begin() + 28, std::uint8_t{0xff});  // a NaN for the first joint's x
+    Bytes trailing = good;
+    trailing.push_back(0);
+    const std::uint32_t rows = BodyTemplate::largest_vertex_row + 1;
+    const std::vector<std::pair<const char*, Bytes>> damaged = {
+        {"wrong_magic", Bytes{'T', 'V', 'X', 'B', 'O', 'D', 'Y', '2', 2, 0, 0, 0}},
+        {"cut_in_count", Bytes(good.begin(), good.begin() + 10)},
+        {"three_items", header(3)},
+        {"joints_23", header(2, {{23, 3}})},
+        {"joints_4_columns", header(2, {{BodyTemplate::joint_count, 4}})},
+        {"cut_in_joints", Bytes(good.begin(), good.begin() + 100)},
+        {"joint_not_finite", not_finite},
+        {"cut_in_vertex_shape", joints},
+        {"vertex_row_missing", with_vertices(rows - 1, 3)},
+        {"vertices_2_columns", with_vertices(rows, 2)},
+        {"too_many_vertices", with_vertices(0xffffffffu, 3)},
+        {"cut_in_vertices", with_vertices(rows, 3)},
+        {"byte_after_vertices", trailing},
+    };
+    for (const auto& [name, bytes] : damaged) {
+        std::ofstream file(folder / name, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!file) {
+            std::fprintf(stderr, "cannot write %s\n", (folder / name).string().c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const auto done = tarvix::tools::check_options(argc, argv, "<output file>", {})) return *done;
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output file>\n", argv[0]);
+    if (const auto done = tarvix::tools::check_options(argc, argv, "<output file> [--damaged <folder>]", {{"--damaged", 1}}))
+        return *done;
+    if (argc != 2 && !(argc == 4 && std::string_view(argv[2]) == "--damaged")) {
+        std::fprintf(stderr, "usage: %s <output file> [--damaged <folder>]\n", argv[0]);
         return 2;
     }
     const std::filesystem::path out_path = argv[1];
     const std::vector<std::uint8_t> bytes = tarvix::encode_body_template(make_template());
+    if (argc == 4) {
+        std::error_code made;
+        std::filesystem::create_directories(argv[3], made);
+        if (!write_damaged(argv[3], bytes)) return 1;
+    }
     std::error_code ec;
     if (out_path.has_parent_path()) std::filesystem::create_directories(out_path.parent_path(), ec);
     // Written beside the target and renamed over it, so a reader never sees half a file.

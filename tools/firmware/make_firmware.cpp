@@ -2,10 +2,12 @@
 //
 //   tarvix_make_firmware --out FILE --version N [--pieces N]
 //                        (--in IMAGE | --synthetic BYTES [--seed S])
-//                        [--key-file FILE]
+//                        [--key-file FILE] [--form container|frame]
 //
 // The image is a file, or BYTES of deterministic pseudo-random data from the
-// seed (an image the simulated trackers accept as firmware). The container is
+// seed (an image the simulated trackers accept as firmware). The form
+// "frame" writes the image as one sealed and compressed frame, without the
+// container's header and pieces (the version and piece count go unused). The container is
 // written under the base password in force (data/data/firmware_key below the
 // working folder, or --key-file, else the built-in default); the password is
 // never printed.
@@ -30,7 +32,7 @@ namespace {
 
 int usage() {
     std::fputs("usage: tarvix_make_firmware --out FILE --version N [--pieces N] "
-               "(--in IMAGE | --synthetic BYTES [--seed S]) [--key-file FILE]\n",
+               "(--in IMAGE | --synthetic BYTES [--seed S]) [--key-file FILE] [--form container|frame]\n",
                stderr);
     return 2;
 }
@@ -39,12 +41,14 @@ int usage() {
 
 int main(int argc, char** argv) {
     if (const auto done = tarvix::tools::check_options(
-            argc, argv, "--out FILE --version N [--pieces N] (--in IMAGE | --synthetic BYTES [--seed S]) [--key-file FILE]",
-            {{"--out", 1}, {"--in", 1}, {"--key-file", 1}, {"--version", 1}, {"--pieces", 1}, {"--synthetic", 1}, {"--seed", 1}}))
+            argc, argv, "--out FILE --version N [--pieces N] (--in IMAGE | --synthetic BYTES [--seed S]) [--key-file FILE] "
+            "[--form container|frame]",
+            {{"--out", 1}, {"--in", 1}, {"--key-file", 1}, {"--version", 1}, {"--pieces", 1}, {"--synthetic", 1}, {"--seed", 1},
+             {"--form", 1}}))
         return *done;
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    QString out, in, key_file = QString::fromLatin1(tarvix::kFirmwareKeyFile);
+    QString out, in, key_file = QString::fromLatin1(tarvix::kFirmwareKeyFile), form = QStringLiteral("container");
     std::optional<unsigned long> version, synthetic;
     unsigned long pieces = 3, seed = 1;
     for (int i = 1; i < args.size(); ++i) {
@@ -59,11 +63,13 @@ int main(int argc, char** argv) {
         else if (a == "--pieces") pieces = v.toULong(&ok);
         else if (a == "--synthetic") synthetic = v.toULong(&ok);
         else if (a == "--seed") seed = v.toULong(&ok);
+        else if (a == "--form") form = v;
         else return usage();
         if (!ok) return usage();
     }
-    if (out.isEmpty() || !version || *version > 0xFFFFFFFFul || pieces == 0 || pieces > 64 ||
-        (in.isEmpty() == !synthetic))
+    const bool frame = form == QLatin1String("frame");
+    if (out.isEmpty() || (!frame && form != QLatin1String("container")) || (!frame && !version) ||
+        (version && *version > 0xFFFFFFFFul) || pieces == 0 || pieces > 64 || (in.isEmpty() == !synthetic))
         return usage();
 
     tarvix::Bytes image;
@@ -80,9 +86,10 @@ int main(int argc, char** argv) {
         image.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     }
 
-    const tarvix::DDM writer(tarvix::firmware_keys(key_file).base, static_cast<int>(pieces), "", "firmware",
-                             "data/data");
-    auto container = writer.encode_file_to_one(static_cast<std::uint32_t>(*version), tarvix::ByteView(image));
+    const std::string password = tarvix::firmware_keys(key_file).base;
+    const tarvix::DDM writer(password, static_cast<int>(pieces), "", "firmware", "data/data");
+    auto container = frame ? tarvix::DDM::encode_bytes_v0(tarvix::ByteView(image), password)
+                           : writer.encode_file_to_one(static_cast<std::uint32_t>(version.value_or(0)), tarvix::ByteView(image));
     if (!container) {
         std::fprintf(stderr, "cannot build the container: %s\n", container.error().describe().c_str());
         return 1;

@@ -27,6 +27,13 @@ foreach(_spec "firm_small.bin;12;3000;3;1" "firm_two_seg.bin;13;2048;2;2" "firm_
     COMMENT "firmware container ${_name}")
   list(APPEND _fixture_outputs ${TARVIX_FIRMWARE_FIXTURES}/${_name})
 endforeach()
+# A fuzz seed only: an image as one sealed frame, the form without a container.
+add_custom_command(OUTPUT ${_seeds}/frame_small.bin
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${_seeds}
+  COMMAND tarvix_make_firmware --out ${_seeds}/frame_small.bin --form frame --synthetic 700 --seed 6 --key-file ${_no_key}
+  DEPENDS tarvix_make_firmware
+  COMMENT "firmware frame fuzz seed")
+list(APPEND _fixture_outputs ${_seeds}/frame_small.bin)
 add_custom_target(tarvix_firmware_fixtures DEPENDS ${_fixture_outputs})
 add_dependencies(tarvix_core_tests tarvix_firmware_fixtures)
 target_compile_definitions(tarvix_core_tests PRIVATE TARVIX_FIRMWARE_FIXTURES="${TARVIX_FIRMWARE_FIXTURES}")

@@ -47,7 +47,7 @@ TEST(StopRequests, ASignalBecomesOneRequestOnTheEventLoop) {
             EXPECT_EQ(seen, QList<int>{c.signal_number});
 
             ASSERT_EQ(::raise(c.then), 0);
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, int(tarvix::testing::quiet_window(200)));
             EXPECT_EQ(seen.size(), 1) << "one request, whatever follows";
         }
         // Gone, it leaves both signals to their default course.
