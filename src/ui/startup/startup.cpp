@@ -228,9 +228,6 @@ int run(int& argc, char** argv, const Options& options) {
     try {
         // From here a SIGTERM or SIGINT waits for the window and closes it.
         stop_requests = std::make_unique<platform::StopRequests>();
-        // The monospace font (step 9), the icon fonts and the form's fonts
-        // are readied on a thread of their own from here.
-        fonts = std::make_unique<ui::FontWarmUp>(QStringLiteral(":/tarvix/font/JetBrainsMono-Light.ttf"));
         app_status.app_running = true;
         finished(current, context);
 
@@ -241,6 +238,11 @@ int run(int& argc, char** argv, const Options& options) {
         current = Step::application;
         app = std::make_unique<QApplication>(argc, argv);
         context.app = app.get();
+        // The monospace font (step 9), the icon fonts and the form's fonts
+        // are readied on a thread of their own from here: not sooner, for
+        // the application's constructor writes the environment (Qt's X11
+        // platform takes DESKTOP_STARTUP_ID out), which fontconfig reads.
+        fonts = std::make_unique<ui::FontWarmUp>(QStringLiteral(":/tarvix/font/JetBrainsMono-Light.ttf"));
         finished(current, context);
 
         current = Step::instance_lock;

@@ -8,7 +8,7 @@
 //    4 splash picture           5 splash shown and painted
 //    6a engine library          6b settings (thread, file)  6c log, streams redirected
 //    7 window icon              8 run flag true             9 monospace font (registered,
-//      with the icon fonts and the form's font substitutes, by the font thread: begun in 1,
+//      with the icon fonts and the form's font substitutes, by the font thread: begun in 3,
 //      on Qt's font database from the end of 5)
 //   10 event compression       11 translator               12 radio command driver
 //   13 main window (the frame's own collection registered in 6)
@@ -19,9 +19,11 @@
 //
 // The order start-up keeps, and why:
 // - Everything it writes into the environment (the engine's
-//   FOR_DISABLE_CONSOLE_CTRL_HANDLER) is written first, before any thread
-//   starts: fontconfig and other libraries read it with plain getenv.
-// - The font thread (ui::FontWarmUp) starts in 1 with fontconfig alone; it
+//   FOR_DISABLE_CONSOLE_CTRL_HANDLER) is written first, and the first thread
+//   starts once the application's constructor (which takes Qt's X11
+//   DESKTOP_STARTUP_ID out) is done: fontconfig and other libraries read the
+//   environment with plain getenv.
+// - The font thread (ui::FontWarmUp) starts at the end of 3 with fontconfig alone; it
 //   goes on to Qt's font database only after 5 (the application exists, and
 //   the splash, which draws through the database, is not kept waiting); 9
 //   waits for its registrations. It ends before the application does.

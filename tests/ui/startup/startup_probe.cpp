@@ -37,7 +37,7 @@
 //                        and the captions of each that need more room than
 //                        they have as PREFIX_clipped.txt
 // The main window closes itself once it is shown. The record ends with the
-// environment variables written once the first step had started the font
+// environment variables written once step 3 had started the font
 // thread ("environment written after the first thread: NAME ..." or "...:
 // none"), whether the process had loaded Qt Multimedia by then ("qt
 // multimedia loaded: yes|no") and the exit code.
@@ -325,8 +325,8 @@ int main(int argc, char** argv) {
     std::set<std::string> environment_at_first_thread;
     options.after_step = [&](tarvix::startup::Step step, tarvix::startup::Context& context) {
         const QString name = tarvix::startup::step_name(step);
-        // The first step has started the font thread, which reads the environment.
-        if (step == tarvix::startup::Step::run_flag) environment_at_first_thread = environment_now();
+        // Step 3 has started the font thread, which reads the environment.
+        if (step == tarvix::startup::Step::application) environment_at_first_thread = environment_now();
         record(QStringLiteral("step ") + name);
         if (timings) std::fprintf(stderr, "%7.1f %s\tcpu %.1f\n", since_main.nsecsElapsed() / 1e6, name.toLocal8Bit().constData(),
                                   thread_cpu_ms());

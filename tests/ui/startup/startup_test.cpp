@@ -115,8 +115,8 @@ TEST_F(StartupTest, StepsRunInOrderWithTheSplashPaintedBeforeTheHeavyLoads) {
 }
 
 // fontconfig reads the environment with plain getenv on the font thread from
-// the first step on: a variable set later (the engine's, at step 6a) would be
-// a data race with it.
+// step 3 on: a variable set later (the engine's, at step 6a) would be a data
+// race with it.
 TEST_F(StartupTest, TheEnvironmentIsWrittenBeforeTheFirstThreadStarts) {
     const ProbeRun run = start({QStringLiteral("--no-redirect")});
     EXPECT_EQ(run.exit_code, 0) << run.err.toStdString();
