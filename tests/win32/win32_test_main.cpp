@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <string>
 
 namespace tarvix::platform {
 
@@ -30,6 +31,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--bind-child") == 0) return tarvix::platform::bind_child_and_exit();
+    if (argc == 3 && std::strcmp(argv[1], "--pipe-client") == 0) {
+        const std::string name(argv[2]);  // the tests' pipe names are ASCII
+        return tarvix::platform::pipe_client_and_exit(std::wstring(name.begin(), name.end()));
+    }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -10,7 +10,8 @@
 // processes once the job's last handle closes, which the system does when
 // this process ends, however it ends.
 //
-// Plain system calls, no Qt: the Windows form is compile-checked with MinGW.
+// Plain system calls, no Qt: the Windows form is built with MinGW-w64 and
+// tested under Wine (a bound child ends with its parent).
 #pragma once
 
 #include <cstdint>

@@ -10,7 +10,9 @@
 // Here (platform/host) the service grabs the keys on an X server of its own
 // Xlib connection (DISPLAY), made and used only by its listener thread. On
 // Windows (win32/global_hotkeys_win32.cpp) it registers them with
-// RegisterHotKey on a message-only window of its listener thread.
+// RegisterHotKey on a message-only window of its listener thread: its Qt-free
+// service (win32/hotkey_service_win32.h) is tested under Wine, the Qt layer
+// on top only compiles here (there is no Qt for MinGW-w64 here).
 //
 //   GlobalHotkeys& keys = platform::global_hotkeys();
 //   auto id = keys.add_hotkey({"control", "shift", "A"}, [] { /* listener thread */ });

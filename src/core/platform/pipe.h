@@ -1,18 +1,23 @@
 // The server end of the named pipe to the 3D preview program, behind a narrow
 // interface.
 //
-// On Windows this is a named pipe with overlapped I/O (platform/win32). Here
-// (platform/host) it is a QLocalServer/QLocalSocket pair: the socket file
+// On Windows (win32/pipe_win32.cpp over the Qt-free win32/pipe_server_win32.h)
+// it is a named pipe made by our pipe helper library "drive/sec_pipe.dll"
+// (one instance, the current user's alone) and driven with overlapped I/O;
+// the Qt-free part is tested under Wine, the Qt layer only compiles here.
+// Here (platform/host) it is a QLocalServer/QLocalSocket pair: the socket file
 // lives in $XDG_RUNTIME_DIR, or in a private folder of mode 0700 when that is
 // unset, and only the user can reach it. A socket file left behind by a crash
 // (nobody answers on it) is replaced; a live one makes creation fail, as a
 // second server of one pipe name fails on Windows.
 //
 // One end serves one client at a time: once a client is accepted, others are
-// refused until the end is closed and a new one is created. Here only a
-// client that is this process or one it started is served: a preview left
-// running by an earlier run of the program, which connects to the same name,
-// is disconnected at once and cannot keep this run's preview out.
+// refused until the end is closed and a new one is created. Only a client
+// that is this process or one it started is served (on both forms): a
+// preview left running by an earlier run of the program, which connects to
+// the same name, is disconnected at once, named in the log once with its
+// process id, and cannot keep this run's preview out nor the wait for a
+// client past its limit.
 //
 // Threads: an end is made, used and closed on one thread (the preview link's
 // own). Every wait is cut short, with ErrorKind::cancelled, once the cancel
@@ -66,7 +71,9 @@ public:
 
 // Creates the server end of `name`, the full pipe name ("\\.\pipe\...").
 // ErrorKind::access_denied when the private folder is not safe to use,
-// ErrorKind::io when another live server holds the name or listening fails.
+// ErrorKind::io when another live server holds the name or listening fails
+// (on Windows: the pipe helper library's error code in decimal as the
+// message, ErrorKind::not_found when the library cannot be loaded).
 Result<std::unique_ptr<PipeServer>> create_pipe_server(const QString& name,
                                                        const std::atomic<bool>* cancel = nullptr);
 

@@ -3,7 +3,8 @@
 // On Windows this is the real registry (win32/registry_win32.cpp: the key
 // opened and closed again on every call, texts converted exactly between
 // UTF-8 and UTF-16, a text or key name that is not valid UTF-8 refused with
-// invalid_argument). Elsewhere the host stand-in reads a JSON description
+// invalid_argument; tested under Wine, except a key whose DACL refuses
+// reading, which Wine grants all the same). Elsewhere the host stand-in reads a JSON description
 // named by the environment variable TARVIX_REGISTRY_FILE (an empty registry
 // when unset), so tests can fake any key, value or access failure:
 //

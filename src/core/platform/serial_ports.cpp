@@ -1,6 +1,18 @@
 #include "core/platform/serial_ports.h"
 
+#include <QSerialPortInfo>
+
 namespace tarvix::platform {
+
+std::vector<SerialPortEntry> enumerate_serial_ports() {
+    std::vector<SerialPortEntry> out;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        SerialPortEntry e{info.portName(), std::nullopt};
+        if (!info.serialNumber().isEmpty()) e.serial_number = info.serialNumber();
+        out.push_back(std::move(e));
+    }
+    return out;
+}
 
 std::vector<SerialPortEntry> PortListCache::ports() {
     std::lock_guard guard(lock_);

@@ -1,6 +1,12 @@
 // The serial ports present on the machine, with their USB serial numbers, for
 // the refresh loop's receiver watch. Any thread.
 //
+// enumerate_serial_ports (serial_ports.cpp) is the ports Qt finds, on every
+// platform. The Windows form of list_serial_ports (win32/serial_ports_win32.cpp,
+// compile-checked here, not run: there is no Qt for MinGW-w64 here) keeps
+// that answer until the system's serial device map changes; the simulated
+// engine runs only here, so it adds no simulated port.
+//
 // Host stand-in: the ports Qt finds, plus the simulated receiver's port
 // ($TARVIX_SIM_PORT, default "SIMCOM0", serial number "VUZOZIR") while the
 // simulated engine is the engine in use and its presence file for this

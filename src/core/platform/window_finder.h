@@ -4,7 +4,8 @@
 //
 // A window is taken only when both its title and its owning process match:
 // another program's window with the same title is never taken. On X11 the
-// owner is the window's _NET_WM_PID property; on Windows the thread's process.
+// owner is the window's _NET_WM_PID property; on Windows the thread's process
+// (win32/window_finder_win32.cpp, tested under Wine against its windows).
 //
 // Threads: the GUI thread (the finder keeps one connection to the window
 // system for its lifetime). process_exists may be called from any thread.

@@ -3,7 +3,9 @@
 //
 // The Windows form (platform/win32) calls user32, gdi32, shell32 and dwmapi;
 // every failure becomes the negative answer (false, 0, no value,
-// taskbar_no_position), nothing is logged. The host form has no such
+// taskbar_no_position), nothing is logged. It only compiles here: DWM's
+// effects, monitors and the taskbar cannot be observed under Wine on Xvfb, so
+// there is nothing to test it against. The host form has no such
 // window system and gives the "nothing found" answers: not maximised, not
 // full screen, no monitor, composition off, metric 0, DPI 96, no taskbar,
 // an empty platform description, build 0; moves and effects do nothing.

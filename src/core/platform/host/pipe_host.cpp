@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
+#include "core/common/my_logger.h"
 #include "core/platform/pipe.h"
 
 namespace tarvix::platform {
@@ -63,17 +65,23 @@ pid_t parent_of(pid_t pid) {
     return close != nullptr && std::sscanf(close + 1, " %*c %d", &parent) == 1 ? static_cast<pid_t>(parent) : 0;
 }
 
-// Whether the client at the other end is this process or one it started (a
-// child, a grandchild): the preview of this run, not one that an earlier run
-// left behind. A client whose process cannot be told is served.
-bool started_by_us(const QLocalSocket& socket) {
+// The process at the other end of `socket`, or 0 when it cannot be told.
+pid_t peer_process(const QLocalSocket& socket) {
     struct ucred peer {};
     socklen_t size = sizeof peer;
     if (::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
         peer.pid <= 0)
-        return true;
+        return 0;
+    return peer.pid;
+}
+
+// Whether process `peer` is this process or one it started (a child, a
+// grandchild): the preview of this run, not one that an earlier run left
+// behind. A client whose process cannot be told (0) is served.
+bool started_by_us(pid_t peer) {
+    if (peer <= 0) return true;
     const pid_t self = ::getpid();
-    pid_t pid = peer.pid;
+    pid_t pid = peer;
     for (int depth = 0; depth < 64 && pid > 1; ++depth, pid = parent_of(pid))
         if (pid == self) return true;
     return false;
@@ -99,8 +107,15 @@ public:
                 std::unique_ptr<QLocalSocket> client(server_->nextPendingConnection());
                 if (!client) continue;
                 client->setParent(nullptr);
-                if (started_by_us(*client)) socket_ = std::move(client);
-                else client->abort();  // another run's preview: it would take this run's place
+                const pid_t peer = peer_process(*client);
+                if (started_by_us(peer)) {
+                    socket_ = std::move(client);
+                    continue;
+                }
+                client->abort();  // another run's preview: it would take this run's place
+                note_refused(peer);
+                // One that keeps coming back must not hold the wait past its limit.
+                if (deadline.hasExpired()) return false;
                 continue;
             }
             if (deadline.hasExpired()) return false;
@@ -179,12 +194,21 @@ private:
         return ok();
     }
 
+    // Named once per process: a stale preview reconnects many times a second.
+    void note_refused(pid_t peer) {
+        if (refused_.insert(peer).second)
+            logger().warning(QStringLiteral("the 3D preview pipe refused a client that this program did not start "
+                                            "(process %1)")
+                                 .arg(peer));
+    }
+
     bool cancelled() const { return cancel_ && cancel_->load(); }
     static Error cancel_error() { return fail(ErrorKind::cancelled, "the pipe's I/O was cancelled"); }
 
     std::unique_ptr<QLocalServer> server_;
     std::unique_ptr<QLocalSocket> socket_;
     const std::atomic<bool>* cancel_;
+    std::set<pid_t> refused_;
 };
 
 }  // namespace

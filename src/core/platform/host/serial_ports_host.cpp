@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSerialPortInfo>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,16 +46,6 @@ double monotonic_seconds() {
 }
 
 }  // namespace
-
-std::vector<SerialPortEntry> enumerate_serial_ports() {
-    std::vector<SerialPortEntry> out;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        SerialPortEntry e{info.portName(), std::nullopt};
-        if (!info.serialNumber().isEmpty()) e.serial_number = info.serialNumber();
-        out.push_back(std::move(e));
-    }
-    return out;
-}
 
 std::vector<SerialPortEntry> list_serial_ports() {
     static PortListCache cache({enumerate_serial_ports, monotonic_seconds, device_folders_stamp});
