@@ -413,7 +413,7 @@
     </message>
     <message>
         <source>更新固件</source>
-        <translation>Mettre à jour</translation>
+        <translation>Actualiser</translation>
     </message>
     <message>
         <source>更新进度</source>

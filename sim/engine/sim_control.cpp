@@ -222,6 +222,12 @@ const std::vector<Command>& commands() {
          [](const Args&) { return reals(std::vector<double>{zelvo_sim_now()}.data(), 1); }},
         {"frame_count", "", "frames handed to the program so far",
          [](const Args&) { return value(zelvo_sim_frame_count()); }},
+        {"root_position", "", "answers the root position (x y z, metres) of the last frame, from the output's origin",
+         [](const Args&) {
+             double v[3] = {};
+             const int32_t r = zelvo_sim_root_position(v);
+             return r == ZELVO_SIM_OK ? reals(v, 3) : status(r);
+         }},
         {"set_clock_scale", "SCALE", "simulated time runs at SCALE times the wall clock (0 stops it)",
          [](const Args& a) { return status(zelvo_sim_set_clock_scale(a.real(0))); }},
         {"set_trackers", "MASK", "which trackers exist: bit n for tracker n (0x7fff: all 15)",

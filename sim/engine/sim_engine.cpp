@@ -125,7 +125,14 @@ void SimEngine::build_frame(std::int64_t k, SimFrame& frame) {
         playback.position += playback.rate;
     } else {
         pose_->body_pose(world, t, frame);
+        if (world.origin_reset_due) {
+            world.origin = {frame.root_position[0], frame.root_position[1]};
+            world.origin_reset_due = false;
+        }
+        frame.root_position[0] -= world.origin[0];
+        frame.root_position[1] -= world.origin[1];
     }
+    world.last_root = frame.root_position;
     frame.number = static_cast<std::uint32_t>(k);
     frame.time_s = t;
     const auto recording = world.switches.find(kSwitchRecordFbx);

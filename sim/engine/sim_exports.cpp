@@ -537,6 +537,8 @@ ZELVO_SIM_EXPORT int32_t zelvo_set_switch(zelvo_handle h, int32_t switch_type, i
     e.world.switches[switch_type] = on ? 1 : 0;
     e.pose().switch_set(switch_type, on != 0, e.now_s());
     if (switch_type == kSwitchVmc) e.world.vmc_running = on != 0;
+    // The program only ever switches the reset on: every request counts.
+    if (switch_type == kSwitchVmcReset && on) e.world.origin_reset_due = true;
     return 1;
 }
 
@@ -702,6 +704,15 @@ ZELVO_SIM_EXPORT double zelvo_sim_now(void) {
 
 ZELVO_SIM_EXPORT int64_t zelvo_sim_frame_count(void) {
     return with_current([](SimEngine& e) { return e.frame_count(); });
+}
+
+ZELVO_SIM_EXPORT int32_t zelvo_sim_root_position(double* out3) {
+    if (out3 == nullptr) return ZELVO_SIM_BAD_ARGUMENT;
+    return with_current([&](SimEngine& e) {
+        std::lock_guard guard(e.lock);
+        for (std::size_t i = 0; i < 3; ++i) out3[i] = e.world.last_root[i];
+        return int32_t{ZELVO_SIM_OK};
+    });
 }
 
 ZELVO_SIM_EXPORT int32_t zelvo_sim_emit_frames(int64_t count, size_t size) {

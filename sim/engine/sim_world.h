@@ -51,6 +51,7 @@ inline constexpr int kFrameRate = 60;
 inline constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
 inline constexpr int kSwitchRecordFbx = 14;
 inline constexpr int kSwitchVmc = 1;
+inline constexpr int kSwitchVmcReset = 13;  // each time on: the output's position origin moves under the body
 inline constexpr int kSwitchOfflinePlaying = 27;
 inline constexpr int kSwitchOfflineAutoRestart = 28;
 inline constexpr int kSwitchPcFreezePose = 36;  // held while a body calibration runs
@@ -175,6 +176,12 @@ struct World {
     Quat hmd_q{1.0, 0.0, 0.0, 0.0};
     bool hmd_set = false;
     int euler_node = -1;
+    // Where the output's position origin lies on the floor (x, y of the pose
+    // source's own frame). A reset takes the root's place there at the next
+    // live frame; the height stays, so the body keeps standing on the floor.
+    std::array<float, 2> origin{0.0f, 0.0f};
+    bool origin_reset_due = false;
+    std::array<float, 3> last_root{0.0f, 0.0f, 0.0f};  // the root position of the last frame built
     Recording recording;
     Playback playback;
     std::optional<std::vector<std::uint8_t>> next_hist_answer;  // control API: one raw answer

@@ -60,6 +60,8 @@ enum {
     X(double, zelvo_sim_now, (void))                                                                         \
     /* Frames handed to the frame callback so far. */                                                         \
     X(int64_t, zelvo_sim_frame_count, (void))                                                                \
+    /* The root position (x, y, z, metres, z up) of the last frame built, from the output's origin. */        \
+    X(int32_t, zelvo_sim_root_position, (double* out3))                                                      \
     /* Hands `count` frames of `size` bytes to the frame callback on the calling thread (benchmarks). */      \
     X(int32_t, zelvo_sim_emit_frames, (int64_t count, size_t size))                                          \
     /* Which trackers exist (bit n for node n); existing trackers are alive while the receiver is open. */    \

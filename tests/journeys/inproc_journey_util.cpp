@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/common/config.h"
 #include "formats/pickle.h"
 #include "journeys/settings_file.h"
 #include "support/wait_limit.h"
@@ -161,7 +162,7 @@ void InProcJourney::SetUp() {
     if (g_program_ran) GTEST_SKIP() << "each journey runs in a process of its own (the program starts once per process)";
     ASSERT_NE(sim.zelvo_sim_set_seed, nullptr);
     ASSERT_NE(radio.zelvo_sim_radio_settled, nullptr);
-    desktop_ = std::make_unique<Desktop>();
+    desktop_ = std::make_unique<Desktop>(false, screen);
     ASSERT_TRUE(desktop_->ok()) << "no X server with a window manager";
     ASSERT_TRUE(runtime_.isValid());
     QFile::setPermissions(runtime_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -378,6 +379,17 @@ bool InProcJourney::poll_for(const std::function<bool()>& done, std::chrono::mil
 }
 
 void InProcJourney::pump(std::chrono::milliseconds span) { QTest::qWait(static_cast<int>(span.count())); }
+
+void InProcJourney::switch_language(const QString& code) {
+    auto& s = setting();
+    EXPECT_TRUE(s.set(s.language, code.toStdString())) << code.toStdString();
+    // The re-translation runs in the setting's change signal; the layouts
+    // it asks for are posted, and laying one out can post the next.
+    for (int pass = 0; pass < 4; ++pass) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+}
 
 void InProcJourney::on_modal(std::function<void(QWidget*)> answer) {
     struct Pending {

@@ -148,6 +148,8 @@ struct JourneyOptions {
 class InProcJourney : public ::testing::Test {
 protected:
     void SetUp() override;
+    // The X screen's size, set before SetUp (in a fixture's constructor).
+    QString screen = QStringLiteral("1280x1024");
     void TearDown() override;
 
     // Runs start-up; `script` runs on the GUI thread once the window is shown
@@ -189,6 +191,10 @@ protected:
     // an event, so it has no limit of its own and reports nothing.
     bool poll_for(const std::function<bool()>& done, std::chrono::milliseconds span);
     void pump(std::chrono::milliseconds span);
+    // The user's choice of a language in the running program (the setting
+    // the language list writes): the window is re-translated and laid out
+    // again when it returns.
+    void switch_language(const QString& code);
     // Answers the next modal widget (message box, dialog) that shows up, one
     // not up yet when this is called. An answer must close it: one still up
     // a while later is a test failure, and the modal is rejected, so the

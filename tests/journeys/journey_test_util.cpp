@@ -103,13 +103,13 @@ Outcome run_tool(const QString& display, const QString& program, const QStringLi
     return {QString::fromUtf8(p.readAllStandardOutput()).trimmed(), p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1};
 }
 
-Desktop::Desktop(bool compositor) {
+Desktop::Desktop(bool compositor, const QString& screen) {
     // A display number of our own: the first free one from a per-process start.
     for (int attempt = 0; attempt < 50 && !ok_; ++attempt) {
         const int n = 100 + (static_cast<int>(getpid()) + attempt * 7) % 800;
         if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) continue;
         display_ = QStringLiteral(":%1").arg(n);
-        xvfb_.start(QStringLiteral("Xvfb"), {display_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
+        xvfb_.start(QStringLiteral("Xvfb"), {display_, "-screen", "0", screen + QStringLiteral("x24"), "-nolisten", "tcp", "-noreset"});
         if (!xvfb_.waitForStarted(testing::wait_limit_ms(5000))) continue;
         const auto answers = [&] { return run_tool(display_, "xdpyinfo", {}, 3000).exit_code == 0; };
         wait_until([&] { return xvfb_.state() != QProcess::Running || answers(); }, std::chrono::seconds(10));

@@ -26,8 +26,9 @@ namespace tarvix::journey {
 // An Xvfb server with openbox on a display of its own.
 class Desktop {
 public:
-    // Xvfb with openbox; with `compositor`, xcompmgr composites the screen too.
-    explicit Desktop(bool compositor = false);
+    // Xvfb with openbox on a screen of `screen` pixels ("1280x1024");
+    // with `compositor`, xcompmgr composites the screen too.
+    explicit Desktop(bool compositor = false, const QString& screen = QStringLiteral("1280x1024"));
     ~Desktop();
     bool ok() const { return ok_; }
     const QString& display() const { return display_; }

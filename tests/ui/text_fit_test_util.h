@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "ui/common/elided_caption.h"
+
 namespace tarvix::testing {
 
 struct ShownText {
@@ -28,6 +30,7 @@ struct ShownText {
     QRect needed;     // where the text is drawn, in the root's coordinates
     QRect visible;    // what of its widget can be on screen (a scroll away counts), in the root's coordinates
     QRect on_screen;  // what of its widget is on screen now, in the root's coordinates
+    QString elided;   // a button's caption as drawn cut at its end (empty: drawn whole)
 };
 
 inline bool is_scroll_viewport(const QWidget* w) {
@@ -127,7 +130,7 @@ inline std::vector<ShownText> shown_texts(QWidget* root) {
         if (!w->isVisibleTo(root) || w->window() != root || w->objectName().startsWith(QLatin1String("qt_")) ||
             visible_part(w, root).isEmpty())
             continue;
-        ShownText s{w, {}, {}, visible_part(w, root), visible_part(w, root, true)};
+        ShownText s{w, {}, {}, visible_part(w, root), visible_part(w, root, true), {}};
         if (auto* label = qobject_cast<QLabel*>(w)) {
             if (glyphs_only(label->text()) || !label->pixmap().isNull()) continue;
             s.text = label->text();
@@ -141,7 +144,11 @@ inline std::vector<ShownText> shown_texts(QWidget* root) {
             // What the style asks for the text (and icon, indicator) beside the frame.
             const QSize hint = button->sizeHint();
             QRect r(QPoint(0, 0), button->size());
-            if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+            if (ui::caption_elided(button)) {
+                // Cut at its end inside the button's own width.
+                s.elided = ui::shown_caption(button);
+                r.setWidth(std::min(r.width(), hint.width()));
+            } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
                 r.setWidth(hint.width());  // drawn from the left
             } else if (hint.width() > r.width()) {
                 r = QRect((r.width() - hint.width()) / 2, 0, hint.width(), r.height());  // drawn centred
@@ -183,8 +190,9 @@ inline bool ancestor_of(const QWidget* a, const QWidget* b) {
     return false;
 }
 
-// The faults of the texts under `root`: "clipped <widget> ..." and
-// "overlaps <widget> ... / <widget> ...". A pixel of slack across for
+// The faults of the texts under `root`: "clipped <widget> ...",
+// "elided <widget> ..." (a caption drawn cut at its end, readable only
+// in part) and "overlaps <widget> ... / <widget> ...". A pixel of slack across for
 // rounding, three down and up for the line's leading and descent, which
 // carry no ink in a one-line caption.
 inline QStringList text_fit_faults(QWidget* root) {
@@ -203,6 +211,8 @@ inline QStringList text_fit_faults(QWidget* root) {
                           .arg(s.visible.x())
                           .arg(s.visible.y());
     }
+    for (const ShownText& s : texts)
+        if (!s.elided.isEmpty()) faults << QStringLiteral("elided %1: shows \"%2\"").arg(describe(s), s.elided);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         for (std::size_t j = i + 1; j < texts.size(); ++j) {
             const ShownText& a = texts[i];

@@ -41,7 +41,7 @@ void OfflinePlayback::load_offline_data_async(const QString& file) {
             if (l_.set_frame_top) l_.set_frame_top(n - 1);
             l_.worker.set_offline_frame_num(0);
             set_offline_init();
-            l_.report.update_text(QStringLiteral("pushButton_37"), tr_main(QT_TRANSLATE_NOOP("MainFrame", "停止播放")));
+            set_caption(QT_TRANSLATE_NOOP("MainFrame", "停止播放"));
             l_.report.update_enable(QStringLiteral("pushButton_37"), true);
             l_.report.update_enable(QStringLiteral("lineEdit_8"), true);
             l_.worker.set_switch(ControlSwitch::SWITCH_OFFLINE_PLAYING, true);
@@ -92,10 +92,17 @@ void OfflinePlayback::set_offline_init() {
     if (!accepted) logger().warning(QString::fromStdString(accepted.error().describe()));
 }
 
+void OfflinePlayback::set_caption(const char* source) {
+    caption_.store(source);
+    l_.report.update_text(QStringLiteral("pushButton_37"), tr_main(source));
+}
+
+void OfflinePlayback::retranslate() {
+    if (const char* source = caption_.load()) l_.report.update_text(QStringLiteral("pushButton_37"), tr_main(source));
+}
+
 void OfflinePlayback::set_playing(bool on) {
-    l_.report.update_text(QStringLiteral("pushButton_37"),
-                          on ? tr_main(QT_TRANSLATE_NOOP("MainFrame", "暂停播放"))
-                             : tr_main(QT_TRANSLATE_NOOP("MainFrame", "开始播放")));
+    set_caption(on ? QT_TRANSLATE_NOOP("MainFrame", "暂停播放") : QT_TRANSLATE_NOOP("MainFrame", "开始播放"));
     l_.worker.set_switch(ControlSwitch::SWITCH_OFFLINE_PLAYING, on);
     is_playing_.store(on);
 }

@@ -61,11 +61,18 @@ public:
 
     bool is_playing() const { return is_playing_.load(); }
 
+    // After a language switch (GUI thread): pushButton_37's caption again, in
+    // the new language, once the playback has set one (the form's text pass
+    // gives back its first caption, whatever the playback is doing).
+    void retranslate();
+
 private:
     void set_playing(bool on);
+    void set_caption(const char* source);
 
     Links l_;
     std::atomic<bool> is_playing_{false};
+    std::atomic<const char*> caption_{nullptr};  // the caption's source text; null: the form's
 };
 
 }  // namespace tarvix

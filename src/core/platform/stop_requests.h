@@ -10,6 +10,12 @@
 // listen(); it comes once, whatever follows. Each signal is caught once: a second SIGTERM or SIGINT ends the
 // process the default way, for someone who insists while the shut-down runs.
 //
+// Before the event loop runs (start-up), pending() tells whether a request
+// has come, without the event loop, so that start-up can end between two of
+// its steps. A step that does not return holds no one for long: from the
+// signal on, hold_at_most(grace) gives start-up `grace`; if it has not ended
+// by then (let_go()), the process ends as the signal's default would.
+//
 // On Windows a GUI program gets no such signals (the window system's end of
 // a session reaches the windows); nothing is installed and requested() never
 // comes.
@@ -20,7 +26,9 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 class QSocketNotifier;
 
@@ -38,15 +46,33 @@ public:
     // Needs the thread's event loop (a QCoreApplication for the GUI thread).
     void listen();
 
+    // Whether a request has come (it is then taken: requested() never follows).
+    bool pending();
+
+    // From the first signal on, the process ends the signal's default way
+    // once `grace` has passed, unless let_go() came first. Called once.
+    void hold_at_most(std::chrono::milliseconds grace);
+    // The caller no longer needs a deadline (its event loop takes requests now,
+    // or it is about to return). Waits for the watch to end.
+    void let_go();
+
 Q_SIGNALS:
     void requested(int signal_number);
 
 private:
     void take();
 
+    // Reads what the handler wrote; the first signal number, or 0.
+    int drain();
+
     int read_fd_ = -1;
     int write_fd_ = -1;
     bool emitted_ = false;
+    // The watch of hold_at_most: the handler writes to watch_fds_[1] as well;
+    // let_go() closes release_fds_[1].
+    int watch_fds_[2] = {-1, -1};
+    int release_fds_[2] = {-1, -1};
+    std::thread watch_;
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 

@@ -315,7 +315,11 @@ void PoseManager::handle_fist_panel_change() {
     if (auto* freeze = widget<QCheckBox>("SwitchButton_36"))
         connect(freeze, &QCheckBox::stateChanged, this, [this](int s) { switches_->pose_freeze_changed(s != Qt::Unchecked); });
     if (auto* six = widget<QCheckBox>("SwitchButton")) connect(six, &QCheckBox::stateChanged, this, [this] { switches_->six_axis_toggled(); });
-    connect(&trans_, &UserTranslator::sig_translate, this, [this] { recording_->set_record_text(); });
+    // The form's text pass of a language switch writes the buttons' first captions.
+    connect(&trans_, &UserTranslator::sig_translate, this, [this] {
+        recording_->set_record_text();
+        recording_->set_fbx_button_text();
+    });
     if (auto* b = widget<QAbstractButton>("pushButton_11"))
         connect(b, &QAbstractButton::clicked, this, [this] { recording_->on_change_record_st(); });
 }

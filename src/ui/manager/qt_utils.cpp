@@ -4,11 +4,13 @@
 #include <QAbstractSlider>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -130,15 +132,57 @@ void MySignals::_signal_update_width(const QString& attr_name, int width) {
     }
 }
 
+namespace {
+
+// Keeps a widget at a fraction of its reference's width: set now, and again
+// whenever the reference is resized (a bar's fill follows its track when the
+// window grows or shrinks). One follower a reference; the latest fraction wins.
+class WidthFollower : public QObject {
+public:
+    explicit WidthFollower(QWidget* ref) : QObject(ref), ref_(ref) {
+        // The fill's fixed width must not hold its track at the width it had:
+        // the track keeps the least width the form gives it, at least a pixel.
+        ref->setMinimumWidth(std::max(ref->minimumWidth(), 1));
+        ref->installEventFilter(this);
+    }
+    static WidthFollower* of(QWidget* ref) {
+        for (QObject* child : ref->children())
+            if (auto* f = dynamic_cast<WidthFollower*>(child)) return f;
+        return new WidthFollower(ref);
+    }
+    void follow(QWidget* w, double ratio) {
+        w_ = w;
+        ratio_ = ratio;
+        apply();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == ref_ && event->type() == QEvent::Resize) apply();
+        return false;
+    }
+
+private:
+    void apply() {
+        if (w_ == nullptr) return;
+        // The fraction of a pixel is cut off.
+        const int width = static_cast<int>(std::trunc(ref_->width() * ratio_));
+        w_->setMinimumWidth(width);
+        w_->setMaximumWidth(width);
+    }
+
+    QWidget* ref_;
+    QPointer<QWidget> w_;
+    double ratio_ = 0;
+};
+
+}  // namespace
+
 void MySignals::_signal_update_width_with_ref(const QString& attr_name, const QString& attr_name_ref, double ratio) {
     auto* ref = find<QWidget>(attr_name_ref, "width");
     if (ref == nullptr) return;
-    // Measured now, on the GUI thread; the fraction is cut off.
-    const int width = static_cast<int>(std::trunc(ref->width() * ratio));
-    if (auto* w = find<QWidget>(attr_name, "width")) {
-        w->setMinimumWidth(width);
-        w->setMaximumWidth(width);
-    }
+    // Measured now, on the GUI thread, and again at every resize of the reference.
+    if (auto* w = find<QWidget>(attr_name, "width")) WidthFollower::of(ref)->follow(w, ratio);
 }
 
 void MySignals::_signal_update_checked(const QString& attr_name, bool checked) {

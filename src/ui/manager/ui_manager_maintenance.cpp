@@ -26,7 +26,9 @@
 #include "core/manager/led_colour.h"
 #include "core/manager/mag_calibration.h"
 #include "core/manager/setting_sync.h"
+#include "ui/common/elided_caption.h"
 #include "ui/common/icon_font.h"
+#include "ui/common/user_translator.h"
 #include "ui/manager/qt_utils.h"
 #include "ui/manager/ui_manager.h"
 #include "ui/views/hardware_panel/calibrate_info_frame.h"
@@ -216,6 +218,18 @@ void UiManager::init_maintenance_ui() {
     connect(f.pushButton_16, &QPushButton::clicked, this, [this] { on_update_host_firmware(); });
     connect(f.pushButton_13, &QPushButton::clicked, this, [this] { on_cancel_firm_update(); });
     connect(f.pushButton_17, &QPushButton::clicked, this, [this] { on_cancel_firm_update(); });
+    // The firmware rows' buttons share their rows with captions: the rows
+    // give them their captions' width, up to the form's small-button width,
+    // before squeezing them, and a caption longer than that ends in an
+    // ellipsis, with the whole caption as its tool tip.
+    const auto fit_firmware_buttons = [this] {
+        constexpr int small_button_width = 100;
+        for (QPushButton* b : {mf.pushButton_6, mf.pushButton_16, mf.pushButton_13, mf.pushButton_17})
+            give_caption_width(b, small_button_width);
+    };
+    for (QPushButton* b : {f.pushButton_6, f.pushButton_16, f.pushButton_13, f.pushButton_17}) elide_caption_at_end(b);
+    fit_firmware_buttons();
+    connect(&trans, &UserTranslator::sig_translate, this, fit_firmware_buttons);
     connect(this, &UiManager::sig_update_firm_version, this, &UiManager::update_firm_ui_info);
     connect(this, &UiManager::sig_update_anim, this, &UiManager::update_anim_state);
     maintenance_->spinner = new icon_font::Spin(f.toolButton_6, false);

@@ -126,7 +126,10 @@ void UiManager::init_main_panel_ui() {
         const QString group = QLatin1String(tag);
         connect(button, &QToolButton::clicked, this, [this, group] { reset_setting(cfg_, group); });
     }
-    connect(&trans, &UserTranslator::sig_translate, this, [this] { set_dynamic_label_by_status(); });
+    connect(&trans, &UserTranslator::sig_translate, this, [this] {
+        set_dynamic_label_by_status();
+        playback_->retranslate();
+    });
     if (developer_run_.value_or(debugger_attached())) {
         debug_btn = new QPushButton(QStringLiteral("Load Style"));
         debug_save = new QPushButton(QStringLiteral("save data"));

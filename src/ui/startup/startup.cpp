@@ -12,6 +12,7 @@
 #include <QSplashScreen>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -185,6 +186,16 @@ struct Threads {
     }
 };
 
+// Thrown between two steps when a stop signal came during start-up.
+struct StoppedDuringStartup {
+    Step after;
+};
+
+// How long a start-up step may hold the process after a stop signal before
+// the signal takes its default course: a step that hangs must not make the
+// process ignore a log-out.
+constexpr std::chrono::milliseconds stop_grace{5000};
+
 // The changes the close's last save could not keep go with the process: the
 // user hears of it before the window goes, in a message box over it, unless
 // the close came from a stop request (a log-out or a shut-down waits for no
@@ -207,10 +218,6 @@ int run(int& argc, char** argv, const Options& options) {
     Threads threads;
     Step current = Step::run_flag;
     QStringList done;
-    auto finished = [&](Step step, Context& ctx) {
-        done << step_name(step);
-        if (options.after_step) options.after_step(step, ctx);
-    };
 
     // Declared before the steps so that they outlive every later object.
     std::optional<InstanceLock> instance_lock;  // the last to go: after the last save
@@ -225,9 +232,17 @@ int run(int& argc, char** argv, const Options& options) {
     std::unique_ptr<ui::MainWindow> main;
     std::unique_ptr<ui::MySignals> common_signal;
     bool stop_requested = false;
+    // Between two steps a SIGTERM or SIGINT that came during start-up ends it
+    // (as a close would, the settings saved once they exist); from the event
+    // loop on it closes the window.
+    auto finished = [&](Step step, Context& ctx) {
+        done << step_name(step);
+        if (options.after_step) options.after_step(step, ctx);
+        if (step != Step::event_loop && stop_requests && stop_requests->pending()) throw StoppedDuringStartup{step};
+    };
     try {
-        // From here a SIGTERM or SIGINT waits for the window and closes it.
         stop_requests = std::make_unique<platform::StopRequests>();
+        stop_requests->hold_at_most(stop_grace);
         app_status.app_running = true;
         finished(current, context);
 
@@ -386,7 +401,10 @@ int run(int& argc, char** argv, const Options& options) {
             QObject::connect(stop_requests.get(), &platform::StopRequests::requested, stop_requests.get(),
                              [&stop_requested] { stop_requested = true; });
             stop_requests->listen();
-            (void)QApplication::exec();  // its result never becomes the exit code
+            stop_requests->let_go();  // the close takes a request from here
+            // A close while the splash waited for the window (its events
+            // handled before the loop ran) found no loop to end: it ends start-up here.
+            if (app_status.app_running) (void)QApplication::exec();  // its result never becomes the exit code
             finished(current, context);
         } else {
             // Without a window there is nothing to close: start-up ends here
@@ -394,6 +412,13 @@ int run(int& argc, char** argv, const Options& options) {
             app_status.app_running = false;
             splash->close();
         }
+    } catch (const StoppedDuringStartup& stopped) {
+        std::fprintf(stderr, "tarvix: stopped by a signal after step %s\n", step_name(stopped.after).toLocal8Bit().constData());
+        std::fflush(stderr);
+        stop_requested = true;
+        // Ends as a close does: the close handler clears the run flag and
+        // ends the window's own threads.
+        if (main && main->window()) main->window()->close();
     } catch (...) {
         std::fprintf(stderr, "tarvix: start-up failed at step %s: %s\n  steps done: %s\n",
                      step_name(current).toLocal8Bit().constData(), describe_current_exception().c_str(),

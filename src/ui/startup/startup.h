@@ -20,9 +20,10 @@
 // The order start-up keeps, and why:
 // - Everything it writes into the environment (the engine's
 //   FOR_DISABLE_CONSOLE_CTRL_HANDLER) is written first, and the first thread
-//   starts once the application's constructor (which takes Qt's X11
-//   DESKTOP_STARTUP_ID out) is done: fontconfig and other libraries read the
-//   environment with plain getenv.
+//   that reads the environment (the font thread) starts once the
+//   application's constructor (which takes Qt's X11 DESKTOP_STARTUP_ID out)
+//   is done: fontconfig and other libraries read it with plain getenv. The
+//   stop requests' watch (from 1) reads none of it.
 // - The font thread (ui::FontWarmUp) starts at the end of 3 with fontconfig alone; it
 //   goes on to Qt's font database only after 5 (the application exists, and
 //   the splash, which draws through the database, is not kept waiting); 9
@@ -38,8 +39,13 @@
 // - After the first expose and the splash's end, the window puts its hidden
 //   pages into the stack, a pass of the event loop at a time
 //   (views/main_window.cpp); a page button asks for its page at once.
-// SIGTERM and SIGINT close the main window (from step 18 on; one that came
-// earlier waits for it), so they end the process as a close does.
+// SIGTERM and SIGINT close the main window from step 18 on, so they end the
+// process as a close does. One that comes earlier ends start-up after the
+// step it came in: the window closed when there is one, the threads stopped
+// (the settings saved from 6b on), and run() returns 0; a step that still
+// runs five seconds after the signal no longer holds the process, which the
+// signal then ends its default way. A close of the window before the event
+// loop runs (while the splash waits for it) ends the process in the same way.
 // Shut-down: the main window's close handler clears the run flag; after the
 // event loop the process waits for the controller's pool and the pose
 // manager's (their running and queued jobs finish first), then for the

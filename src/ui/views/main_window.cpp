@@ -564,13 +564,14 @@ void MainWindow::reTranslateUi(bool init) {
     // The frame chosen at start, whatever the setting says now.
     if (system_titlebar_) self_->setWindowTitle(window_title());
     if (!init) {
-        // The refresh pass writes the firmware versions only when they change,
-        // so the form's placeholder must not replace what they show.
-        const QString tracker_versions = f.label_15->text();
-        const QString receiver_version = f.label_133->text();
+        // Figures the program wrote, which it writes again only when they
+        // change (the firmware versions, an update's progress, the VMC
+        // scale): the form's placeholders must not replace what they show.
+        QLabel* const figures[] = {f.label_15, f.label_133, f.label_10, f.label_136, f.label_76};
+        QStringList shown;
+        for (const QLabel* l : figures) shown << l->text();
         f.retranslateUi(main_widget);
-        f.label_15->setText(tracker_versions);
-        f.label_133->setText(receiver_version);
+        for (qsizetype i = 0; i < shown.size(); ++i) figures[i]->setText(shown[i]);
         f.label_45->setText(QString::number(f.horizontalSlider_3->value()));
         f.label_70->setText(QString::number(f.horizontalSlider->value()));
         f.label_150->setText(scaled_label_text(f.horizontalSlider_4->value(), 0.01));

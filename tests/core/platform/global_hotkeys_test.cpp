@@ -141,6 +141,10 @@ struct FireCounter {
             changed.notify_all();
         };
     }
+    int calls() {
+        std::lock_guard lock(mutex);
+        return count;
+    }
     bool wait_for(int n) {
         std::unique_lock lock(mutex);
         return changed.wait_for(lock, tarvix::testing::wait_limit(std::chrono::seconds(20)), [&] { return count >= n; });
@@ -193,9 +197,8 @@ TEST_F(X11HotkeysTest, AnyLockModifierOnStillFires) {
     KeyboardMapping keyboard(server.display());
     ASSERT_TRUE(keyboard.open());
     // Scroll Lock is on no modifier of the server's default map; layouts put
-    // it, or a level lock, on Mod3 or Mod5 (here Pause stands for the latter).
+    // it on Mod3 or elsewhere: the service finds it there.
     ASSERT_TRUE(keyboard.add_modifier(XK_Scroll_Lock, Mod3MapIndex));
-    ASSERT_TRUE(keyboard.add_modifier(XK_Pause, Mod5MapIndex));
     auto service = make_platform_hotkeys();
     FireCounter fired;
     auto id = service->add_hotkey({"control", "shift", "K"}, fired.action());
@@ -204,14 +207,138 @@ TEST_F(X11HotkeysTest, AnyLockModifierOnStillFires) {
     const QStringList presses[] = {
         {"key", "ctrl+shift+k"},
         {"keydown", "Scroll_Lock", "key", "ctrl+shift+k", "keyup", "Scroll_Lock"},
-        {"keydown", "Pause", "key", "ctrl+shift+k", "keyup", "Pause"},
-        {"key", "Num_Lock", "keydown", "Scroll_Lock", "keydown", "Pause", "key", "ctrl+shift+k", "keyup", "Pause", "keyup", "Scroll_Lock"},
+        {"key", "Num_Lock", "keydown", "Scroll_Lock", "key", "ctrl+shift+k", "keyup", "Scroll_Lock"},
+        {"key", "Caps_Lock", "key", "ctrl+shift+k"},
     };
     int n = 0;
     for (const QStringList& press : presses) {
         ASSERT_TRUE(server.run("xdotool", press));
         EXPECT_TRUE(fired.wait_for(++n)) << press.join(' ').toStdString() << ": " << fired.count << " calls";
     }
+    service->shutdown();
+}
+
+// A client of the test's own on the private server, grabbing keys as
+// another program would; the X errors of its connection are its own.
+class OtherClient {
+public:
+    explicit OtherClient(const QString& display) : d_(XOpenDisplay(display.toLatin1().constData())) {
+        if (d_ == nullptr) return;
+        current_ = this;
+        const XErrorHandler before = XSetErrorHandler(&OtherClient::on_error);
+        if (before != &OtherClient::on_error) previous_ = before;
+    }
+    ~OtherClient() {
+        if (d_ == nullptr) return;
+        XCloseDisplay(d_);
+        current_ = nullptr;
+    }
+    OtherClient(const OtherClient&) = delete;
+    OtherClient& operator=(const OtherClient&) = delete;
+    bool open() const { return d_ != nullptr; }
+    Display* display() const { return d_; }
+    // Whether the grab of `keysym` with exactly `mods` took.
+    bool grab(KeySym keysym, unsigned mods) {
+        error_ = 0;
+        XGrabKey(d_, XKeysymToKeycode(d_, keysym), mods, DefaultRootWindow(d_), True, GrabModeAsync, GrabModeAsync);
+        XSync(d_, False);
+        return error_ == 0;
+    }
+    // Whether the server has `keysym`'s key on modifier `index`.
+    bool on_modifier(KeySym keysym, int index) {
+        const KeyCode key = XKeysymToKeycode(d_, keysym);
+        XModifierKeymap* map = XGetModifierMapping(d_);
+        bool found = false;
+        for (int k = 0; k < map->max_keypermod; ++k) found = found || map->modifiermap[index * map->max_keypermod + k] == key;
+        XFreeModifiermap(map);
+        return key != 0 && found;
+    }
+
+private:
+    // Errors of other connections (the service's) go on to the handler before.
+    static int on_error(Display* display, XErrorEvent* event) {
+        if (current_ != nullptr && display == current_->d_) {
+            current_->error_ = event->error_code;
+            return 0;
+        }
+        return previous_ != nullptr ? previous_(display, event) : 0;
+    }
+    static inline OtherClient* current_ = nullptr;
+    static inline XErrorHandler previous_ = nullptr;
+    Display* d_;
+    int error_ = 0;
+};
+
+// AltGr (ISO_Level3_Shift, on Mod5 in xkb layouts) with the combination is
+// another combination: it does not fire the hot key, and another program may
+// have it.
+TEST_F(X11HotkeysTest, AltGrWithTheCombinationIsNotTheHotKey) {
+    KeyboardMapping keyboard(server.display());
+    ASSERT_TRUE(keyboard.open());
+    ASSERT_TRUE(keyboard.add_modifier(XK_ISO_Level3_Shift, Mod5MapIndex));
+    OtherClient other(server.display());
+    ASSERT_TRUE(other.open());
+    ASSERT_TRUE(other.on_modifier(XK_ISO_Level3_Shift, Mod5MapIndex));
+    auto service = make_platform_hotkeys();
+    FireCounter fired, sentinel;
+    ASSERT_TRUE(service->add_hotkey({"control", "shift", "K"}, fired.action()));
+    ASSERT_TRUE(service->add_hotkey({"control", "shift", "J"}, sentinel.action()));
+    service->start_checking();
+    EXPECT_TRUE(other.grab(XK_l, ControlMask | ShiftMask | Mod5Mask)) << "an unrelated key: the client grabs at all";
+    // The service hears the server's events in order: once the sentinel's
+    // press has fired, the AltGr press before it has been heard too.
+    ASSERT_TRUE(server.run("xdotool", {"keydown", "ISO_Level3_Shift", "key", "ctrl+shift+k", "keyup", "ISO_Level3_Shift",
+                                       "key", "ctrl+shift+j"}));
+    ASSERT_TRUE(sentinel.wait_for(1));
+    EXPECT_EQ(fired.calls(), 0) << "AltGr + control + shift + K fired the hot key";
+    EXPECT_TRUE(other.grab(XK_k, ControlMask | ShiftMask | Mod5Mask)) << "the AltGr variant is free for other programs";
+    ASSERT_TRUE(server.run("xdotool", {"key", "ctrl+shift+k"}));
+    EXPECT_TRUE(fired.wait_for(1)) << "the plain combination fires";
+    service->shutdown();
+}
+
+// Another program that holds the combination with one lock on (here Caps
+// Lock) leaves the plain combination free: it is not "taken".
+TEST_F(X11HotkeysTest, AnotherClientsLockVariantDoesNotMakeAFreeCombinationTaken) {
+    OtherClient other(server.display());
+    ASSERT_TRUE(other.open());
+    ASSERT_TRUE(other.grab(XK_k, ControlMask | ShiftMask | LockMask));
+    auto service = make_platform_hotkeys();
+    FireCounter fired;
+    auto id = service->add_hotkey({"control", "shift", "K"}, fired.action());
+    ASSERT_TRUE(id) << id.error().describe();
+    service->start_checking();
+    ASSERT_TRUE(server.run("xdotool", {"key", "ctrl+shift+k"}));
+    EXPECT_TRUE(fired.wait_for(1));
+    // The plain combination is the service's now.
+    EXPECT_FALSE(other.grab(XK_k, ControlMask | ShiftMask));
+    service->shutdown();
+}
+
+// A lock key put on a modifier while the service checks: its variant is
+// grabbed then, so the hot key fires with that lock on too.
+TEST_F(X11HotkeysTest, TheLockVariantsFollowAChangedModifierMap) {
+    auto service = make_platform_hotkeys();
+    FireCounter fired;
+    ASSERT_TRUE(service->add_hotkey({"control", "shift", "K"}, fired.action()));
+    service->start_checking();
+    const QStringList with_scroll_lock = {"keydown", "Scroll_Lock", "key", "ctrl+shift+k", "keyup", "Scroll_Lock"};
+    // Scroll Lock on no modifier adds nothing to the state: the press fires.
+    ASSERT_TRUE(server.run("xdotool", with_scroll_lock));
+    ASSERT_TRUE(fired.wait_for(1));
+    KeyboardMapping keyboard(server.display());
+    ASSERT_TRUE(keyboard.open());
+    ASSERT_TRUE(keyboard.add_modifier(XK_Scroll_Lock, Mod3MapIndex));
+    // Now it adds Mod3; the service hears of the change when the server gets
+    // to it, and a press meanwhile reaches no one.
+    const auto limit = std::chrono::steady_clock::now() + tarvix::testing::wait_limit(std::chrono::seconds(5));
+    bool fires = false;
+    while (!fires && std::chrono::steady_clock::now() < limit) {
+        ASSERT_TRUE(server.run("xdotool", with_scroll_lock));
+        std::this_thread::sleep_for(tarvix::testing::poll_step(std::chrono::milliseconds(50)));
+        fires = fired.calls() >= 2;
+    }
+    EXPECT_TRUE(fires) << "the Scroll Lock variant is grabbed once Scroll Lock is on Mod3";
     service->shutdown();
 }
 

@@ -10,6 +10,10 @@
 
 #include <signal.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 #include "support/wait_limit.h"
 
 namespace tarvix::platform {
@@ -57,6 +61,46 @@ TEST(StopRequests, ASignalBecomesOneRequestOnTheEventLoop) {
             EXPECT_EQ(now.sa_handler, SIG_DFL) << s;
         }
     }
+}
+
+// Start-up looks for a request between its steps, before any event loop runs.
+TEST(StopRequests, ARequestIsSeenWithoutTheEventLoopAndTakenThere) {
+    QList<int> seen;
+    StopRequests stops;
+    QObject::connect(&stops, &StopRequests::requested, [&](int s) { seen << s; });
+    EXPECT_FALSE(stops.pending());
+    ASSERT_EQ(::raise(SIGINT), 0);
+    EXPECT_TRUE(stops.pending());
+    EXPECT_TRUE(stops.pending()) << "it stays seen";
+    stops.listen();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, tarvix::testing::quiet_window(200));
+    EXPECT_TRUE(seen.isEmpty()) << "taken by start-up: the event loop does not bring it again";
+}
+
+// A start-up step that does not return holds the process only for the grace
+// after the signal; let go in time, the process lives on.
+TEST(StopRequestsDeathTest, AStepThatDoesNotReturnIsEndedTheSignalsWay) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    using namespace std::chrono_literals;
+    EXPECT_EXIT(
+        {
+            StopRequests stops;
+            stops.hold_at_most(100ms);
+            ::raise(SIGTERM);
+            std::this_thread::sleep_for(tarvix::testing::wait_limit(10s));  // the step that hangs
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGTERM), "start-up did not stop within 100 ms");
+    EXPECT_EXIT(
+        {
+            StopRequests stops;
+            stops.hold_at_most(100ms);
+            ::raise(SIGTERM);
+            stops.let_go();
+            std::this_thread::sleep_for(tarvix::testing::quiet_window(300ms));
+            std::exit(7);
+        },
+        ::testing::ExitedWithCode(7), "");
 }
 
 }  // namespace

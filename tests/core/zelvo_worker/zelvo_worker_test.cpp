@@ -15,6 +15,7 @@
 
 #include <gmock/gmock.h>
 
+#include "core/drive/radio_sim_test_util.h"
 #include "core/zelvo_worker/sim_test_util.h"
 #include "../sim/engine/sim_frame.h"
 
@@ -695,6 +696,37 @@ TEST_F(ZelvoWorkerTest, WebsocketClientSkeletonReachesTheQuery) {
     client.close();
     worker->close_websocket_server();
     EXPECT_EQ(sim.zelvo_sim_websocket_port(), 0);
+}
+
+// ---- position origin ----
+
+// The root position of the last frame, x y z.
+std::array<double, 3> root_now(const SimControl& sim) {
+    std::array<double, 3> r{};
+    EXPECT_EQ(sim.zelvo_sim_root_position(r.data()), ZELVO_SIM_OK);
+    return r;
+}
+
+// Each origin reset the program asks for (it only ever switches it on) puts
+// the walking body back at the origin, standing at its height, and the walk
+// goes on from there.
+TEST_F(ZelvoWorkerTest, OriginResetBringsTheWalkingBodyBackEveryTime) {
+    const WearerControl& wearer = wearer_control();
+    step(0.0);
+    ASSERT_EQ(wearer.zelvo_sim_wearer_set_pose(ZELVO_SIM_POSE_WALK, sim.zelvo_sim_now()), ZELVO_SIM_OK);
+    for (int reset = 0; reset < 2; ++reset) {
+        step(2.0);
+        const auto walked = root_now(sim);
+        EXPECT_LT(walked[0], -2.0) << "reset " << reset << ": the walk leads forward, along -x";
+        worker->set_switch(ControlSwitch::SWITCH_VMC_RESET, true);
+        step(1.0 / 60.0);
+        const auto back = root_now(sim);
+        EXPECT_NEAR(back[0], 0.0, 0.05) << "reset " << reset;
+        EXPECT_NEAR(back[1], 0.0, 1e-6) << "reset " << reset;
+        EXPECT_NEAR(back[2], walked[2], 1e-6) << "reset " << reset << ": the height stays";
+    }
+    step(1.0);
+    EXPECT_NEAR(root_now(sim)[0], -1.2, 0.1) << "a second of walking from the origin";
 }
 
 // ---- recording, export, playback ----

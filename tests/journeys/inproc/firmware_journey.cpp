@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <string_view>
+
 #include "core/drive/pri_driver.h"
 #include "core/zelvo_worker/zelvo_worker.h"
 #include "journeys/inproc_journey_util.h"
@@ -65,6 +67,20 @@ TEST_F(InProcJourney, FirmwareOfAllTrackersWithACancelThenTheReceiver) {
             << "every tracker restarted on the new image";
         EXPECT_TRUE(wait_for([&] { return text("label_15") == "v_30"; }, 20s)) << text("label_15").toStdString();
         screenshot("firmware_trackers_done");
+        // A language switch keeps what the finished update shows: the
+        // figure, and a full bar across its track, which the new captions
+        // made another width.
+        const int track_before = widget("frame_34")->width();
+        for (const char* language : {"en_US", "zh_CN"}) {
+            SCOPED_TRACE(language);
+            switch_language(language);
+            EXPECT_EQ(text("label_10"), " 100%");
+            EXPECT_EQ(text("label_15"), "v_30");
+            EXPECT_EQ(widget("frame_38")->width(), widget("frame_34")->width());
+            if (std::string_view(language) == "en_US") {
+                EXPECT_NE(widget("frame_34")->width(), track_before);
+            }
+        }
 
         // The receiver.
         ASSERT_TRUE(click("pushButton_16"));
@@ -75,6 +91,11 @@ TEST_F(InProcJourney, FirmwareOfAllTrackersWithACancelThenTheReceiver) {
         EXPECT_EQ(worker.get_host_bin_version(), 20);
         EXPECT_TRUE(wait_for([&] { return text("label_133") == "v_20"; }, 10s)) << text("label_133").toStdString();
         EXPECT_TRUE(wait_for([&] { return widget("frame_31")->isEnabled(); }, 5s)) << "given back";
+        switch_language("en_US");
+        EXPECT_EQ(text("label_136"), " 100%");
+        EXPECT_EQ(text("label_133"), "v_20");
+        EXPECT_EQ(widget("frame_246")->width(), widget("frame_245")->width());
+        switch_language("zh_CN");
         EXPECT_TRUE(wait_for_log("重新插拔接收器生效", 5s));
     });
     EXPECT_EQ(code, 0);

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <utility>
 #include <variant>
 
 #include "core/zelvo_worker/sim_test_util.h"
@@ -93,6 +94,11 @@ TEST_F(RecordingJourney, RecordExportEveryFormatAndPlayTheRecordingBack) {
         ASSERT_TRUE(wait_for([&] { return widget("pushButton_32")->isEnabled(); }, 10s));
         ASSERT_TRUE(click("pushButton_32"));
         EXPECT_EQ(text("pushButton_32"), "停止录制");
+        // A language switch keeps the caption of what the button does now.
+        switch_language("en_US");
+        EXPECT_EQ(text("pushButton_32"), "Stop Recording");
+        switch_language("zh_CN");
+        EXPECT_EQ(text("pushButton_32"), "停止录制");
         EXPECT_FALSE(widget("pushButton_33")->isEnabled()) << "no export while recording";
         EXPECT_EQ(sim.zelvo_sim_get_switch(static_cast<int>(ControlSwitch::RECORD_FBX)), 1);
         ASSERT_TRUE(wait_for([&] { return sim.zelvo_sim_recorded_frames() >= 150; }, 30s));
@@ -139,6 +145,13 @@ TEST_F(RecordingJourney, RecordExportEveryFormatAndPlayTheRecordingBack) {
         EXPECT_TRUE(controller().is_playing()) << "a jump plays on";
         EXPECT_TRUE(wait_for([&] { return text("pushButton_37") == "暂停播放"; }, 5s)) << text("pushButton_37").toStdString();
         EXPECT_EQ(sim.zelvo_sim_get_switch(static_cast<int>(ControlSwitch::SWITCH_OFFLINE_PLAYING)), 1);
+        const QString total = text("label_126");
+        for (const auto& [language, caption] : {std::pair{"en_US", "Pause"}, std::pair{"zh_CN", "暂停播放"}}) {
+            switch_language(QString::fromLatin1(language));
+            EXPECT_TRUE(wait_for([&] { return text("pushButton_37") == QString::fromUtf8(caption); }, 5s))
+                << language << ": " << text("pushButton_37").toStdString();
+            EXPECT_EQ(text("label_126"), total);
+        }
         type_into("lineEdit_8", "999999");
         EXPECT_NE(last_real("zelvo_set_offline_frame_num"), 999999) << "no jump past the last frame";
 

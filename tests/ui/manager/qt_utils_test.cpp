@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -138,6 +139,53 @@ TEST(MySignals, WidthFromAReferenceMeasuredWhenApplied) {
     f.track->setFixedWidth(200);  // resized after the emit
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(f.fill->maximumWidth(), 100);
+}
+
+// A bar as the form builds it: the track in a row, the fill in the track's
+// layout; the fill keeps its fraction of the track while the window is
+// resized either way, and never holds the track at a width it once had.
+TEST(MySignals, AFillFollowsItsTrackThroughResizes) {
+    QWidget root;
+    auto* row = new QHBoxLayout(&root);
+    auto* track = new QFrame(&root);
+    track->setObjectName("frame_34");
+    track->setMinimumHeight(20);
+    row->addWidget(track, 100);
+    auto* bar = new QHBoxLayout(track);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->setSpacing(0);
+    auto* fill = new QFrame(track);
+    fill->setObjectName("frame_38");
+    fill->setFixedWidth(30);
+    bar->addWidget(fill);
+    bar->addWidget(new QFrame(track));
+    MySignals hub(&root, collect_form_objects(&root));
+    std::vector<QString> failures;
+    hub.set_failure_reporter([&](const QString& m) { failures.push_back(m); });
+    root.resize(400, 40);
+    root.show();
+    const auto lay_out = [&](int width) {
+        root.resize(width, 40);
+        QCoreApplication::sendPostedEvents();
+        row->activate();
+        QCoreApplication::sendPostedEvents();
+    };
+    lay_out(400);
+    struct Step {
+        double ratio;  // < 0: no new fraction, only the width
+        int window;
+    } steps[] = {{1.0, 400}, {-1, 900}, {-1, 300}, {0.5, 300}, {-1, 700}, {0, 500}};
+    double ratio = 0;
+    for (const Step& s : steps) {
+        if (s.ratio >= 0) hub.update_width_with_ref("frame_38", "frame_34", ratio = s.ratio);
+        lay_out(s.window);
+        SCOPED_TRACE(::testing::Message() << "window " << s.window << ", fraction " << ratio);
+        EXPECT_EQ(root.width(), s.window) << "nothing holds the window wider";
+        EXPECT_GT(track->width(), s.window / 2) << "the track takes the row, whatever the fill had";
+        EXPECT_EQ(fill->width(), static_cast<int>(track->width() * ratio));
+        EXPECT_EQ(fill->maximumWidth(), fill->minimumWidth());
+    }
+    EXPECT_TRUE(failures.empty());
 }
 
 TEST(MySignals, UnknownNamesAndWrongClassesAreReportedAndSkipped) {

@@ -9,6 +9,10 @@
 //   --throw KIND         what --fail-at throws: "text" (a std::runtime_error, the
 //                        default), "empty" (one without a message), "int" (no std::exception)
 //   --set-language CODE  change the setting `language` after step 12
+//   --signal-at PREFIX   raise SIGTERM after the step whose name starts with PREFIX
+//   --hang-at PREFIX     after that step, do not return (a step that hangs; bounded
+//                        by the wait limit, then "hang ended" is recorded)
+//   --close-before-loop  close the main window after step 17, before the event loop
 //   --screenshot FILE    save the splash as shown, after step 5
 //   --no-redirect        keep the standard streams
 //   --titlebar system|frameless, --theme NAME
@@ -38,7 +42,7 @@
 //                        they have as PREFIX_clipped.txt
 // The main window closes itself once it is shown. The record ends with the
 // environment variables written once step 3 had started the font
-// thread ("environment written after the first thread: NAME ..." or "...:
+// thread ("environment written after the font thread started: NAME ..." or "...:
 // none"), whether the process had loaded Qt Multimedia by then ("qt
 // multimedia loaded: yes|no") and the exit code.
 #include <QAbstractButton>
@@ -57,8 +61,11 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <functional>
+#include <thread>
 #include <cstring>
 #include <ctime>
 #include <set>
@@ -302,6 +309,9 @@ int main(int argc, char** argv) {
     QString page_shots;
     bool exit_at_expose = false;
     bool exit_at_ready = false;
+    QString signal_at;
+    QString hang_at;
+    bool close_before_loop = false;
     for (int i = 1; i < argc; ++i) {
         const auto next = [&] { return i + 1 < argc ? QString::fromLocal8Bit(argv[++i]) : QString(); };
         if (!std::strcmp(argv[i], "--record")) record_path = next();
@@ -319,6 +329,9 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--language")) start_language = next();
         else if (!std::strcmp(argv[i], "--texts")) texts_file = next();
         else if (!std::strcmp(argv[i], "--page-shots")) page_shots = next();
+        else if (!std::strcmp(argv[i], "--signal-at")) signal_at = next();
+        else if (!std::strcmp(argv[i], "--hang-at")) hang_at = next();
+        else if (!std::strcmp(argv[i], "--close-before-loop")) close_before_loop = true;
     }
     PaintWatcher watcher;
     ExposeWatcher* watcher_of_window = nullptr;
@@ -386,7 +399,8 @@ int main(int argc, char** argv) {
                 }
             });
         }
-        if (step == tarvix::startup::Step::splash_finish) {
+        if (step == tarvix::startup::Step::show_window && close_before_loop) context.main_window->close();
+        if (step == tarvix::startup::Step::splash_finish && !close_before_loop) {
             QWidget* window = context.main_window;
             tarvix::ui::UiManager* controller = context.controller;
             // Timed to ready for input, the window closes itself then.
@@ -410,6 +424,12 @@ int main(int argc, char** argv) {
                 }
             });
         }
+        const auto at = [&](const QString& prefix) { return !prefix.isEmpty() && name.startsWith(prefix + QLatin1Char(' ')); };
+        if (at(signal_at)) std::raise(SIGTERM);
+        if (at(hang_at)) {
+            std::this_thread::sleep_for(tarvix::testing::wait_limit(std::chrono::seconds(30)));
+            record(QStringLiteral("hang ended"));
+        }
         if (!fail_at.isEmpty() && name.startsWith(fail_at + QLatin1Char(' '))) {
             if (throw_kind == QLatin1String("empty")) throw std::runtime_error("");
             if (throw_kind == QLatin1String("int")) throw 42;
@@ -418,7 +438,7 @@ int main(int argc, char** argv) {
     };
     const int code = tarvix::startup::run(argc, argv, options);
     const QStringList written = written_variables(environment_at_first_thread, environment_now());
-    record(QStringLiteral("environment written after the first thread: ") +
+    record(QStringLiteral("environment written after the font thread started: ") +
            (written.isEmpty() ? QStringLiteral("none") : written.join(QLatin1Char(' '))));
     record(QStringLiteral("qt multimedia loaded: %1").arg(multimedia_loaded() ? "yes" : "no"));
     record(QStringLiteral("exit %1").arg(code));

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+#include <csignal>
+
 #include "core/common/config.h"
 #include "support/artefacts.h"
 #include "support/wait_limit.h"
@@ -31,7 +33,8 @@ int icon_images() {
 }
 
 struct ProbeRun {
-    int exit_code = -1;
+    int exit_code = -1;  // -1: ended by a signal
+    int signal = 0;      // the signal that ended it
     QStringList records;
     QString err;
     QString folder;
@@ -69,6 +72,7 @@ protected:
         EXPECT_TRUE(p.waitForFinished(tarvix::testing::wait_limit_ms(60000))) << "start-up or shut-down did not end";
         ProbeRun run;
         run.exit_code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        if (p.exitStatus() == QProcess::CrashExit) run.signal = p.exitCode();
         run.err = QString::fromLocal8Bit(p.readAllStandardError());
         run.folder = dir_->path();
         QFile f(record);
@@ -117,10 +121,10 @@ TEST_F(StartupTest, StepsRunInOrderWithTheSplashPaintedBeforeTheHeavyLoads) {
 // fontconfig reads the environment with plain getenv on the font thread from
 // step 3 on: a variable set later (the engine's, at step 6a) would be a data
 // race with it.
-TEST_F(StartupTest, TheEnvironmentIsWrittenBeforeTheFirstThreadStarts) {
+TEST_F(StartupTest, TheEnvironmentIsWrittenBeforeTheFontThreadStarts) {
     const ProbeRun run = start({QStringLiteral("--no-redirect")});
     EXPECT_EQ(run.exit_code, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.records.contains(QStringLiteral("environment written after the first thread: none")))
+    EXPECT_TRUE(run.records.contains(QStringLiteral("environment written after the font thread started: none")))
         << run.records.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -192,6 +196,57 @@ TEST_F(StartupTest, ANormalRunRedirectsTheStandardStreams) {
     EXPECT_EQ(run.exit_code, 0) << run.err.toStdString();
     EXPECT_TRUE(QFile::exists(run.folder + QStringLiteral("/log/sys_out.log")));
     EXPECT_TRUE(QFile::exists(run.folder + QStringLiteral("/log/sys_err.log")));
+}
+
+// A SIGTERM during start-up ends it after the step it came in, as a close
+// does: exit code 0 and, once the settings exist, a change made before the
+// signal saved.
+TEST_F(StartupTest, AStopSignalDuringStartUpEndsItAfterThatStep) {
+    struct Case {
+        const char* step;
+        const char* name;
+        bool change_saved;  // the language is changed after step 12
+    };
+    const Case cases[] = {
+        {"3", "3 application", false},       {"6a", "6a engine library", false}, {"6b", "6b settings", false},
+        {"12", "12 radio command driver", true}, {"13", "13 main window", true}, {"15", "15 controller", true},
+        {"17", "17 show window", true},      {"16", "16 splash finish", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProbeRun run = start({"--no-redirect", "--signal-at", c.step, "--set-language", "de_DE"});
+        EXPECT_EQ(run.exit_code, 0) << "signal " << run.signal << ": " << run.err.toStdString();
+        EXPECT_EQ(steps_of(run.records).value(steps_of(run.records).size() - 1), QString::fromLatin1(c.step)) << "no step after it";
+        EXPECT_TRUE(run.err.contains(QStringLiteral("stopped by a signal after step %1").arg(c.name))) << run.err.toStdString();
+        EXPECT_EQ(run.records.value(run.records.size() - 1), QStringLiteral("exit 0"));
+        if (c.change_saved) {
+            Config saved;
+            saved.load(run.folder + QStringLiteral("/data/config.data"));
+            EXPECT_EQ(saved.get(saved.language).text(), "de_DE");
+        }
+    }
+}
+
+// A step that does not return after the signal holds the process for a few
+// seconds only: then the signal takes its default course.
+TEST_F(StartupTest, AStepThatHangsAfterAStopSignalDoesNotHoldTheProcess) {
+    const ProbeRun run = start({"--no-redirect", "--signal-at", "12", "--hang-at", "12"});
+    EXPECT_EQ(run.exit_code, -1) << run.err.toStdString();
+    EXPECT_EQ(run.signal, SIGTERM);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("start-up did not stop within 5000 ms"))) << run.err.toStdString();
+    EXPECT_FALSE(run.records.contains(QStringLiteral("hang ended")));
+}
+
+// The window closed before the event loop runs (its close handled while the
+// splash waits for it): the loop that close would have ended never starts.
+TEST_F(StartupTest, AWindowClosedBeforeTheEventLoopEndsTheProcess) {
+    const ProbeRun run = start({"--no-redirect", "--close-before-loop", "--set-language", "de_DE"});
+    EXPECT_EQ(run.exit_code, 0) << run.err.toStdString();
+    EXPECT_EQ(steps_of(run.records).mid(steps_of(run.records).size() - 3), (QStringList{"17", "16", "18"}));
+    EXPECT_EQ(run.records.value(run.records.size() - 1), QStringLiteral("exit 0"));
+    Config saved;
+    saved.load(run.folder + QStringLiteral("/data/config.data"));
+    EXPECT_EQ(saved.get(saved.language).text(), "de_DE");
 }
 
 }  // namespace

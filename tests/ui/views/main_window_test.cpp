@@ -412,6 +412,10 @@ TEST_F(MainWindowTest, ReTranslationSetsEveryTextAgain) {
     // What the refresh pass wrote, which it writes again only on a change.
     f.label_15->setText("V12 / V13");
     f.label_133->setText("V7");
+    // ... a finished update's progress, the VMC scale.
+    f.label_10->setText(" 100%");
+    f.label_136->setText(" 37%");
+    f.label_76->setText(" 2.500");
     // A changed frame setting takes effect at the next start only.
     ASSERT_TRUE(cfg.set(cfg.use_system_titlebar, false));
     ASSERT_TRUE(cfg.set(cfg.language, "en_US"));
@@ -427,6 +431,9 @@ TEST_F(MainWindowTest, ReTranslationSetsEveryTextAgain) {
     EXPECT_EQ(f.label_155->text(), QCoreApplication::translate("MainFrame", "点击设置快捷键"));
     EXPECT_EQ(f.label_15->text(), "V12 / V13");
     EXPECT_EQ(f.label_133->text(), "V7");
+    EXPECT_EQ(f.label_10->text(), " 100%");
+    EXPECT_EQ(f.label_136->text(), " 37%");
+    EXPECT_EQ(f.label_76->text(), " 2.500");
 
     // Frameless: no title is set, also once the setting asks for the system frame.
     window.reset();

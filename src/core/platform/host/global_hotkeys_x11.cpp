@@ -17,6 +17,7 @@
 #include <mutex>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
 #include "core/common/my_logger.h"
 #include "core/platform/host/x11_key_names.h"
@@ -164,6 +165,7 @@ private:
         bool grabbed;
         bool pressed;
         KeySym keysym = 0;  // the key's symbol; its keycode follows the keyboard mapping
+        std::vector<unsigned> held{};  // the modifier sets grabbed, the plain one first
     };
 
     bool thread_running() {
@@ -232,6 +234,7 @@ private:
         Bool supported = False;
         // Held keys then repeat presses only, so one hold releases once.
         XkbSetDetectableAutoRepeat(display_, True, &supported);
+        read_lock_modifiers();
         if (checking_flag_) checking_ = true;
         opened.set_value(true);
 
@@ -293,7 +296,9 @@ private:
         }
         if (event.type != KeyPress && event.type != KeyRelease) return;
         const XKeyEvent& key = event.xkey;
-        const unsigned held = key.state & modifier_mask;
+        // Every modifier but the locks counts: AltGr (Mod5 on xkb layouts)
+        // with the combination is another combination.
+        const unsigned held = key.state & all_modifiers & ~lock_modifiers_;
         for (auto& [id, b] : bindings_) {
             if (!b.grabbed || b.keycode != key.keycode) continue;
             if (event.type == KeyPress) {
@@ -313,6 +318,19 @@ private:
     // brings two notices, the second often after the keys have settled).
     void follow_mapping(XMappingEvent mapping) {
         XRefreshKeyboardMapping(&mapping);
+        if (mapping.request == MappingModifier) {
+            // The lock keys may sit on other modifiers now: the grabs of
+            // their variants follow.
+            const unsigned before = lock_modifiers_;
+            read_lock_modifiers();
+            if (lock_modifiers_ == before) return;
+            for (auto& [id, b] : bindings_) {
+                if (!b.grabbed) continue;
+                ungrab(b);
+                if (!grab(b)) logger().warning(QStringLiteral("hot key %1 is taken by another program").arg(hotkey_text(b.keys)));
+            }
+            return;
+        }
         if (mapping.request != MappingKeyboard) return;
         for (auto& [id, b] : bindings_) {
             const KeyCode keycode = XKeysymToKeycode(display_, b.keysym);
@@ -330,53 +348,89 @@ private:
         }
     }
 
-    // One grab for every combination of the lock modifiers with the binding's
-    // own: a grab matches its modifiers exactly, and a lock left on (Caps
-    // Lock, Num Lock, Scroll Lock or whatever a layout puts on Mod3 or Mod5)
-    // stays in the state of every key event.
-    static constexpr unsigned lock_bits[] = {LockMask, Mod2Mask, Mod3Mask, Mod5Mask};
-    static constexpr std::size_t variant_count = std::size_t{1} << std::size(lock_bits);
-
-    static std::array<unsigned, variant_count> variants(const Binding& b) {
-        std::array<unsigned, variant_count> out{};
-        for (std::size_t set = 0; set < variant_count; ++set) {
-            unsigned mods = b.modifiers;
-            for (std::size_t bit = 0; bit < std::size(lock_bits); ++bit) {
-                if ((set >> bit & 1U) != 0) mods |= lock_bits[bit];
+    // The modifiers the lock keys (Num Lock, Caps Lock, Scroll Lock) are on
+    // in the server's modifier map now; on no modifier, a lock key adds
+    // nothing to a key event's state.
+    void read_lock_modifiers() {
+        lock_modifiers_ = 0;
+        XModifierKeymap* map = XGetModifierMapping(display_);
+        if (map == nullptr) return;
+        for (const KeySym lock : {KeySym{XK_Num_Lock}, KeySym{XK_Caps_Lock}, KeySym{XK_Scroll_Lock}}) {
+            const KeyCode key = XKeysymToKeycode(display_, lock);
+            if (key == 0) continue;
+            for (int index = 0; index < 8; ++index) {
+                for (int k = 0; k < map->max_keypermod; ++k) {
+                    if (map->modifiermap[index * map->max_keypermod + k] == key) lock_modifiers_ |= 1U << index;
+                }
             }
-            out[set] = mods;
+        }
+        XFreeModifiermap(map);
+        // A lock put on a modifier of the combinations stays that modifier.
+        lock_modifiers_ &= ~modifier_mask;
+    }
+
+    // The binding's modifiers with each set of the lock modifiers that are
+    // on, the plain combination (no lock) first: a grab matches its
+    // modifiers exactly, and a lock left on stays in the state of every key
+    // event.
+    std::vector<unsigned> variants(const Binding& b) const {
+        std::vector<unsigned> bits;
+        for (unsigned bit = 1; bit <= Mod5Mask; bit <<= 1)
+            if ((lock_modifiers_ & bit) != 0) bits.push_back(bit);
+        std::vector<unsigned> out;
+        for (std::size_t set = 0; set < (std::size_t{1} << bits.size()); ++set) {
+            unsigned mods = b.modifiers;
+            for (std::size_t i = 0; i < bits.size(); ++i)
+                if ((set >> i & 1U) != 0) mods |= bits[i];
+            out.push_back(mods);
         }
         return out;
     }
 
+    // Whether the grab of one set of modifiers took.
+    bool grab_one(KeyCode keycode, unsigned mods) {
+        error_code = 0;
+        XGrabKey(display_, keycode, mods, DefaultRootWindow(display_), True, GrabModeAsync, GrabModeAsync);
+        XSync(display_, False);
+        const bool took = error_code == 0;
+        error_code = 0;
+        return took;
+    }
+
+    // The plain combination must be free; a lock variant another client
+    // holds is left to it (with that lock on, the key is that client's).
     bool grab(Binding& b) {
         if (b.grabbed) return true;
-        const Window root = DefaultRootWindow(display_);
-        error_code = 0;
-        for (unsigned mods : variants(b)) {
-            XGrabKey(display_, b.keycode, mods, root, True, GrabModeAsync, GrabModeAsync);
+        const std::vector<unsigned> all = variants(b);
+        if (!grab_one(b.keycode, all.front())) return false;
+        b.held = {all.front()};
+        for (std::size_t i = 1; i < all.size(); ++i) {
+            if (grab_one(b.keycode, all[i])) {
+                b.held.push_back(all[i]);
+            } else {
+                logger().warning(QStringLiteral("hot key %1: another program holds it with a lock key on")
+                                     .arg(hotkey_text(b.keys)));
+            }
         }
-        XSync(display_, False);
         b.grabbed = true;
-        if (error_code != 0) {
-            ungrab(b);
-            return false;
-        }
         return true;
     }
 
     void ungrab(Binding& b) {
         if (!b.grabbed) return;
         const Window root = DefaultRootWindow(display_);
-        for (unsigned mods : variants(b)) XUngrabKey(display_, b.keycode, mods, root);
+        for (unsigned mods : b.held) XUngrabKey(display_, b.keycode, mods, root);
         XSync(display_, False);
         error_code = 0;
+        b.held.clear();
         b.grabbed = false;
         b.pressed = false;
     }
 
-    // The modifiers a combination is made of; every other one is a lock.
+    // The modifiers a combination is made of.
     static constexpr unsigned modifier_mask = ShiftMask | ControlMask | Mod1Mask | Mod4Mask;
+    // The eight modifier bits of a key event's state (the rest are buttons).
+    static constexpr unsigned all_modifiers = ShiftMask | LockMask | ControlMask | Mod1Mask | Mod2Mask | Mod3Mask | Mod4Mask | Mod5Mask;
 
     std::mutex mutex_;
     std::thread thread_;
@@ -392,6 +446,7 @@ private:
     std::map<Id, Binding> bindings_;
     Id next_id_ = 1;
     bool checking_ = false;
+    unsigned lock_modifiers_ = 0;  // read_lock_modifiers()
 
     std::atomic<bool> checking_flag_{false};
 };

@@ -11,12 +11,12 @@
 namespace tarvix::ui {
 namespace {
 
-struct Panel {
+struct ViewPanelHost {
     Config config;
     QWidget window;
     QStringList calls;
     ViewPanel* panel = nullptr;
-    explicit Panel(bool render_3d) {
+    explicit ViewPanelHost(bool render_3d) {
         (void)config.set(config.global_render_3d, render_3d);
         panel = new ViewPanel(&window, config, std::make_unique<testing::FakePlayer>(&calls));
         window.show();
@@ -24,7 +24,7 @@ struct Panel {
 };
 
 TEST(ViewPanel, Construction) {
-    Panel p(true);
+    ViewPanelHost p(true);
     EXPECT_EQ(p.panel->objectName(), "view_panel");
     EXPECT_EQ(p.panel->accessibleName(), "top_frame_panel");
     EXPECT_EQ(p.panel->minimumHeight(), 250);
@@ -44,12 +44,12 @@ TEST(ViewPanel, ResizePlacesTheShownConsoleAndGuide) {
     const Case cases[] = {{false, 250, 180}, {false, 260, 180}, {false, 261, 181}, {false, 400, 320},
                           {true, 250, 250},  {true, 400, 400}};
     for (const Case& c : cases) {
-        Panel p(c.full_height);
+        ViewPanelHost p(c.full_height);
         p.panel->info_panel->set_show(2);
         p.panel->resize(700, c.height);
         EXPECT_EQ(p.panel->info_panel->geometry(), QRect(0, 0, 700, c.console)) << c.height << " " << c.full_height;
     }
-    Panel p(false);
+    ViewPanelHost p(false);
     p.panel->resize(700, 400);
     p.panel->info_panel->set_show(2);
     p.panel->info_panel->set_show(0);

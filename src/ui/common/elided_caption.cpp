@@ -1,0 +1,116 @@
+#include "ui/common/elided_caption.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QObject>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QVariant>
+
+#include <algorithm>
+
+namespace tarvix::ui {
+
+namespace {
+
+constexpr char kElidesProperty[] = "tarvix_elides_caption";
+// The tool tip this helper set, so that a tool tip of the program's own is
+// never taken away.
+constexpr char kOwnTipProperty[] = "tarvix_elided_caption_tip";
+
+// What QPushButton hands its style when it paints itself.
+QStyleOptionButton button_option(const QPushButton* b) {
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.features = QStyleOptionButton::None;
+    if (b->isFlat()) opt.features |= QStyleOptionButton::Flat;
+    if (b->menu() != nullptr) opt.features |= QStyleOptionButton::HasMenu;
+    if (b->autoDefault()) opt.features |= QStyleOptionButton::AutoDefaultButton;
+    if (b->isDefault()) opt.features |= QStyleOptionButton::DefaultButton;
+    if (b->isDown()) opt.state |= QStyle::State_Sunken;
+    if (b->isChecked()) opt.state |= QStyle::State_On;
+    if (!b->isFlat() && !b->isDown()) opt.state |= QStyle::State_Raised;
+    opt.text = b->text();
+    opt.icon = b->icon();
+    opt.iconSize = b->iconSize();
+    return opt;
+}
+
+// The caption cut to the width the style leaves for it, or the caption itself.
+QString fitted_caption(const QPushButton* b) {
+    const QStyleOptionButton opt = button_option(b);
+    int room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b).width();
+    if (!opt.icon.isNull()) room -= opt.iconSize.width() + 4;
+    const QFontMetrics fm = b->fontMetrics();
+    if (fm.horizontalAdvance(opt.text) <= room) return opt.text;
+    return fm.elidedText(opt.text, Qt::ElideRight, std::max(room, 0));
+}
+
+class ElidedCaption : public QObject {
+public:
+    explicit ElidedCaption(QPushButton* button) : QObject(button), button_(button) {
+        button->setProperty(kElidesProperty, true);
+        button->installEventFilter(this);
+        button->update();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != button_) return false;
+        const QEvent::Type type = event->type();
+        // The tool tip follows at every resize and paint, and before it is shown.
+        if (type != QEvent::Paint && type != QEvent::Resize && type != QEvent::ToolTip) return false;
+        const QString caption = fitted_caption(button_);
+        keep_tool_tip(caption != button_->text());
+        if (type != QEvent::Paint || caption == button_->text()) return false;
+        QStyleOptionButton opt = button_option(button_);
+        opt.text = caption;
+        QStylePainter painter(button_);
+        painter.drawControl(QStyle::CE_PushButton, opt);
+        return true;
+    }
+
+private:
+    // While the caption is cut, the whole caption is the tool tip.
+    void keep_tool_tip(bool cut) {
+        const QString own = button_->property(kOwnTipProperty).toString();
+        const bool ours = !own.isEmpty() && button_->toolTip() == own;
+        if (cut && (button_->toolTip().isEmpty() || ours)) {
+            if (button_->toolTip() != button_->text()) button_->setToolTip(button_->text());
+            button_->setProperty(kOwnTipProperty, button_->text());
+        } else if (!cut && ours) {
+            button_->setToolTip(QString());
+            button_->setProperty(kOwnTipProperty, QVariant());
+        }
+    }
+
+    QPushButton* button_;
+};
+
+}  // namespace
+
+void elide_caption_at_end(QPushButton* button) {
+    if (button == nullptr || button->property(kElidesProperty).toBool()) return;
+    new ElidedCaption(button);
+}
+
+QString shown_caption(const QAbstractButton* button) {
+    const auto* push = qobject_cast<const QPushButton*>(button);
+    if (push == nullptr || !push->property(kElidesProperty).toBool()) return button->text();
+    return fitted_caption(push);
+}
+
+bool caption_elided(const QAbstractButton* button) { return shown_caption(button) != button->text(); }
+
+void give_caption_width(QPushButton* button, int up_to) {
+    constexpr char kFloorProperty[] = "tarvix_caption_width_floor";
+    if (!button->property(kFloorProperty).isValid()) button->setProperty(kFloorProperty, button->minimumWidth());
+    const int floor = button->property(kFloorProperty).toInt();
+    // The hint of the caption itself, not of the least width set before.
+    button->setMinimumWidth(floor);
+    button->setMinimumWidth(std::max(floor, std::min(button->sizeHint().width(), up_to)));
+}
+
+}  // namespace tarvix::ui

@@ -1,0 +1,127 @@
+// Journey: the program told to stop at any moment of its start-up. A
+// SIGTERM from the moment the program takes the signal to a second after its
+// window appeared, and a close by the window manager from the window's first
+// moment to a second later: each run ends by itself with exit code 0 and the
+// settings file whole, holding what it held before.
+//
+// (Before the program has put its handler in place, in the first
+// milliseconds of the process, a SIGTERM ends it the default way, before it
+// has written anything; the earliest moment here is that handler's.)
+#include <QFile>
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "journeys/journey_test_util.h"
+#include "journeys/settings_file.h"
+#include "support/wait_limit.h"
+
+namespace tarvix::journey {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Whether process `pid` catches SIGTERM now (its status's SigCgt mask).
+bool catches_sigterm(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (!line.startsWith("SigCgt:")) continue;
+        bool ok = false;
+        const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+        return ok && (mask & (1ULL << (SIGTERM - 1))) != 0;
+    }
+    return false;
+}
+
+// The main window of `pid` as the window manager lists it: larger than the
+// splash. Empty while there is none.
+QString main_window_of(const Desktop& desktop, qint64 pid) {
+    const Outcome listed = run_tool(desktop.display(), "wmctrl", {"-l", "-p", "-G"}, 3000);
+    for (const QString& line : listed.out.split('\n')) {
+        const QStringList f = line.simplified().split(' ');
+        if (f.size() >= 8 && f[2] == QString::number(pid) && f[5].toInt() * f[6].toInt() > 640 * 400) return f[0];
+    }
+    return {};
+}
+
+// Polls `done` in short turns, so that the moment it turns true is caught
+// within a few milliseconds; false when `idle` (four times over, see
+// wait_limit.h) passed first.
+bool catch_moment(const std::function<bool()>& done, std::chrono::milliseconds idle) {
+    const auto end = std::chrono::steady_clock::now() + testing::wait_limit(idle);
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(testing::poll_step(1ms));
+    }
+    return done();
+}
+
+enum class Act { sigterm, close };
+enum class From { handler, window };
+
+struct Moment {
+    Act act;
+    From from;
+    std::chrono::milliseconds after;
+};
+
+std::string describe(const Moment& m) {
+    return std::string(m.act == Act::sigterm ? "SIGTERM " : "close ") + std::to_string(m.after.count()) + " ms after " +
+           (m.from == From::handler ? "the handler was in place" : "the window appeared");
+}
+
+TEST(Journey, ACloseOrASignalAtAnyMomentOfStartUpEndsTheProcessWithTheSettingsWhole) {
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ok());
+    std::vector<Moment> moments;
+    for (const int ms : {0, 20, 50, 100, 200, 400, 700}) moments.push_back({Act::sigterm, From::handler, std::chrono::milliseconds(ms)});
+    for (const int ms : {0, 50, 100, 300, 1000}) moments.push_back({Act::sigterm, From::window, std::chrono::milliseconds(ms)});
+    for (const int ms : {0, 20, 50, 100, 150, 300, 1000}) moments.push_back({Act::close, From::window, std::chrono::milliseconds(ms)});
+
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(describe(m));
+        QTemporaryDir tmp;
+        const QString work = fresh_working_folder(tmp);
+        ASSERT_FALSE(work.isEmpty());
+        ASSERT_TRUE(write_settings(work, ConfigValue(ConfigMap{{"MainWindow", ConfigValue(ConfigMap{{"Language", "en_US"}})}})));
+        ProgramRun run(desktop, work);
+        ASSERT_TRUE(run.start());
+        const qint64 pid = run.pid();
+        QString window;
+        if (m.from == From::handler) {
+            ASSERT_TRUE(catch_moment([&] { return catches_sigterm(pid); }, 10s)) << "the program never took SIGTERM";
+        } else {
+            ASSERT_TRUE(catch_moment([&] { return !(window = main_window_of(desktop, pid)).isEmpty(); }, 40s)) << "no window";
+        }
+        std::this_thread::sleep_for(m.after);  // the moment itself, not a wait for an event
+        if (m.act == Act::sigterm) {
+            ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGTERM), 0);
+        } else {
+            run_tool(desktop.display(), "wmctrl", {"-i", "-c", window});
+        }
+        const int code = run.wait_for_exit(20s);
+        QFile err(work + "/stderr.txt");
+        const QString printed = err.open(QIODevice::ReadOnly) ? QString::fromUtf8(err.readAll().right(1500)) : QString();
+        EXPECT_EQ(code, 0) << "it did not end by itself with 0: " << printed.toStdString();
+        // Where it ended, for the record of the run: after a start-up step (its
+        // error stream is the log's sys_err.log from step 6c on), or through the window.
+        QFile redirected(work + "/log/sys_err.log");
+        const QString both = printed + (redirected.open(QIODevice::ReadOnly) ? QString::fromUtf8(redirected.readAll()) : QString());
+        const qsizetype stop = both.indexOf(QStringLiteral("stopped by a signal after step "));
+        std::printf("%s: ended %s\n", describe(m).c_str(),
+                    stop >= 0 ? qPrintable(both.mid(stop).section(QLatin1Char('\n'), 0, 0)) : "through the window's close");
+        const auto saved = read_settings(work);
+        ASSERT_TRUE(saved) << "the settings file reads back whole";
+        const ConfigValue* language = setting_in(*saved, "MainWindow", "Language");
+        ASSERT_NE(language, nullptr);
+        EXPECT_TRUE(language->is_text() && language->text() == "en_US");
+        if (code != 0) run.kill_hard();
+    }
+}
+
+}  // namespace
+}  // namespace tarvix::journey
