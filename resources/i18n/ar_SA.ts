@@ -1583,6 +1583,22 @@
         <source>最近的设置更改未能保存，已经丢失：</source>
         <translation>تعذّر حفظ آخر تغييرات الإعدادات وقد فُقدت:</translation>
     </message>
+    <message>
+        <source>校准时接收器已断开连接，请重新连接接收器后再校准</source>
+        <translation>انقطع الاتصال بجهاز الاستقبال أثناء المعايرة؛ أعد توصيله ثم أعد المعايرة</translation>
+    </message>
+    <message>
+        <source>文件是空的，不是 glTF/VRM 文件</source>
+        <translation>الملف فارغ: ليس ملف glTF/VRM</translation>
+    </message>
+    <message>
+        <source>这不是 glTF/VRM 文件</source>
+        <translation>هذا ليس ملف glTF/VRM</translation>
+    </message>
+    <message>
+        <source>不导入 VRM 1.0 模型，请使用 VRM 0.x 模型</source>
+        <translation>لا يتم استيراد صور VRM 1.0 الرمزية؛ استخدم صورة VRM 0.x رمزية</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

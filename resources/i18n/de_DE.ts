@@ -1583,6 +1583,22 @@ Knoten außerhalb der Box ausschalten! Alle ausschalten, dann die Knoten in der 
         <source>最近的设置更改未能保存，已经丢失：</source>
         <translation>Die letzten Änderungen der Einstellungen konnten nicht gespeichert werden und sind verloren:</translation>
     </message>
+    <message>
+        <source>校准时接收器已断开连接，请重新连接接收器后再校准</source>
+        <translation>Der Empfänger wurde während der Kalibrierung getrennt; schließen Sie ihn wieder an und kalibrieren Sie dann erneut</translation>
+    </message>
+    <message>
+        <source>文件是空的，不是 glTF/VRM 文件</source>
+        <translation>Die Datei ist leer, keine glTF/VRM-Datei</translation>
+    </message>
+    <message>
+        <source>这不是 glTF/VRM 文件</source>
+        <translation>Dies ist keine glTF/VRM-Datei</translation>
+    </message>
+    <message>
+        <source>不导入 VRM 1.0 模型，请使用 VRM 0.x 模型</source>
+        <translation>VRM-1.0-Avatare werden nicht importiert; verwenden Sie einen VRM-0.x-Avatar</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

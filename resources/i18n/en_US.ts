@@ -1583,6 +1583,22 @@ Shut down nodes outside box! Power all off, then power boxed nodes on</translati
         <source>最近的设置更改未能保存，已经丢失：</source>
         <translation>The latest settings changes could not be saved and are lost:</translation>
     </message>
+    <message>
+        <source>校准时接收器已断开连接，请重新连接接收器后再校准</source>
+        <translation>The receiver was lost during the calibration; connect it again, then calibrate</translation>
+    </message>
+    <message>
+        <source>文件是空的，不是 glTF/VRM 文件</source>
+        <translation>The file is empty: it is not a glTF/VRM file</translation>
+    </message>
+    <message>
+        <source>这不是 glTF/VRM 文件</source>
+        <translation>This is not a glTF/VRM file</translation>
+    </message>
+    <message>
+        <source>不导入 VRM 1.0 模型，请使用 VRM 0.x 模型</source>
+        <translation>VRM 1.0 avatars are not imported; use a VRM 0.x avatar</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

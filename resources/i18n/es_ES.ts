@@ -1583,6 +1583,22 @@ Reinicie SteamVR para aplicarlo.</translation>
         <source>最近的设置更改未能保存，已经丢失：</source>
         <translation>No se pudieron guardar los últimos cambios de los ajustes y se han perdido:</translation>
     </message>
+    <message>
+        <source>校准时接收器已断开连接，请重新连接接收器后再校准</source>
+        <translation>Se perdió el receptor durante la calibración; vuelva a conectarlo y calibre de nuevo</translation>
+    </message>
+    <message>
+        <source>文件是空的，不是 glTF/VRM 文件</source>
+        <translation>El archivo está vacío: no es un archivo glTF/VRM</translation>
+    </message>
+    <message>
+        <source>这不是 glTF/VRM 文件</source>
+        <translation>Este no es un archivo glTF/VRM</translation>
+    </message>
+    <message>
+        <source>不导入 VRM 1.0 模型，请使用 VRM 0.x 模型</source>
+        <translation>Los avatares VRM 1.0 no se importan; use un avatar VRM 0.x</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

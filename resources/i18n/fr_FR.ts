@@ -1217,7 +1217,7 @@ Redémarrez SteamVR pour l&apos;appliquer.</translation>
     </message>
     <message>
         <source>开始记录</source>
-        <translation>Démarrer l&apos;enreg.</translation>
+        <translation>Démarrer l&apos;enregistrement</translation>
     </message>
     <message>
         <source>计算身高</source>
@@ -1582,6 +1582,22 @@ Redémarrez SteamVR pour l&apos;appliquer.</translation>
     <message>
         <source>最近的设置更改未能保存，已经丢失：</source>
         <translation>Les dernières modifications des paramètres n&apos;ont pas pu être enregistrées et sont perdues :</translation>
+    </message>
+    <message>
+        <source>校准时接收器已断开连接，请重新连接接收器后再校准</source>
+        <translation>Le récepteur a été déconnecté pendant l&apos;étalonnage ; reconnectez-le puis étalonnez à nouveau</translation>
+    </message>
+    <message>
+        <source>文件是空的，不是 glTF/VRM 文件</source>
+        <translation>Le fichier est vide : ce n&apos;est pas un fichier glTF/VRM</translation>
+    </message>
+    <message>
+        <source>这不是 glTF/VRM 文件</source>
+        <translation>Ce n&apos;est pas un fichier glTF/VRM</translation>
+    </message>
+    <message>
+        <source>不导入 VRM 1.0 模型，请使用 VRM 0.x 模型</source>
+        <translation>Les avatars VRM 1.0 ne sont pas importés ; utilisez un avatar VRM 0.x</translation>
     </message>
 </context>
 <context>

@@ -1583,6 +1583,22 @@ Spegnere i nodi fuori dalla custodia! Spegnere tutto, poi accendere quelli nella
         <source>最近的设置更改未能保存，已经丢失：</source>
         <translation>Impossibile salvare le ultime modifiche alle impostazioni, che sono andate perse:</translation>
     </message>
+    <message>
+        <source>校准时接收器已断开连接，请重新连接接收器后再校准</source>
+        <translation>Il ricevitore è stato scollegato durante la calibrazione; ricollegalo e poi calibra di nuovo</translation>
+    </message>
+    <message>
+        <source>文件是空的，不是 glTF/VRM 文件</source>
+        <translation>Il file è vuoto: non è un file glTF/VRM</translation>
+    </message>
+    <message>
+        <source>这不是 glTF/VRM 文件</source>
+        <translation>Questo non è un file glTF/VRM</translation>
+    </message>
+    <message>
+        <source>不导入 VRM 1.0 模型，请使用 VRM 0.x 模型</source>
+        <translation>Gli avatar VRM 1.0 non vengono importati; usa un avatar VRM 0.x</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1583,6 +1583,22 @@ SteamVRの再起動後に反映されます！</translation>
         <source>最近的设置更改未能保存，已经丢失：</source>
         <translation>最近の設定の変更を保存できず、失われました：</translation>
     </message>
+    <message>
+        <source>校准时接收器已断开连接，请重新连接接收器后再校准</source>
+        <translation>キャリブレーション中にレシーバーが切断されました。レシーバーを再接続してからキャリブレーションしてください</translation>
+    </message>
+    <message>
+        <source>文件是空的，不是 glTF/VRM 文件</source>
+        <translation>ファイルが空です。glTF/VRM ファイルではありません</translation>
+    </message>
+    <message>
+        <source>这不是 glTF/VRM 文件</source>
+        <translation>これは glTF/VRM ファイルではありません</translation>
+    </message>
+    <message>
+        <source>不导入 VRM 1.0 模型，请使用 VRM 0.x 模型</source>
+        <translation>VRM 1.0 アバターはインポートされません。VRM 0.x アバターを使用してください</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

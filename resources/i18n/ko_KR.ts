@@ -1583,6 +1583,22 @@ SteamVR을 다시 시작해야 적용됩니다!</translation>
         <source>最近的设置更改未能保存，已经丢失：</source>
         <translation>최근 설정 변경 사항을 저장하지 못해 손실되었습니다:</translation>
     </message>
+    <message>
+        <source>校准时接收器已断开连接，请重新连接接收器后再校准</source>
+        <translation>보정 중 수신기 연결이 끊어졌습니다. 수신기를 다시 연결한 후 보정하십시오</translation>
+    </message>
+    <message>
+        <source>文件是空的，不是 glTF/VRM 文件</source>
+        <translation>파일이 비어 있습니다. glTF/VRM 파일이 아닙니다</translation>
+    </message>
+    <message>
+        <source>这不是 glTF/VRM 文件</source>
+        <translation>glTF/VRM 파일이 아닙니다</translation>
+    </message>
+    <message>
+        <source>不导入 VRM 1.0 模型，请使用 VRM 0.x 模型</source>
+        <translation>VRM 1.0 아바타는 가져오지 않습니다. VRM 0.x 아바타를 사용하십시오</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1583,6 +1583,22 @@ Desligue os nós fora da caixa! Desligue todos e ligue os que estão na caixa</t
         <source>最近的设置更改未能保存，已经丢失：</source>
         <translation>Não foi possível salvar as últimas alterações das configurações, que foram perdidas:</translation>
     </message>
+    <message>
+        <source>校准时接收器已断开连接，请重新连接接收器后再校准</source>
+        <translation>O receptor foi desconectado durante a calibração; conecte-o novamente e calibre outra vez</translation>
+    </message>
+    <message>
+        <source>文件是空的，不是 glTF/VRM 文件</source>
+        <translation>O arquivo está vazio: não é um arquivo glTF/VRM</translation>
+    </message>
+    <message>
+        <source>这不是 glTF/VRM 文件</source>
+        <translation>Este não é um arquivo glTF/VRM</translation>
+    </message>
+    <message>
+        <source>不导入 VRM 1.0 模型，请使用 VRM 0.x 模型</source>
+        <translation>Avatares VRM 1.0 não são importados; use um avatar VRM 0.x</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

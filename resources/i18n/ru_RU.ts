@@ -1583,6 +1583,22 @@
         <source>最近的设置更改未能保存，已经丢失：</source>
         <translation>Не удалось сохранить последние изменения настроек, они потеряны:</translation>
     </message>
+    <message>
+        <source>校准时接收器已断开连接，请重新连接接收器后再校准</source>
+        <translation>Приёмник отключился во время калибровки; подключите его снова и повторите калибровку</translation>
+    </message>
+    <message>
+        <source>文件是空的，不是 glTF/VRM 文件</source>
+        <translation>Файл пуст: это не файл glTF/VRM</translation>
+    </message>
+    <message>
+        <source>这不是 glTF/VRM 文件</source>
+        <translation>Это не файл glTF/VRM</translation>
+    </message>
+    <message>
+        <source>不导入 VRM 1.0 模型，请使用 VRM 0.x 模型</source>
+        <translation>Аватары VRM 1.0 не импортируются; используйте аватар VRM 0.x</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1583,6 +1583,22 @@
         <source>最近的设置更改未能保存，已经丢失：</source>
         <translation>最近的設定更改未能儲存，已經丟失：</translation>
     </message>
+    <message>
+        <source>校准时接收器已断开连接，请重新连接接收器后再校准</source>
+        <translation>校準時接收器已斷開連線，請重新連線接收器後再校準</translation>
+    </message>
+    <message>
+        <source>文件是空的，不是 glTF/VRM 文件</source>
+        <translation>檔案是空的，不是 glTF/VRM 檔案</translation>
+    </message>
+    <message>
+        <source>这不是 glTF/VRM 文件</source>
+        <translation>這不是 glTF/VRM 檔案</translation>
+    </message>
+    <message>
+        <source>不导入 VRM 1.0 模型，请使用 VRM 0.x 模型</source>
+        <translation>不匯入 VRM 1.0 模型，請使用 VRM 0.x 模型</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

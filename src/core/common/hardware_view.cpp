@@ -51,6 +51,22 @@ QString magnet_colour(double field, double reference) {
     return QStringLiteral("red");
 }
 
+QString readable_level_colour(const QString& level, bool light_theme) {
+    // The named colours themselves fall below 3:1: green and red on the dark
+    // panels, yellow and red on the light ones. Each shade is the nearest to
+    // its name that reads on every panel of its themes.
+    struct Shades {
+        const char* level;
+        const char* dark;
+        const char* light;
+    };
+    static constexpr Shades shades[] = {
+        {"green", "#69b469", "#007d00"}, {"yellow", "#ffff00", "#707000"}, {"red", "#ff7a7a", "#db0000"}};
+    for (const Shades& s : shades)
+        if (level == QLatin1String(s.level)) return QString::fromLatin1(light_theme ? s.light : s.dark);
+    return level;
+}
+
 QString signal_text(double quality) { return text_of(fmt::format("{:4.0f}%", quality)); }
 
 QString magnet_text(double field) { return text_of(fmt::format("{:3.0f} uT", field)); }

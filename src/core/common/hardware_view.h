@@ -42,6 +42,9 @@ QString signal_colour(double quality);
 // By the distance from the pass's reference: "green" up to 4 uT, "yellow"
 // below 10, else "red".
 QString magnet_colour(double field, double reference);
+// The shade a level colour of the two above is drawn in, readable (4.5:1 or
+// more) on the list's panels of the dark themes or of the light themes.
+QString readable_level_colour(const QString& level, bool light_theme);
 // "  7%", " 100%": the quality rounded half to even in at least 4 characters.
 QString signal_text(double quality);
 // " 46 uT": the field strength rounded half to even in at least 3 characters.

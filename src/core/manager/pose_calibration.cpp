@@ -30,6 +30,7 @@ constexpr const char* advanced_motion_calibration = QT_TRANSLATE_NOOP("log", "�
 constexpr const char* calibration = QT_TRANSLATE_NOOP("log", "校准");
 constexpr const char* start_calibration = QT_TRANSLATE_NOOP("log", "开始校准");
 constexpr const char* unknown_error = QT_TRANSLATE_NOOP("log", "未知异常");
+constexpr const char* receiver_lost = QT_TRANSLATE_NOOP("log", "校准时接收器已断开连接，请重新连接接收器后再校准");
 constexpr const char* replace_off = QT_TRANSLATE_NOOP("log", "以下节点使用替换功能，但是没有开启，因此禁用此节点替换功能");
 constexpr const char* replace_twice = QT_TRANSLATE_NOOP(
     "log", "以下节点使用替换功能，同时检测到原始节点开启，考虑误触可能性，请点击右侧帮助链接获取解决方法");
@@ -247,6 +248,8 @@ void BodyCalibration::pose_calibrate_async(int mode) {
         if (hooks_.submit) hooks_.submit([this] { close_cali_panel_delay(); });
         else close_cali_panel_delay();
     });
+    const std::uint64_t serial_failures_at_start = ctx_.worker.serial_failures();
+    const bool connected_at_start = ctx_.dst.connected.load();
     QString failure;
     try {
         const Result<bool> done = pose_calibrate_async_exec(title, mode);
@@ -259,6 +262,12 @@ void BodyCalibration::pose_calibrate_async(int mode) {
     }
     if (!failure.isNull()) {
         std::cerr << "calibration failed: " << failure.toStdString() << std::endl;
+        // Without the receiver the histories run dry and the sequence fails on
+        // whatever it reads next; the user is told the cause, the sequence's
+        // own text follows for the log.
+        const bool receiver_gone = ctx_.worker.serial_failures() != serial_failures_at_start ||
+                                   (connected_at_start && !ctx_.dst.connected.load());
+        if (receiver_gone) failure = tr_log(text::receiver_lost) + QLatin1Char('\n') + failure;
         toast(title, tr_log(text::unknown_error) + QLatin1Char(':') + failure, MsgLevel::Error,
               QStringLiteral("/QA/#cal_exception"));
     }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <fmt/format.h>
 
@@ -14,6 +15,7 @@
 #include "core/common/config.h"
 #include "core/manager/controller_report.h"
 #include "formats/importer/gltf2_addon_vrm_importer.h"
+#include "formats/importer/vrm_parser.h"
 #include "formats/importer/parse_pmx.h"
 #include "formats/skeleton_json.h"
 #include "formats/utf8.h"
@@ -39,6 +41,39 @@ double distance(const Point3& a, const Point3& b) {
 Point3 centimetres(const Point3& p) { return {p[0] * 100.0, p[1] * 100.0, p[2] * 100.0}; }
 
 QString length_text(double cm) { return QString::fromStdString(fmt::format("{:5.1f}", cm)); }
+
+// The reader's own text stays below a line that says, in the user's terms,
+// why the avatar was not taken.
+Error with_reason(const Error& error, const char* reason) {
+    Error out = error;
+    out.message = tr_log_text(reason).toStdString() + "\n" + error.message;
+    return out;
+}
+
+bool has_vrm1_extension(const importer::ParseResult& parsed) {
+    const importer::Json* e = parsed.vrm1_extension;
+    return e != nullptr && e->is_object() && !e->members().empty();
+}
+
+Result<SkeletonRecord> read_vrm_file(const QString& path) {
+    importer::VrmParser parser(std::filesystem::path(local_path(path)), true, true, false);
+    auto parsed = parser.parse();
+    if (!parsed) {
+        const Error& e = parsed.error();
+        if (QFileInfo(path).isFile() && QFileInfo(path).size() == 0)
+            return with_reason(e, QT_TRANSLATE_NOOP("log", "文件是空的，不是 glTF/VRM 文件"));
+        if (e.message.starts_with("glTF header signature not found"))
+            return with_reason(e, QT_TRANSLATE_NOOP("log", "这不是 glTF/VRM 文件"));
+        return e;
+    }
+    const bool vrm1 = has_vrm1_extension(*parsed);
+    importer::Gltf2AddonVrmImporter importer(std::move(*parsed));
+    auto record = importer.import_skeleton();
+    // A VRM 1.0 document has no VRM 0.x humanoid, so its import fails on its
+    // first bone; the user is told the version is the cause.
+    if (!record && vrm1) return with_reason(record.error(), QT_TRANSLATE_NOOP("log", "不导入 VRM 1.0 模型，请使用 VRM 0.x 模型"));
+    return record;
+}
 
 }  // namespace
 
@@ -68,7 +103,7 @@ Result<std::optional<SkeletonRecord>> read_skeleton_json_file(const QString& pat
 Result<std::optional<SkeletonRecord>> read_skeleton_file(const QString& path, SkeletonFileKind kind) {
     switch (kind) {
     case SkeletonFileKind::vrm: {
-        TARVIX_TRY(SkeletonRecord record, importer::import_vrm_skeleton(std::filesystem::path(local_path(path))));
+        TARVIX_TRY(SkeletonRecord record, read_vrm_file(path));
         return std::optional<SkeletonRecord>(std::move(record));
     }
     case SkeletonFileKind::pmx: {

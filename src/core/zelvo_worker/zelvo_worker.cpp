@@ -158,7 +158,10 @@ void ZelvoWorker::chest_double_click_callback(void* ctx, std::int32_t click_type
     std::fputs("chest_double_clicked!!!!!!\n", stdout);
 }
 
-void ZelvoWorker::on_serial_exception(void*) { std::fputs("exception!!!!!!!!!!\n", stdout); }
+void ZelvoWorker::on_serial_exception(void* ctx) {
+    static_cast<ZelvoWorker*>(ctx)->serial_failures_.fetch_add(1, std::memory_order_acq_rel);
+    std::fputs("exception!!!!!!!!!!\n", stdout);
+}
 
 // ---- core ----
 

@@ -219,6 +219,11 @@ public:
 
     const EngineApi& api() const { return *api_; }
 
+    // How often the engine has reported its serial link failed (the receiver
+    // unplugged, the port gone); any thread. A job compares it with the count
+    // at its start to tell a lost receiver from a failure of its own.
+    std::uint64_t serial_failures() const { return serial_failures_.load(std::memory_order_acquire); }
+
 private:
     explicit ZelvoWorker(std::shared_ptr<const EngineApi> api);
 
@@ -237,6 +242,7 @@ private:
     std::mutex usb_q_lock_;
     std::deque<Bytes> usb_q_;
     std::atomic<int> got_double_click_signal_{-1};
+    std::atomic<std::uint64_t> serial_failures_{0};
 
     // The consumer in use. A replaced one is freed once no frame is being
     // delivered (registration waits for that), so the engine thread never

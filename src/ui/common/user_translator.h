@@ -38,6 +38,9 @@ struct TranslatorOptions {
     QString qm_folder = QStringLiteral(":/tarvix/i18n/qm_files/");
     // The setting value to install at construction; unset: setting().language.
     std::optional<QString> language;
+    // Folder of Qt's own catalogues (qtbase_<lang>.qm, the texts of Qt's
+    // dialogs); unset: the folder of the Qt in use.
+    std::optional<QString> qt_qm_folder = std::nullopt;
 };
 
 class UserTranslator : public QWidget {
@@ -68,6 +71,12 @@ public:
 
     // The translator of a code (for tests and diagnostics); null for others.
     const QTranslator* translator(const QString& code) const;
+    // Qt's own catalogue installed with the language now; null before the
+    // first install and where the Qt in use has none for it.
+    const QTranslator* qt_translator() const { return qt_installed_; }
+
+    // "qtbase_fr", "qtbase_pt_BR": the name of Qt's catalogue for a code of lang().
+    static QString qt_catalogue_name(const QString& code);
 
 Q_SIGNALS:
     void sig_translate();
@@ -76,6 +85,13 @@ private:
     QApplication& app;
     QMap<QString, QTranslator*> user_Trans;
     SwitchNotice notice_;
+    // Qt's catalogues, loaded when their language is first installed; one is
+    // installed at a time, since a catalogue that lacks a text must not let
+    // the language before it show through.
+    void install_qt_catalogue(const QString& code);
+    QString qt_qm_folder_;
+    QMap<QString, QTranslator*> qt_trans_;
+    QTranslator* qt_installed_ = nullptr;
 };
 
 }  // namespace tarvix

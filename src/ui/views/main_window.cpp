@@ -22,6 +22,7 @@
 #include <functional>
 #include <utility>
 
+#include "core/common/hardware_view.h"
 #include "core/common/config.h"
 #include "core/common/global_thread.h"
 #include "core/common/my_logger.h"
@@ -339,8 +340,18 @@ void MainWindow::setup_menu() {
     f.all_control_pages->setCurrentIndex(0);
     QObject::connect(f.buttonGroup, &QButtonGroup::buttonClicked, self_,
                      [this](QAbstractButton* b) { change_page(b); });
-    f.pushButton_5->setIcon(icon_font::icon("ri.settings-4-line", QColor("#878787"), QColor("#ffffff")));
+    set_page_icon(false);
     f.pushButton_5->setIconSize(QSize(26, 26));
+}
+
+void MainWindow::set_page_icon(bool light_theme) {
+    // The checked page's white gear vanished on the light themes' white menu
+    // bar: there it is drawn dark, the unchecked one in the page buttons' own
+    // text colour; on the dark bars the unchecked grey is the nearest that
+    // reads as text does.
+    main_frame->pushButton_5->setIcon(light_theme
+                                          ? icon_font::icon("ri.settings-4-line", QColor("#6c6c6c"), QColor("#2b2b2b"))
+                                          : icon_font::icon("ri.settings-4-line", QColor("#949494"), QColor("#ffffff")));
 }
 
 void MainWindow::change_page(QAbstractButton* button) {
@@ -631,6 +642,7 @@ void MainWindow::changeTheme(const QString& theme_color) {
     hardware_panel->skeleton_view()->change_them(theme_color);
     const std::optional<QString> sheet = theme_sheet(theme_color);
     if (!sheet) return;
+    set_page_icon(hardware_view::is_light_theme(theme_color));
     // At start-up the window was built under this sheet already; setting it
     // again would style every widget anew.
     if (main_widget->styleSheet() != *sheet) main_widget->setStyleSheet(*sheet);

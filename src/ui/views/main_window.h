@@ -85,6 +85,8 @@ public:
     bool uses_system_titlebar() const { return system_titlebar_; }
 
     void setup_menu();
+    // The Configuration page button's gear in the colours of a dark or a light theme.
+    void set_page_icon(bool light_theme);
     void change_page(QAbstractButton* button);
     void setup_first_panel();
     void change_mode(QAbstractButton* item);

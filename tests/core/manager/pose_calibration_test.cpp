@@ -445,6 +445,26 @@ TEST_F(BodyCalibrationOnSim, APushThatFailsAfterTheCalibrationIsReportedAsSuchAn
     EXPECT_EQ(enabled, 1);
 }
 
+// The receiver pulled out once the T pose is asked for: the failure toast
+// says the receiver was lost, not what the sequence tripped over without it.
+TEST_F(BodyCalibrationOnSim, AReceiverUnpluggedDuringTheCalibrationIsNamedAsTheCause) {
+    guide.on_step = [&](int step) {
+        if (step == 1) {
+            ASSERT_EQ(sim.zelvo_sim_unplug_receiver(), ZELVO_SIM_OK);
+        }
+    };
+    calibrate(0);
+    guide.on_step = nullptr;
+    const auto failed = reporter.starting(QStringLiteral("未知异常:"));
+    ASSERT_EQ(failed.size(), 1u) << reporter.toasts().back().msg.toStdString();
+    EXPECT_TRUE(failed.front().msg.startsWith(QStringLiteral("未知异常:校准时接收器已断开连接，请重新连接接收器后再校准\n")))
+        << failed.front().msg.toStdString();
+    EXPECT_EQ(failed.front().level, MsgLevel::Error);
+    EXPECT_TRUE(reporter.starting(QStringLiteral("校准完成")).empty());
+    EXPECT_FALSE(state.calibrated());
+    EXPECT_EQ(enabled, 1) << "the panel is given back";
+}
+
 TEST_F(BodyCalibrationOnSim, FidgetingTrackerIsResetWithUnitNormAndTheCalibrationGoesOn) {
     // The left lower arm has wobbled for a while and goes on through the whole stillness wait.
     ASSERT_EQ(wearer.zelvo_sim_wearer_set_fidget(11, 0.0, 1e9, 0.05), ZELVO_SIM_OK);

@@ -182,6 +182,37 @@ TEST_F(SkeletonImportTest, RefusedRecordsAndUnreadableFilesChangeNothing) {
     EXPECT_EQ(stored(), before);
 }
 
+// An avatar the program cannot take says why in the user's terms, above the
+// reader's own text.
+TEST_F(SkeletonImportTest, AnAvatarThatIsNotTakenSaysWhy) {
+    avatar_gen::AvatarOptions vrm1;
+    vrm1.version = avatar_gen::AvatarOptions::Version::vrm1;
+    const avatar_gen::GeneratedAvatar vrm1_avatar = avatar_gen::make_humanoid(vrm1);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        QString message;
+    };
+    const Case cases[] = {
+        {"an empty file", "", "导入骨骼出现异常\n文件是空的，不是 glTF/VRM 文件\nglTF header signature not found: #"},
+        {"a text file", "hello, world",
+         "导入骨骼出现异常\n这不是 glTF/VRM 文件\nglTF header signature not found: #hell"},
+        {"a VRM 1.0 avatar", std::string(vrm1_avatar.glb.begin(), vrm1_avatar.glb.end()),
+         "导入骨骼出现异常\n不导入 VRM 1.0 模型，请使用 VRM 0.x 模型\nhumanoid bone not found: hips"},
+    };
+    const Stored before = stored();
+    for (const Case& c : cases) {
+        report.clear();
+        importer.handle_skeleton(write(QStringLiteral("avatar.vrm"), c.bytes));
+        const auto reports = report.reports();
+        ASSERT_EQ(reports.size(), 2u) << c.name << ": start, then the refusal";
+        EXPECT_EQ(reports[1].level, MsgLevel::Error) << c.name;
+        EXPECT_EQ(reports[1].msg, c.message) << c.name;
+        EXPECT_EQ(stored(), before) << c.name;
+        EXPECT_TRUE(widgets_enabled_last()) << c.name;
+    }
+}
+
 TEST_F(SkeletonImportTest, FootListsOfOtherShapesAreLeftOut) {
     const std::string five_left = R"("foot_vertex_left": [[0, 0, 0], [0, 0, 0], [0, 0, 0], [0, 0, 0], [0, 0, 0]],
       "foot_vertex_right": [[0, 0, 0], [0, 0, 0], [0, 0, 0], [0, 0, 0], [0, 0, 0], [0, 0, 0]])";

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QRadioButton>
@@ -28,6 +29,7 @@
 #include "core/common/global_thread.h"
 #include "core/platform/fake_global_hotkeys_test_util.h"
 #include "support/wait_limit.h"
+#include "ui/common/contrast_test_util.h"
 #include "ui/common/frameless/_rc/resource.h"
 #include "ui/common/frameless/frameless_window.h"
 #include "ui/common/frameless/title_bar.h"
@@ -316,6 +318,34 @@ TEST_F(MainWindowTest, ThemeFollowsTheSetting) {
     EXPECT_EQ(window->main_widget->styleSheet(), base);
     window->changeTheme("no_such_theme");
     EXPECT_EQ(window->main_widget->styleSheet(), base);
+}
+
+// The Configuration page button's gear, checked or not, reads as text does
+// (4.5:1) on the menu bar (the panel colour) in every theme.
+TEST_F(MainWindowTest, ThePageButtonsGearCanBeSeenInEveryTheme) {
+    make();
+    // The glyph's colour: the most opaque pixel of the icon's picture.
+    const auto glyph = [](const QIcon& icon, QIcon::State state) {
+        const QImage image = icon.pixmap(QSize(26, 26), QIcon::Normal, state).toImage();
+        QColor best(0, 0, 0, 0);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y).alpha() > best.alpha()) best = image.pixelColor(x, y);
+        return best;
+    };
+    for (const char* name : {"dark", "dark_bluegreen", "light", "light_pink"}) {
+        ASSERT_TRUE(cfg.set(cfg.user_them, name));
+        QColor panel("#2b2b2b");
+        for (const auto& [from, to] : theme::extract_background_colors(theme::read_text(theme::table_path(name))))
+            if (from == QLatin1String("#2b2b2b")) panel = QColor(to);
+        for (const QIcon::State state : {QIcon::Off, QIcon::On}) {
+            const QColor c = glyph(form().pushButton_5->icon(), state);
+            ASSERT_GT(c.alpha(), 200) << name;
+            EXPECT_GE(testing::contrast_ratio(c, panel), 4.5)
+                << name << (state == QIcon::On ? " checked " : " unchecked ") << c.name().toStdString() << " on "
+                << panel.name().toStdString();
+        }
+    }
 }
 
 TEST_F(MainWindowTest, CaptureModeClicks) {

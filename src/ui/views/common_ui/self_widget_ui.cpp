@@ -438,7 +438,10 @@ bool FileDropFrame::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FileDropFrame::browseFile(QEvent*) {
-    QFileDialog dialog(this);
+    // Made in the window, above the themed form: the form's sheet would style
+    // half of the dialog (its controls, not its frame), and the program's
+    // other file dialogs are the plain ones.
+    QFileDialog dialog(window());
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(name_filter);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {

@@ -120,14 +120,14 @@ void MyListItemWidget::slot_update_value(int enum_type, double value, double ref
         return;
     }
     case signal_kind: {
-        const QString colour = hv::signal_colour(value);
+        const QString colour = hv::readable_level_colour(hv::signal_colour(value), on_light_theme());
         if (colour != last_color_signal_) signal->setStyleSheet(QStringLiteral("color:") + colour + ';');
         signal->setText(hv::signal_text(value));
         last_color_signal_ = colour;
         return;
     }
     case magnet_kind: {
-        const QString colour = hv::magnet_colour(value, ref_value);
+        const QString colour = hv::readable_level_colour(hv::magnet_colour(value, ref_value), on_light_theme());
         if (colour != last_color_mag_) magnet->setStyleSheet(QStringLiteral("color:") + colour + ';');
         magnet->setText(hv::magnet_text(value));
         last_color_mag_ = colour;
@@ -139,6 +139,12 @@ void MyListItemWidget::slot_update_value(int enum_type, double value, double ref
     default:
         return;
     }
+}
+
+bool MyListItemWidget::on_light_theme() const {
+    // The theme's caption colour is dark on the light themes' panels.
+    name->ensurePolished();
+    return name->palette().color(QPalette::WindowText).lightness() < 128;
 }
 
 void MyListItemWidget::update_info_sync(double signal_value, double battery, double magnet_value, double magnet_ref) {

@@ -66,6 +66,8 @@ Q_SIGNALS:
     void ui_update_signal(int kind, int value, int reference);
 
 private:
+    // Whether the row is drawn in a light theme (its captions are dark).
+    bool on_light_theme() const;
     HardwarePanel* h_instance_;
     QString name_text_;
     int id_number_;

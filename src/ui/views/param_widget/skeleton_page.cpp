@@ -133,6 +133,10 @@ void SkeletonParenPanel::init_skeleton_panel() {
             if (self) self->recalculate_height(chain);
         });
         extra_infos[i][0]->setWordWrap(true);
+        // Left in every language: Qt sets right-to-left text against the
+        // label's right edge, which meets the value; the column's spare
+        // pixels then stand between name and value.
+        extra_infos[i][0]->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
     }
 
     VLayout* frames[] = {new VLayout({}, 6, panel), new VLayout({}, 6, panel), new VLayout({}, 6, panel),

@@ -1,6 +1,10 @@
 #include "ui/views/common_ui/self_widget_ui.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QTimer>
 #include <QListView>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -14,7 +18,9 @@
 
 #include "core/common/config.h"
 #include "core/platform/fake_global_hotkeys_test_util.h"
+#include "ui/common/theme.h"
 #include "ui/common/toast/toast.h"
+#include "ui/common/user_translator.h"
 
 namespace tarvix::ui {
 namespace {
@@ -444,6 +450,40 @@ std::unique_ptr<QMimeData> urls(const QStringList& list) {
     for (const QString& s : list) u.append(QUrl(s));
     data->setUrls(u);
     return data;
+}
+
+// The browse dialog is made above the themed form, as the program's other
+// file dialogs are: no rule of the form's sheet reaches it (half a dark
+// dialog in a light frame before), and Qt's own texts are in the language.
+TEST(FileDropFrame, TheBrowseDialogIsThePlainOneInTheUsersLanguage) {
+    for (const char* language : {"fr_FR", "ru_RU", "en_US"}) {
+        UserTranslator trans(*qApp, TranslatorOptions{.language = QString::fromLatin1(language)});
+        ASSERT_NE(trans.qt_translator(), nullptr) << language << ": Qt's catalogue " << UserTranslator::qt_catalogue_name(language).toStdString();
+        QWidget window;
+        auto* form = new QWidget(&window);
+        form->setStyleSheet(theme::read_text(QString::fromLatin1(theme::base_sheet_path)));
+        auto* frame = new FileDropFrame({"vrm"}, form);
+        QString look_in;
+        bool plain = false;
+        bool found = false;
+        QTimer::singleShot(0, frame, [&] {
+            auto* dialog = window.findChild<QFileDialog*>();
+            if (dialog == nullptr) return;
+            found = true;
+            auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("lookInCombo"));
+            plain = dialog->parentWidget() == &window && combo != nullptr && combo->style() == QApplication::style();
+            if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("lookInLabel"))) look_in = label->text();
+            dialog->reject();
+        });
+        frame->browseFile();
+        ASSERT_TRUE(found) << language;
+        EXPECT_TRUE(plain) << language << ": the form's sheet reaches the dialog";
+        const QString expected = QCoreApplication::translate("QFileDialog", "Look in:");
+        EXPECT_EQ(look_in, expected) << language;
+        if (QLatin1String(language) != QLatin1String("en_US")) {
+            EXPECT_NE(look_in, QStringLiteral("Look in:")) << language;
+        }
+    }
 }
 
 TEST(FileDropFrame, AcceptsOneLocalFileWithAListedEnding) {

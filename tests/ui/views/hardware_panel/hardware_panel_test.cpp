@@ -112,7 +112,10 @@ TEST(HardwarePanel, RefreshSwitchesRowsAndDotsAndFeedsTheSelectedDetail) {
     EXPECT_EQ(p.row(2)->signal->text(), "  95%") << "values go by position in the alive list";
     EXPECT_EQ(p.row(0)->signal->text(), "  80%");
     // Reference: the plain mean (58); slot 5 at 90 is red, slot 2 at 40 red, slot 0 at 44 red.
-    EXPECT_EQ(p.row(5)->magnet->styleSheet(), "color:red;");
+    const QString red_style = p.row(5)->magnet->styleSheet();
+    EXPECT_TRUE(red_style == "color:" + hv::readable_level_colour("red", true) + ';' ||
+                red_style == "color:" + hv::readable_level_colour("red", false) + ';')
+        << red_style.toStdString();
 
     p.click_dot(9);
     hv::PanelInfo info = hv::PanelInfo::offline(9);

@@ -5,6 +5,9 @@
 #include <QFrame>
 #include <QLabel>
 
+#include "core/common/hardware_view.h"
+#include "ui/common/theme.h"
+
 namespace tarvix::ui {
 namespace {
 
@@ -66,33 +69,41 @@ TEST(TrackerRow, BatteryAfterTheCacheIsWarmMovesOnlyOnAChangedReading) {
     EXPECT_EQ(r.w.battery_bar->width(), 9) << "cache all 50s but the new 51: steady 50";
 }
 
+// The levels' named colours in the shade that reads on the row's theme: the
+// dark shades under a dark theme's captions, the light ones otherwise.
 TEST(TrackerRow, SignalAndFieldColoursAndTexts) {
     struct Case {
         double signal;
-        const char* signal_style;
+        const char* signal_level;
         const char* signal_text;
         double field;
         double ref;
-        const char* field_style;
+        const char* field_level;
     };
     const Case cases[] = {
-        {92, "color:green;", "  92%", 50, 46, "color:green;"},
-        {91.9, "color:yellow;", "  92%", 51, 45.9, "color:yellow;"},
-        {75.5, "color:yellow;", "  76%", 60, 50, "color:red;"},
-        {75, "color:red;", "  75%", 50, 50, "color:green;"},
+        {92, "green", "  92%", 50, 46, "green"},
+        {91.9, "yellow", "  92%", 51, 45.9, "yellow"},
+        {75.5, "yellow", "  76%", 60, 50, "red"},
+        {75, "red", "  75%", 50, 50, "green"},
     };
-    for (const Case& c : cases) {
-        Row r;
-        r.feed(c.signal, 90, c.field, c.ref);
-        EXPECT_EQ(r.w.signal->styleSheet(), c.signal_style) << c.signal;
-        EXPECT_EQ(r.w.signal->text(), c.signal_text) << c.signal;
-        EXPECT_EQ(r.w.magnet->styleSheet(), c.field_style) << c.field << " vs " << c.ref;
+    const auto style = [](const char* level, bool light) {
+        return QStringLiteral("color:") + hardware_view::readable_level_colour(QString::fromLatin1(level), light) + ';';
+    };
+    for (const bool dark : {false, true}) {
+        for (const Case& c : cases) {
+            Row r;
+            if (dark) r.w.setStyleSheet(theme::read_text(QString::fromLatin1(theme::base_sheet_path)));
+            r.feed(c.signal, 90, c.field, c.ref);
+            EXPECT_EQ(r.w.signal->styleSheet(), style(c.signal_level, !dark)) << c.signal << (dark ? " dark" : "");
+            EXPECT_EQ(r.w.signal->text(), c.signal_text) << c.signal;
+            EXPECT_EQ(r.w.magnet->styleSheet(), style(c.field_level, !dark)) << c.field << " vs " << c.ref;
+        }
     }
     Row r;
     r.feed(95, 90, 45.6, 46);
     EXPECT_EQ(r.w.magnet->text(), " 46 uT");
     r.feed(95, 90, 45.6, 30);
-    EXPECT_EQ(r.w.magnet->styleSheet(), "color:green;") << "a new reference alone does not recolour";
+    EXPECT_EQ(r.w.magnet->styleSheet(), style("green", true)) << "a new reference alone does not recolour";
 }
 
 TEST(TrackerRow, ZeroAfterSwitchingOnLeavesThePlaceholders) {

@@ -13,10 +13,13 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <variant>
 
@@ -288,6 +291,33 @@ int measured(const QLabel* l) { return l->text().isEmpty() ? 0 : l->fontMetrics(
 void expect_fixed(const QLabel* l, int width) {
     EXPECT_EQ(l->minimumWidth(), width) << l->text().toStdString();
     EXPECT_EQ(l->maximumWidth(), width) << l->text().toStdString();
+}
+
+// An Arabic node name keeps its column's fixed width and ends clear of its
+// value: Qt would set right-to-left text against the label's right edge,
+// two pixels from the figure beside it.
+TEST_F(PanelTest, ArabicNodeNamesEndClearOfTheirValues) {
+    QTranslator arabic;
+    ASSERT_TRUE(arabic.load(QStringLiteral(":/tarvix/i18n/qm_files/ar_SA.qm")));
+    QCoreApplication::installTranslator(&arabic);
+    panel->reTranslateUi();
+    QCoreApplication::removeTranslator(&arabic);
+    QLabel* name = panel->node_eye_name;
+    ASSERT_EQ(name->text(), QString::fromUtf8("ارتفاع العينين"));
+    const int width = name->minimumWidth();
+    EXPECT_EQ(name->maximumWidth(), width) << "the column's width stays fixed";
+    name->resize(width, name->heightForWidth(width));
+    const QImage picture = name->grab().toImage();
+    const QColor ground = picture.pixelColor(0, 0);
+    int rightmost_ink = -1;
+    for (int x = 0; x < picture.width(); ++x)
+        for (int y = 0; y < picture.height(); ++y) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.lightness() - ground.lightness()) > 60) rightmost_ink = std::max(rightmost_ink, x);
+        }
+    ASSERT_GE(rightmost_ink, 0) << "the name is drawn";
+    EXPECT_GE(picture.width() - 1 - rightmost_ink, 4) << "the name's end touches its value";
+    panel->reTranslateUi();
 }
 
 TEST_F(PanelTest, CaptionWidthsFollowTheWidestCaptionOfEachGroup) {

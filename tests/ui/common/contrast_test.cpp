@@ -1,0 +1,179 @@
+// Text against its background in every theme, from the style sheets the
+// window gets: the contrast ratio of each rule's text colour with the
+// background it is drawn on.
+//
+// Pairing: a rule's text colour goes with the rule's own plain background
+// when it sets one; else with the background of the rule it is a part of
+// ("QComboBox QAbstractItemView::item" with "QComboBox QAbstractItemView",
+// "A B" with "A"); else with both panel surfaces a caption stands on (the
+// panels #2b2b2b, the setting frames #3a3a3a). Rules of disabled controls are
+// left out: their dimness tells the state.
+//
+// A pair of two table colours below 3:1 cannot be read; a colour of the
+// program's own (outside the tables) needs 4.5:1.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+
+#include "core/common/hardware_view.h"
+#include "ui/common/contrast_test_util.h"
+#include "ui/common/theme.h"
+
+namespace tarvix::theme {
+namespace {
+
+using testing::contrast_ratio;
+
+struct SheetRule {
+    QString selector;
+    QString text;        // "#rrggbb" or empty
+    QString background;  // "#rrggbb" or empty
+};
+
+std::vector<SheetRule> sheet_rules(QString sheet) {
+    sheet.remove(QRegularExpression(QStringLiteral("/\\*.*?\\*/"), QRegularExpression::DotMatchesEverythingOption));
+    static const QRegularExpression rule(QStringLiteral("([^{}]+)\\{([^}]*)\\}"));
+    static const QRegularExpression text(QStringLiteral("(?<![-\\w])color:\\s*(#[0-9a-fA-F]{6})\\s*;"));
+    static const QRegularExpression background(QStringLiteral("background(?:-color)?:\\s*(#[0-9a-fA-F]{6})\\s*;"));
+    std::vector<SheetRule> out;
+    for (auto it = rule.globalMatch(sheet); it.hasNext();) {
+        const auto m = it.next();
+        const QString body = m.captured(2);
+        out.push_back({m.captured(1).trimmed(), text.match(body).captured(1), background.match(body).captured(1)});
+    }
+    return out;
+}
+
+// The selector of what a rule's selector is a part of, or empty.
+QString enclosing(const QString& selector) {
+    static const QRegularExpression sub_control(QStringLiteral("::[\\w-]+(:[\\w!-]+)*$"));
+    static const QRegularExpression descendant(QStringLiteral("\\s+\\S+$"));
+    QString s = selector;
+    s.remove(sub_control);
+    if (s == selector) s.remove(descendant);
+    return s == selector ? QString() : s;
+}
+
+struct Pair {
+    QString theme, selector, text, background;
+    double ratio;
+};
+
+std::vector<Pair> measured_pairs() {
+    const QString base = read_text(QString::fromLatin1(base_sheet_path));
+    EXPECT_FALSE(base.isEmpty());
+    std::vector<Pair> out;
+    for (const QString& name :
+         {QStringLiteral("dark"), QStringLiteral("dark_bluegreen"), QStringLiteral("light"), QStringLiteral("light_pink")}) {
+        const ColorMap colours = extract_background_colors(read_text(table_path(name)));
+        const std::vector<SheetRule> rules = sheet_rules(themed_sheet(base, colours, name));
+        std::map<QString, QString> background_of;
+        for (const SheetRule& r : rules)
+            if (!r.background.isEmpty()) background_of.emplace(r.selector, r.background);
+        // The panel surfaces in this theme.
+        auto themed = [&](const char* base_colour) {
+            for (const auto& [from, to] : colours)
+                if (from == QLatin1String(base_colour)) return to;
+            return QString::fromLatin1(base_colour);
+        };
+        const QStringList surfaces = {themed("#2b2b2b"), themed("#3a3a3a")};
+        for (const SheetRule& r : rules) {
+            if (r.text.isEmpty() || r.selector.contains(QRegularExpression(QStringLiteral(":!enabled|:disabled|:off"))))
+                continue;
+            QStringList grounds;
+            if (!r.background.isEmpty()) grounds = {r.background};
+            else if (const auto found = background_of.find(enclosing(r.selector)); found != background_of.end())
+                grounds = {found->second};
+            else grounds = surfaces;
+            for (const QString& g : grounds)
+                out.push_back({name, r.selector, r.text, g, contrast_ratio(QColor(r.text), QColor(g))});
+        }
+    }
+    return out;
+}
+
+TEST(Contrast, TheRatioFollowsTheDefinition) {
+    struct Case {
+        const char* a;
+        const char* b;
+        double ratio;
+    };
+    for (const Case& c : {Case{"#000000", "#ffffff", 21.0}, Case{"#ffffff", "#ffffff", 1.0},
+                          Case{"#767676", "#ffffff", 4.54}, Case{"#ffffff", "#777777", 4.48}}) {
+        EXPECT_NEAR(contrast_ratio(QColor(c.a), QColor(c.b)), c.ratio, 0.01) << c.a << " on " << c.b;
+    }
+}
+
+TEST(Contrast, ThePairingFindsEachTextsBackground) {
+    const auto rules = sheet_rules(QStringLiteral(
+        "QComboBox QAbstractItemView { background-color: #313131; }\n"
+        "QComboBox QAbstractItemView::item { color: #d0d0d0; }\n"
+        "QLabel { color: #d0d0d0; font-size: 13px; }\n"
+        "QSpinBox { selection-color: #2b2b2b; color: #dfdfdf; background-color: #2b2b2b; }"));
+    ASSERT_EQ(rules.size(), 4u);
+    EXPECT_EQ(enclosing(rules[1].selector), QStringLiteral("QComboBox QAbstractItemView"));
+    EXPECT_EQ(enclosing(QStringLiteral("QSpinBox::up-arrow:disabled")), QStringLiteral("QSpinBox"));
+    EXPECT_EQ(enclosing(rules[2].selector), QString());
+    EXPECT_EQ(rules[3].text, QStringLiteral("#dfdfdf")) << "selection-color is not the text's colour";
+    EXPECT_EQ(rules[3].background, QStringLiteral("#2b2b2b"));
+}
+
+// Every pair the sheets give, in every theme, reaches 3:1. The table's
+// colours are the sheet's only text colours, so no program colour is met
+// here. What is left below 3:1 is named, with the reason it stays.
+TEST(Contrast, EveryTextOfTheStyleSheetsCanBeReadInEveryTheme) {
+    // The accent as the colour of a focused short-cut field: the accent is
+    // the light themes' fill colour in two dozen places, a change of the
+    // themes' look rather than a mend of one pair.
+    const std::set<std::pair<std::string, std::string>> left_below = {
+        {"light", "QLabel[accessibleName=\"shortcut\"]:focus"},
+        {"light_pink", "QLabel[accessibleName=\"shortcut\"]:focus"},
+    };
+    const std::vector<Pair> pairs = measured_pairs();
+    ASSERT_GT(pairs.size(), 100u);
+    for (const Pair& p : pairs) {
+        std::printf("%-15s %-58s %s on %s %5.2f\n", qPrintable(p.theme), qPrintable(p.selector.left(58)),
+                    qPrintable(p.text), qPrintable(p.background), p.ratio);
+        if (left_below.count({p.theme.toStdString(), p.selector.toStdString()})) {
+            EXPECT_LT(p.ratio, 3.0) << "mended now: take it out of the list";
+            continue;
+        }
+        EXPECT_GE(p.ratio, 3.0) << p.theme.toStdString() << ": " << p.selector.toStdString() << " " << p.text.toStdString()
+                                << " on " << p.background.toStdString();
+    }
+}
+
+// The tracker list's figures are coloured by the program: 4.5:1 on the
+// list's panel (and the setting frames) of every theme.
+TEST(Contrast, TheTrackerListsLevelColoursReadInEveryTheme) {
+    for (const QString& name :
+         {QStringLiteral("dark"), QStringLiteral("dark_bluegreen"), QStringLiteral("light"), QStringLiteral("light_pink")}) {
+        const ColorMap colours = extract_background_colors(read_text(table_path(name)));
+        const bool light = name.startsWith(QLatin1String("light"));
+        for (const char* surface : {"#2b2b2b", "#3a3a3a"}) {
+            QString ground = QString::fromLatin1(surface);
+            for (const auto& [from, to] : colours)
+                if (from == ground) {
+                    ground = to;
+                    break;
+                }
+            for (const char* level : {"green", "yellow", "red"}) {
+                const QString shade = hardware_view::readable_level_colour(QString::fromLatin1(level), light);
+                const double ratio = contrast_ratio(QColor(shade), QColor(ground));
+                std::printf("%-15s tracker list %-6s %s on %s %5.2f\n", qPrintable(name), level, qPrintable(shade),
+                            qPrintable(ground), ratio);
+                EXPECT_GE(ratio, 4.5) << name.toStdString() << ": " << level << " " << shade.toStdString() << " on "
+                                      << ground.toStdString();
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tarvix::theme
