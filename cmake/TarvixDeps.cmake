@@ -1,9 +1,13 @@
 find_package(fmt 9 REQUIRED)
 find_package(Eigen3 3.4 REQUIRED NO_MODULE)
 find_package(RapidJSON REQUIRED)
-# libcrypto is linked in: only the digests and AES of the formats use it,
-# and loading the shared library cost every start about 2 ms.
-set(OPENSSL_USE_STATIC_LIBS TRUE)
+# libcrypto as the system ships it (its security fixes reach the program
+# without a rebuild). A build folder configured when it was linked in still
+# names the static archive in its cache: that choice is made again.
+if(OPENSSL_CRYPTO_LIBRARY MATCHES "\\.a$")
+  unset(OPENSSL_CRYPTO_LIBRARY CACHE)
+  unset(OPENSSL_SSL_LIBRARY CACHE)
+endif()
 find_package(OpenSSL 3 REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)

@@ -1,7 +1,7 @@
 // The media module (tarvix_media): everything of the program that calls Qt
 // Multimedia, in a module of its own beside the executables. The program
 // does not link Qt Multimedia: its libraries and theirs (PulseAudio, the
-// codecs, ...) cost a few milliseconds of every start just to be loaded,
+// codecs, ...) cost every start time just to be loaded,
 // and most sessions play neither the guide video nor a voice prompt. The
 // program loads the module when the first player or video widget is asked
 // for (ui/common/media_library.h) and calls it through the table below.
@@ -33,7 +33,7 @@ public:
 class MediaModule {
 public:
     virtual ~MediaModule() = default;
-    // Whether the system has an audio output device. Any thread.
+    // Whether the system has an audio output device (QMediaDevices). GUI thread.
     virtual bool has_audio_output() const = 0;
     // A QMediaPlayer without audio output. GUI thread.
     virtual std::unique_ptr<ui::GuideVideoPlayer> make_guide_player() const = 0;

@@ -1,14 +1,25 @@
-// startup_bench: launch to the main window's first expose, against a bare
-// Qt Widgets program of ours (this program with --bare), warm, in the same
-// run. Goal: under 1 s and within 3 times the bare program; reported, never
-// asserted. Runs on the X server of DISPLAY when there is one (xvfb-run), else
-// on the offscreen platform.
+// startup_bench: what a user waits for at a start, against a bare Qt Widgets
+// program of ours (this program with --bare) in the same runs: from the
+// process's start to the main window's first expose, and to the window
+// ready for input (the splash gone and the GUI thread's 16 ms timer on time
+// for 200 ms, tests/support/ready_for_input.h). Reported, never asserted.
 //
-//   startup_bench [--runs N]
+// The program starts in a copy of the working folder its build ships
+// (splash and guide pictures, the 3D preview program, the voice prompts),
+// kept for all its runs: the warm-up run leaves the settings file, so every
+// timed start is a later start. Runs on the X server of DISPLAY when there
+// is one (xvfb-run), else on the offscreen platform.
+//
+//   startup_bench [--runs N] [--probe NAME=PATH]...
+//
+// --probe adds another build's tarvix_startup_probe (its working folder the
+// build's work/ beside its bin/), timed in turn with this build's in every
+// run, for a side-by-side comparison of two commits.
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -18,30 +29,40 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
-#include "support/wait_limit.h"
+#include "support/ready_for_input.h"
 #include "support/test_folders.h"
+#include "support/wait_limit.h"
 
 namespace {
 
-const QString probe = QStringLiteral(TARVIX_BINARY_DIR "/bin/tarvix_startup_probe");
-
-// The bare program: one shown widget, "exposed" at its first expose.
+// The bare program: one shown widget, "exposed <ns>" at its first expose and
+// "ready <ns>" when it is ready for input, as the probe writes them.
 class Bare : public QObject {
 public:
-    explicit Bare(QWidget* w) : w_(w) {}
+    explicit Bare(QWidget* w)
+        : w_(w), ready_(w, nullptr, [](long long ready_ns) {
+              std::printf("ready %lld\n", ready_ns);
+              std::fflush(stdout);
+              QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+          }) {}
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Expose && w_->windowHandle()->isExposed()) {
-            std::fputs("exposed\n", stdout);
+        if (e->type() == QEvent::Expose && w_->windowHandle()->isExposed() && !exposed_) {
+            exposed_ = true;
+            std::printf("exposed %lld\n", tarvix::testing::steady_ns());
             std::fflush(stdout);
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            ready_.start();
         }
         return false;
     }
 
 private:
     QWidget* w_;
+    tarvix::testing::ReadyForInput ready_;
+    bool exposed_ = false;
 };
 
 int run_bare(int argc, char** argv) {
@@ -54,34 +75,60 @@ int run_bare(int argc, char** argv) {
     return QApplication::exec();
 }
 
-// Milliseconds from the start of the process to its "exposed" line; -1 on failure.
-double time_to_expose(const QString& program, const QStringList& args) {
-    QTemporaryDir work;
-    // The body model's template, which the program reads at start-up.
-    QDir(work.path()).mkpath(QStringLiteral("data/data"));
-    QFile::copy(QStringLiteral(TARVIX_BINARY_DIR "/work/data/data/data_hh"), work.filePath(QStringLiteral("data/data/data_hh")));
+// A copy of `from` (files and folders, permissions kept) in `to`.
+bool copy_tree(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(file);
+        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(file, target)) return false;
+    }
+    return true;
+}
+
+struct Program {
+    QString name;
+    QString path;
+    QStringList args;
+    std::unique_ptr<QTemporaryDir> folder;  // its working folder, kept for all its runs
+    std::vector<double> exposed, ready;     // ms from the process's start
+};
+
+// Starts `program` once in its folder and notes its times; false on failure.
+bool time_start(Program& program, bool keep) {
     QProcess p;
-    p.setWorkingDirectory(work.path());
+    p.setWorkingDirectory(program.folder->path());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!env.contains(QStringLiteral("DISPLAY"))) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
-    QElapsedTimer clock;
-    clock.start();
-    p.start(program, args);
-    double exposed = -1;
-    while (p.waitForReadyRead(tarvix::testing::wait_limit_ms(60000))) {
-        if (p.readAllStandardOutput().contains("exposed")) {
-            exposed = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-            break;
+    const long long started = tarvix::testing::steady_ns();
+    p.start(program.path, program.args);
+    long long exposed = -1, ready = -1;
+    QByteArray out;
+    while (ready < 0 && p.waitForReadyRead(tarvix::testing::wait_limit_ms(60000))) {
+        out += p.readAllStandardOutput();
+        for (const QByteArray& line : out.split('\n')) {
+            if (line.startsWith("exposed ")) exposed = line.mid(8).toLongLong();
+            if (line.startsWith("ready ")) ready = line.mid(6).toLongLong();
         }
     }
     p.waitForFinished(tarvix::testing::wait_limit_ms(60000));
-    return exposed;
+    if (exposed < 0 || ready < 0) {
+        std::fprintf(stderr, "startup_bench: %s gave no times: %s\n", program.name.toLocal8Bit().constData(),
+                     p.readAllStandardError().constData());
+        return false;
+    }
+    if (keep) {
+        program.exposed.push_back(static_cast<double>(exposed - started) / 1e6);
+        program.ready.push_back(static_cast<double>(ready - started) / 1e6);
+    }
+    return true;
 }
 
-double median(std::vector<double> v) {
+double quantile(std::vector<double> v, double q) {
+    if (v.empty()) return -1;
     std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
+    return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
 }
 
 }  // namespace
@@ -90,25 +137,62 @@ int main(int argc, char** argv) {
     if (!tarvix::testing::make_test_folders()) return 1;
     if (argc > 1 && !std::strcmp(argv[1], "--bare")) return run_bare(argc, argv);
     int runs = 5;
+    std::vector<std::pair<QString, QString>> probes{{QStringLiteral("tarvix"), QStringLiteral(TARVIX_BINARY_DIR "/bin/tarvix_startup_probe")}};
     for (int i = 1; i + 1 < argc; ++i) {
-        if (!std::strcmp(argv[i], "--runs")) runs = std::max(1, std::atoi(argv[i + 1]));
+        if (!std::strcmp(argv[i], "--runs")) runs = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--probe")) {
+            const QString named = QString::fromLocal8Bit(argv[++i]);
+            probes.emplace_back(named.section(QLatin1Char('='), 0, 0), named.section(QLatin1Char('='), 1));
+        }
     }
     QCoreApplication app(argc, argv);
-    const QString self = QCoreApplication::applicationFilePath();
-    const QStringList program_args{QStringLiteral("--no-redirect"), QStringLiteral("--exit-at-expose")};
-    // One warm-up each, so both start from warm caches.
-    time_to_expose(self, {QStringLiteral("--bare")});
-    time_to_expose(probe, program_args);
-    std::vector<double> bare, program;
-    for (int i = 0; i < runs; ++i) {
-        bare.push_back(time_to_expose(self, {QStringLiteral("--bare")}));
-        program.push_back(time_to_expose(probe, program_args));
+    std::vector<Program> programs;
+    programs.push_back({QStringLiteral("bare Qt"), QCoreApplication::applicationFilePath(), {QStringLiteral("--bare")}, nullptr, {}, {}});
+    for (const auto& [name, path] : probes)
+        programs.push_back({name, path, {QStringLiteral("--no-redirect"), QStringLiteral("--exit-at-ready")}, nullptr, {}, {}});
+    for (Program& program : programs) {
+        program.folder = std::make_unique<QTemporaryDir>();
+        if (program.args.front() == QLatin1String("--bare")) continue;
+        const QString shipped = QFileInfo(program.path).absolutePath() + QStringLiteral("/../work");
+        if (!copy_tree(shipped, program.folder->path())) {
+            std::fprintf(stderr, "startup_bench: cannot copy %s\n", shipped.toLocal8Bit().constData());
+            return 1;
+        }
     }
-    const double b = median(bare);
-    const double t = median(program);
-    std::printf("startup_bench (%s, %d runs, median)\n", qEnvironmentVariableIsSet("DISPLAY") ? "X server" : "offscreen", runs);
-    std::printf("  bare Qt Widgets program: %8.1f ms to first expose\n", b);
-    std::printf("  tarvix main window:      %8.1f ms to first expose\n", t);
-    std::printf("  ratio %.2f (goal: under 1000 ms and within 3x)\n", b > 0 ? t / b : 0.0);
+    // The warm-up: warm caches, and the settings file of a first start.
+    for (Program& program : programs) {
+        if (!time_start(program, false)) return 1;
+        if (program.args.front() != QLatin1String("--bare") && !QFile::exists(program.folder->filePath(QStringLiteral("data/config.data"))))
+            std::fprintf(stderr, "startup_bench: %s left no settings file\n", program.name.toLocal8Bit().constData());
+    }
+    for (int i = 0; i < runs; ++i) {
+        for (Program& program : programs) {
+            if (!time_start(program, true)) return 1;
+        }
+    }
+    const Program& bare = programs.front();
+    const double bare_exposed = quantile(bare.exposed, 0.5);
+    const double bare_ready = quantile(bare.ready, 0.5);
+    std::printf("startup_bench (%s, %d runs, ms from the process's start: median [quartiles])\n",
+                qEnvironmentVariableIsSet("DISPLAY") ? "X server" : "offscreen", runs);
+    for (const Program& p : programs) {
+        const double e = quantile(p.exposed, 0.5), r = quantile(p.ready, 0.5);
+        std::printf("  %-12s first expose %7.1f [%7.1f %7.1f] (%.2fx bare)   ready for input %7.1f [%7.1f %7.1f] (%.2fx bare, %.2fx its expose)\n",
+                    p.name.toLocal8Bit().constData(), e, quantile(p.exposed, 0.25), quantile(p.exposed, 0.75), e / bare_exposed, r,
+                    quantile(p.ready, 0.25), quantile(p.ready, 0.75), r / bare_ready, r / e);
+    }
+    // Each other build against this one, run by run (the pairs share the machine's load).
+    const Program& own = programs[1];
+    for (std::size_t k = 2; k < programs.size(); ++k) {
+        std::vector<double> exposed, ready;
+        for (std::size_t i = 0; i < own.exposed.size(); ++i) {
+            exposed.push_back(own.exposed[i] / programs[k].exposed[i]);
+            ready.push_back(own.ready[i] / programs[k].ready[i]);
+        }
+        std::printf("  %s against %s, median of the runs' ratios: first expose %.3f, ready for input %.3f\n",
+                    own.name.toLocal8Bit().constData(), programs[k].name.toLocal8Bit().constData(), quantile(exposed, 0.5),
+                    quantile(ready, 0.5));
+    }
+    std::printf("  goal: first expose under 1000 ms and within 3x the bare program\n");
     return 0;
 }

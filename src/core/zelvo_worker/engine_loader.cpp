@@ -48,9 +48,17 @@ QString choose_engine_library() {
     return folder + QLatin1Char('/') + engine_library_file_name(QStringLiteral("zelvo_sim"));
 }
 
+namespace {
+constexpr char engine_console_variable[] = "FOR_DISABLE_CONSOLE_CTRL_HANDLER";
+}
+
+void set_engine_environment() { qputenv(engine_console_variable, "1"); }
+
 const Result<std::shared_ptr<const EngineApi>>& process_engine() {
     static const Result<std::shared_ptr<const EngineApi>> engine = [] {
-        qputenv("FOR_DISABLE_CONSOLE_CTRL_HANDLER", "1");
+        // Written only where start-up has not set it: in the program the
+        // environment is never written once its threads run.
+        if (qgetenv(engine_console_variable) != "1") set_engine_environment();
         const QString path = choose_engine_library();
         auto loaded = load_engine_library(path);
         if (loaded)

@@ -42,8 +42,16 @@ Result<std::shared_ptr<const EngineApi>> load_engine_library(const QString& name
 // Which library the process uses (TARVIX_ENGINE, zelvo_py beside the executable, else zelvo_sim).
 QString choose_engine_library();
 
+// Sets what the engine reads from the environment when it loads
+// (FOR_DISABLE_CONSOLE_CTRL_HANDLER=1). Start-up calls it first, before it
+// starts any thread: fontconfig and other libraries read the environment with
+// plain getenv, which no lock of Qt's covers, so a setenv while another thread
+// reads it is a data race (setenv may move the whole table).
+void set_engine_environment();
+
 // The process's engine, loaded once on first use (thread-safe); later calls
-// return the same result. Sets FOR_DISABLE_CONSOLE_CTRL_HANDLER=1 before loading.
+// return the same result. A process that did not set the engine's
+// environment first (a test that loads the engine alone) has it set here.
 const Result<std::shared_ptr<const EngineApi>>& process_engine();
 
 // True when the process's engine is the simulated one (its library file is

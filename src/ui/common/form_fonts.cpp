@@ -89,8 +89,8 @@ void FontWarmUp::run(const QString& mono_font) {
     form.setPixelSize(13);
     (void)QFontMetrics(form).horizontalAdvance(QStringLiteral("Tarvix 连接"));
     // And the list of the panel heads' icon font for a space, which it lacks:
-    // a tool button's size hint measures one in its font (about 4 million
-    // instructions on the GUI thread, while the window is built). Only that
+    // a tool button's size hint measures one in its font (on the GUI
+    // thread, while the window is built, were it not done here). Only that
     // font: the database is locked while a list is worked out.
     QFont icons(icon_font::family(icon_font::IconSet::mdi));
     icons.setPixelSize(22);

@@ -30,11 +30,11 @@ QStringList form_font_families();
 void substitute_form_fonts();
 
 // The font work of start-up on a thread of its own: fontconfig's own start
-// (its configuration and caches read) from the first step, then, once the
-// application exists and the splash has drawn, the application fonts'
+// (its configuration and caches read) once the application exists, then,
+// once the splash has drawn, the application fonts'
 // registration, the font database's population and the fallback families of
 // the form's fonts for Latin and Han text. Done in the steps that need them,
-// they took a quarter of the window's step; here they overlap the steps
+// they held up the window's step; here they overlap the steps
 // before the window (the splash, which draws through the font database, is
 // not kept waiting for them). Every function of QFontDatabase may be called
 // from any thread, and the population and the fallback lists serve every

@@ -10,6 +10,10 @@ namespace tarvix::ui {
 
 MediaLibrary::MediaLibrary(QString path) : path_(std::move(path)) {}
 
+MediaLibrary::MediaLibrary(const media::MediaModule* module) : module_(module) {
+    std::call_once(loaded_, [] {});
+}
+
 const media::MediaModule* MediaLibrary::module() {
     std::call_once(loaded_, [this] {
         // Never unloaded: QLibrary's destructor leaves the library mapped, and

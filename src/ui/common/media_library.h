@@ -15,6 +15,8 @@ namespace tarvix::ui {
 class MediaLibrary {
 public:
     explicit MediaLibrary(QString path);
+    // A module already at hand (a test's own table), never loaded from a file.
+    explicit MediaLibrary(const media::MediaModule* module);
     MediaLibrary(const MediaLibrary&) = delete;
     MediaLibrary& operator=(const MediaLibrary&) = delete;
 

@@ -1,5 +1,11 @@
 #include "ui/manager/voice_player.h"
 
+#include <QThread>
+
+#include <chrono>
+#include <future>
+#include <memory>
+
 #include "core/common/global_thread.h"
 #include "media/media_module.h"
 #include "ui/common/media_library.h"
@@ -24,9 +30,23 @@ media::VoiceOutput* QtVoicePlayer::output() {
 
 QtVoicePlayer::~QtVoicePlayer() = default;
 
-VoicePlayer::Init QtVoicePlayer::init() {
+VoicePlayer::Init QtVoicePlayer::audio_output_state() {
     const media::MediaModule* module = media_.module();
     return module && module->has_audio_output() ? Init::ok : Init::player_error;
+}
+
+VoicePlayer::Init QtVoicePlayer::init() {
+    if (QThread::currentThread() == thread()) return audio_output_state();
+    auto answer = std::make_shared<std::promise<Init>>();
+    std::future<Init> answered = answer->get_future();
+    QMetaObject::invokeMethod(this, [this, answer] { answer->set_value(audio_output_state()); }, Qt::QueuedConnection);
+    // Looked at again every step: nothing tells this thread that the run
+    // flag has fallen, and at shut-down the GUI thread joins this one's pool.
+    constexpr auto step = std::chrono::milliseconds(20);
+    while (answered.wait_for(step) != std::future_status::ready) {
+        if (!app_status.app_running.load()) return Init::player_error;
+    }
+    return answered.get();
 }
 
 void QtVoicePlayer::set_volume(double volume) {

@@ -11,7 +11,11 @@
 // counts as playing: the GUI thread that would lower the flag may have left
 // its event loop for good. Without the media module (it cannot be loaded)
 // init() reports the player's own failure, as it does without an audio
-// device, and a prompt played anyway stops at once.
+// device, and a prompt played anyway stops at once. Whether there is an
+// audio device is asked on the GUI thread as well (Qt Multimedia promises
+// QMediaDevices nowhere else): init() from another thread waits for the
+// answer, or for the run flag to fall, which ends the wait with the player's
+// failure (the GUI thread may have left its event loop for good).
 #pragma once
 
 #include <QObject>
@@ -46,6 +50,7 @@ public:
 
 private:
     media::VoiceOutput* output();  // GUI thread; null without the media module
+    Init audio_output_state();     // GUI thread
 
     MediaLibrary& media_;
     float volume_ = 1.0f;

@@ -33,7 +33,6 @@
 #include "core/common/my_logger.h"
 #include "core/drive/pri_driver.h"
 #include "core/manager/settings_files.h"
-#include "core/platform/startup_heap.h"
 #include "core/platform/stop_requests.h"
 #include "core/platform/window_finder.h"
 #include "core/zelvo_worker/engine_loader.h"
@@ -211,7 +210,9 @@ void tell_lost_settings(const Error& error, QWidget* window, platform::StopReque
 }  // namespace
 
 int run(int& argc, char** argv, const Options& options) {
-    platform::reserve_startup_heap();
+    // Everything start-up writes into the environment is written here, before
+    // any thread of the process starts (and so before anything reads it).
+    set_engine_environment();
     if (options.working_folder) QDir::setCurrent(*options.working_folder);
     Context context;
     Threads threads;
@@ -242,9 +243,6 @@ int run(int& argc, char** argv, const Options& options) {
     try {
         stop_requests = std::make_unique<platform::StopRequests>();
         stop_requests->hold_at_most(stop_grace);
-        // The monospace font (step 9), the icon fonts and the form's fonts
-        // are readied on a thread of their own from here.
-        fonts = std::make_unique<ui::FontWarmUp>(QStringLiteral(":/tarvix/font/JetBrainsMono-Light.ttf"));
         app_status.app_running = true;
         finished(current, context);
 
@@ -255,6 +253,11 @@ int run(int& argc, char** argv, const Options& options) {
         current = Step::application;
         app = std::make_unique<QApplication>(argc, argv);
         context.app = app.get();
+        // The monospace font (step 9), the icon fonts and the form's fonts
+        // are readied on a thread of their own from here: not sooner, for
+        // the application's constructor writes the environment (Qt's X11
+        // platform takes DESKTOP_STARTUP_ID out), which fontconfig reads.
+        fonts = std::make_unique<ui::FontWarmUp>(QStringLiteral(":/tarvix/font/JetBrainsMono-Light.ttf"));
         finished(current, context);
 
         current = Step::instance_lock;
@@ -292,17 +295,17 @@ int run(int& argc, char** argv, const Options& options) {
         // The splash has drawn: the font thread goes on with Qt's font
         // database, which the splash would have waited for.
         fonts->begin_qt_work();
-        // The window icon's images (about 3 ms) are read while the engine is
+        // The window icon's images are read while the engine is
         // loaded and the settings read; step 7 makes the icon of them. Not
         // before the application exists: the reader's image plugin is looked
         // for in the library paths, which the application's constructor
         // replaces, and a reader on its way through them then read a freed
-        // list. Nor while the splash is made, which it slowed by some 4 ms.
+        // list. Nor while the splash is made, which it slowed.
         icon_reading = std::async(std::launch::async, [] { return icon_images(QStringLiteral(":/tarvix/images/tarvix.ico")); });
         finished(current, context);
 
         current = Step::engine;
-        const auto& engine = process_engine();  // sets FOR_DISABLE_CONSOLE_CTRL_HANDLER=1 first
+        const auto& engine = process_engine();  // its environment set at the start of run()
         if (!engine) throw std::runtime_error(engine.error().describe());
         finished(current, context);
 

@@ -8,7 +8,7 @@
 //    4 splash picture           5 splash shown and painted
 //    6a engine library          6b settings (thread, file)  6c log, streams redirected
 //    7 window icon              8 run flag true             9 monospace font (registered,
-//      with the icon fonts and the form's font substitutes, by the font thread: begun in 1,
+//      with the icon fonts and the form's font substitutes, by the font thread: begun in 3,
 //      on Qt's font database from the end of 5)
 //   10 event compression       11 translator               12 radio command driver
 //   13 main window (the frame's own collection registered in 6)
@@ -16,6 +16,29 @@
 //      it makes the pose manager, which reads data/data/data_hh)
 //   17 window shown, raised, activated  16 splash finishes on the window (once
 //      the window is exposed, so 17 comes first)  18 event loop
+//
+// The order start-up keeps, and why:
+// - Everything it writes into the environment (the engine's
+//   FOR_DISABLE_CONSOLE_CTRL_HANDLER) is written first, and the first thread
+//   that reads the environment (the font thread) starts once the
+//   application's constructor (which takes Qt's X11 DESKTOP_STARTUP_ID out)
+//   is done: fontconfig and other libraries read it with plain getenv. The
+//   stop requests' watch (from 1) reads none of it.
+// - The font thread (ui::FontWarmUp) starts at the end of 3 with fontconfig alone; it
+//   goes on to Qt's font database only after 5 (the application exists, and
+//   the splash, which draws through the database, is not kept waiting); 9
+//   waits for its registrations. It ends before the application does.
+// - The window icon's reader runs from the end of 5 to 7: not before 3, whose
+//   application constructor replaces the library paths the reader's image
+//   plugin is looked for in.
+// - The settings thread starts in 6b, before the file is read, and stops
+//   last, after the pools, so that their jobs' last changes are saved.
+// - The window is shown (17) before the splash finishes on it (16): finish
+//   waits for the window's first expose, so the splash goes as soon as the
+//   window is up.
+// - After the first expose and the splash's end, the window puts its hidden
+//   pages into the stack, a pass of the event loop at a time
+//   (views/main_window.cpp); a page button asks for its page at once.
 // SIGTERM and SIGINT close the main window from step 18 on, so they end the
 // process as a close does. One that comes earlier ends start-up after the
 // step it came in: the window closed when there is one, the threads stopped

@@ -82,7 +82,7 @@ protected:
 }  // namespace
 
 // The stack's pages other than the first (the capture parameters, the
-// skeleton and the settings: about 870 widgets with the panels' own) are
+// skeleton and the settings, most of the window's widgets with the panels' own) are
 // made outside the window, where no style sheet reaches them, and go into
 // the stack after the window's first expose, in passes of the event loop: a
 // page goes in, then its scroll areas get their contents and it is polished.
@@ -95,13 +95,10 @@ protected:
 // polishes, the contents), for a widget polished outside would be styled once
 // more when it goes in. What was measured in a widget's font while its page
 // was out (caption widths) is measured again by `brought_in` once the page
-// is in and polished. The first pass is the window's own work put off until
-// it is on screen (the tracker rows out of the list's view).
+// is in and polished.
 class LaterPages final : public QObject {
 public:
-    // `first_pass`: work of its own pass before the first page goes in.
-    LaterPages(QMainWindow* window, std::function<void()> first_pass, std::function<void()> brought_in)
-        : window_(window), first_pass_(std::move(first_pass)), brought_in_(std::move(brought_in)) {}
+    LaterPages(QMainWindow* window, std::function<void()> brought_in) : window_(window), brought_in_(std::move(brought_in)) {}
 
     // The form's placeContents while the window is built: the contents of a
     // scroll area on a page that is out are set when the page goes in.
@@ -150,7 +147,7 @@ public:
             exposed_ = true;
             // Once the splash has gone: QSplashScreen::finish runs the event
             // loop until the window is exposed, and would run every pass
-            // (about 130 ms in all) before it closes the splash.
+            // before it closes the splash.
             QTimer::singleShot(first_pass_delay_ms, this, &LaterPages::next);
         }
         return false;
@@ -203,14 +200,8 @@ private:
         for (QWidget* w : page->findChildren<QWidget*>()) w->ensurePolished();
         brought_in_();
     }
-    // A pass of the event loop: the next page goes in, or is finished (each
-    // half about 20 ms).
+    // A pass of the event loop: the next page goes in, or is finished.
     void next() {
-        if (first_pass_) {
-            std::exchange(first_pass_, {})();
-            QTimer::singleShot(0, this, &LaterPages::next);
-            return;
-        }
         if (!held_.isEmpty()) {
             const QPointer<QWidget> page = held_.front();
             if (page && page->parentWidget() == nullptr) {
@@ -230,7 +221,6 @@ private:
 
     QMainWindow* window_;
     QStackedWidget* pages_ = nullptr;
-    std::function<void()> first_pass_;
     std::function<void()> brought_in_;
     QList<QPointer<QWidget>> held_;
     QList<std::pair<QPointer<QScrollArea>, QPointer<QWidget>>> contents_;
@@ -269,8 +259,7 @@ void MainWindow::build() {
     self_->setCentralWidget(main_widget);
     main_frame = std::make_unique<Ui_MainFrame>();
     if (polish_hidden_pages_later_) {
-        later_pages_ = std::make_unique<LaterPages>(
-            self_, [this] { hardware_panel->make_remaining_rows(); }, [this] { params_panel->align_captions(); });
+        later_pages_ = std::make_unique<LaterPages>(self_, [this] { params_panel->align_captions(); });
         main_frame->placeContents = [this](QScrollArea* area, QWidget* contents) {
             later_pages_->place_contents(area, contents);
         };
@@ -304,8 +293,6 @@ void MainWindow::build() {
     HardwarePanelDeps hardware;
     hardware.config = &cfg_;
     hardware_panel = std::make_unique<HardwarePanel>(*main_frame, view_panel, nullptr, std::move(hardware));
-    // Else the rows out of the list's view are made after the first expose.
-    if (!later_pages_) hardware_panel->make_remaining_rows();
     params_panel = std::make_unique<SkeletonParenPanel>(*main_frame, ParamsPanelOptions{.config = &cfg_});
     setup_menu();
     setup_first_panel();

@@ -5,11 +5,17 @@
 #include <QCoreApplication>
 #include <QLibrary>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <optional>
+#include <thread>
+
 #include "core/common/my_logger.h"
 #include "support/wait_limit.h"
+#include "media/media_module.h"
 #include "ui/common/media_library.h"
 
 namespace tarvix::ui {
@@ -49,6 +55,62 @@ TEST(QtVoicePlayer, APromptThatCannotPlayStopsWithOrWithoutTheMediaModule) {
         EXPECT_TRUE(said.front().contains(missing_path)) << said.front().toStdString();
         EXPECT_TRUE(said.front().contains(attempt.errorString().toHtmlEscaped())) << said.front().toStdString();
         EXPECT_EQ(voice.init(), VoicePlayer::Init::player_error) << "and stays so";
+    }
+    app_status.app_running = was_running;
+}
+
+// A module whose audio device is `present`; notes the thread it is asked on.
+class AudioDeviceModule : public media::MediaModule {
+public:
+    explicit AudioDeviceModule(bool present) : present_(present) {}
+    bool has_audio_output() const override {
+        asked_on = QThread::currentThread();
+        return present_;
+    }
+    std::unique_ptr<GuideVideoPlayer> make_guide_player() const override { return nullptr; }
+    QWidget* make_video_widget(QWidget*) const override { return nullptr; }
+    std::unique_ptr<media::VoiceOutput> make_voice_output(std::function<void()>) const override { return nullptr; }
+    mutable std::atomic<QThread*> asked_on{nullptr};
+
+private:
+    bool present_;
+};
+
+// The calibrations ask from their pool's threads; Qt Multimedia's device
+// list is asked on the player's (the GUI) thread, and the answer reaches the
+// pool's thread. Once the run flag has fallen a question the GUI thread no
+// longer answers ends with the player's failure instead of waiting for ever.
+TEST(QtVoicePlayer, TheAudioDeviceIsAskedOnTheGuiThreadWhoeverAsks) {
+    const bool was_running = app_status.app_running.exchange(true);
+    for (bool present : {true, false}) {
+        AudioDeviceModule module(present);
+        MediaLibrary media(&module);
+        QtVoicePlayer voice(nullptr, &media);
+        std::optional<VoicePlayer::Init> answer;
+        std::atomic<bool> answered{false};
+        std::thread pool_thread([&] {
+            answer = voice.init();
+            answered = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answered.load(); }, tarvix::testing::wait_limit_ms(5000))) << present;
+        pool_thread.join();
+        EXPECT_EQ(module.asked_on.load(), QThread::currentThread()) << present;
+        EXPECT_EQ(answer, present ? VoicePlayer::Init::ok : VoicePlayer::Init::player_error);
+        // On the GUI thread itself the answer is immediate.
+        EXPECT_EQ(voice.init(), present ? VoicePlayer::Init::ok : VoicePlayer::Init::player_error);
+    }
+    {
+        AudioDeviceModule module(true);
+        MediaLibrary media(&module);
+        QtVoicePlayer voice(nullptr, &media);
+        app_status.app_running = false;
+        // The GUI thread runs no events while the pool's thread waits.
+        VoicePlayer::Init answer = VoicePlayer::Init::ok;
+        std::thread pool_thread([&] { answer = voice.init(); });
+        pool_thread.join();
+        EXPECT_EQ(answer, VoicePlayer::Init::player_error);
+        EXPECT_EQ(module.asked_on.load(), nullptr);
+        QCoreApplication::sendPostedEvents(&voice);
     }
     app_status.app_running = was_running;
 }

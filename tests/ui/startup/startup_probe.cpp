@@ -20,6 +20,12 @@
 //   --window-shot FILE   save the main window once it is shown (then it closes)
 //   --exit-at-expose     write "exposed" to the standard output at the main
 //                        window's first expose and close it then (start-up bench)
+//   --exit-at-ready      write "exposed <ns>" at the main window's first expose and
+//                        "ready <ns>" once the window is ready for input, then
+//                        close it (start-up bench): the splash gone, and a 16 ms
+//                        timer of the GUI thread firing on time (no gap over
+//                        32 ms) for 200 ms; <ns> is the steady clock's time of
+//                        the expose and of that run's first tick
 //   --timings            write "<ms since main> <step>" to stderr after each step,
 //                        and "<ms since main> exposed" at the window's first expose;
 //                        each line ends with "<TAB>cpu <ms>", the CPU time of the
@@ -34,9 +40,11 @@
 //                        parameter page as PREFIX_page0.png and PREFIX_page1.png,
 //                        and the captions of each that need more room than
 //                        they have as PREFIX_clipped.txt
-// The main window closes itself once it is shown. The record ends with
-// whether the process had loaded Qt Multimedia by then ("qt multimedia
-// loaded: yes|no") and the exit code.
+// The main window closes itself once it is shown. The record ends with the
+// environment variables written once step 3 had started the font
+// thread ("environment written after the font thread started: NAME ..." or "...:
+// none"), whether the process had loaded Qt Multimedia by then ("qt
+// multimedia loaded: yes|no") and the exit code.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -60,8 +68,11 @@
 #include <thread>
 #include <cstring>
 #include <ctime>
+#include <set>
 #include <stdexcept>
 #include <string>
+
+#include <unistd.h>
 
 #include "support/test_folders.h"
 
@@ -69,6 +80,7 @@
 #include "ui/common/toast/toast.h"
 #include "ui/manager/ui_manager.h"
 #include "ui/startup/startup.h"
+#include "support/ready_for_input.h"
 #include "support/wait_limit.h"
 
 namespace {
@@ -161,6 +173,28 @@ void settle() {
 bool multimedia_loaded() {
     QFile maps(QStringLiteral("/proc/self/maps"));
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6Multimedia");
+}
+
+// The process's environment, "NAME=value" a line.
+std::set<std::string> environment_now() {
+    std::set<std::string> out;
+    for (char** entry = environ; *entry != nullptr; ++entry) out.insert(*entry);
+    return out;
+}
+
+// The names of the variables set, changed or removed from `before` to `after`.
+QStringList written_variables(const std::set<std::string>& before, const std::set<std::string>& after) {
+    std::set<std::string> names;
+    const auto add_names_missing_in = [&names](const std::set<std::string>& from, const std::set<std::string>& in) {
+        for (const std::string& entry : from) {
+            if (!in.contains(entry)) names.insert(entry.substr(0, entry.find('=')));
+        }
+    };
+    add_names_missing_in(before, after);
+    add_names_missing_in(after, before);
+    QStringList out;
+    for (const std::string& name : names) out << QString::fromStdString(name);
+    return out;
 }
 
 QString escaped(QString text) { return text.replace(QLatin1Char('\n'), QStringLiteral("\\n")); }
@@ -274,6 +308,7 @@ int main(int argc, char** argv) {
     QString texts_file;
     QString page_shots;
     bool exit_at_expose = false;
+    bool exit_at_ready = false;
     QString signal_at;
     QString hang_at;
     bool close_before_loop = false;
@@ -289,6 +324,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--theme")) theme = next();
         else if (!std::strcmp(argv[i], "--window-shot")) window_shot = next();
         else if (!std::strcmp(argv[i], "--exit-at-expose")) exit_at_expose = true;
+        else if (!std::strcmp(argv[i], "--exit-at-ready")) exit_at_ready = true;
         else if (!std::strcmp(argv[i], "--timings")) timings = true;
         else if (!std::strcmp(argv[i], "--language")) start_language = next();
         else if (!std::strcmp(argv[i], "--texts")) texts_file = next();
@@ -299,8 +335,11 @@ int main(int argc, char** argv) {
     }
     PaintWatcher watcher;
     ExposeWatcher* watcher_of_window = nullptr;
+    std::set<std::string> environment_at_first_thread;
     options.after_step = [&](tarvix::startup::Step step, tarvix::startup::Context& context) {
         const QString name = tarvix::startup::step_name(step);
+        // Step 3 has started the font thread, which reads the environment.
+        if (step == tarvix::startup::Step::application) environment_at_first_thread = environment_now();
         record(QStringLiteral("step ") + name);
         if (timings) std::fprintf(stderr, "%7.1f %s\tcpu %.1f\n", since_main.nsecsElapsed() / 1e6, name.toLocal8Bit().constData(),
                                   thread_cpu_ms());
@@ -343,15 +382,29 @@ int main(int argc, char** argv) {
                 }
                 record(QStringLiteral("window icon as its file: %1").arg(same ? "yes" : "no"));
             }
-            watcher_of_window = new ExposeWatcher(window, exit_at_expose, [&since_main, timings] {
+            tarvix::testing::ReadyForInput* ready = nullptr;
+            if (exit_at_ready) {
+                ready = new tarvix::testing::ReadyForInput(window, context.splash, [window](long long ready_ns) {
+                    std::printf("ready %lld\n", ready_ns);
+                    std::fflush(stdout);
+                    window->close();
+                });
+            }
+            watcher_of_window = new ExposeWatcher(window, exit_at_expose, [&since_main, timings, ready] {
                 if (timings) std::fprintf(stderr, "%7.1f exposed\tcpu %.1f\n", since_main.nsecsElapsed() / 1e6, thread_cpu_ms());
+                if (ready) {
+                    std::printf("exposed %lld\n", tarvix::testing::steady_ns());
+                    std::fflush(stdout);
+                    ready->start();
+                }
             });
         }
         if (step == tarvix::startup::Step::show_window && close_before_loop) context.main_window->close();
         if (step == tarvix::startup::Step::splash_finish && !close_before_loop) {
             QWidget* window = context.main_window;
             tarvix::ui::UiManager* controller = context.controller;
-            watcher_of_window->allow_close([window, window_shot, controller, texts_file, page_shots] {
+            // Timed to ready for input, the window closes itself then.
+            if (!exit_at_ready) watcher_of_window->allow_close([window, window_shot, controller, texts_file, page_shots] {
                 if (!window_shot.isEmpty()) window->grab().save(window_shot);
                 try {
                     if (!page_shots.isEmpty()) shoot_pages(*window, page_shots);
@@ -384,6 +437,9 @@ int main(int argc, char** argv) {
         }
     };
     const int code = tarvix::startup::run(argc, argv, options);
+    const QStringList written = written_variables(environment_at_first_thread, environment_now());
+    record(QStringLiteral("environment written after the font thread started: ") +
+           (written.isEmpty() ? QStringLiteral("none") : written.join(QLatin1Char(' '))));
     record(QStringLiteral("qt multimedia loaded: %1").arg(multimedia_loaded() ? "yes" : "no"));
     record(QStringLiteral("exit %1").arg(code));
     return code;

@@ -118,6 +118,16 @@ TEST_F(StartupTest, StepsRunInOrderWithTheSplashPaintedBeforeTheHeavyLoads) {
     EXPECT_EQ(shot.size(), QSize(640, 400));
 }
 
+// fontconfig reads the environment with plain getenv on the font thread from
+// step 3 on: a variable set later (the engine's, at step 6a) would be a data
+// race with it.
+TEST_F(StartupTest, TheEnvironmentIsWrittenBeforeTheFontThreadStarts) {
+    const ProbeRun run = start({QStringLiteral("--no-redirect")});
+    EXPECT_EQ(run.exit_code, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.records.contains(QStringLiteral("environment written after the font thread started: none")))
+        << run.records.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(StartupTest, WithoutItsPictureTheSplashIsPlainDarkGrey) {
     const QString shot_path = artefacts + QStringLiteral("/splash_without_picture.png");
     const ProbeRun run = start({QStringLiteral("--no-redirect"), QStringLiteral("--screenshot"), shot_path}, /*with_picture=*/false);

@@ -653,24 +653,17 @@ TEST_F(MainWindowTest, HiddenPagesGoInAfterTheFirstExposeAndMoveNothingShown) {
     QHash<QWidget*, QRect> shown;
     int count_at_expose = -1;
     bool contents_hidden_at_expose = true;
-    // The tracker rows: those in the list's view are made and placed by the
-    // first expose, the others (none of them drawn) after it.
+    // The tracker rows in the list's view are placed by the first expose.
     HardwarePanel& panel = *w.hardware_panel;
     QStringList rows_wrong_at_expose;
-    int rows_out_at_expose = 0;
     FirstExpose watch(w.window(), [&] {
         count_at_expose = pages->count();
         QListWidget* list = panel.list();
-        for (std::size_t i = 0; i < panel.rows_made().size(); ++i) {
-            MyListItemWidget* row = panel.rows_made()[i];
+        for (std::size_t i = 0; i < panel.node_views().size(); ++i) {
+            MyListItemWidget* row = panel.node_views()[i];
             const QRect place = list->visualItemRect(panel.list_item()[i]);
-            const bool in_view = place.intersects(list->viewport()->rect());
-            if (row == nullptr) {
-                ++rows_out_at_expose;
-                if (in_view) rows_wrong_at_expose << QStringLiteral("%1 in view, not made").arg(i);
-            } else if (!row->isVisible() || !place.contains(row->geometry())) {
+            if (place.intersects(list->viewport()->rect()) && (!row->isVisible() || !place.contains(row->geometry())))
                 rows_wrong_at_expose << QStringLiteral("%1 not in its place").arg(i);
-            }
         }
         for (QWidget* contents : held_contents) contents_hidden_at_expose &= !contents->isVisible();
         for (QWidget* widget : w.window()->findChildren<QWidget*>()) {
@@ -681,7 +674,6 @@ TEST_F(MainWindowTest, HiddenPagesGoInAfterTheFirstExposeAndMoveNothingShown) {
     ASSERT_TRUE(testing::wait_exposed(*w.window()));
     EXPECT_EQ(count_at_expose, 1) << "a hidden page went in before the first expose";
     EXPECT_TRUE(rows_wrong_at_expose.isEmpty()) << rows_wrong_at_expose.join(u',').toStdString();
-    EXPECT_GE(rows_out_at_expose, 1) << "every tracker row was made before the first expose";
     EXPECT_EQ(pages->currentIndex(), 0);
     EXPECT_TRUE(unpolished(pages->widget(0)).isEmpty()) << unpolished(pages->widget(0)).join(u',').toStdString();
 
@@ -698,16 +690,15 @@ TEST_F(MainWindowTest, HiddenPagesGoInAfterTheFirstExposeAndMoveNothingShown) {
         EXPECT_EQ(styled(contents).first, 0) << name << " is not styled in its page";
     }
     testing::settle();
-    for (std::size_t i = 0; i < panel.rows_made().size(); ++i) {
-        MyListItemWidget* row = panel.rows_made()[i];
-        ASSERT_NE(row, nullptr) << "tracker row " << i << " was never made";
+    for (std::size_t i = 0; i < panel.node_views().size(); ++i) {
+        MyListItemWidget* row = panel.node_views()[i];
         EXPECT_EQ(panel.list()->itemWidget(panel.list_item()[i]), row);
         // In its item's place as the first row is in the first item's.
         const QRect first = panel.list()->visualItemRect(panel.list_item()[0]);
         const QRect place = panel.list()->visualItemRect(panel.list_item()[i]);
-        EXPECT_EQ(row->geometry().translated(-place.topLeft()), panel.rows_made()[0]->geometry().translated(-first.topLeft()))
+        EXPECT_EQ(row->geometry().translated(-place.topLeft()), panel.node_views()[0]->geometry().translated(-first.topLeft()))
             << "tracker row " << i;
-        EXPECT_EQ(row->name_frame->minimumWidth(), panel.rows_made()[0]->name_frame->minimumWidth()) << "tracker row " << i;
+        EXPECT_EQ(row->name_frame->minimumWidth(), panel.node_views()[0]->name_frame->minimumWidth()) << "tracker row " << i;
         EXPECT_NE(row->style(), QApplication::style()) << "tracker row " << i << " is not styled";
     }
     ASSERT_GT(shown.size(), 300);

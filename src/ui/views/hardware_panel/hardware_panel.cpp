@@ -7,7 +7,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
-#include <QScrollBar>
 #include <QThread>
 
 #include <algorithm>
@@ -94,11 +93,8 @@ HardwarePanel::HardwarePanel(const HardwarePanelForm& main_frame, ViewPanel* vie
         list_->addItem(item);
         list_item_.push_back(item);
     }
-    // The first row at once: the names of rows not made yet are measured in its name's font.
     node_views_.assign(list_item_.size(), nullptr);
-    make_row(0);
-    list_->viewport()->installEventFilter(this);
-    connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, &HardwarePanel::make_rows_in_view);
+    for (int i = 0; i < hv::slot_count; ++i) make_row(i);
     view_panel_ = view_panel;
     last_start_ = now_() + first_start_grace_s;
     third_party_view_ = new ThirdPartyView(
@@ -185,9 +181,7 @@ void HardwarePanel::change_list_item_select(int idx, bool selected) {
 }
 
 void HardwarePanel::reTranslateUi() {
-    for (MyListItemWidget* row : node_views_) {
-        if (row != nullptr) row->translateUi();
-    }
+    for (MyListItemWidget* row : node_views_) row->translateUi();
     resize_list_on_language_change();
     detail_view_->reTranslateUi();
 }
@@ -195,21 +189,18 @@ void HardwarePanel::reTranslateUi() {
 void HardwarePanel::resize_list_on_language_change() {
     const auto& header = main_frame_.list_header;
     int widest_name = text_width(header[0]);
-    // Every row is styled alike: each name, made or not yet, is measured in the first row's name font.
+    // Every row is styled alike: each name is measured in the first row's name font.
     const QFontMetrics name_metrics = node_views_.front()->name->fontMetrics();
     for (int i = 0; i < static_cast<int>(node_views_.size()); ++i)
         widest_name = std::max(widest_name, name_metrics.boundingRect(get_node_name(i)).width());
     const hv::ListColumns c =
         hv::list_columns(widest_name, text_width(header[2]), text_width(header[3]), text_width(header[4]));
-    columns_ = c;
     const std::array<int, 5> widths{c.name, c.id, c.battery, c.signal, c.magnet};
     for (std::size_t i = 0; i < header.size(); ++i) {
         if (QWidget* frame = header[i]->parentWidget()) frame->setMinimumWidth(widths[i]);
         header[i]->setMinimumWidth(widths[i]);
     }
-    for (MyListItemWidget* row : node_views_) {
-        if (row != nullptr) row->set_min_sizes(c.name, c.id, c.battery, c.signal, c.magnet);
-    }
+    for (MyListItemWidget* row : node_views_) row->set_min_sizes(c.name, c.id, c.battery, c.signal, c.magnet);
     const int total = c.total();
     if (total < main_frame_.frame_3->width())
         list_->setMaximumWidth(main_frame_.frame_3->width() - 10);
@@ -223,40 +214,12 @@ MyListItemWidget* HardwarePanel::make_row(int slot) {
     const auto i = static_cast<std::size_t>(slot);
     // Made in the list's viewport, where setItemWidget puts it, so that it is not styled twice.
     auto* row = new MyListItemWidget(QString::fromUtf8(slot_names()[i]), slot, list_->viewport(), this);
-    if (columns_) row->set_min_sizes(columns_->name, columns_->id, columns_->battery, columns_->signal, columns_->magnet);
     node_views_[i] = row;
     list_->setItemWidget(list_item_[i], row);
     return row;
 }
 
-MyListItemWidget* HardwarePanel::node_view(int slot) {
-    MyListItemWidget* row = node_views_.at(static_cast<std::size_t>(slot));
-    return row != nullptr ? row : make_row(slot);
-}
-
-const std::vector<MyListItemWidget*>& HardwarePanel::node_views() {
-    make_remaining_rows();
-    return node_views_;
-}
-
-void HardwarePanel::make_remaining_rows() {
-    for (int i = 0; i < static_cast<int>(node_views_.size()); ++i) node_view(i);
-}
-
-// Before the viewport is first drawn (its resize comes as the window is
-// shown and laid out) and as the list scrolls.
-void HardwarePanel::make_rows_in_view() {
-    const QRect view = list_->viewport()->rect();
-    for (std::size_t i = 0; i < node_views_.size(); ++i) {
-        if (node_views_[i] == nullptr && list_->visualItemRect(list_item_[i]).intersects(view))
-            make_row(static_cast<int>(i));
-    }
-}
-
-bool HardwarePanel::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Resize && watched == list_->viewport()) make_rows_in_view();
-    return QWidget::eventFilter(watched, event);
-}
+MyListItemWidget* HardwarePanel::node_view(int slot) { return node_views_.at(static_cast<std::size_t>(slot)); }
 
 void HardwarePanel::watch_and_start_3d() {
     if (QThread::currentThread() != thread()) {

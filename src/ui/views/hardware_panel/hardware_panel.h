@@ -5,10 +5,6 @@
 // selected slot in step across list, diagram and detail panel, and re-fits
 // the list's columns after a change of language.
 //
-// The list's rows are made as they come into its view: those in view when
-// the window is first shown are made as it is laid out, the others by
-// `make_remaining_rows()` once it is on screen (or when first asked for).
-//
 // A QWidget that is never shown; every view it builds belongs to a form
 // widget or to the view panel. GUI thread, except where a member says other.
 #pragma once
@@ -107,14 +103,10 @@ public:
     void resize_list_on_language_change();
 
     const std::vector<QString>& origin_node_names() const { return origin_node_names_; }
-    // Every row, in slot order; rows not made yet are made now.
-    const std::vector<MyListItemWidget*>& node_views();
-    // The row of `slot` (0 to 14), made now if it was not yet.
+    // Every row, in slot order.
+    const std::vector<MyListItemWidget*>& node_views() const { return node_views_; }
+    // The row of `slot` (0 to 14).
     MyListItemWidget* node_view(int slot);
-    // Makes the rows not made yet.
-    void make_remaining_rows();
-    // The rows made so far (null: not made yet).
-    const std::vector<MyListItemWidget*>& rows_made() const { return node_views_; }
     const std::vector<QListWidgetItem*>& list_item() const { return list_item_; }
     QListWidget* list() const { return list_; }
     HardwareDetailInfoPanel* detail_view() const { return detail_view_; }
@@ -130,13 +122,9 @@ Q_SIGNALS:
 private Q_SLOTS:
     void _update_value(const tarvix::hardware_view::TrackerRefresh& data);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void watch_on_gui_thread();
     MyListItemWidget* make_row(int slot);
-    void make_rows_in_view();
 
     HardwarePanelForm main_frame_;
     Config& config_;
@@ -147,8 +135,7 @@ private:
     HardwareDetailInfoPanel* detail_view_ = nullptr;
     SkeletonView* skeleton_view_ = nullptr;
     std::vector<QListWidgetItem*> list_item_;
-    std::vector<MyListItemWidget*> node_views_;  // null until made
-    std::optional<hardware_view::ListColumns> columns_;  // the columns rows made later take
+    std::vector<MyListItemWidget*> node_views_;
     ViewPanel* view_panel_ = nullptr;
     double last_start_ = 0;
     bool ended_ = false;
