@@ -196,7 +196,12 @@ TEST(DDMOtherForms, OlderBlobAndPieceFiles) {
     auto v0 = DDM::encode_bytes_v0(data, "older");
     ASSERT_TRUE(v0);
     EXPECT_EQ(DDM::decode_bytes_v0(*v0, "older"), data);
-    EXPECT_FALSE(DDM::decode_bytes_v0(*v0, "newer"));
+    // The older form carries no check of its own: a wrong password fails on
+    // the padding nearly always, but about one key in 256 leaves a valid pad
+    // byte and decodes to noise. Never to the data, though.
+    for (const char* wrong : {"newer", "Older", "older ", ""}) {
+        EXPECT_NE(DDM::decode_bytes_v0(*v0, wrong), std::optional<Bytes>(data)) << wrong;
+    }
     EXPECT_FALSE(DDM::decode_bytes_v0(Bytes{1, 2, 3}, "older"));
 
     const char* root = std::getenv("TARVIX_TEST_TMP");
