@@ -134,7 +134,10 @@ bool coloured(const QImage& shot, const QRect& cell) {
     for (int y = cell.top(); y <= cell.bottom(); ++y)
         for (int x = cell.left(); x <= cell.right(); ++x) {
             const QColor c = shot.pixelColor(x, y);
-            hits += c.hsvSaturation() > 120 && c.value() > 90;
+            // A live figure is drawn in a colour of its level (the dark themes'
+            // green #69b469 is the least saturated, about 106), a lost one in the
+            // row's grey (about 0); anti-aliased edges lie between.
+            hits += c.hsvSaturation() > 80 && c.value() > 90;
         }
     return hits >= 6;
 }
