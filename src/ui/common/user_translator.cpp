@@ -30,6 +30,10 @@ UserTranslator::UserTranslator(QApplication& application, TranslatorOptions opti
         (void)t->load(options.qm_folder + code + QStringLiteral(".qm"));
         user_Trans.insert(code, t);
     }
+    // The window is laid out left to right in every language. Set once, the
+    // direction is no longer taken from a catalogue: Qt's own Arabic one asks
+    // for right to left.
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     const QString value = options.language ? *options.language : QString::fromStdString(setting().get(setting().language).text());
     install_trans(value);
 }

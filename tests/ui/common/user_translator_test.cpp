@@ -142,5 +142,20 @@ TEST_F(UserTranslatorTest, EveryCatalogueOfTheBundleLoads) {
     for (const char* code : {"en_US", "zh_CN"}) EXPECT_FALSE(trans.translator(QString::fromLatin1(code))->isEmpty()) << code;
 }
 
+// Qt's own Arabic catalogue asks for a right-to-left layout; the window
+// stays left to right in every language, also after a switch there and back.
+TEST_F(UserTranslatorTest, QtsRightToLeftCatalogueLeavesTheLayoutLeftToRight) {
+    UserTranslator trans(app(), {.language = QStringLiteral("ar_SA")});
+    QCoreApplication::processEvents();  // the language change is an event
+    EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    RecordingWindow window;
+    for (const char* code : {"en_US", "ar_SA"}) {
+        trans.install_trans(QString::fromLatin1(code), &window);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight) << code;
+    }
+    trans.install_trans(QStringLiteral("zh_CN"), &window);
+}
+
 }  // namespace
 }  // namespace tarvix
