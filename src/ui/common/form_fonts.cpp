@@ -7,10 +7,6 @@
 #include <utility>
 #include <vector>
 
-#if defined(__linux__)
-#include <dlfcn.h>
-#endif
-
 #include "ui/common/icon_font.h"
 
 namespace tarvix::ui {
@@ -42,45 +38,12 @@ void substitute_form_fonts() {
         QFont::insertSubstitutions(QString::fromUtf8(s.family), s.substitutes);
 }
 
-namespace {
-
-// fontconfig's start on its own, before any Qt font call (the library is
-// loaded with Qt's GUI module; its lock makes a later caller wait for it).
-void start_fontconfig() {
-#if defined(__linux__)
-    using Init = int (*)();
-    if (const auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit"))) (void)init();
-#endif
-}
-
-}  // namespace
-
-FontWarmUp::FontWarmUp(QString mono_font)
-    : mono_font_id_(registered_.get_future().share()),
-      thread_([this, mono_font = std::move(mono_font)] { run(mono_font); }) {}
-
-FontWarmUp::~FontWarmUp() {
-    if (!app_ready_set_) app_ready_.set_value(false);
-    thread_.join();
-}
-
-void FontWarmUp::begin_qt_work() {
-    // Before the thread goes on: QFont's substitution table has no lock of its own.
+int ready_fonts(const QString& mono_font) {
     substitute_form_fonts();
-    app_ready_set_ = true;
-    app_ready_.set_value(true);
-}
-
-int FontWarmUp::mono_font_id() { return mono_font_id_.get(); }
-
-void FontWarmUp::run(const QString& mono_font) {
-    start_fontconfig();
-    if (!app_ready_.get_future().get()) return;
     // Each registration empties the database, so the fonts come first and
     // the population after them.
     const int id = QFontDatabase::addApplicationFont(mono_font);
     icon_font::register_fonts();
-    registered_.set_value(id);
     (void)QFontDatabase::families();
     // The form's universal family list, with Latin and Han text: the
     // fallback lists of both scripts.
@@ -88,13 +51,7 @@ void FontWarmUp::run(const QString& mono_font) {
     form.setFamilies(form_font_families());
     form.setPixelSize(13);
     (void)QFontMetrics(form).horizontalAdvance(QStringLiteral("Tarvix 连接"));
-    // And the list of the panel heads' icon font for a space, which it lacks:
-    // a tool button's size hint measures one in its font (on the GUI
-    // thread, while the window is built, were it not done here). Only that
-    // font: the database is locked while a list is worked out.
-    QFont icons(icon_font::family(icon_font::IconSet::mdi));
-    icons.setPixelSize(22);
-    (void)QFontMetrics(icons).horizontalAdvance(QLatin1Char(' '));
+    return id;
 }
 
 }  // namespace tarvix::ui

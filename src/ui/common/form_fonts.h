@@ -9,8 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <future>
-#include <thread>
 #include <vector>
 
 namespace tarvix::ui {
@@ -29,40 +27,12 @@ QStringList form_font_families();
 // start-up, before the main window is built.
 void substitute_form_fonts();
 
-// The font work of start-up on a thread of its own: fontconfig's own start
-// (its configuration and caches read) once the application exists, then,
-// once the splash has drawn, the application fonts'
-// registration, the font database's population and the fallback families of
-// the form's fonts for Latin and Han text. Done in the steps that need them,
-// they held up the window's step; here they overlap the steps
-// before the window (the splash, which draws through the font database, is
-// not kept waiting for them). Every function of QFontDatabase may be called
-// from any thread, and the population and the fallback lists serve every
-// thread; only the font engines are each thread's own.
-class FontWarmUp {
-public:
-    // `mono_font` is the resource path of the monospace font.
-    explicit FontWarmUp(QString mono_font);
-    ~FontWarmUp();  // waits for the thread; what was not begun is left
-    FontWarmUp(const FontWarmUp&) = delete;
-    FontWarmUp& operator=(const FontWarmUp&) = delete;
-
-    // The GUI application exists (and nothing waits for the font database
-    // now): puts the form's substitutes in place and lets the thread register
-    // the fonts and populate the database.
-    void begin_qt_work();
-    // The monospace font's id (-1 when it could not be registered), once the
-    // application fonts are registered; after begin_qt_work().
-    int mono_font_id();
-
-private:
-    void run(const QString& mono_font);
-
-    std::promise<bool> app_ready_;
-    std::promise<int> registered_;
-    std::shared_future<int> mono_font_id_;
-    bool app_ready_set_ = false;
-    std::thread thread_;
-};
+// The font work of start-up, once the application exists and before the
+// main window is built: the form's substitutes put in place, the monospace
+// and icon fonts registered, the font database populated and the fallback
+// families of the form's fonts worked out for Latin and Han text (each
+// would be done anyway while the window is built). Returns the monospace
+// font's id, -1 when it could not be registered. GUI thread.
+int ready_fonts(const QString& mono_font);
 
 }  // namespace tarvix::ui

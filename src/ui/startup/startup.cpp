@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <future>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -108,8 +107,7 @@ std::string describe_current_exception() {
 }
 
 // The images of an .ico file, the best of each size (an .ico may hold one
-// size at several colour depths): what QIcon makes of the file, read where
-// no pixmap may be made (on a thread of its own).
+// size at several colour depths): what QIcon makes of the file.
 QList<QImage> icon_images(const QString& path) {
     QImageReader reader(path);
     QList<QImage> images;
@@ -222,11 +220,9 @@ int run(int& argc, char** argv, const Options& options) {
     // Declared before the steps so that they outlive every later object.
     std::optional<InstanceLock> instance_lock;  // the last to go: after the last save
     std::unique_ptr<QApplication> app;
-    std::unique_ptr<ui::FontWarmUp> fonts;  // its thread ends before the application
     std::unique_ptr<platform::StopRequests> stop_requests;
     std::unique_ptr<QSplashScreen> splash;
     std::optional<QPixmap> splash_pix;  // no pixmap may exist before the application
-    std::future<QList<QImage>> icon_reading;
     std::unique_ptr<UserTranslator> trans;
     std::unique_ptr<ReadUtil> hard_drive;
     std::unique_ptr<ui::MainWindow> main;
@@ -253,11 +249,6 @@ int run(int& argc, char** argv, const Options& options) {
         current = Step::application;
         app = std::make_unique<QApplication>(argc, argv);
         context.app = app.get();
-        // The monospace font (step 9), the icon fonts and the form's fonts
-        // are readied on a thread of their own from here: not sooner, for
-        // the application's constructor writes the environment (Qt's X11
-        // platform takes DESKTOP_STARTUP_ID out), which fontconfig reads.
-        fonts = std::make_unique<ui::FontWarmUp>(QStringLiteral(":/tarvix/font/JetBrainsMono-Light.ttf"));
         finished(current, context);
 
         current = Step::instance_lock;
@@ -292,16 +283,6 @@ int run(int& argc, char** argv, const Options& options) {
         splash->show();
         QCoreApplication::processEvents();  // painted before the slow loading below
         context.splash = splash.get();
-        // The splash has drawn: the font thread goes on with Qt's font
-        // database, which the splash would have waited for.
-        fonts->begin_qt_work();
-        // The window icon's images are read while the engine is
-        // loaded and the settings read; step 7 makes the icon of them. Not
-        // before the application exists: the reader's image plugin is looked
-        // for in the library paths, which the application's constructor
-        // replaces, and a reader on its way through them then read a freed
-        // list. Nor while the splash is made, which it slowed.
-        icon_reading = std::async(std::launch::async, [] { return icon_images(QStringLiteral(":/tarvix/images/tarvix.ico")); });
         finished(current, context);
 
         current = Step::engine;
@@ -324,7 +305,8 @@ int run(int& argc, char** argv, const Options& options) {
 
         current = Step::window_icon;
         QIcon icon;
-        for (const QImage& image : icon_reading.get()) icon.addPixmap(QPixmap::fromImage(image));
+        for (const QImage& image : icon_images(QStringLiteral(":/tarvix/images/tarvix.ico")))
+            icon.addPixmap(QPixmap::fromImage(image));
         QApplication::setWindowIcon(icon);
         finished(current, context);
 
@@ -333,9 +315,9 @@ int run(int& argc, char** argv, const Options& options) {
         finished(current, context);
 
         current = Step::mono_font;
-        // Registered by the font thread, which has put the form's Windows
-        // fonts' substitutes (packaged ones that fit its captions) in place.
-        const int font_id = fonts->mono_font_id();
+        // With the icon fonts, and the form's Windows fonts' substitutes
+        // (packaged ones that fit its captions) put in place.
+        const int font_id = ui::ready_fonts(QStringLiteral(":/tarvix/font/JetBrainsMono-Light.ttf"));
         (void)font_id;  // families fall back when it failed
         finished(current, context);
 

@@ -8,8 +8,7 @@
 //    4 splash picture           5 splash shown and painted
 //    6a engine library          6b settings (thread, file)  6c log, streams redirected
 //    7 window icon              8 run flag true             9 monospace font (registered,
-//      with the icon fonts and the form's font substitutes, by the font thread: begun in 3,
-//      on Qt's font database from the end of 5)
+//      with the icon fonts; the form's font substitutes put in place)
 //   10 event compression       11 translator               12 radio command driver
 //   13 main window (the frame's own collection registered in 6)
 //   14 signal hub              15 controller (UiManager, a child of the window;
@@ -19,18 +18,13 @@
 //
 // The order start-up keeps, and why:
 // - Everything it writes into the environment (the engine's
-//   FOR_DISABLE_CONSOLE_CTRL_HANDLER) is written first, and the first thread
-//   that reads the environment (the font thread) starts once the
-//   application's constructor (which takes Qt's X11 DESKTOP_STARTUP_ID out)
-//   is done: fontconfig and other libraries read it with plain getenv. The
-//   stop requests' watch (from 1) reads none of it.
-// - The font thread (ui::FontWarmUp) starts at the end of 3 with fontconfig alone; it
-//   goes on to Qt's font database only after 5 (the application exists, and
-//   the splash, which draws through the database, is not kept waiting); 9
-//   waits for its registrations. It ends before the application does.
-// - The window icon's reader runs from the end of 5 to 7: not before 3, whose
-//   application constructor replaces the library paths the reader's image
-//   plugin is looked for in.
+//   FOR_DISABLE_CONSOLE_CTRL_HANDLER) is written first, before the
+//   application's constructor (which takes Qt's X11 DESKTOP_STARTUP_ID out):
+//   no thread that reads it (libraries read it with plain getenv) runs
+//   before. The stop requests' watch (from 1) reads none of it.
+// - The window icon (7) is read once the application exists: its image
+//   plugin is looked for in the library paths, which the application's
+//   constructor replaces.
 // - The settings thread starts in 6b, before the file is read, and stops
 //   last, after the pools, so that their jobs' last changes are saved.
 // - The window is shown (17) before the splash finishes on it (16): finish

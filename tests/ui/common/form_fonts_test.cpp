@@ -12,11 +12,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <future>
 
 #include "ui/common/form_fonts.h"
 #include "ui/common/icon_font.h"
-#include "support/wait_limit.h"
 
 namespace {
 
@@ -80,18 +78,14 @@ QStringList application_font_families() {
     }
 }
 
-// Runs a warm-up and writes to the standard error what it left missing: the
+// Readies the fonts and writes to the standard error what is left missing: the
 // monospace font, an icon font, the substitutes. The exit status is the
 // count of what is missing.
 [[noreturn]] void exit_with_what_a_warm_up_leaves_missing() {
     QStringList missing;
-    {
-        tarvix::ui::FontWarmUp fonts(QStringLiteral(":/tarvix/font/JetBrainsMono-Light.ttf"));
-        fonts.begin_qt_work();
-        const int id = fonts.mono_font_id();
-        if (id < 0 || !QFontDatabase::applicationFontFamilies(id).contains(QStringLiteral("JetBrains Mono")))
-            missing << QStringLiteral("the monospace font");
-    }
+    const int id = tarvix::ui::ready_fonts(QStringLiteral(":/tarvix/font/JetBrainsMono-Light.ttf"));
+    if (id < 0 || !QFontDatabase::applicationFontFamilies(id).contains(QStringLiteral("JetBrains Mono")))
+        missing << QStringLiteral("the monospace font");
     // The families as the icon tables name them: icon_font::family() would
     // register the fonts itself. Some are installed on the system too, so
     // only the application's own fonts count.
@@ -109,22 +103,14 @@ QStringList application_font_families() {
 
 // In a process of its own: an earlier test of this binary that drew an icon
 // or put the substitutes in place would have done the warm-up's work for it.
-TEST(FontWarmUp, RegistersTheMonospaceAndIconFontsOnceTheApplicationIsReady) {
+TEST(ReadyFonts, RegistersTheMonospaceAndIconFontsAndPutsTheSubstitutesInPlace) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(exit_with_what_a_warm_up_leaves_missing(), ::testing::ExitedWithCode(0),
                 "missing after the warm-up: \\[\\]");
 }
 
-TEST(FontWarmUp, AMissingFontIsReportedAndAStartUpEndedEarlyDoesNotWait) {
-    {
-        tarvix::ui::FontWarmUp fonts(QStringLiteral(":/no/such/font.ttf"));
-        fonts.begin_qt_work();
-        EXPECT_EQ(fonts.mono_font_id(), -1);
-    }
-    // A start-up that fails before its application exists: the thread,
-    // waiting for it, is let go by the destructor.
-    auto ended = std::async(std::launch::async, [] { tarvix::ui::FontWarmUp fonts(QStringLiteral("unused")); });
-    EXPECT_EQ(ended.wait_for(tarvix::testing::wait_limit(std::chrono::seconds(30))), std::future_status::ready);
+TEST(ReadyFonts, AMissingMonospaceFontIsReported) {
+    EXPECT_EQ(tarvix::ui::ready_fonts(QStringLiteral(":/no/such/font.ttf")), -1);
 }
 
 }  // namespace

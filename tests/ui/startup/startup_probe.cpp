@@ -41,9 +41,9 @@
 //                        and the captions of each that need more room than
 //                        they have as PREFIX_clipped.txt
 // The main window closes itself once it is shown. The record ends with the
-// environment variables written once step 3 had started the font
-// thread ("environment written after the font thread started: NAME ..." or "...:
-// none"), whether the process had loaded Qt Multimedia by then ("qt
+// environment variables written once step 3 had made the application, from
+// when threads that read the environment may run ("environment written after
+// the application was made: NAME ..." or "...: none"), whether the process had loaded Qt Multimedia by then ("qt
 // multimedia loaded: yes|no") and the exit code.
 #include <QAbstractButton>
 #include <QApplication>
@@ -338,7 +338,7 @@ int main(int argc, char** argv) {
     std::set<std::string> environment_at_first_thread;
     options.after_step = [&](tarvix::startup::Step step, tarvix::startup::Context& context) {
         const QString name = tarvix::startup::step_name(step);
-        // Step 3 has started the font thread, which reads the environment.
+        // From step 3 on, threads that read the environment may run.
         if (step == tarvix::startup::Step::application) environment_at_first_thread = environment_now();
         record(QStringLiteral("step ") + name);
         if (timings) std::fprintf(stderr, "%7.1f %s\tcpu %.1f\n", since_main.nsecsElapsed() / 1e6, name.toLocal8Bit().constData(),
@@ -438,7 +438,7 @@ int main(int argc, char** argv) {
     };
     const int code = tarvix::startup::run(argc, argv, options);
     const QStringList written = written_variables(environment_at_first_thread, environment_now());
-    record(QStringLiteral("environment written after the font thread started: ") +
+    record(QStringLiteral("environment written after the application was made: ") +
            (written.isEmpty() ? QStringLiteral("none") : written.join(QLatin1Char(' '))));
     record(QStringLiteral("qt multimedia loaded: %1").arg(multimedia_loaded() ? "yes" : "no"));
     record(QStringLiteral("exit %1").arg(code));

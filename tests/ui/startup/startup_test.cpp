@@ -118,13 +118,13 @@ TEST_F(StartupTest, StepsRunInOrderWithTheSplashPaintedBeforeTheHeavyLoads) {
     EXPECT_EQ(shot.size(), QSize(640, 400));
 }
 
-// fontconfig reads the environment with plain getenv on the font thread from
-// step 3 on: a variable set later (the engine's, at step 6a) would be a data
-// race with it.
-TEST_F(StartupTest, TheEnvironmentIsWrittenBeforeTheFontThreadStarts) {
+// Libraries read the environment with plain getenv on threads of their own:
+// a variable set once threads run (the engine's, at step 6a, was) would be a
+// data race with them.
+TEST_F(StartupTest, TheEnvironmentIsWrittenBeforeTheApplicationIsMade) {
     const ProbeRun run = start({QStringLiteral("--no-redirect")});
     EXPECT_EQ(run.exit_code, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.records.contains(QStringLiteral("environment written after the font thread started: none")))
+    EXPECT_TRUE(run.records.contains(QStringLiteral("environment written after the application was made: none")))
         << run.records.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -567,8 +567,8 @@ QStringList unpolished(QWidget* root) {
     return out;
 }
 
-// Whether all four pages are in the stack and their widgets polished
-// within the limit of a wait of 10 s (support/wait_limit.h); the widgets left, when not.
+// Whether all four pages are in the stack, their widgets polished and their
+// scroll areas filled within the limit of a wait of 10 s (support/wait_limit.h); the widgets left, when not.
 ::testing::AssertionResult pages_polished(QStackedWidget* pages) {
     const auto limit = testing::wait_limit(std::chrono::seconds(10));
     QElapsedTimer clock;
@@ -576,7 +576,12 @@ QStringList unpolished(QWidget* root) {
     QStringList left;
     for (;;) {
         left.clear();
-        for (int i = 0; i < pages->count(); ++i) left << unpolished(pages->widget(i));
+        for (int i = 0; i < pages->count(); ++i) {
+            left << unpolished(pages->widget(i));
+            // And every scroll area with its contents: they go in last.
+            for (const QScrollArea* area : pages->widget(i)->findChildren<QScrollArea*>())
+                if (area->widget() == nullptr) left << QStringLiteral("%1 without its contents").arg(area->objectName());
+        }
         if (pages->count() < 4) left << QStringLiteral("%1 pages out of the stack").arg(4 - pages->count());
         if (left.isEmpty()) return ::testing::AssertionSuccess();
         if (std::chrono::milliseconds(clock.elapsed()) > limit) break;
