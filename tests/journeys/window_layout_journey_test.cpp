@@ -84,6 +84,7 @@ std::optional<ListLayout> started_on(const char* screen) {
     std::optional<ListLayout> layout;
     EXPECT_TRUE(wait_until([&] { return (layout = list_layout(s.widgets())).has_value(); }, std::chrono::seconds(15)))
         << "the tracker list on " << screen;
+    s.desktop.screenshot(QStringLiteral("window_layout_%1").arg(QString::fromLatin1(screen)));
     return layout;
 }
 
