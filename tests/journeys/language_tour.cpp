@@ -210,10 +210,7 @@ std::string tour_name(const ::testing::TestParamInfo<TourParam>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, LanguageTour, ::testing::Combine(languages, ::testing::Values("1280x1024")),
                          tour_name);
-// The wider screen: off until the tracker list's width rule is applied again
-// after a language switch there (the English place names of rows 10 to 12
-// run into their numbers, their column laid out for the Chinese ones).
-INSTANTIATE_TEST_SUITE_P(DISABLED_LargeScreen, LanguageTour, ::testing::Combine(languages, ::testing::Values("1920x1080")),
+INSTANTIATE_TEST_SUITE_P(LargeScreen, LanguageTour, ::testing::Combine(languages, ::testing::Values("1920x1080")),
                          tour_name);
 
 }  // namespace

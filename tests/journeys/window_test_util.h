@@ -41,7 +41,8 @@ std::optional<TrackerTruth> tracker_truth(const ProgramRun& run, int node);
 
 // The program with its window up and the accessibility reader on it.
 struct Session {
-    explicit Session(bool compositor = false) : desktop(compositor) {}
+    explicit Session(bool compositor = false, const QString& screen = QStringLiteral("1280x1024"))
+        : desktop(compositor, screen) {}
     Desktop desktop;
     AccessBus bus{desktop};
     QTemporaryDir tmp;

@@ -22,6 +22,19 @@ namespace tarvix::ui {
 
 namespace {
 
+// The MDI area that holds the preview. Qt's own asks for two thirds of the
+// screen the window is on, and more once the preview's window is embedded;
+// as the right column's wish that moved the split between the columns with
+// the screen (on a 1920-wide screen the tracker list lost its width to it,
+// and a scroll bar appeared under its rows). This one asks for what Qt's asks
+// for on the 1280 x 1024 screen the start size is drawn for, on every screen
+// and whatever it holds, so one window size has one layout.
+class PreviewArea final : public QMdiArea {
+public:
+    using QMdiArea::QMdiArea;
+    QSize sizeHint() const override { return QSize(1280, 1024) * 2 / 3; }
+};
+
 class RealPreviewProcess final : public PreviewProcess {
 public:
     RealPreviewProcess() {
@@ -79,7 +92,7 @@ ThirdPartyView::ThirdPartyView(QString path, QString title_name, QVBoxLayout* la
     // The host draws nothing itself (the preview lives in mdiArea): hidden, so
     // it covers no part of the embedded preview and takes none of its input.
     hide();
-    mdiArea = new QMdiArea(parent);
+    mdiArea = new PreviewArea(parent);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
     mdiArea->setBackground(QBrush(QColor(0, 0, 0, 0)));
     layout->addWidget(mdiArea);
