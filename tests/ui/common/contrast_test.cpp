@@ -133,28 +133,29 @@ TEST(Contrast, ThePairingFindsEachTextsBackground) {
     EXPECT_EQ(rules[3].background, QStringLiteral("#2b2b2b"));
 }
 
-// Every pair the sheets give, in every theme, reaches 3:1. The table's
-// colours are the sheet's only text colours, so no program colour is met
-// here. What is left below 3:1 is named, with the reason it stays.
+// Every pair the sheets give, in every theme, reaches 3:1, and a colour a
+// table gives one text alone (the light themes' focused hot-key field)
+// 4.5:1. The table's colours are the sheet's only text colours, so no
+// program colour is met here.
 TEST(Contrast, EveryTextOfTheStyleSheetsCanBeReadInEveryTheme) {
-    // The accent as the colour of a focused short-cut field: the accent is
-    // the light themes' fill colour in two dozen places, a change of the
-    // themes' look rather than a mend of one pair.
-    const std::set<std::pair<std::string, std::string>> left_below = {
-        {"light", "QLabel[accessibleName=\"shortcut\"]:focus"},
-        {"light_pink", "QLabel[accessibleName=\"shortcut\"]:focus"},
-    };
+    // The shade a table gives the hot-key field's own name of the accent
+    // where it is not the accent itself (dark keeps the name as written).
+    std::set<std::pair<QString, QString>> own_text_colour;
+    for (const QString& name : theme_names) {
+        const ColorMap colours = extract_background_colors(read_text(table_path(name)));
+        const QString own = themed_colour(colours, "#49E9FE");
+        if (own != QLatin1String("#49E9FE") && own != themed_colour(colours, accent_colour))
+            own_text_colour.emplace(name, own);
+    }
+    EXPECT_EQ(own_text_colour.size(), 2u) << "the light themes give the focused hot-key field a shade of its own";
     const std::vector<Pair> pairs = measured_pairs();
     ASSERT_GT(pairs.size(), 100u);
     for (const Pair& p : pairs) {
         std::printf("%-15s %-58s %s on %s %5.2f\n", qPrintable(p.theme), qPrintable(p.selector.left(58)),
                     qPrintable(p.text), qPrintable(p.background), p.ratio);
-        if (left_below.count({p.theme.toStdString(), p.selector.toStdString()})) {
-            EXPECT_LT(p.ratio, 3.0) << "mended now: take it out of the list";
-            continue;
-        }
-        EXPECT_GE(p.ratio, 3.0) << p.theme.toStdString() << ": " << p.selector.toStdString() << " " << p.text.toStdString()
-                                << " on " << p.background.toStdString();
+        const double least = own_text_colour.count({p.theme, p.text}) ? 4.5 : 3.0;
+        EXPECT_GE(p.ratio, least) << p.theme.toStdString() << ": " << p.selector.toStdString() << " " << p.text.toStdString()
+                                  << " on " << p.background.toStdString();
     }
 }
 
