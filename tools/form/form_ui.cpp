@@ -1,24 +1,17 @@
 // form_ui: writes a Qt Designer form (.ui) from the transcribed form table,
-// and places uic's code of that form.
+// or the form in parts, each compiled by uic.
 //
 //   form_ui --form TABLE --sheet SHEET --out FORM.ui
-//   form_ui --form TABLE --place UIC_HEADER [--host NAME,...] --out HEADER
+//   form_ui --form TABLE --sheet SHEET --parts HEADER --source SOURCE --include NAME --uic UIC --work DIR
+//           [--apart PAGE,...] [--splitters "NAME=WIDGET,... ..."]
 //
-// Placing: uic builds a stack's pages and a scroll area's contents without a
-// parent and moves each finished subtree under its place (addWidget,
-// setWidget), which styles the subtree once more under the window's sheet.
-// The placed header makes them under their final parents instead, and adds
-// setupUi(root, rootStyleSheet), which puts a given sheet on the root in
-// place of the form's own, before the first child exists; setupUi(root) keeps
-// the form's sheet. A widget named by --host is made under the widget that
-// the Ui's hostOf returns (its form parent when hostOf is empty or returns
-// that), and goes into its form parent's layout (or stack) only when made
-// there: a window that moves it (into a splitter) has it built in place, and
-// one that keeps a page out of the window until later can also take the
-// page's scroll contents through placeContents and set them then (they are
-// made on the page then, outside their areas' own sheets). Every edit
-// must match uic's text exactly once, so a change in uic's output stops the
-// build.
+// The whole form is what Qt Designer and lupdate read. The form in parts is
+// what the window is built from (see write_parts): every stack page and
+// scroll contents is a form of its own, made under its final parent; the
+// widgets named by a splitter are made in a vertical splitter of that name
+// at their place; the root's sheet is given by the caller before any child
+// exists. Nothing of uic's code is edited: the header holds uic's code of
+// each part as uic wrote it, with the class that builds the form from them.
 //
 // The table (src/ui/views/ui/main_frame.form) holds one object a line, nested
 // by indentation; its head comment gives the notation. The tool checks what
@@ -26,6 +19,7 @@
 // missing item, a second layout) and fails with the table's line number, so a
 // slip in the table stops the build instead of changing the window.
 #include <QFile>
+#include <QProcess>
 #include <QHash>
 #include <QList>
 #include <QSaveFile>
@@ -306,7 +300,13 @@ class Writer {
 public:
     Writer(const Reader& reader, QString sheet) : reader_(reader), sheet_(std::move(sheet)) {}
 
-    QByteArray write(const Node& root) {
+    // The whole form, or one part of it (`part`: its scroll areas and stacks
+    // may be empty, their contents and pages being parts of their own, and
+    // the root's sheet is left to the caller), under the class name `cls`.
+    QByteArray write(const Node& root, const QString& cls = {}, bool part = false) {
+        part_ = part;
+        root_ = &root;
+        groups_.clear();
         QByteArray out;
         QXmlStreamWriter xml(&out);
         xml.setAutoFormatting(true);
@@ -314,7 +314,7 @@ public:
         xml.writeStartDocument();
         xml.writeStartElement("ui");
         xml.writeAttribute("version", "4.0");
-        xml.writeTextElement("class", root.name);
+        xml.writeTextElement("class", cls.isEmpty() ? root.name : cls);
         widget(xml, root);
         if (!reader_.custom_order().isEmpty()) {
             xml.writeStartElement("customwidgets");
@@ -342,6 +342,8 @@ public:
         xml.writeEndDocument();
         return out;
     }
+
+    const QStringList& groups() const { return groups_; }
 
 private:
     bool is_frame(const QString& cls) const {
@@ -401,6 +403,7 @@ private:
                 if (text(a) != u"hand") fail(line, QStringLiteral("only cursor=hand is known"));
                 p["cursor"] = {"cursor", "PointingHandCursor"};
             } else if (k == u"ss") {
+                if (part_ && &node == root_ && text(a) == u"@sheet") continue;
                 p["styleSheet"] = {"string", text(a) == u"@sheet" ? sheet_ : text(a)};
             } else if (k == u"align") {
                 p["alignment"] = {"set", alignment(text(a), line)};
@@ -417,8 +420,8 @@ private:
                 p["minimum"] = {"number", r[0]};
                 p["maximum"] = {"number", r[1]};
             } else if (k == u"orient") {
-                if (text(a) != u"H") fail(line, QStringLiteral("only orient=H is known"));
-                p["orientation"] = {"enum", "Qt::Horizontal"};
+                if (text(a) != u"H" && text(a) != u"V") fail(line, QStringLiteral("orient is H or V"));
+                p["orientation"] = {"enum", text(a) == u"H" ? "Qt::Horizontal" : "Qt::Vertical"};
             } else if (k == u"group") {
                 *group = text(a);
             } else {
@@ -507,9 +510,10 @@ private:
         if (!node.children.empty() && node.children.front()->is_layout) {
             layout(xml, *node.children.front());
         } else {
-            if (node.cls == u"QScrollArea" && node.children.size() != 1)
+            if (node.cls == u"QScrollArea" && node.children.size() != (part_ ? 0 : 1))
                 fail(node.line, QStringLiteral("a scroll area holds one contents widget"));
-            if (!node.children.empty() && node.cls != u"QScrollArea" && node.cls != u"QStackedWidget")
+            if (!node.children.empty() && node.cls != u"QScrollArea" && node.cls != u"QStackedWidget" &&
+                node.cls != u"QSplitter")
                 fail(node.line, QStringLiteral("%1 has children but no layout").arg(node.name));
             for (const auto& child : node.children) widget(xml, *child);
         }
@@ -568,126 +572,282 @@ private:
     const Reader& reader_;
     QString sheet_;
     QStringList groups_;
+    bool part_ = false;
+    const Node* root_ = nullptr;
 };
 
-// The pages of stacks and the contents of scroll areas, with the parent
-// each is made under: (name, class, parent expression).
-void placed_children(const Node& node, std::vector<std::array<QString, 3>>& out) {
-    for (const auto& child : node.children) {
-        if (node.cls == u"QStackedWidget") out.push_back({child->name, child->cls, node.name});
-        if (node.cls == u"QScrollArea") out.push_back({child->name, child->cls, node.name + QStringLiteral("->viewport()")});
-        placed_children(*child, out);
+// ---- the form in parts ------------------------------------------------------
+//
+// uic builds a stack's pages and a scroll area's contents without a parent
+// and moves each finished subtree into its place (addWidget, setWidget),
+// which styles the subtree once more under the window's sheet. So each page
+// and each scroll contents is a part of its own: a form of its own for uic,
+// whose root the form made of the parts creates under its final parent. A
+// page named apart is made without a parent, with its contents on it, and
+// goes in when its window puts it there.
+
+struct Part {
+    std::unique_ptr<Node> root;
+    QString container;  // the stack or scroll area it goes into
+    bool in_stack = false;
+    QString page;       // the page it lies on, when that is a part too
+    int depth = 0;      // parts it lies in
+};
+
+// Wraps the widgets `names`, neighbours in one layout, into a vertical
+// splitter `splitter` at the first one's place; the layout's stretch on the
+// first goes to the splitter.
+void wrap_in_splitter(Node& node, const QString& splitter, const QStringList& names) {
+    for (auto& child : node.children) {
+        if (!child->is_layout) {
+            wrap_in_splitter(*child, splitter, names);
+            continue;
+        }
+        Node& layout = *child;
+        const auto at = std::find_if(layout.children.begin(), layout.children.end(),
+                                     [&](const auto& c) { return c->name == names.front(); });
+        if (at == layout.children.end()) {
+            wrap_in_splitter(layout, splitter, names);
+            continue;
+        }
+        const auto first = static_cast<int>(at - layout.children.begin());
+        for (int i = 0; i < names.size(); ++i) {
+            if (first + i >= static_cast<int>(layout.children.size()) || layout.children[first + i]->name != names[i])
+                throw std::runtime_error("--splitter " + splitter.toStdString() + ": " + names.join(u',').toStdString() +
+                                         " are not neighbours in one layout");
+        }
+        auto split = std::make_unique<Node>();
+        split->line = layout.children[first]->line;
+        split->name = splitter;
+        split->cls = QStringLiteral("QSplitter");
+        split->attrs = {{QStringLiteral("orient"), QStringLiteral("V")}};
+        for (int i = 0; i < names.size(); ++i) split->children.push_back(std::move(layout.children[first + i]));
+        layout.children.erase(layout.children.begin() + first + 1, layout.children.begin() + first + names.size());
+        layout.children[first] = std::move(split);
+        for (Attr& a : layout.attrs) {
+            if (a.key != u"stretch" || !a.value) continue;
+            QStringList kept;
+            for (const QString& entry : a.value->split(u',')) {
+                const auto [index, factor] = pair_of(entry, u':', layout.line);
+                if (index < first || index >= first + names.size()) {
+                    kept << QStringLiteral("%1:%2").arg(index < first ? index : index - names.size() + 1).arg(factor);
+                } else if (index == first) {
+                    kept << entry;
+                }
+            }
+            a.value = kept.join(u',');
+        }
+        return;
     }
 }
 
-QString replace_once(const QString& text, const QString& from, const QString& to) {
-    const qsizetype at = text.indexOf(from);
-    if (at < 0 || text.indexOf(from, at + 1) >= 0)
-        throw std::runtime_error("uic's header does not hold exactly one \"" + from.trimmed().toStdString() + "\"");
-    return text.left(at) + to + text.mid(at + from.size());
-}
-
-// The widget named `name` with the widget that owns the layout holding it.
-std::pair<const Node*, const Node*> find_in_layout(const Node& node, const QString& name, const Node* owner) {
-    for (const auto& child : node.children) {
-        const Node* child_owner = node.is_layout ? owner : &node;
-        if (child->name == name && node.is_layout) return {child.get(), owner};
-        if (auto found = find_in_layout(*child, name, child_owner); found.first) return found;
-    }
-    return {nullptr, nullptr};
-}
-
-// The scroll areas in `node`'s subtree, each with its contents.
-void scroll_areas(const Node& node, std::vector<std::pair<QString, QString>>& out) {
-    for (const auto& child : node.children) {
-        if (node.cls == u"QScrollArea") out.emplace_back(node.name, child->name);
-        scroll_areas(*child, out);
-    }
-}
-
-// The page named `name` of a stack, with that stack.
-std::pair<const Node*, const Node*> find_page(const Node& node, const QString& name) {
-    for (const auto& child : node.children) {
-        if (child->name == name && node.cls == u"QStackedWidget") return {child.get(), &node};
-        if (auto found = find_page(*child, name); found.first) return found;
-    }
-    return {nullptr, nullptr};
-}
-
-QString place(const Node& root, QString header, const QStringList& hosted) {
-    std::vector<std::array<QString, 3>> children;
-    placed_children(root, children);
-    for (const auto& [name, cls, parent] : children) {
-        const QString made = QStringLiteral("        %1 = new %2(").arg(name, cls);
-        header = replace_once(header, made + QStringLiteral(");\n"), made + parent + QStringLiteral(");\n"));
-    }
-    for (const QString& name : hosted) {
-        auto [node, owner] = find_in_layout(root, name, &root);
-        // A stack's page goes into the stack itself.
-        const bool page = node == nullptr;
-        if (page) std::tie(node, owner) = find_page(root, name);
-        if (!node) throw std::runtime_error("--host " + name.toStdString() + ": no widget of that name in a layout or a stack");
-        const QString layout = page ? owner->name : owner->children.front()->name;
-        header = replace_once(header, QStringLiteral("        %1 = new %2(%3);\n").arg(name, node->cls, owner->name),
-                              QStringLiteral("        %1 = new %2(hostOf ? hostOf(QStringLiteral(\"%1\"), %3) : %3);\n")
-                                  .arg(name, node->cls, owner->name));
-        header = replace_once(header, QStringLiteral("        %1->addWidget(%2);\n").arg(layout, name),
-                              QStringLiteral("        if (%2->parentWidget() == %3)\n            %1->addWidget(%2);\n")
-                                  .arg(layout, name, owner->name));
-        if (!page) continue;
-        std::vector<std::pair<QString, QString>> areas;
-        scroll_areas(*node, areas);
-        for (const auto& [area, contents] : areas) {
-            // With placeContents the contents are made on the page itself, outside the
-            // area's own sheet, and wait there until placed.
-            const auto made = std::find_if(children.begin(), children.end(),
-                                           [&wanted = contents](const auto& c) { return c[0] == wanted; });
-            if (made == children.end())
-                throw std::runtime_error("--host " + name.toStdString() + ": the contents of " + area.toStdString() +
-                                         " are not among the form's widgets");
-            const QString cls = (*made)[1];
-            header = replace_once(header, QStringLiteral("        %1 = new %2(%3->viewport());\n").arg(contents, cls, area),
-                                  QStringLiteral("        %1 = new %2(placeContents ? %4 : %3->viewport());\n")
-                                      .arg(contents, cls, area, name));
-            header = replace_once(header, QStringLiteral("        %1->setWidget(%2);\n").arg(area, contents),
-                                  QStringLiteral("        if (placeContents)\n            placeContents(%1, %2);\n"
-                                                 "        else\n            %1->setWidget(%2);\n")
-                                      .arg(area, contents));
+// Cuts the pages and scroll contents out of `node`'s subtree, in the form's
+// order (a part before the parts inside it).
+void cut_parts(Node& node, const QStringList& apart, const QString& page, int depth, std::vector<Part>& out) {
+    for (auto& child : node.children) {
+        if (node.cls == u"QStackedWidget" || node.cls == u"QScrollArea") {
+            const bool in_stack = node.cls == u"QStackedWidget";
+            const QString on = page.isEmpty() && in_stack && apart.contains(child->name) ? child->name : page;
+            const size_t index = out.size();
+            out.push_back({nullptr, node.name, in_stack, on, depth});
+            cut_parts(*child, apart, on, depth + 1, out);
+            out[index].root = std::move(child);
+        } else {
+            cut_parts(*child, apart, page, depth, out);
         }
     }
-    if (!hosted.isEmpty()) {
-        header = replace_once(header, QStringLiteral("class Ui_%1\n{\npublic:\n").arg(root.name),
-                              QStringLiteral("class Ui_%1\n{\npublic:\n"
-                                             "    // The parent to make a --host widget under, given its form parent.\n"
-                                             "    std::function<QWidget *(const QString &name, QWidget *formParent)> hostOf;\n"
-                                             "    // Puts the contents of a scroll area on a --host page in, in place of\n"
-                                             "    // setWidget (which polishes and lays them out at once); when it is set,\n"
-                                             "    // those contents are made on their page, not in their area.\n"
-                                             "    std::function<void(QScrollArea *area, QWidget *contents)> placeContents;\n")
-                                  .arg(root.name));
-        header = replace_once(header, QStringLiteral("#include <QtCore/QVariant>\n"),
-                              QStringLiteral("#include <QtCore/QVariant>\n#include <functional>\n"));
-    }
-    // The root's sheet: uic writes it as one statement that ends its line with "));".
-    const QString sheet_call = QStringLiteral("        %1->setStyleSheet(").arg(root.name);
-    const qsizetype call = header.indexOf(sheet_call);
-    const qsizetype end = call < 0 ? -1 : header.indexOf(QStringLiteral("));\n"), call);
-    if (call < 0 || end < 0) throw std::runtime_error("uic's header sets no sheet on the root");
-    const QString form_sheet = header.mid(call + sheet_call.size(), end + 1 - call - sheet_call.size());
-    header = header.left(call) + sheet_call + QStringLiteral("rootStyleSheet);\n") + header.mid(end + 4);
-    const QString head = QStringLiteral("    void setupUi(%1 *%2)\n    {\n").arg(root.cls, root.name);
-    return replace_once(header, head,
-                        QStringLiteral("    void setupUi(%1 *%2)\n    {\n        setupUi(%2, %3);\n    }\n\n"
-                                       "    // The root's sheet given: the sheet the root ends up with, in force\n"
-                                       "    // before any child is made.\n"
-                                       "    void setupUi(%1 *%2, const QString &rootStyleSheet)\n    {\n")
-                            .arg(root.cls, root.name, form_sheet));
+    std::erase_if(node.children, [](const auto& c) { return c == nullptr; });
 }
 
+// The widgets below `node` in the form's order, each with the page named
+// apart that it lies on.
+void widget_order(const Node& node, const QStringList& apart, const QString& page, bool in_stack,
+                  std::vector<std::pair<QString, QString>>& out) {
+    for (const auto& child : node.children) {
+        const QString on = page.isEmpty() && node.cls == u"QStackedWidget" && apart.contains(child->name) ? child->name : page;
+        if (!child->is_layout) out.emplace_back(child->name, on);
+        widget_order(*child, apart, on, in_stack, out);
+    }
+}
+
+QString run_uic(const QString& uic, const QString& ui_file) {
+    QProcess process;
+    process.start(uic, {QStringLiteral("--no-autoconnection"), QStringLiteral("--translate"),
+                        QStringLiteral("tarvix_form_tr"), ui_file});
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        throw std::runtime_error("uic failed on " + ui_file.toStdString() + ": " +
+                                 process.readAllStandardError().toStdString());
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The C++ text of a string: raw literals, in pieces short enough for every
+// compiler, never splitting a character.
+QString literal(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    QString out;
+    for (qsizetype at = 0; at < utf8.size();) {
+        qsizetype n = std::min<qsizetype>(8000, utf8.size() - at);
+        while (at + n < utf8.size() && (static_cast<unsigned char>(utf8[at + n]) & 0xC0) == 0x80) --n;
+        out += QStringLiteral("    R\"tarvix_sheet(") + QString::fromUtf8(utf8.mid(at, n)) + QStringLiteral(")tarvix_sheet\"\n");
+        at += n;
+    }
+    return out.isEmpty() ? QStringLiteral("    \"\"\n") : out;
+}
+
+// Writes the form in parts: each part's .ui (in `work`), uic's code of them
+// all and the form made of them (`header`), and its functions (`source`).
+void write_parts(const Reader& reader, std::unique_ptr<Node> root, const QString& sheet, const QStringList& apart,
+                 const std::vector<std::pair<QString, QStringList>>& splitters, const QString& uic, const QString& work,
+                 const QString& header, const QString& include, const QString& source) {
+    const QString form = root->name;
+    for (const auto& [splitter, names] : splitters) wrap_in_splitter(*root, splitter, names);
+    std::vector<std::pair<QString, QString>> order;  // every widget in the form's order, with its apart page
+    widget_order(*root, apart, QString(), false, order);
+    std::vector<Part> parts;
+    cut_parts(*root, apart, QString(), 0, parts);
+    for (const QString& page : apart) {
+        if (std::none_of(parts.begin(), parts.end(), [&](const Part& p) { return p.in_stack && p.root->name == page; }))
+            throw std::runtime_error("--apart " + page.toStdString() + ": no page of that name");
+    }
+    Writer writer(reader, sheet);
+    QHash<QString, QString> group_part;
+    QString code;
+    const auto write_one = [&](const Node& node, const QString& cls, bool as_part) {
+        const QByteArray xml = writer.write(node, cls, as_part);
+        for (const QString& g : writer.groups()) {
+            if (group_part.contains(g))
+                throw std::runtime_error("button group " + g.toStdString() + " spans the parts " +
+                                         group_part[g].toStdString() + " and " + node.name.toStdString());
+            group_part[g] = node.name;
+        }
+        const QString path = work + u'/' + cls + QStringLiteral(".ui");
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size() || !file.commit())
+            throw std::runtime_error("cannot write " + path.toStdString());
+        code += run_uic(uic, path);
+    };
+    const QString body = form + QStringLiteral("Body");
+    write_one(*root, body, true);
+    for (const Part& p : parts) write_one(*p.root, form + u'_' + p.root->name, true);
+
+    QString h;
+    h += QStringLiteral("// Written at build by form_ui from the form table: uic's code of each part\n"
+                        "// of the form %1, and Ui_%1, the form made of them.\n"
+                        "#ifndef TARVIX_UI_%2_H\n#define TARVIX_UI_%2_H\n\n"
+                        "#include <QtCore/QCoreApplication>\n#include <QtCore/QString>\n#include <QtCore/QStringList>\n"
+                        "#include <vector>\n\n"
+                        "// The form's captions keep the form's translation context.\n"
+                        "inline QString tarvix_form_tr(const char *text, const char *disambiguation)\n{\n"
+                        "    return QCoreApplication::translate(\"%1\", text, disambiguation);\n}\n\n")
+             .arg(form, form.toUpper());
+    h += code;
+    QStringList bases{QStringLiteral("public Ui_") + body};
+    for (const Part& p : parts) bases << QStringLiteral("public Ui_%1_%2").arg(form, p.root->name);
+    h += QStringLiteral("\nQT_BEGIN_NAMESPACE\n\nclass Ui_%1 : %2\n{\npublic:\n").arg(form, bases.join(QStringLiteral(",\n    ")));
+    for (const Part& p : parts) h += QStringLiteral("    %1 *%2 = nullptr;\n").arg(p.root->cls, p.root->name);
+    h += QStringLiteral(
+        "\n    // A part made apart: a page named in setupUi's `apartPages` or scroll\n"
+        "    // contents on one, with the stack or scroll area it goes into (by\n"
+        "    // addWidget or setWidget) and the page it lies on. Contents wait,\n"
+        "    // hidden, on their page; the list is in the order uic would place them.\n"
+        "    struct Apart\n    {\n        QWidget *part;\n        QWidget *container;\n        QWidget *page;\n    };\n"
+        "    std::vector<Apart> apart;\n\n"
+        "    // Under the form's own sheet.\n"
+        "    void setupUi(QWidget *%1);\n"
+        "    // Under `rootStyleSheet`, in force before the first child is made; the\n"
+        "    // pages named in `apartPages` are made outside the window.\n"
+        "    void setupUi(QWidget *%1, const QString &rootStyleSheet, const QStringList &apartPages = {});\n"
+        "    void retranslateUi(QWidget *%1);\n"
+        "};\n\nnamespace Ui {\n    class %1 : public Ui_%1 {};\n} // namespace Ui\n\nQT_END_NAMESPACE\n\n#endif\n")
+             .arg(form);
+
+    QString c;
+    c += QStringLiteral("// Written at build by form_ui from the form table: the form %1 made of its parts.\n"
+                        "#include \"%2\"\n\nnamespace {\nconst char form_sheet[] =\n%3;\n} // namespace\n\n")
+             .arg(form, include, literal(sheet));
+    c += QStringLiteral("void Ui_%1::setupUi(QWidget *%1)\n{\n    setupUi(%1, QString::fromUtf8(form_sheet));\n}\n\n"
+                        "void Ui_%1::setupUi(QWidget *%1, const QString &rootStyleSheet, const QStringList &apartPages)\n{\n"
+                        "    apart.clear();\n"
+                        "    %1->setStyleSheet(rootStyleSheet);\n"
+                        "    Ui_%2::setupUi(%1);\n")
+             .arg(form, body);
+    for (const QString& page : apart)
+        c += QStringLiteral("    const bool %1_apart = apartPages.contains(QStringLiteral(\"%1\"));\n").arg(page);
+    // Made in the form's order; placed after the parts inside them, as uic does.
+    std::vector<const Part*> open;
+    const auto place = [&](const Part& p) {
+        const QString& n = p.root->name;
+        const QString put = p.in_stack ? QStringLiteral("%1->addWidget(%2);").arg(p.container, n)
+                                       : QStringLiteral("%1->setWidget(%2);").arg(p.container, n);
+        if (p.page.isEmpty()) {
+            c += QStringLiteral("    %1\n").arg(put);
+        } else {
+            c += QStringLiteral("    if (%1_apart)\n        apart.push_back({%2, %3, %1});\n    else\n        %4\n")
+                     .arg(p.page, n, p.container, put);
+        }
+    };
+    for (const Part& p : parts) {
+        while (!open.empty() && open.back()->depth >= p.depth) {
+            place(*open.back());
+            open.pop_back();
+        }
+        const QString& n = p.root->name;
+        const QString parent = p.in_stack ? p.container : p.container + QStringLiteral("->viewport()");
+        if (p.page.isEmpty()) {
+            c += QStringLiteral("    %1 = new %2(%3);\n").arg(n, p.root->cls, parent);
+        } else if (p.page == n) {
+            c += QStringLiteral("    %1 = new %2(%1_apart ? nullptr : %3);\n").arg(n, p.root->cls, parent);
+        } else {
+            c += QStringLiteral("    %1 = new %2(%3_apart ? %3 : %4);\n").arg(n, p.root->cls, p.page, parent);
+        }
+        c += QStringLiteral("    Ui_%1_%2::setupUi(%2);\n").arg(form, n);
+        if (!p.page.isEmpty() && p.page != n)
+            c += QStringLiteral("    if (%1_apart)\n        %2->hide();\n").arg(p.page, n);
+        open.push_back(&p);
+    }
+    while (!open.empty()) {
+        place(*open.back());
+        open.pop_back();
+    }
+    // Made part by part, the widgets were made in another order than the
+    // form's, which is the order Tab goes through them.
+    c += QStringLiteral("    std::vector<QWidget *> tabOrder;\n");
+    for (size_t i = 0; i < order.size();) {
+        const QString& page = order[i].second;
+        QStringList run;
+        for (; i < order.size() && order[i].second == page; ++i) run << order[i].first;
+        const QString add = QStringLiteral("tabOrder.insert(tabOrder.end(), {%1});").arg(run.join(QStringLiteral(", ")));
+        if (page.isEmpty()) {
+            c += QStringLiteral("    %1\n").arg(add);
+        } else {
+            c += QStringLiteral("    if (!%1_apart)\n        %2\n").arg(page, add);
+        }
+    }
+    c += QStringLiteral("    QWidget *previous = nullptr;\n"
+                        "    for (QWidget *w : tabOrder) {\n"
+                        "        if ((w->focusPolicy() & Qt::TabFocus) == 0)\n            continue;\n"
+                        "        if (previous != nullptr)\n            QWidget::setTabOrder(previous, w);\n"
+                        "        previous = w;\n    }\n");
+    c += QStringLiteral("}\n\nvoid Ui_%1::retranslateUi(QWidget *%1)\n{\n    Ui_%2::retranslateUi(%1);\n").arg(form, body);
+    for (const Part& p : parts) c += QStringLiteral("    Ui_%1_%2::retranslateUi(%2);\n").arg(form, p.root->name);
+    c += QStringLiteral("}\n");
+    QSaveFile hf(header);
+    QSaveFile cf(source);
+    const QByteArray hb = h.toUtf8();
+    if (!hf.open(QIODevice::WriteOnly) || hf.write(hb) != hb.size() || !hf.commit())
+        throw std::runtime_error("cannot write " + header.toStdString());
+    const QByteArray cb = c.toUtf8();
+    if (!cf.open(QIODevice::WriteOnly) || cf.write(cb) != cb.size() || !cf.commit())
+        throw std::runtime_error("cannot write " + source.toStdString());
+}
+
+const char* const usage_text =
+    "--form TABLE --sheet SHEET --out FORM.ui\n"
+    "       form_ui --form TABLE --sheet SHEET --parts HEADER --source SOURCE --include NAME --uic UIC --work DIR\n"
+    "               [--apart PAGE,...] [--splitters \"NAME=WIDGET,... ...\"]";
+
 int usage() {
-    std::fputs("usage: form_ui --form TABLE --sheet SHEET --out FORM.ui\n"
-               "       form_ui --form TABLE --place UIC_HEADER [--host NAME,...] --out HEADER\n",
-               stderr);
+    std::fprintf(stderr, "usage: form_ui %s\n", usage_text);
     return 2;
 }
 
@@ -695,52 +855,46 @@ int usage() {
 
 int main(int argc, char** argv) {
     if (const auto done = tarvix::tools::check_options(
-            argc, argv,
-            "--form TABLE --sheet SHEET --out FORM.ui\n"
-            "       form_ui --form TABLE --place UIC_HEADER [--host NAME,...] --out HEADER",
-            {{"--form", 1}, {"--sheet", 1}, {"--place", 1}, {"--host", 1}, {"--out", 1}}))
+            argc, argv, usage_text,
+            {{"--form", 1}, {"--sheet", 1}, {"--out", 1}, {"--parts", 1}, {"--source", 1}, {"--include", 1},
+             {"--uic", 1}, {"--work", 1}, {"--apart", 1}, {"--splitters", 1}}))
         return *done;
-    QString form;
-    QString sheet_path;
-    QString uic_header;
-    QStringList hosted;
-    QString out;
+    QHash<QString, QString> option;
     for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string flag = argv[i];
-        const QString value = QString::fromLocal8Bit(argv[i + 1]);
-        if (flag == "--form") {
-            form = value;
-        } else if (flag == "--sheet") {
-            sheet_path = value;
-        } else if (flag == "--place") {
-            uic_header = value;
-        } else if (flag == "--host") {
-            hosted = value.split(u',');
-        } else if (flag == "--out") {
-            out = value;
-        } else {
-            return usage();
-        }
+        const QString flag = QString::fromLocal8Bit(argv[i]);
+        if (!flag.startsWith(QStringLiteral("--")) || option.contains(flag)) return usage();
+        option[flag] = QString::fromLocal8Bit(argv[i + 1]);
     }
-    if (form.isEmpty() || sheet_path.isEmpty() == uic_header.isEmpty() || out.isEmpty() || argc % 2 == 0) return usage();
+    const QString form = option.value(QStringLiteral("--form"));
+    const QString sheet_path = option.value(QStringLiteral("--sheet"));
+    const bool parts = option.contains(QStringLiteral("--parts"));
+    if (form.isEmpty() || sheet_path.isEmpty() || argc % 2 == 0 || parts == option.contains(QStringLiteral("--out")))
+        return usage();
+    for (const char* needed : {"--source", "--include", "--uic", "--work"})
+        if (parts != option.contains(QString::fromLatin1(needed))) return usage();
     try {
-        if (!uic_header.isEmpty()) {
-            QFile in(uic_header);
-            if (!in.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + uic_header.toStdString());
-            Reader reader;
-            const QByteArray placed = place(*reader.read(form), QString::fromUtf8(in.readAll()), hosted).toUtf8();
-            QSaveFile file(out);
-            if (!file.open(QIODevice::WriteOnly) || file.write(placed) != placed.size() || !file.commit())
-                throw std::runtime_error("cannot write " + out.toStdString());
-            return 0;
-        }
         QFile sheet_file(sheet_path);
         if (!sheet_file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + sheet_path.toStdString());
         const QString sheet = QString::fromUtf8(sheet_file.readAll());
         Reader reader;
-        const std::unique_ptr<Node> root = reader.read(form);
+        std::unique_ptr<Node> root = reader.read(form);
+        if (parts) {
+            QStringList apart;
+            if (const QString a = option.value(QStringLiteral("--apart")); !a.isEmpty()) apart = a.split(u',');
+            std::vector<std::pair<QString, QStringList>> splitters;
+            for (const QString& s : option.value(QStringLiteral("--splitters")).split(u' ', Qt::SkipEmptyParts)) {
+                const qsizetype eq = s.indexOf(u'=');
+                if (eq <= 0 || eq + 1 >= s.size()) throw std::runtime_error("--splitters: " + s.toStdString() + " is not NAME=WIDGET,...");
+                splitters.emplace_back(s.left(eq), s.mid(eq + 1).split(u','));
+            }
+            write_parts(reader, std::move(root), sheet, apart, splitters, option[QStringLiteral("--uic")],
+                        option[QStringLiteral("--work")], option[QStringLiteral("--parts")],
+                        option[QStringLiteral("--include")], option[QStringLiteral("--source")]);
+            return 0;
+        }
         Writer writer(reader, sheet);
         const QByteArray xml = writer.write(*root);
+        const QString out = option[QStringLiteral("--out")];
         QSaveFile file(out);
         if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size() || !file.commit())
             throw std::runtime_error("cannot write " + out.toStdString());

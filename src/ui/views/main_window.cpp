@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QIntValidator>
 #include <QMainWindow>
@@ -18,7 +19,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <functional>
 #include <utility>
 
@@ -41,7 +44,6 @@
 #include "ui/views/hardware_panel/skeleton_view.h"
 #include "ui/views/hardware_panel/third_party_view.h"
 #include "ui/views/hardware_panel/view_panel.h"
-#include "ui/views/main_frame_splitters.h"
 #include "ui/views/param_widget/skeleton_paren_panel.h"
 #include "ui/views/ui/ui_main_frame.h"
 
@@ -84,47 +86,44 @@ protected:
 // The stack's pages other than the first (the capture parameters, the
 // skeleton and the settings, most of the window's widgets with the panels' own) are
 // made outside the window, where no style sheet reaches them, and go into
-// the stack after the window's first expose, in passes of the event loop: a
-// page goes in, then its scroll areas get their contents and it is polished.
-// A page asked for sooner goes in then, with the pages before it, so the
-// stack's indices are the form's. Made in the stack, each of their widgets
-// would have its style worked out while it is made and again when its scroll
-// area polished it, all before the first expose. Nothing of them is polished
-// while they are out: their polish requests are held back, and their scroll
-// areas get their contents only once the page is in (setWidget shows, and so
-// polishes, the contents), for a widget polished outside would be styled once
-// more when it goes in. What was measured in a widget's font while its page
-// was out (caption widths) is measured again by `brought_in` once the page
-// is in and polished.
+// the stack after the window's first expose, in short passes of the event
+// loop: a page goes in, then its widgets are polished a slice at a time,
+// then its scroll areas get their contents (setWidget shows, and so
+// polishes, what is not yet). A page asked for sooner goes in at once, with
+// the pages before it, so the stack's indices are the form's. Made in the
+// stack, each of their widgets would have its style worked out while it is
+// made and again when its scroll area polished it, all before the first
+// expose. Nothing of them is polished while they are out: the polish
+// requests their making posted are taken back, and their scroll contents
+// wait on their page (the form makes them there), for a widget polished
+// outside would be styled once more when it goes in. What was measured in a
+// widget's font while its page was out (caption widths) is measured again by
+// `brought_in` once the page is in and polished. Ordering and figures:
+// docs/performance.md.
 class LaterPages final : public QObject {
 public:
-    LaterPages(QMainWindow* window, std::function<void()> brought_in) : window_(window), brought_in_(std::move(brought_in)) {}
+    LaterPages(QMainWindow* window, std::function<void()> brought_in)
+        : window_(window), brought_in_(std::move(brought_in)) {}
 
-    // The form's placeContents while the window is built: the contents of a
-    // scroll area on a page that is out are set when the page goes in.
-    void place_contents(QScrollArea* area, QWidget* contents) {
-        if (area->window() == window_) {
-            area->setWidget(contents);
-        } else {
-            // Until then it waits on the page itself, where the form made it,
-            // hidden, and where no sheet reaches it (its area's own would):
-            // the widgets and rows made in it are made unstyled, and styled
-            // once, when the page is in.
-            contents->hide();
-            contents_ << std::pair{QPointer<QScrollArea>(area), QPointer<QWidget>(contents)};
-        }
-    }
-    // Once the form is built: the pages of `held` that are out, which go
-    // into `pages` in this order.
-    void hold(QStackedWidget* pages, const QList<QWidget*>& held) {
+    // Once the window is built: the form's parts made apart (pages, and
+    // scroll contents on them), which go into `pages` in the form's order.
+    void hold(QStackedWidget* pages, const std::vector<Ui_MainFrame::Apart>& apart) {
         pages_ = pages;
-        for (QWidget* page : held) {
-            if (page->parentWidget() == nullptr) held_ << page;
+        for (const Ui_MainFrame::Apart& part : apart) {
+            if (part.part == part.page) {
+                held_ << part.page;
+            } else if (auto* area = qobject_cast<QScrollArea*>(part.container)) {
+                contents_ << Contents{area, part.part, part.page};
+            }
         }
-        qApp->installEventFilter(this);
+        for (const QPointer<QWidget>& page : held_) {
+            QCoreApplication::removePostedEvents(page, QEvent::PolishRequest);
+            for (QWidget* w : page->findChildren<QWidget*>()) QCoreApplication::removePostedEvents(w, QEvent::PolishRequest);
+        }
+        // The passes start once the window is first exposed.
+        window_->installEventFilter(this);
     }
     ~LaterPages() override {
-        if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->removeEventFilter(this);
         // A page that never went in goes with the window's own widgets, after
         // the panels that use it.
         for (const QPointer<QWidget>& page : held_) {
@@ -136,15 +135,22 @@ public:
     LaterPages(const LaterPages&) = delete;
     LaterPages& operator=(const LaterPages&) = delete;
 
-    // Puts the held pages up to the stack's index `index` in, in order.
+    // Puts the held pages up to the stack's index `index` in, finished, in order.
     void bring_in_through(int index) {
-        while (!held_.isEmpty() && index_of(held_.front()) <= index) bring_in(held_.front());
+        while (!held_.isEmpty() && index_of(held_.front()) <= index) {
+            const QPointer<QWidget> page = held_.front();
+            add(page);
+            polish(page, std::numeric_limits<qint64>::max());
+            finish(page);
+        }
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::PolishRequest) return held_back(watched);
-        if (event->type() == QEvent::Expose && !exposed_ && watched == window_->windowHandle()) {
-            exposed_ = true;
+        if (watched == window_ && event->type() == QEvent::Show && window_->windowHandle() != nullptr) {
+            window_->removeEventFilter(this);
+            window_->windowHandle()->installEventFilter(this);
+        } else if (event->type() == QEvent::Expose && watched == window_->windowHandle()) {
+            watched->removeEventFilter(this);
             // Once the splash has gone: QSplashScreen::finish runs the event
             // loop until the window is exposed, and would run every pass
             // before it closes the splash.
@@ -154,77 +160,80 @@ public:
     }
 
 private:
-    // The held page that `o` lies on; null when on none.
-    QWidget* page_of(const QObject* o) const {
-        for (; o != nullptr; o = o->parent()) {
-            for (const QPointer<QWidget>& page : held_) {
-                if (o == page) return page;
-            }
-        }
-        return nullptr;
-    }
-    bool held_back(const QObject* watched) const {
-        const QWidget* page = page_of(watched);
-        return page != nullptr && !page->isVisible();
-    }
+    struct Contents {
+        QPointer<QScrollArea> area;
+        QPointer<QWidget> contents;
+        QPointer<QWidget> page;
+    };
+
     // The index `page` has in the stack, or will have when it goes in next.
     int index_of(QWidget* page) const {
         const int index = page != nullptr ? pages_->indexOf(page) : -1;
         return index >= 0 ? index : pages_->count();
     }
-    void bring_in(QPointer<QWidget> page) {
-        add(page);
-        finish(page);
-    }
-    // The page goes into the stack, where its widgets take the window's style.
+    // The page goes into the stack, where its widgets take the window's
+    // style; its scroll contents, still hidden, into their areas' viewports.
     void add(QWidget* page) {
-        if (page != nullptr && page->parentWidget() == nullptr) pages_->addWidget(page);
-    }
-    // Its scroll areas get their contents, and all of it is polished.
-    void finish(QPointer<QWidget> page) {
-        if (!page) {
-            held_.removeOne(page);
-            return;
+        if (page == nullptr || page->parentWidget() != nullptr) return;
+        pages_->addWidget(page);
+        for (const Contents& c : contents_) {
+            if (c.page == page && c.area && c.contents) c.contents->setParent(c.area->viewport());
         }
-        // In the order the form set them: an outer area's contents hold inner areas.
+        unpolished_.clear();
+        // Deepest first: a widget is polished with what lies in it.
+        QList<QWidget*> widgets = page->findChildren<QWidget*>();
+        std::reverse(widgets.begin(), widgets.end());
+        for (QWidget* w : widgets) unpolished_ << w;
+        unpolished_ << page;
+    }
+    // Polishes the page's widgets for up to `budget_ms`; true when all are.
+    bool polish(QWidget* page, qint64 budget_ms) {
+        if (page == nullptr) return true;
+        QElapsedTimer clock;
+        clock.start();
+        while (!unpolished_.isEmpty() && clock.elapsed() < budget_ms) {
+            const QPointer<QWidget> w = unpolished_.takeFirst();
+            if (w) w->ensurePolished();
+        }
+        return unpolished_.isEmpty();
+    }
+    // Its scroll areas get their contents, in the order the form set them.
+    void finish(QPointer<QWidget> page) {
+        held_.removeOne(page);
+        if (!page) return;
         for (auto it = contents_.begin(); it != contents_.end();) {
-            if (it->first && it->second && page_of(it->first) == page) {
-                it->first->setWidget(it->second);
+            if (it->page == page) {
+                if (it->area && it->contents) it->area->setWidget(it->contents);
                 it = contents_.erase(it);
             } else {
                 ++it;
             }
         }
-        held_.removeOne(page);
-        page->ensurePolished();
-        for (QWidget* w : page->findChildren<QWidget*>()) w->ensurePolished();
         brought_in_();
     }
-    // A pass of the event loop: the next page goes in, or is finished.
+    // A pass of the event loop: the next page goes in, or a slice of it is
+    // polished, or it is finished.
     void next() {
         if (!held_.isEmpty()) {
             const QPointer<QWidget> page = held_.front();
             if (page && page->parentWidget() == nullptr) {
                 add(page);
-            } else {
+            } else if (polish(page, slice_ms)) {
                 finish(page);
             }
         }
-        if (!held_.isEmpty()) {
-            QTimer::singleShot(0, this, &LaterPages::next);
-        } else {
-            qApp->removeEventFilter(this);
-        }
+        if (!held_.isEmpty()) QTimer::singleShot(0, this, &LaterPages::next);
     }
 
     static constexpr int first_pass_delay_ms = 50;
+    static constexpr qint64 slice_ms = 8;
 
     QMainWindow* window_;
     QStackedWidget* pages_ = nullptr;
     std::function<void()> brought_in_;
     QList<QPointer<QWidget>> held_;
-    QList<std::pair<QPointer<QScrollArea>, QPointer<QWidget>>> contents_;
-    bool exposed_ = false;
+    QList<Contents> contents_;
+    QList<QPointer<QWidget>> unpolished_;
 };
 
 QString scaled_label_text(int position, double scale) {
@@ -260,22 +269,16 @@ void MainWindow::build() {
     main_frame = std::make_unique<Ui_MainFrame>();
     if (polish_hidden_pages_later_) {
         later_pages_ = std::make_unique<LaterPages>(self_, [this] { params_panel->align_captions(); });
-        main_frame->placeContents = [this](QScrollArea* area, QWidget* contents) {
-            later_pages_->place_contents(area, contents);
-        };
     }
-    // The control panel and the left column's two panels are made in their
-    // column's splitter: moved there once built, each styled subtree would be
-    // styled anew.
-    main_frame->hostOf = [this](const QString& name, QWidget* form_parent) -> QWidget* {
-        if (later_pages_ && name.startsWith(QLatin1String("page_"))) return nullptr;  // out until later
-        return splitter_host(name, form_parent, split_left, split_right);
-    };
+    const QStringList later_names = {QStringLiteral("page_1"), QStringLiteral("page_2"), QStringLiteral("page_3")};
     // The sheet the theme switch below ends with is in force before the first
-    // widget exists: each widget is styled once, under its final sheet.
-    main_frame->setupUi(main_widget, theme_sheet(text_of(cfg_.get(cfg_.user_them))).value_or(theme::main_style_sheet()));
-    main_frame->hostOf = nullptr;
-    main_frame->placeContents = nullptr;
+    // widget exists: each widget is styled once, under its final sheet. The
+    // left column's two panels and the right column's control panel are made
+    // in their columns' splitters.
+    main_frame->setupUi(main_widget, theme_sheet(text_of(cfg_.get(cfg_.user_them))).value_or(theme::main_style_sheet()),
+                        later_pages_ ? later_names : QStringList());
+    split_left = main_frame->split_left;
+    split_right = main_frame->split_right;
     // Before any panel adds a widget: only the form's own objects are named here.
     form_objects = collect_form_objects(main_widget);
     const QList<QWidget*> later = {main_frame->page_1, main_frame->page_2, main_frame->page_3};
@@ -304,7 +307,7 @@ void MainWindow::build() {
     } else if (titleBar != nullptr) {
         titleBar->raise();
     }
-    if (later_pages_) later_pages_->hold(main_frame->all_control_pages, later);
+    if (later_pages_) later_pages_->hold(main_frame->all_control_pages, main_frame->apart);
 }
 
 void MainWindow::place_window() {

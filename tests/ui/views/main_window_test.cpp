@@ -677,6 +677,7 @@ TEST_F(MainWindowTest, HiddenPagesGoInAfterTheFirstExposeAndMoveNothingShown) {
     QHash<QWidget*, QRect> shown;
     int count_at_expose = -1;
     bool contents_hidden_at_expose = true;
+    QStringList polished_while_out;
     // The tracker rows in the list's view are placed by the first expose.
     HardwarePanel& panel = *w.hardware_panel;
     QStringList rows_wrong_at_expose;
@@ -690,6 +691,13 @@ TEST_F(MainWindowTest, HiddenPagesGoInAfterTheFirstExposeAndMoveNothingShown) {
                 rows_wrong_at_expose << QStringLiteral("%1 not in its place").arg(i);
         }
         for (QWidget* contents : held_contents) contents_hidden_at_expose &= !contents->isVisible();
+        // Their making posted polish requests; none was served while they were out.
+        for (QWidget* page : held) {
+            for (QWidget* widget : page->findChildren<QWidget*>()) {
+                if (!widget->objectName().isEmpty() && widget->testAttribute(Qt::WA_WState_Polished))
+                    polished_while_out << widget->objectName();
+            }
+        }
         for (QWidget* widget : w.window()->findChildren<QWidget*>()) {
             if (widget->isVisible()) shown.insert(widget, QRect(widget->mapTo(w.window(), QPoint()), widget->size()));
         }
@@ -697,6 +705,7 @@ TEST_F(MainWindowTest, HiddenPagesGoInAfterTheFirstExposeAndMoveNothingShown) {
     w.window()->show();
     ASSERT_TRUE(testing::wait_exposed(*w.window()));
     EXPECT_EQ(count_at_expose, 1) << "a hidden page went in before the first expose";
+    EXPECT_TRUE(polished_while_out.isEmpty()) << polished_while_out.join(u',').toStdString();
     EXPECT_TRUE(rows_wrong_at_expose.isEmpty()) << rows_wrong_at_expose.join(u',').toStdString();
     EXPECT_EQ(pages->currentIndex(), 0);
     EXPECT_TRUE(unpolished(pages->widget(0)).isEmpty()) << unpolished(pages->widget(0)).join(u',').toStdString();

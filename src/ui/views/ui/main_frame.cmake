@@ -1,14 +1,12 @@
 # The main window's form: tools/form writes main_frame.ui (Qt Designer's
-# format) from the transcribed table main_frame.form and the form's style
-# sheet, uic compiles it, and tools/form places uic's code (pages and scroll
-# contents made under their final parents, the root's sheet given by the
-# caller, the right column's control panel and the left column's two panels
-# made where the window wants them, in their splitters). Then setupUi and
-# retranslateUi (about 900 objects) are moved out of the header
-# ui/views/ui/ui_main_frame.h (Ui_MainFrame) into one source of the library,
-# compiled once with little optimisation and line tables only: inline, every
-# unit that made the form compiled them again, for minutes each (variable
-# tracking gave up on them).
+# format, which lupdate reads) from the transcribed table main_frame.form and
+# the form's style sheet, and the form in parts the window is built from:
+# uic compiles each stack page and scroll contents as a form of its own, and
+# ui/views/ui/ui_main_frame.h (Ui_MainFrame) builds the form from them, each
+# part made under its final parent, the left column's two panels and the
+# right column's control panel in their splitters. Its setupUi (about 900
+# objects) is compiled once, in ui_main_frame.cpp, with little optimisation
+# and line tables only (variable tracking gives up on it).
 if(NOT DEFINED TARVIX_FORM_STYLE_SHEET)
   message(FATAL_ERROR "The form needs the form's style sheet of the resource bundle (TARVIX_FORM_STYLE_SHEET)")
 endif()
@@ -17,23 +15,22 @@ set(_form_dir ${CMAKE_BINARY_DIR}/generated/form)
 set(TARVIX_FORM_UI ${_form_dir}/main_frame.ui CACHE INTERNAL "The main window's form (.ui)")
 set(_form_header ${_form_dir}/ui/views/ui/ui_main_frame.h)
 set(_form_source ${_form_dir}/ui_main_frame.cpp)
+# uic's code of the whole form, which the form's tests build beside the parts.
 set(_form_uic ${_form_dir}/main_frame_uic.h)
-add_custom_command(OUTPUT ${TARVIX_FORM_UI}
+add_custom_command(OUTPUT ${TARVIX_FORM_UI} ${_form_uic}
   COMMAND form_ui --form ${CMAKE_CURRENT_LIST_DIR}/main_frame.form
           --sheet ${TARVIX_FORM_STYLE_SHEET} --out ${TARVIX_FORM_UI}
-  DEPENDS form_ui ${CMAKE_CURRENT_LIST_DIR}/main_frame.form ${TARVIX_FORM_STYLE_SHEET}
-  COMMENT "Main window form from its table")
-set(_form_placed ${_form_dir}/uic/main_frame_placed.h)
-add_custom_command(OUTPUT ${_form_header} ${_form_source}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${_form_dir}/ui/views/ui ${_form_dir}/uic
   COMMAND Qt6::uic -o ${_form_uic} ${TARVIX_FORM_UI}
-  COMMAND form_ui --form ${CMAKE_CURRENT_LIST_DIR}/main_frame.form --place ${_form_uic}
-          --host control_panel,frame_2,frame_3,page_1,page_2,page_3 --out ${_form_placed}
-  COMMAND ${CMAKE_COMMAND} -DIN=${_form_placed} -DHEADER=${_form_header} -DSOURCE=${_form_source}
-          -DINCLUDE=ui/views/ui/ui_main_frame.h -DFORM=MainFrame -P ${CMAKE_SOURCE_DIR}/cmake/TarvixSplitForm.cmake
-  DEPENDS Qt6::uic form_ui ${TARVIX_FORM_UI} ${CMAKE_CURRENT_LIST_DIR}/main_frame.form
-          ${CMAKE_SOURCE_DIR}/cmake/TarvixSplitForm.cmake
-  COMMENT "uic main_frame.ui, placed and split")
+  DEPENDS form_ui Qt6::uic ${CMAKE_CURRENT_LIST_DIR}/main_frame.form ${TARVIX_FORM_STYLE_SHEET}
+  COMMENT "Main window form from its table")
+add_custom_command(OUTPUT ${_form_header} ${_form_source}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${_form_dir}/ui/views/ui ${_form_dir}/parts
+  COMMAND form_ui --form ${CMAKE_CURRENT_LIST_DIR}/main_frame.form --sheet ${TARVIX_FORM_STYLE_SHEET}
+          --parts ${_form_header} --source ${_form_source} --include ui/views/ui/ui_main_frame.h
+          --uic $<TARGET_FILE:Qt6::uic> --work ${_form_dir}/parts --apart page_1,page_2,page_3
+          --splitters "split_left=frame_2,frame_3 split_right=control_panel"
+  DEPENDS form_ui Qt6::uic ${CMAKE_CURRENT_LIST_DIR}/main_frame.form ${TARVIX_FORM_STYLE_SHEET}
+  COMMENT "Main window form in parts (uic)")
 target_sources(tarvix_ui PRIVATE ${_form_header} ${_form_source})
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   set_source_files_properties(${_form_source} PROPERTIES
@@ -41,7 +38,7 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_CXX_COMPILER_ID STREQUAL "Clang
 endif()
 target_include_directories(tarvix_ui PUBLIC ${_form_dir})
 # The text extraction needs the .ui written first.
-add_custom_target(tarvix_main_frame_ui DEPENDS ${TARVIX_FORM_UI})
+add_custom_target(tarvix_main_frame_ui DEPENDS ${TARVIX_FORM_UI} ${_form_uic})
 foreach(_extracting lupdate i18n_fold)
   if(TARGET ${_extracting})
     add_dependencies(${_extracting} tarvix_main_frame_ui)

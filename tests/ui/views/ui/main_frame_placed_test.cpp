@@ -1,13 +1,15 @@
-// The placed form against uic's own code of the same form: the window builds
-// the placed form once under its final sheet (pages and scroll contents under
-// their final parents, the control panel made in its splitter); it used to
-// build uic's code under the form's sheet, move the control panel into the
-// splitter and then put the theme's sheet on the finished tree. The left
-// column's two panels go into a splitter of their own the same ways (moved
-// there once built; made there). Both ways must draw the same pixels on every
-// page in every theme.
+// The form in parts against uic's own code of the whole form: the window
+// builds the form from its parts once under its final sheet (pages and scroll
+// contents made under their final parents, the control panel and the left
+// column's two panels made in their splitters); it used to build uic's code
+// under the form's sheet, move the panels into splitters and then put the
+// theme's sheet on the finished tree. Both ways must make the same objects
+// in the same places and draw the same pixels on every page in every theme.
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QImage>
+#include <QMap>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <gtest/gtest.h>
@@ -17,12 +19,9 @@
 #include "ui/common/form_fonts.h"
 #include "ui/common/theme.h"
 #include "ui/screenshot_test_util.h"
-#include "ui/views/main_frame_splitters.h"
 #include "ui/views/ui/ui_main_frame.h"
 
-// uic's code of the same form, in a namespace of its own (its include guard
-// is the placed header's).
-#undef MAIN_FRAME_UIC_H
+// uic's code of the whole form, in a namespace of its own.
 namespace uic_form {
 #include "main_frame_uic.h"
 }
@@ -91,27 +90,39 @@ std::unique_ptr<Window> built_by_uic(const QString& theme, uic_form::Ui_MainFram
 }
 
 // The window's way now.
-std::unique_ptr<Window> built_placed(const QString& theme, Ui_MainFrame& ui) {
+std::unique_ptr<Window> built_in_parts(const QString& theme, Ui_MainFrame& ui) {
     auto w = std::make_unique<Window>();
-    QSplitter* split = nullptr;
-    QSplitter* left = nullptr;
-    // The window's own placement.
-    ui.hostOf = [&split, &left](const QString& name, QWidget* form_parent) {
-        return tarvix::ui::splitter_host(name, form_parent, left, split);
-    };
     ui.setupUi(&w->root, sheet_of(theme));
-    EXPECT_NE(split, nullptr);
-    EXPECT_NE(left, nullptr);
-    if (split == nullptr || left == nullptr) return w;
-    EXPECT_EQ(ui.control_panel->parentWidget(), split);
-    EXPECT_EQ(left->indexOf(ui.frame_2), 0);
-    EXPECT_EQ(left->indexOf(ui.frame_3), 1);
+    EXPECT_EQ(ui.control_panel->parentWidget(), ui.split_right);
+    EXPECT_EQ(ui.split_left->indexOf(ui.frame_2), 0);
+    EXPECT_EQ(ui.split_left->indexOf(ui.frame_3), 1);
     ui.verticalLayout_9->setStretch(0, 0);
-    set_up_left(left);
-    split->insertWidget(0, upper_pane(split));
-    split->setSizes({630, 400});
+    set_up_left(ui.split_left);
+    ui.split_right->insertWidget(0, upper_pane(ui.split_right));
+    ui.split_right->setSizes({630, 400});
     w->take_pages(ui);
     return w;
+}
+
+// Each named object of `root`'s tree with its class and the name of the
+// nearest named widget above it, splitters left out (the old way made them
+// unnamed, the form names them).
+QMap<QString, QString> places(const QWidget& root) {
+    QMap<QString, QString> out;
+    for (const QObject* o : root.findChildren<QObject*>()) {
+        // The button groups belong to the part that holds their buttons.
+        if (o->objectName().isEmpty() || o->objectName().startsWith(QLatin1String("qt_")) ||
+            qobject_cast<const QSplitter*>(o) != nullptr || qobject_cast<const QButtonGroup*>(o) != nullptr)
+            continue;
+        const QObject* up = o->parent();
+        while (up != nullptr && up != &root &&
+               (up->objectName().isEmpty() || up->objectName().startsWith(QLatin1String("qt_")) ||
+                qobject_cast<const QSplitter*>(up) != nullptr))
+            up = up->parent();
+        out.insert(o->objectName(), QString::fromLatin1(o->metaObject()->className()) + u'@' +
+                                        (up == &root || up == nullptr ? QStringLiteral("root") : up->objectName()));
+    }
+    return out;
 }
 
 QImage page_picture(Window& w, int page) {
@@ -132,7 +143,7 @@ TEST(MainFramePlaced, DrawsEveryPageInEveryThemeAsUicsCodeWithTheSheetAppliedAft
         uic_form::Ui_MainFrame old_ui;
         Ui_MainFrame new_ui;
         const auto before = built_by_uic(QString::fromLatin1(theme), old_ui);
-        const auto after = built_placed(QString::fromLatin1(theme), new_ui);
+        const auto after = built_in_parts(QString::fromLatin1(theme), new_ui);
         ASSERT_NE(after->pages, nullptr);
         for (Window* w : {before.get(), after.get()}) {
             w->root.resize(1280, 850);
@@ -149,21 +160,109 @@ TEST(MainFramePlaced, DrawsEveryPageInEveryThemeAsUicsCodeWithTheSheetAppliedAft
     }
 }
 
-// The one-argument setupUi keeps the form's sheet and the form's places (the
-// form tests pin the rest); the given sheet replaces only the root's.
-TEST(MainFramePlaced, GivenSheetReplacesOnlyTheRootsOwn) {
+// The named widgets that Tab reaches, in the order it reaches them from the root.
+bool tabbed(const QWidget* w) {
+    return (w->focusPolicy() & Qt::TabFocus) != 0 && !w->objectName().isEmpty() &&
+           !w->objectName().startsWith(QLatin1String("qt_"));
+}
+
+QStringList tab_order(QWidget& root) {
+    QStringList out;
+    for (QWidget* w = root.nextInFocusChain(); w != &root; w = w->nextInFocusChain())
+        if (tabbed(w)) out << w->objectName();
+    return out;
+}
+
+// The same widgets in the form's order: the tree's, depth first, a stack's
+// pages by their index (showing a page raises it among its siblings).
+void form_order(const QWidget& w, QStringList& out) {
+    QList<const QWidget*> children;
+    if (const auto* stack = qobject_cast<const QStackedWidget*>(&w)) {
+        for (int i = 0; i < stack->count(); ++i) children << stack->widget(i);
+    } else {
+        for (const QObject* o : w.children())
+            if (const auto* child = qobject_cast<const QWidget*>(o)) children << child;
+    }
+    for (const QWidget* child : children) {
+        if (tabbed(child)) out << child->objectName();
+        form_order(*child, out);
+    }
+}
+
+// The objects whose places differ, as "name: here / there".
+QStringList moved(const QMap<QString, QString>& here, const QMap<QString, QString>& there) {
+    QStringList out;
+    for (auto it = here.cbegin(); it != here.cend(); ++it)
+        if (there.value(it.key()) != it.value()) out << it.key() + QStringLiteral(": ") + it.value() + QStringLiteral(" / ") + there.value(it.key());
+    for (auto it = there.cbegin(); it != there.cend(); ++it)
+        if (!here.contains(it.key())) out << it.key() + QStringLiteral(": (none) / ") + it.value();
+    return out;
+}
+
+// The one-argument setupUi keeps the form's sheet; the given sheet replaces
+// only the root's; every object of uic's whole form is made, in its place.
+TEST(MainFramePlaced, MakesEveryObjectOfTheFormInItsPlaceUnderTheSheetGiven) {
+    uic_form::Ui_MainFrame whole;
+    QWidget old_root;
+    whole.setupUi(&old_root);
     Ui_MainFrame ui;
     QWidget root;
-    const QString sheet = sheet_of(QStringLiteral("light"));
-    ui.setupUi(&root, sheet);
-    EXPECT_EQ(root.styleSheet(), sheet);
-    EXPECT_EQ(ui.control_panel->parentWidget(), ui.right_side);
-    EXPECT_EQ(ui.verticalLayout->indexOf(ui.control_panel), 0);
-    EXPECT_EQ(ui.verticalLayout_9->indexOf(ui.frame_2), 0);
-    EXPECT_EQ(ui.verticalLayout_9->indexOf(ui.frame_3), 1);
+    ui.setupUi(&root);
+    EXPECT_EQ(root.styleSheet(), old_root.styleSheet());
+    EXPECT_EQ(moved(places(root), places(old_root)), QStringList()) << moved(places(root), places(old_root)).join(u'\n').toStdString();
+    // Tab goes through the widgets in the form's order.
+    QStringList in_order;
+    form_order(old_root, in_order);
+    ASSERT_GT(in_order.size(), 100);
+    EXPECT_EQ(tab_order(root), in_order);
     EXPECT_FALSE(ui.control_panel->styleSheet().isEmpty());
     EXPECT_EQ(ui.page_0->parentWidget(), ui.all_control_pages);
     EXPECT_EQ(ui.controlScrollArea->parentWidget(), ui.control_scroll->viewport());
+    EXPECT_TRUE(ui.apart.empty());
+
+    Ui_MainFrame given;
+    QWidget given_root;
+    const QString sheet = sheet_of(QStringLiteral("light"));
+    given.setupUi(&given_root, sheet);
+    EXPECT_EQ(given_root.styleSheet(), sheet);
+    EXPECT_EQ(given.verticalLayout->indexOf(given.split_right), 0);
+    EXPECT_EQ(given.verticalLayout_9->indexOf(given.split_left), 0);
+}
+
+// A page made apart is out of the window with its scroll contents hidden on
+// it; each goes in by the list, contents before the page, inner before outer.
+TEST(MainFramePlaced, PagesMadeApartWaitOutsideWithTheirContents) {
+    Ui_MainFrame ui;
+    QWidget root;
+    ui.setupUi(&root, sheet_of(QStringLiteral("dark")), {QStringLiteral("page_1"), QStringLiteral("page_3")});
+    EXPECT_EQ(ui.page_1->parentWidget(), nullptr);
+    EXPECT_EQ(ui.page_3->parentWidget(), nullptr);
+    EXPECT_EQ(ui.page_2->parentWidget(), ui.all_control_pages);
+    EXPECT_EQ(ui.all_control_pages->count(), 2);
+    EXPECT_EQ(ui.scrollArea_8->widget(), ui.scrollAreaWidgetContents_7);
+    QStringList order;
+    for (const Ui_MainFrame::Apart& part : ui.apart) {
+        order << part.part->objectName();
+        if (part.part == part.page) continue;
+        EXPECT_EQ(part.part->parentWidget(), part.page) << part.part->objectName().toStdString();
+        EXPECT_TRUE(part.part->isHidden()) << part.part->objectName().toStdString();
+        EXPECT_TRUE(qobject_cast<QScrollArea*>(part.container) != nullptr);
+    }
+    EXPECT_EQ(order, QStringList({"scrollAreaWidgetContents", "scrollAreaWidgetContents_3", "scrollAreaWidgetContents_2",
+                                  "scrollAreaWidgetContents_6", "page_1", "scrollAreaWidgetContents_9",
+                                  "scrollAreaWidgetContents_8", "controlScrollArea_7", "page_3"}));
+    // Each placed by the list, the form is whole again.
+    for (const Ui_MainFrame::Apart& part : ui.apart) {
+        if (auto* stack = qobject_cast<QStackedWidget*>(part.container)) {
+            stack->addWidget(part.part);
+        } else {
+            qobject_cast<QScrollArea*>(part.container)->setWidget(part.part);
+        }
+    }
+    uic_form::Ui_MainFrame whole;
+    QWidget old_root;
+    whole.setupUi(&old_root);
+    EXPECT_EQ(moved(places(root), places(old_root)), QStringList()) << moved(places(root), places(old_root)).join(u'\n').toStdString();
 }
 
 }  // namespace

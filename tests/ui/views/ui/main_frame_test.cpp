@@ -1,6 +1,8 @@
 // The main window's form: its object tree (names, classes, places), the
 // properties the window's other code and the style sheet rely on, and its
-// captions in both languages.
+// captions in both languages. Checked on uic's code of the whole form; the
+// form the window builds from its parts is checked against that one
+// (main_frame_placed_test.cpp).
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -29,9 +31,15 @@
 #include "ui/common/theme.h"
 #include "ui/views/ui/main_frame_layouts_test_util.h"
 #include "ui/qstring_printer_test_util.h"
-#include "ui/views/ui/ui_main_frame.h"
+
+// uic's code of the whole form, in a namespace of its own.
+namespace uic_form {
+#include "main_frame_uic.h"
+}
 
 namespace {
+
+using uic_form::Ui_MainFrame;
 
 struct Form {
     QWidget root;
