@@ -4,6 +4,7 @@
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -87,9 +88,8 @@ protected:
 // skeleton and the settings, most of the window's widgets with the panels' own) are
 // made outside the window, where no style sheet reaches them, and go into
 // the stack after the window's first expose, in short passes of the event
-// loop: a page goes in, then its widgets are polished a slice at a time,
-// then its scroll areas get their contents (setWidget shows, and so
-// polishes, what is not yet). A page asked for sooner goes in at once, with
+// loop (see step), each subtree taking the window's style once. A page
+// asked for sooner goes in at once, with
 // the pages before it, so the stack's indices are the form's. Made in the
 // stack, each of their widgets would have its style worked out while it is
 // made and again when its scroll area polished it, all before the first
@@ -138,10 +138,8 @@ public:
     // Puts the held pages up to the stack's index `index` in, finished, in order.
     void bring_in_through(int index) {
         while (!held_.isEmpty() && index_of(held_.front()) <= index) {
-            const QPointer<QWidget> page = held_.front();
-            add(page);
-            polish(page, std::numeric_limits<qint64>::max());
-            finish(page);
+            while (!step(held_.front(), std::numeric_limits<qint64>::max())) {
+            }
         }
     }
 
@@ -171,62 +169,97 @@ private:
         const int index = page != nullptr ? pages_->indexOf(page) : -1;
         return index >= 0 ? index : pages_->count();
     }
-    // The page goes into the stack, where its widgets take the window's
-    // style; its scroll contents, still hidden, into their areas' viewports.
-    void add(QWidget* page) {
-        if (page == nullptr || page->parentWidget() != nullptr) return;
-        pages_->addWidget(page);
-        for (const Contents& c : contents_) {
-            if (c.page == page && c.area && c.contents) c.contents->setParent(c.area->viewport());
+    // The next step of bringing `page` in; true once it is in and finished.
+    // Each subtree takes the window's style once, as it goes in: the page
+    // with its scroll contents parked outside, then each contents into its
+    // area, outer ones first. Then the page's widgets are polished in
+    // slices of `budget_ms` and their layouts sized, and the areas get their
+    // contents, one a step.
+    bool step(const QPointer<QWidget>& page, qint64 budget_ms) {
+        if (!page) {
+            held_.removeOne(page);
+            return true;
         }
-        unpolished_.clear();
-        // Deepest first: a widget is polished with what lies in it.
-        QList<QWidget*> widgets = page->findChildren<QWidget*>();
-        std::reverse(widgets.begin(), widgets.end());
-        for (QWidget* w : widgets) unpolished_ << w;
-        unpolished_ << page;
-    }
-    // Polishes the page's widgets for up to `budget_ms`; true when all are.
-    bool polish(QWidget* page, qint64 budget_ms) {
-        if (page == nullptr) return true;
+        if (page->parentWidget() == nullptr) {
+            for (const Contents& c : contents_) {
+                if (c.page == page && c.contents) c.contents->setParent(parking());
+            }
+            pages_->addWidget(page);
+            return false;
+        }
+        for (const Contents& c : contents_) {
+            if (c.page == page && c.area && c.contents && c.contents->parentWidget() != c.area->viewport() &&
+                c.area->window() == window_) {
+                c.contents->setParent(c.area->viewport());
+                return false;
+            }
+        }
+        if (polishing_ != page) {
+            polishing_ = page;
+            // Deepest first: a widget is polished with what lies in it.
+            QList<QWidget*> widgets = page->findChildren<QWidget*>();
+            std::reverse(widgets.begin(), widgets.end());
+            unpolished_.clear();
+            unsized_.clear();
+            texts_.clear();
+            for (QWidget* w : widgets) unpolished_ << w;
+            unpolished_ << page.data();
+        }
         QElapsedTimer clock;
         clock.start();
         while (!unpolished_.isEmpty() && clock.elapsed() < budget_ms) {
             const QPointer<QWidget> w = unpolished_.takeFirst();
             if (w) w->ensurePolished();
+            if (w && w->layout() != nullptr) unsized_ << w;
+            // A list's items in its font (the languages' names load a font each).
+            if (auto* box = qobject_cast<QComboBox*>(w.data())) {
+                for (int i = 0; i < box->count(); ++i) texts_ << std::pair{QPointer<QComboBox>(box), i};
+            }
         }
-        return unpolished_.isEmpty();
-    }
-    // Its scroll areas get their contents, in the order the form set them.
-    void finish(QPointer<QWidget> page) {
-        held_.removeOne(page);
-        if (!page) return;
-        for (auto it = contents_.begin(); it != contents_.end();) {
+        if (!unpolished_.isEmpty()) return false;
+        while (!texts_.isEmpty() && clock.elapsed() < budget_ms) {
+            const auto [box, i] = texts_.takeFirst();
+            if (box && i < box->count()) (void)box->fontMetrics().horizontalAdvance(box->itemText(i));
+        }
+        if (!texts_.isEmpty()) return false;
+        // The layouts' size hints, deepest first, each from its items' worked
+        // out before: a scroll area sizes its contents by theirs.
+        while (!unsized_.isEmpty() && clock.elapsed() < budget_ms) {
+            const QPointer<QWidget> w = unsized_.takeFirst();
+            if (w && w->layout() != nullptr) (void)w->layout()->sizeHint();
+        }
+        if (!unsized_.isEmpty()) return false;
+        // One at a time, in the order the form set them.
+        for (auto it = contents_.begin(); it != contents_.end(); ++it) {
             if (it->page == page) {
-                if (it->area && it->contents) it->area->setWidget(it->contents);
-                it = contents_.erase(it);
-            } else {
-                ++it;
+                const Contents c = *it;
+                contents_.erase(it);
+                if (c.area && c.contents) c.area->setWidget(c.contents);
+                return false;
             }
         }
+        held_.removeOne(page);
+        polishing_ = nullptr;
         brought_in_();
+        return true;
     }
-    // A pass of the event loop: the next page goes in, or a slice of it is
-    // polished, or it is finished.
-    void next() {
-        if (!held_.isEmpty()) {
-            const QPointer<QWidget> page = held_.front();
-            if (page && page->parentWidget() == nullptr) {
-                add(page);
-            } else if (polish(page, slice_ms)) {
-                finish(page);
-            }
+    // Where a page's scroll contents wait, out of the window, while the page
+    // goes in; it goes with the window's own widgets, after the panels.
+    QWidget* parking() {
+        if (parking_ == nullptr) {
+            parking_ = new QWidget;
+            QObject::connect(window_, &QObject::destroyed, parking_, [p = parking_.data()] { delete p; });
         }
+        return parking_;
+    }
+    // A pass of the event loop: one step of the next page.
+    void next() {
+        if (!held_.isEmpty()) step(held_.front(), slice_ms);
         if (!held_.isEmpty()) QTimer::singleShot(0, this, &LaterPages::next);
     }
 
     static constexpr int first_pass_delay_ms = 50;
-    static constexpr qint64 slice_ms = 8;
+    static constexpr qint64 slice_ms = 6;
 
     QMainWindow* window_;
     QStackedWidget* pages_ = nullptr;
@@ -234,6 +267,10 @@ private:
     QList<QPointer<QWidget>> held_;
     QList<Contents> contents_;
     QList<QPointer<QWidget>> unpolished_;
+    QList<QPointer<QWidget>> unsized_;
+    QList<std::pair<QPointer<QComboBox>, int>> texts_;
+    QPointer<QWidget> polishing_;
+    QPointer<QWidget> parking_;
 };
 
 QString scaled_label_text(int position, double scale) {
