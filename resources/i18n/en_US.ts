@@ -117,7 +117,7 @@
     </message>
     <message>
         <source>脚底</source>
-        <translation>Foot sensors</translation>
+        <translation>Feet</translation>
     </message>
     <message>
         <source>肩膀</source>
@@ -413,7 +413,7 @@
     </message>
     <message>
         <source>更新固件</source>
-        <translation>Update Firmware</translation>
+        <translation>Update</translation>
     </message>
     <message>
         <source>更新进度</source>

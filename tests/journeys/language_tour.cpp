@@ -44,9 +44,6 @@ const FormOwn form_own[] = {
     {"clipped QLabel 3 in hfr_cp_13", nullptr},
     {"clipped label_117", nullptr},        // "Yaw (°)", 12 px high at the PC panel's cut bottom
     {"clipped label_131", nullptr},        // "Pose Freeze", the same
-    {"clipped label_108", "en_US"},        // "Foot sensors" 68 px in 64
-    {"elided pushButton_6", "en_US"},      // "Update Firmware", beside the row's captions: "Update Fi…"
-    {"elided pushButton_16", "en_US"},     // the same for the receiver
 };
 
 // "clipped <widget>", "elided <widget>" or "overlaps <widget> / <widget>",

@@ -51,6 +51,10 @@ QString magnet_colour(double field, double reference) {
     return QStringLiteral("red");
 }
 
+QString live_dot_colour(bool light_theme) {
+    return light_theme ? QStringLiteral("#007e13") : QStringLiteral("rgb(0,255,38)");
+}
+
 QString readable_level_colour(const QString& level, bool light_theme) {
     // The named colours themselves fall below 3:1: green and red on the dark
     // panels, yellow and red on the light ones. Each shade is the nearest to

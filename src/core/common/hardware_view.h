@@ -45,6 +45,10 @@ QString magnet_colour(double field, double reference);
 // The shade a level colour of the two above is drawn in, readable (4.5:1 or
 // more) on the list's panels of the dark themes or of the light themes.
 QString readable_level_colour(const QString& level, bool light_theme);
+// The detail panel's dot for a reporting tracker: "rgb(0,255,38)" on the dark
+// themes; on the light themes' cards that green cannot be told from the
+// card, so the nearest green that reads there.
+QString live_dot_colour(bool light_theme);
 // "  7%", " 100%": the quality rounded half to even in at least 4 characters.
 QString signal_text(double quality);
 // " 46 uT": the field strength rounded half to even in at least 3 characters.

@@ -248,8 +248,6 @@ void BodyCalibration::pose_calibrate_async(int mode) {
         if (hooks_.submit) hooks_.submit([this] { close_cali_panel_delay(); });
         else close_cali_panel_delay();
     });
-    const std::uint64_t serial_failures_at_start = ctx_.worker.serial_failures();
-    const bool connected_at_start = ctx_.dst.connected.load();
     QString failure;
     try {
         const Result<bool> done = pose_calibrate_async_exec(title, mode);
@@ -268,12 +266,14 @@ void BodyCalibration::pose_calibrate_async(int mode) {
         // Without the receiver the histories run dry and the sequence fails on
         // whatever it reads next; the user is told the cause, the sequence's
         // own text follows for the log.
-        const bool receiver_gone = ctx_.worker.serial_failures() != serial_failures_at_start ||
-                                   (connected_at_start && !ctx_.dst.connected.load());
-        if (receiver_gone) failure = tr_log(text::receiver_lost) + QLatin1Char('\n') + failure;
+        if (receiver_gone()) failure = tr_log(text::receiver_lost) + QLatin1Char('\n') + failure;
         toast(title, tr_log(text::unknown_error) + QLatin1Char(':') + failure, MsgLevel::Error,
               QStringLiteral("/QA/#cal_exception"));
     }
+}
+
+bool BodyCalibration::receiver_gone() const {
+    return ctx_.worker.serial_failures() != serial_failures_at_start_ || (connected_at_start_ && !ctx_.dst.connected.load());
 }
 
 void BodyCalibration::close_cali_panel_delay(int delay_ms) {
@@ -285,6 +285,8 @@ void BodyCalibration::close_cali_panel_delay(int delay_ms) {
 // ---- the sequence --------------------------------------------------------------
 
 Result<bool> BodyCalibration::pose_calibrate_async_exec(const QString& title, int mode) {
+    serial_failures_at_start_ = ctx_.worker.serial_failures();
+    connected_at_start_ = ctx_.dst.connected.load();
     Run run;
     run.title = title;
     run.mode = mode;
@@ -476,7 +478,12 @@ Result<bool> BodyCalibration::stillness_and_reset(Run& run) {
         if (suc) break;
     }
     if (!sig_suc) {
-        toast(run.title, tr_log(text::poor_signal), MsgLevel::Warn, QStringLiteral("/QA/#poor_signal"));
+        // Without the receiver every link reads as poor: the user is told
+        // the receiver was lost, as when the sequence fails later on.
+        if (receiver_gone())
+            toast(run.title, tr_log(text::receiver_lost), MsgLevel::Error, QStringLiteral("/QA/#cal_exception"));
+        else
+            toast(run.title, tr_log(text::poor_signal), MsgLevel::Warn, QStringLiteral("/QA/#poor_signal"));
         return false;
     }
     if (!suc) logger().warning(QStringLiteral("failed node is:") + list_text(failed_nodes));

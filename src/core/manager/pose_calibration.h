@@ -86,11 +86,17 @@ private:
     bool sleep(double seconds) const { return sleep_while_running(ctx_, seconds); }
     void toast(const QString& title, const QString& msg, MsgLevel level, const QString& help = {}) const;
     QString voice(const char* stem) const;
+    // The receiver failed or the connection fell since the sequence began.
+    bool receiver_gone() const;
 
     PoseContext& ctx_;
     SettingsPush& push_;
     PoseState& state_;
     Hooks hooks_;
+    // The receiver as the sequence began: the engine's serial failures so
+    // far, and whether it was connected.
+    std::uint64_t serial_failures_at_start_ = 0;
+    bool connected_at_start_ = false;
 };
 
 }  // namespace tarvix

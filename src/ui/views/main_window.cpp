@@ -681,6 +681,8 @@ void MainWindow::change_lang(const QString& v) {
 void MainWindow::changeTheme(const QString& theme_color) {
     logger().info(QStringLiteral("start load new qss"));
     hardware_panel->skeleton_view()->change_them(theme_color);
+    hardware_panel->detail_view()->change_them(hardware_view::is_light_theme(theme_color));
+    if (titleBar != nullptr) titleBar->changeTheme(theme_color);
     const std::optional<QString> sheet = theme_sheet(theme_color);
     if (!sheet) return;
     set_page_icon(hardware_view::is_light_theme(theme_color));

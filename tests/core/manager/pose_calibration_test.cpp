@@ -465,6 +465,25 @@ TEST_F(BodyCalibrationOnSim, AReceiverUnpluggedDuringTheCalibrationIsNamedAsTheC
     EXPECT_EQ(enabled, 1) << "the panel is given back";
 }
 
+// Pulled out while the wearer is asked to stand still: the links' quality
+// drops with the receiver, and the toast names the receiver, not the signal.
+TEST_F(BodyCalibrationOnSim, AReceiverUnpluggedDuringTheStillnessCheckIsNamedAsTheCause) {
+    guide.on_step = [&](int step) {
+        if (step == 0) {
+            ASSERT_EQ(sim.zelvo_sim_unplug_receiver(), ZELVO_SIM_OK);
+        }
+    };
+    calibrate(0);
+    guide.on_step = nullptr;
+    EXPECT_TRUE(reporter.starting(QStringLiteral("信号质量较差")).empty()) << "the signal was not the cause";
+    const auto lost = reporter.starting(QStringLiteral("校准时接收器已断开连接，请重新连接接收器后再校准"));
+    ASSERT_EQ(lost.size(), 1u) << reporter.toasts().back().msg.toStdString();
+    EXPECT_EQ(lost.front().level, MsgLevel::Error);
+    EXPECT_TRUE(reporter.starting(QStringLiteral("校准完成")).empty());
+    EXPECT_FALSE(state.calibrated());
+    EXPECT_EQ(enabled, 1) << "the panel is given back";
+}
+
 TEST_F(BodyCalibrationOnSim, FidgetingTrackerIsResetWithUnitNormAndTheCalibrationGoesOn) {
     // The left lower arm has wobbled for a while and goes on through the whole stillness wait.
     ASSERT_EQ(wearer.zelvo_sim_wearer_set_fidget(11, 0.0, 1e9, 0.05), ZELVO_SIM_OK);

@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QFrame>
 #include <QRegularExpression>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <map>
@@ -23,7 +25,9 @@
 
 #include "core/common/hardware_view.h"
 #include "ui/common/contrast_test_util.h"
+#include "ui/common/frameless/title_bar.h"
 #include "ui/common/theme.h"
+#include "ui/views/hardware_panel/hardware_detail_info_panel.h"
 
 namespace tarvix::theme {
 namespace {
@@ -65,6 +69,16 @@ struct Pair {
     double ratio;
 };
 
+// What a colour of the base sheet becomes in a theme.
+QString themed_colour(const ColorMap& colours, const char* base_colour) {
+    for (const auto& [from, to] : colours)
+        if (from == QLatin1String(base_colour)) return to;
+    return QString::fromLatin1(base_colour);
+}
+
+const QStringList theme_names = {QStringLiteral("dark"), QStringLiteral("dark_bluegreen"), QStringLiteral("light"),
+                                 QStringLiteral("light_pink")};
+
 std::vector<Pair> measured_pairs() {
     const QString base = read_text(QString::fromLatin1(base_sheet_path));
     EXPECT_FALSE(base.isEmpty());
@@ -77,12 +91,7 @@ std::vector<Pair> measured_pairs() {
         for (const SheetRule& r : rules)
             if (!r.background.isEmpty()) background_of.emplace(r.selector, r.background);
         // The panel surfaces in this theme.
-        auto themed = [&](const char* base_colour) {
-            for (const auto& [from, to] : colours)
-                if (from == QLatin1String(base_colour)) return to;
-            return QString::fromLatin1(base_colour);
-        };
-        const QStringList surfaces = {themed("#2b2b2b"), themed("#3a3a3a")};
+        const QStringList surfaces = {themed_colour(colours, "#2b2b2b"), themed_colour(colours, "#3a3a3a")};
         for (const SheetRule& r : rules) {
             if (r.text.isEmpty() || r.selector.contains(QRegularExpression(QStringLiteral(":!enabled|:disabled|:off"))))
                 continue;
@@ -124,28 +133,29 @@ TEST(Contrast, ThePairingFindsEachTextsBackground) {
     EXPECT_EQ(rules[3].background, QStringLiteral("#2b2b2b"));
 }
 
-// Every pair the sheets give, in every theme, reaches 3:1. The table's
-// colours are the sheet's only text colours, so no program colour is met
-// here. What is left below 3:1 is named, with the reason it stays.
+// Every pair the sheets give, in every theme, reaches 3:1, and a colour a
+// table gives one text alone (the light themes' focused hot-key field)
+// 4.5:1. The table's colours are the sheet's only text colours, so no
+// program colour is met here.
 TEST(Contrast, EveryTextOfTheStyleSheetsCanBeReadInEveryTheme) {
-    // The accent as the colour of a focused short-cut field: the accent is
-    // the light themes' fill colour in two dozen places, a change of the
-    // themes' look rather than a mend of one pair.
-    const std::set<std::pair<std::string, std::string>> left_below = {
-        {"light", "QLabel[accessibleName=\"shortcut\"]:focus"},
-        {"light_pink", "QLabel[accessibleName=\"shortcut\"]:focus"},
-    };
+    // The shade a table gives the hot-key field's own name of the accent
+    // where it is not the accent itself (dark keeps the name as written).
+    std::set<std::pair<QString, QString>> own_text_colour;
+    for (const QString& name : theme_names) {
+        const ColorMap colours = extract_background_colors(read_text(table_path(name)));
+        const QString own = themed_colour(colours, "#49E9FE");
+        if (own != QLatin1String("#49E9FE") && own != themed_colour(colours, accent_colour))
+            own_text_colour.emplace(name, own);
+    }
+    EXPECT_EQ(own_text_colour.size(), 2u) << "the light themes give the focused hot-key field a shade of its own";
     const std::vector<Pair> pairs = measured_pairs();
     ASSERT_GT(pairs.size(), 100u);
     for (const Pair& p : pairs) {
         std::printf("%-15s %-58s %s on %s %5.2f\n", qPrintable(p.theme), qPrintable(p.selector.left(58)),
                     qPrintable(p.text), qPrintable(p.background), p.ratio);
-        if (left_below.count({p.theme.toStdString(), p.selector.toStdString()})) {
-            EXPECT_LT(p.ratio, 3.0) << "mended now: take it out of the list";
-            continue;
-        }
-        EXPECT_GE(p.ratio, 3.0) << p.theme.toStdString() << ": " << p.selector.toStdString() << " " << p.text.toStdString()
-                                << " on " << p.background.toStdString();
+        const double least = own_text_colour.count({p.theme, p.text}) ? 4.5 : 3.0;
+        EXPECT_GE(p.ratio, least) << p.theme.toStdString() << ": " << p.selector.toStdString() << " " << p.text.toStdString()
+                                  << " on " << p.background.toStdString();
     }
 }
 
@@ -171,6 +181,67 @@ TEST(Contrast, TheTrackerListsLevelColoursReadInEveryTheme) {
                 EXPECT_GE(ratio, 4.5) << name.toStdString() << ": " << level << " " << shade.toStdString() << " on "
                                       << ground.toStdString();
             }
+        }
+    }
+}
+
+// A pair of colours the program's own widgets draw: 3:1 where both are the
+// ones their widget was given from the start (or a theme table's), else 4.5:1.
+void expect_readable(const QString& what, const QColor& fg, const QColor& bg, const std::vector<QColor>& given) {
+    const bool both_given = std::count(given.begin(), given.end(), fg) > 0 && std::count(given.begin(), given.end(), bg) > 0;
+    const double least = both_given ? 3.0 : 4.5;
+    const double ratio = contrast_ratio(fg, bg);
+    std::printf("%-58s %s on %s %5.2f\n", qPrintable(what), qPrintable(fg.name()), qPrintable(bg.name()), ratio);
+    EXPECT_GE(ratio, least) << what.toStdString() << ": " << fg.name().toStdString() << " on " << bg.name().toStdString();
+}
+
+// The own title bar's buttons stand on the window's ground (#MainFrame):
+// their glyphs at rest, and white on the hover and the pressed fills.
+TEST(Contrast, TheTitleBarsButtonsReadInEveryTheme) {
+    const std::vector<QColor> given = {QColor(150, 150, 150), QColor(Qt::white),      QColor(0, 100, 182),
+                                       QColor(54, 57, 65),    QColor(232, 17, 35),     QColor(241, 112, 122)};
+    const QString base = read_text(QString::fromLatin1(base_sheet_path));
+    for (const QString& name : theme_names) {
+        const ColorMap colours = extract_background_colors(read_text(table_path(name)));
+        QString ground;
+        for (const SheetRule& r : sheet_rules(themed_sheet(base, colours, name)))
+            if (r.selector == QLatin1String("#MainFrame")) ground = r.background;
+        ASSERT_FALSE(ground.isEmpty()) << name.toStdString();
+        std::vector<QColor> pinned = given;
+        pinned.emplace_back(ground);
+        QWidget window;
+        ui::CustomTitleBar bar(&window);
+        bar.changeTheme(name);
+        bar.maxBtn->ensurePolished();
+        for (::TitleBarButton* b : {static_cast<::TitleBarButton*>(bar.minBtn), static_cast<::TitleBarButton*>(bar.maxBtn),
+                                      static_cast<::TitleBarButton*>(bar.closeBtn)}) {
+            const QString what = name + u' ' + QString::fromLatin1(b->metaObject()->className());
+            expect_readable(what + QStringLiteral(" at rest"), b->getNormalColor(), QColor(ground), pinned);
+            expect_readable(what + QStringLiteral(" hovered"), b->getHoverColor(), b->getHoverBackgroundColor(), pinned);
+            expect_readable(what + QStringLiteral(" pressed"), b->getPressedColor(), b->getPressedBackgroundColor(), pinned);
+        }
+    }
+}
+
+// The detail panel's dot of a reporting tracker, on its card and on the panel.
+TEST(Contrast, TheDetailPanelsLiveDotShowsInEveryTheme) {
+    const QColor given(0, 255, 38);
+    static const QRegularExpression background(QStringLiteral("background:(#[0-9a-f]{6}|rgb\\((\\d+),(\\d+),(\\d+)\\))"));
+    for (const QString& name : theme_names) {
+        const ColorMap colours = extract_background_colors(read_text(table_path(name)));
+        QFrame parent;
+        auto* lay = new QVBoxLayout(&parent);
+        auto* panel = new ui::HardwareDetailInfoPanel(&parent, lay, nullptr);
+        panel->change_them(name.startsWith(QLatin1String("light")));
+        panel->update_value(hardware_view::PanelInfo{3, true, 85, 97, -65, -70, 45, 1, {0, 0, 1}, {0, 0, 0}});
+        const auto m = background.match(panel->l_node_status->styleSheet());
+        ASSERT_TRUE(m.hasMatch()) << panel->l_node_status->styleSheet().toStdString();
+        const QColor dot = m.captured(2).isEmpty()
+                               ? QColor(m.captured(1))
+                               : QColor(m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+        for (const char* surface : {"#3a3a3a", "#2b2b2b"}) {
+            const QColor ground(themed_colour(colours, surface));
+            expect_readable(name + QStringLiteral(" detail panel's live dot"), dot, ground, {given, ground});
         }
     }
 }

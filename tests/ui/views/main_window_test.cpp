@@ -149,6 +149,30 @@ TEST_F(MainWindowTest, ConstructionOnTheFramelessBase) {
     EXPECT_EQ(w.titleBar->width(), w.window()->width());
 }
 
+// The own title bar's glyphs and the detail panel's live dot take the
+// shades of a light theme as the theme changes, and go back.
+TEST_F(MainWindowTest, TheTitleBarAndTheLiveDotFollowTheTheme) {
+    MainWindow& w = make(false);
+    ASSERT_NE(w.titleBar, nullptr);
+    HardwareDetailInfoPanel& detail = *w.hardware_panel->detail_view();
+    detail.update_value(hardware_view::PanelInfo{3, true, 85, 97, -65, -70, 45, 1, {0, 0, 1}, {0, 0, 0}});
+    struct Case {
+        const char* theme;
+        QColor glyph;
+        const char* dot;
+    };
+    for (const Case& c : {Case{"light", QColor(97, 97, 97), "border-radius:7px;background:#007e13"},
+                          Case{"dark_bluegreen", QColor(150, 150, 150), "border-radius:7px;background:rgb(0,255,38)"},
+                          Case{"light_pink", QColor(97, 97, 97), "border-radius:7px;background:#007e13"}}) {
+        ASSERT_TRUE(cfg.set(cfg.user_them, c.theme));
+        w.titleBar->maxBtn->ensurePolished();
+        EXPECT_EQ(w.titleBar->minBtn->getNormalColor(), c.glyph) << c.theme;
+        EXPECT_EQ(w.titleBar->maxBtn->getNormalColor(), c.glyph) << c.theme;
+        EXPECT_EQ(w.titleBar->closeBtn->getNormalColor(), c.glyph) << c.theme;
+        EXPECT_EQ(detail.l_node_status->styleSheet(), c.dot) << c.theme;
+    }
+}
+
 TEST_F(MainWindowTest, PageSwitching) {
     MainWindow& w = make();
     EXPECT_EQ(w.current_page_index, 0);

@@ -87,8 +87,14 @@ StandardTitleBar::StandardTitleBar(QWidget* parent) : TitleBar(parent) { hBoxLay
 
 CustomTitleBar::CustomTitleBar(QWidget* parent) : StandardTitleBar(parent) { changeTheme(); }
 
-void CustomTitleBar::changeTheme(const QString&) {
-    const QColor grey(150, 150, 150);
+QColor CustomTitleBar::normal_glyph(const QString& theme) {
+    // The nearest grey to the dark themes' one that reads on the light
+    // themes' title bar.
+    return theme.startsWith(QLatin1String("light")) ? QColor(97, 97, 97) : QColor(150, 150, 150);
+}
+
+void CustomTitleBar::changeTheme(const QString& theme) {
+    const QColor grey = normal_glyph(theme);
     minBtn->setNormalColor(grey);
     closeBtn->setNormalColor(grey);
     minBtn->setHoverColor(Qt::white);
@@ -97,13 +103,16 @@ void CustomTitleBar::changeTheme(const QString&) {
     minBtn->setPressedBackgroundColor(QColor(54, 57, 65));
     maxBtn->setStyleSheet(QStringLiteral(R"(
             TitleBarButton {
-                qproperty-normalColor: rgb(150, 150, 150);
+                qproperty-normalColor: rgb(%1, %2, %3);
                 qproperty-hoverColor: white;
                 qproperty-hoverBackgroundColor: rgb(0, 100, 182);
                 qproperty-pressedColor: white;
                 qproperty-pressedBackgroundColor: rgb(54, 57, 65);
             }
-        )"));
+        )")
+                              .arg(grey.red())
+                              .arg(grey.green())
+                              .arg(grey.blue()));
 }
 
 }  // namespace tarvix::ui

@@ -78,8 +78,12 @@ class CustomTitleBar : public StandardTitleBar {
 
 public:
     explicit CustomTitleBar(QWidget* parent);
-    // Only "black" exists; every call sets the colours anew.
+    // "black" and the dark themes keep the grey glyphs; on the light themes'
+    // pale title bar that grey cannot be read, so they get a darker one.
+    // Every call sets the colours anew.
     void changeTheme(const QString& theme = QStringLiteral("black"));
+    // The glyph colour of the buttons at rest under `theme`.
+    static QColor normal_glyph(const QString& theme);
 };
 
 }  // namespace tarvix::ui

@@ -185,5 +185,6 @@ CloseButton::CloseButton(QWidget* parent)
     setHoverColor(Qt::white);
     setPressedColor(Qt::white);
     setHoverBackgroundColor(QColor(232, 17, 35));
-    setPressedBackgroundColor(QColor(241, 112, 122));
+    // The palest red of the press's hue on which the white cross still reads.
+    setPressedBackgroundColor(QColor(187, 87, 95));
 }

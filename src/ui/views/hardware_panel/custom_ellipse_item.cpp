@@ -31,6 +31,7 @@ CustomEllipseItem::CustomEllipseItem(double x, double y, double radius, QColor c
       color_(color_off_),
       drag_(drag),
       select_color_(select_color),
+      given_select_color_(select_color),
       item_id_(item_id) {
     replace_color_.setAlpha(color_alpha_);
     if (const std::optional<int> target = parent_->saved_target(item_id_)) {
@@ -51,16 +52,21 @@ CustomEllipseItem::CustomEllipseItem(double x, double y, double radius, QColor c
 void CustomEllipseItem::update_origin_position(QPointF new_pos) { setPos(new_pos - start_); }
 
 void CustomEllipseItem::change_them(bool is_light_style) {
+    // On the light themes' near-white ground the stand-in's yellow and the
+    // ring's cyan of the dark themes cannot be seen: each takes the nearest
+    // shade of its hue that reads there.
     if (is_light_style) {
         color_off_ = QColor(180, 180, 180);
         color_on_ = QColor(0, 150, 15);
-        replace_color_ = QColor(160, 160, 0);
+        replace_color_ = QColor(121, 121, 0);
         color_alpha_ = 110;
+        select_color_ = QColor(40, 127, 139);
     } else {
         color_off_ = QColor(60, 60, 60);
         color_on_ = QColor(0, 250, 39);
         replace_color_ = QColor(200, 200, 0);
         color_alpha_ = 60;
+        select_color_ = given_select_color_;
     }
     color_ = enabled_ ? color_on_ : color_off_;
     replace_color_.setAlpha(enabled_ ? 255 : color_alpha_);

@@ -76,6 +76,7 @@ private:
     std::optional<QPointF> press_pos_;
     bool selected_ = false;
     QColor select_color_;
+    QColor given_select_color_;  // the ring of the dark themes
     int item_id_;
 };
 

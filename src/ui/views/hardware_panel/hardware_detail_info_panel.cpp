@@ -172,8 +172,7 @@ void HardwareDetailInfoPanel::update_value(int node_id, bool alive, double batte
     // costs no restyle.
     if (l_shutdown->isEnabled() != alive) {
         l_shutdown->setEnabled(alive);
-        l_node_status->setStyleSheet(QStringLiteral("border-radius:7px;background:") +
-                                     (alive ? QStringLiteral("rgb(0,255,38)") : QStringLiteral("gray")));
+        style_status_dot(alive);
     }
     l_battery_v->setText(hv::percent_text(battery));
     l_signal_v->setText(hv::percent_text(signal));
@@ -182,6 +181,18 @@ void HardwareDetailInfoPanel::update_value(int node_id, bool alive, double batte
     magnet_v->setText(hv::magnet_ratio_text(magnet, magnet_ratio));
     acc_v->setText(get_list_str({acc.begin(), acc.end()}, 3));
     gyro_v->setText(get_list_str({gyro.begin(), gyro.end()}));
+}
+
+void HardwareDetailInfoPanel::style_status_dot(bool alive) {
+    l_node_status->setStyleSheet(QStringLiteral("border-radius:7px;background:") +
+                                 (alive ? hv::live_dot_colour(light_theme_) : QStringLiteral("gray")));
+}
+
+void HardwareDetailInfoPanel::change_them(bool light_theme) {
+    if (light_theme == light_theme_) return;
+    light_theme_ = light_theme;
+    // The enabled button tells a reporting tracker, as in update_value.
+    if (l_shutdown->isEnabled()) style_status_dot(true);
 }
 
 void HardwareDetailInfoPanel::reTranslateUi() {

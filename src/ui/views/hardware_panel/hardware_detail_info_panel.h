@@ -51,6 +51,8 @@ public:
                       double magnet_ratio, const std::array<double, 3>& acc, const std::array<double, 3>& gyro);
     void update_value(const hardware_view::PanelInfo& info);
     void reTranslateUi();
+    // The dot of a reporting tracker in the light or the dark themes' green.
+    void change_them(bool light_theme);
 
     QLabel* l_node_name = nullptr;
     QLabel* l_node_id = nullptr;
@@ -79,8 +81,10 @@ private:
     // The signal card's two rows of two pairs: side by side where they fit the
     // parent's width, else one pair above the other.
     void arrange_pairs();
+    void style_status_dot(bool alive);
 
     HardwarePanel* hardware_panel_;
+    bool light_theme_ = false;
     std::vector<QBoxLayout*> pair_rows_;
 };
 

@@ -7,10 +7,11 @@ set(_hp_work ${CMAKE_BINARY_DIR}/work/data/image)
 set(_hp_bundle ${TARVIX_BUNDLE_STAGE}/tarvix/images)
 file(MAKE_DIRECTORY ${_hp_work} ${_hp_bundle})
 
-# The gray figure is the white one with its line colour changed.
+# The gray figure is the white one with its line colour changed: the
+# lightest gray that reads on the light themes' near-white diagram.
 set(_hp_gray_svg ${CMAKE_BINARY_DIR}/generated/hardware_panel/human_bg1_gray.svg)
 file(READ ${_hp_svg}/human_bg1.svg _hp_white)
-string(REPLACE "stroke=\"#ffffff\"" "stroke=\"#b3b3b3\"" _hp_gray "${_hp_white}")
+string(REPLACE "stroke=\"#ffffff\"" "stroke=\"#747474\"" _hp_gray "${_hp_white}")
 file(CONFIGURE OUTPUT ${_hp_gray_svg} CONTENT "${_hp_gray}" @ONLY)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_hp_svg}/human_bg1.svg)
 

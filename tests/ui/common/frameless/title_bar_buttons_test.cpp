@@ -151,7 +151,7 @@ TEST(CloseButton, CrossFromTheFrameResourceInTheStateColour) {
     CloseButton b;
     b.resize(46, 32);
     EXPECT_EQ(b.getHoverBackgroundColor(), QColor(232, 17, 35));
-    EXPECT_EQ(b.getPressedBackgroundColor(), QColor(241, 112, 122));
+    EXPECT_EQ(b.getPressedBackgroundColor(), QColor(187, 87, 95));
     b.setState(TitleBarButtonState::HOVER);
     const QImage hover = b.grab().toImage();
     EXPECT_EQ(hover.pixelColor(3, 3), QColor(232, 17, 35));

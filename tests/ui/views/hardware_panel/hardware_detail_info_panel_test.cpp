@@ -66,6 +66,23 @@ TEST(NodeDetail, StatusDotAndButtonChangeOnlyWithTheState) {
     EXPECT_EQ(d.panel->l_sig_tracker_v->text(), "  -  ");
 }
 
+// The dot of a reporting tracker follows the theme at once; a tracker that
+// does not report keeps its grey dot.
+TEST(NodeDetail, TheLiveDotTakesEachThemesGreen) {
+    Detail d;
+    d.panel->change_them(true);
+    EXPECT_EQ(d.panel->l_node_status->styleSheet(), "border-radius:7px;background:gray;");
+    d.panel->update_value(hardware_view::PanelInfo{3, true, 85, 97, -65, -70, 45, 1, {0, 0, 1}, {0, 0, 0}});
+    EXPECT_EQ(d.panel->l_node_status->styleSheet(), "border-radius:7px;background:#007e13");
+    d.panel->change_them(false);
+    EXPECT_EQ(d.panel->l_node_status->styleSheet(), "border-radius:7px;background:rgb(0,255,38)");
+    d.panel->change_them(true);
+    EXPECT_EQ(d.panel->l_node_status->styleSheet(), "border-radius:7px;background:#007e13");
+    d.panel->update_value(hardware_view::PanelInfo::offline(3));
+    d.panel->change_them(false);
+    EXPECT_EQ(d.panel->l_node_status->styleSheet(), "border-radius:7px;background:gray");
+}
+
 TEST(NodeDetail, CaptionsShareOneWidthOfAtMost105) {
     Detail d;
     d.panel->reTranslateUi();

@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 
 #include "core/common/config.h"
+#include "ui/common/contrast_test_util.h"
 #include "ui/views/hardware_panel/custom_ellipse_item.h"
 
 namespace tarvix::ui {
@@ -271,6 +272,45 @@ TEST(BodyDiagram, ThemesRecolourBackgroundPictureAndDots) {
     SkeletonView unbuilt(lay, &holder, {}, config);
     unbuilt.change_them(QStringLiteral("light"));
     EXPECT_EQ(unbuilt.image_item(), nullptr);
+}
+
+// The figure's lines, a live dot, a live stand-in and the selection ring on
+// the diagram's ground, in every theme: 3:1 for the colours the diagram was
+// given from the start, 4.5:1 for a shade of its own.
+TEST(BodyDiagram, ItsLinesDotsAndRingShowInEveryTheme) {
+    const std::vector<QColor> given = {QColor(252, 252, 252), QColor(43, 43, 43), QColor(255, 255, 255),
+                                       QColor(179, 179, 179), QColor(0, 250, 39),  QColor(0, 150, 15),
+                                       QColor(200, 200, 0),   QColor(160, 160, 0), QColor(73, 233, 255)};
+    Diagram d(replace_map({{13, 7}}));
+    d.dot(0)->change_enable(true);
+    d.dot(13)->change_enable(true);
+    for (const char* theme : {"dark", "dark_bluegreen", "light", "light_pink"}) {
+        d.view->change_them(QString::fromLatin1(theme));
+        const QColor ground = d.view->backgroundBrush().color();
+        // The lines are the picture's opaque pixels.
+        const QImage picture = d.view->image_item()->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        QColor line;
+        for (int y = 0; y < picture.height() && !line.isValid(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (qAlpha(picture.pixel(x, y)) == 255) {
+                    line = QColor::fromRgb(picture.pixel(x, y));
+                    break;
+                }
+        ASSERT_TRUE(line.isValid()) << theme;
+        struct Shown {
+            const char* what;
+            QColor colour;
+        };
+        for (const Shown& s : {Shown{"lines", line}, Shown{"live dot", d.dot(0)->brush().color()},
+                               Shown{"live stand-in", d.dot(13)->brush().color()},
+                               Shown{"selection ring", d.dot(0)->select_color()}}) {
+            const bool given_colour = std::count(given.begin(), given.end(), s.colour) > 0;
+            const double ratio = testing::contrast_ratio(s.colour, ground);
+            std::printf("%-15s body diagram %-15s %s on %s %5.2f\n", theme, s.what, qPrintable(s.colour.name()),
+                        qPrintable(ground.name()), ratio);
+            EXPECT_GE(ratio, given_colour ? 3.0 : 4.5) << theme << ": " << s.what << " " << s.colour.name().toStdString();
+        }
+    }
 }
 
 TEST(BodyDiagram, LightThemeAtTheBuild) {
