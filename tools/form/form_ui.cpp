@@ -641,13 +641,18 @@ void wrap_in_splitter(Node& node, const QString& splitter, const QStringList& na
     }
 }
 
+// The apart page that `child` of `node` lies on, given the one `node` lies on.
+QString apart_page(const Node& node, const Node& child, const QStringList& apart, const QString& page) {
+    return page.isEmpty() && node.cls == u"QStackedWidget" && apart.contains(child.name) ? child.name : page;
+}
+
 // Cuts the pages and scroll contents out of `node`'s subtree, in the form's
 // order (a part before the parts inside it).
 void cut_parts(Node& node, const QStringList& apart, const QString& page, int depth, std::vector<Part>& out) {
     for (auto& child : node.children) {
         if (node.cls == u"QStackedWidget" || node.cls == u"QScrollArea") {
             const bool in_stack = node.cls == u"QStackedWidget";
-            const QString on = page.isEmpty() && in_stack && apart.contains(child->name) ? child->name : page;
+            const QString on = apart_page(node, *child, apart, page);
             const size_t index = out.size();
             out.push_back({nullptr, node.name, in_stack, on, depth});
             cut_parts(*child, apart, on, depth + 1, out);
@@ -661,12 +666,12 @@ void cut_parts(Node& node, const QStringList& apart, const QString& page, int de
 
 // The widgets below `node` in the form's order, each with the page named
 // apart that it lies on.
-void widget_order(const Node& node, const QStringList& apart, const QString& page, bool in_stack,
+void widget_order(const Node& node, const QStringList& apart, const QString& page,
                   std::vector<std::pair<QString, QString>>& out) {
     for (const auto& child : node.children) {
-        const QString on = page.isEmpty() && node.cls == u"QStackedWidget" && apart.contains(child->name) ? child->name : page;
+        const QString on = apart_page(node, *child, apart, page);
         if (!child->is_layout) out.emplace_back(child->name, on);
-        widget_order(*child, apart, on, in_stack, out);
+        widget_order(*child, apart, on, out);
     }
 }
 
@@ -702,7 +707,7 @@ void write_parts(const Reader& reader, std::unique_ptr<Node> root, const QString
     const QString form = root->name;
     for (const auto& [splitter, names] : splitters) wrap_in_splitter(*root, splitter, names);
     std::vector<std::pair<QString, QString>> order;  // every widget in the form's order, with its apart page
-    widget_order(*root, apart, QString(), false, order);
+    widget_order(*root, apart, QString(), order);
     std::vector<Part> parts;
     cut_parts(*root, apart, QString(), 0, parts);
     for (const QString& page : apart) {
