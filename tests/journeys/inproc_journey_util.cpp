@@ -391,6 +391,11 @@ void InProcJourney::switch_language(const QString& code) {
     }
 }
 
+void InProcJourney::lay_out_posted() {
+    // Laying one out can post the next; nothing else is delivered meanwhile.
+    for (int pass = 0; pass < 4; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
 void InProcJourney::on_modal(std::function<void(QWidget*)> answer) {
     struct Pending {
         std::function<void(QWidget*)> answer;

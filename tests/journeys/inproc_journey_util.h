@@ -195,6 +195,10 @@ protected:
     // the language list writes): the window is re-translated and laid out
     // again when it returns.
     void switch_language(const QString& code);
+    // Lays out what the texts set so far asked for (a live panel's text
+    // set in the last event pass, say), delivering no other event: what is
+    // measured next is what the window shows.
+    static void lay_out_posted();
     // Answers the next modal widget (message box, dialog) that shows up, one
     // not up yet when this is called. An answer must close it: one still up
     // a while later is a test failure, and the modal is rejected, so the

@@ -78,6 +78,7 @@ protected:
             auto& s = setting();
             EXPECT_TRUE(s.set(s.user_them, theme));
             pump(150ms);
+            lay_out_posted();
             const QString name = code() + u'_' + screen + u'_' + state + u'_' + QLatin1String(theme);
             window()->grab().save(artefacts + u'/' + name + QStringLiteral(".png"));
             note(state, window());
