@@ -62,6 +62,14 @@ function(tarvix_automoc target)
   set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${_list})
 endfunction()
 
+# A target that lays something into the prepared working folder (work/) the
+# program runs in: the program's target depends on every such target, so the
+# run command, which builds that target alone, leaves a folder the program
+# can start in. tests/build checks from the build graph that none is missed.
+function(tarvix_work_content target)
+  set_property(GLOBAL APPEND PROPERTY TARVIX_WORK_CONTENT ${target})
+endfunction()
+
 # Precompiled headers for the targets whose units all include Qt Widgets (or
 # the test frameworks): parsing those headers took a fifth to a third of such
 # a unit's compile time with GCC (six units of the library and its tests, CPU

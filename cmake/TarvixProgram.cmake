@@ -13,10 +13,12 @@ endif()
 set(TARVIX_WORK_DIR ${CMAKE_BINARY_DIR}/work)
 add_custom_target(tarvix_work_folder ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TARVIX_WORK_DIR}/data ${TARVIX_WORK_DIR}/log)
-add_dependencies(tarvix tarvix_work_folder)
-# The engine the program loads when no other is named.
-if(TARGET zelvo_sim)
-  add_dependencies(tarvix zelvo_sim)
-else()
-  cmake_language(DEFER CALL add_dependencies tarvix zelvo_sim)
-endif()
+tarvix_work_content(tarvix_work_folder)
+# Once every directory is read: what the working folder holds (the body
+# template, the firmware, the voice prompts, the pictures, the preview, the
+# driver folder …) and the engine the program loads when no other is named.
+function(_tarvix_program_needs)
+  get_property(_content GLOBAL PROPERTY TARVIX_WORK_CONTENT)
+  add_dependencies(tarvix ${_content} zelvo_sim)
+endfunction()
+cmake_language(DEFER CALL _tarvix_program_needs)

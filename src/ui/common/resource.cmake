@@ -84,6 +84,7 @@ list(APPEND _generated ${_stage}/tarvix/images/tarvix.ico)
 set(TARVIX_SPLASH_PICTURE ${TARVIX_WORK_DIR}/data/image/tarvix_logo_large.png CACHE INTERNAL "")
 _tarvix_render_png(${_res_src}/art/tarvix_logo_large.svg ${TARVIX_SPLASH_PICTURE} 640 400)
 add_custom_target(tarvix_splash_picture ALL DEPENDS ${TARVIX_SPLASH_PICTURE})
+tarvix_work_content(tarvix_splash_picture)
 
 add_custom_command(OUTPUT ${_stage}/tarvix/font/JetBrainsMono-Light.ttf
   COMMAND ${CMAKE_COMMAND} -E copy ${_jetbrains} ${_stage}/tarvix/font/JetBrainsMono-Light.ttf

@@ -45,3 +45,4 @@ add_custom_command(OUTPUT ${_hp_work}/mag_calibrate.mp4
   COMMENT "Magnetometer guide video data/image/mag_calibrate.mp4"
   VERBATIM)
 add_custom_target(tarvix_guide_media ALL DEPENDS ${_hp_media} ${_hp_work}/mag_calibrate.mp4)
+tarvix_work_content(tarvix_guide_media)
