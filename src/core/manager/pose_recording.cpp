@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cmath>
@@ -48,6 +49,28 @@ using Q = std::array<double, 4>;  // w, x, y, z
 Q mul(const Q& a, const Q& b) {
     return {a[0] * b[0] - a[1] * b[1] - a[2] * b[2] - a[3] * b[3], a[0] * b[1] + a[1] * b[0] + a[2] * b[3] - a[3] * b[2],
             a[0] * b[2] - a[1] * b[3] + a[2] * b[0] + a[3] * b[1], a[0] * b[3] + a[1] * b[2] - a[2] * b[1] + a[3] * b[0]};
+}
+
+// Why `path` cannot take an export, in the system's words; empty when it
+// can. The engine answers an export with true or false alone, so the folder
+// is asked first: does it take a new file, with room for a first block, and
+// does a file already there let itself be rewritten.
+QString export_target_problem(const QString& path) {
+    if (QFileInfo::exists(path)) {
+        QFile existing(path);
+        if (!existing.open(QIODevice::Append)) return existing.errorString();
+    }
+    const QFileInfo target(path);
+    QFile probe(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".export-check"));
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        // One left by an export that was killed: taken over.
+        if (!probe.exists() || !probe.open(QIODevice::WriteOnly | QIODevice::Truncate)) return probe.errorString();
+    }
+    const QByteArray block(64 * 1024, '\0');
+    const bool written = probe.write(block) == block.size() && probe.flush();
+    const QString reason = written ? QString() : probe.errorString();
+    probe.remove();
+    return reason;
 }
 
 }  // namespace
@@ -179,7 +202,10 @@ void PoseRecording::on_fbx_export(const std::optional<QString>& chosen_path) {
     if (!stored) logger().error(QString::fromStdString(stored.error().describe()));
     for (const QString& name : {kRecordButton, kExportButton, kFormatBox}) l_.view.set_enabled(name, false);
     exporting_ = true;
-    const QString path = *chosen_path;
+    // A name typed without an extension takes the format's.
+    QString path = *chosen_path;
+    const auto format = export_format(QString::fromStdString(l_.settings.get(l_.settings.export_format).text()));
+    if (format && QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + QLatin1String(format->extension);
     if (l_.submit) l_.submit([this, path] { async_export(path); });
     else async_export(path);
 }
@@ -189,13 +215,15 @@ void PoseRecording::async_export(const QString& path) {
     l_.reporter.show_toast_and_log(QStringLiteral("export"), tr_log(text::start_export), MsgLevel::Info);
     bool success = false;
     QString failure;
+    // Refused before the engine is asked, with the system's reason.
+    const QString refused = format ? export_target_problem(path) : QString();
     try {
         if (!format) {
             failure = QStringLiteral("unknown export format");
-        } else if (format->code != kVmdCode) {
+        } else if (refused.isEmpty() && format->code != kVmdCode) {
             const Bytes name = utf16le_bytes(path);
             success = l_.worker.export_animation(name, format->code);
-        } else {
+        } else if (refused.isEmpty()) {
             const auto buffer = l_.worker.export_vmd();
             if (!buffer) {
                 failure = QString::fromStdString(buffer.error().describe());
@@ -211,6 +239,10 @@ void PoseRecording::async_export(const QString& path) {
     if (!failure.isNull()) {
         l_.reporter.show_toast_and_log(QStringLiteral("export"), tr_log(text::unknown_error) + QLatin1Char('\n') + failure,
                                        MsgLevel::Error);
+    } else if (!refused.isEmpty()) {
+        l_.reporter.show_toast_and_log(QStringLiteral("export"),
+                                       tr_log(text::export_failed) + QStringLiteral("\n") + path + QStringLiteral(": ") + refused,
+                                       MsgLevel::Warn);
     } else if (success) {
         l_.reporter.show_toast_and_log(QStringLiteral("export"), tr_log(text::export_ok) + QStringLiteral(":\n") + path,
                                        MsgLevel::Suc);

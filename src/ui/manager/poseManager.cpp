@@ -336,13 +336,18 @@ void PoseManager::record_ui_reset() { recording_->record_ui_reset(); }
 void PoseManager::on_fbx_export() {
     const auto format = export_format(QString::fromStdString(settings_.get(settings_.export_format).text()));
     const QString start = export_start_folder(QString::fromStdString(settings_.get(settings_.export_path).text()), QDir::homePath());
-    const QString filter = QStringLiteral("save file (*.") + QString::fromLatin1(format ? format->extension : "fbx") + QLatin1Char(')');
+    const QString extension = QString::fromLatin1(format ? format->extension : "fbx");
+    const QString filter = QStringLiteral("save file (*.") + extension + QLatin1Char(')');
     std::optional<QString> chosen;
     if (options_.save_dialog) {
         chosen = options_.save_dialog(start, filter);
     } else {
-        const QString path = QFileDialog::getSaveFileName(mw_.window(), QCoreApplication::translate("MainFrame", text::save_recording), start, filter);
-        if (!path.isEmpty()) chosen = path;
+        QFileDialog dialog(mw_.window(), QCoreApplication::translate("MainFrame", text::save_recording), start, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        // A name typed without an extension gets the format's, before the
+        // dialog asks whether to replace a file of that name.
+        dialog.setDefaultSuffix(extension);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) chosen = dialog.selectedFiles().constFirst();
     }
     recording_->on_fbx_export(chosen);
 }

@@ -190,6 +190,35 @@ TEST_F(RecordingOnSim, FailedExportIsReportedAndTheWidgetsComeBack) {
     EXPECT_EQ(call_count("zelvo_export_animation"), exports);
 }
 
+TEST_F(RecordingOnSim, AnExportTheFolderRefusesSaysWhyAndNeverReachesTheEngine) {
+    calibrated();
+    record({ZELVO_SIM_POSE_A}, 0.2);
+    ASSERT_TRUE(settings->set(settings->export_format, "bvh"));
+    const auto exports = call_count("zelvo_export_animation");
+    // A folder that takes no new file, whoever runs the test (root included).
+    recording->on_fbx_export(QStringLiteral("/sys/take.bvh"));
+    ASSERT_FALSE(reporter.toasts().empty());
+    const auto& told = reporter.toasts().back();
+    EXPECT_EQ(told.msg, QStringLiteral("导出失败！\n/sys/take.bvh: Permission denied")) << told.msg.toStdString();
+    EXPECT_EQ(told.level, MsgLevel::Warn);
+    EXPECT_EQ(call_count("zelvo_export_animation"), exports) << "the engine is not asked";
+    EXPECT_TRUE(QDir(QStringLiteral("/sys")).entryList({QStringLiteral(".take.bvh*")}, QDir::Hidden | QDir::Files).isEmpty());
+    for (const char* name : {"pushButton_32", "pushButton_33", "ComboBox_4"}) EXPECT_TRUE(view.enabled[name]) << name;
+}
+
+TEST_F(RecordingOnSim, ANameWithoutAnExtensionTakesTheFormats) {
+    calibrated();
+    record({ZELVO_SIM_POSE_A}, 0.2);
+    const QString typed = exported("bvh", QStringLiteral("take1"));
+    EXPECT_FALSE(QFile::exists(typed));
+    QFile file(typed + QStringLiteral(".bvh"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << reporter.toasts().back().msg.toStdString();
+    EXPECT_TRUE(file.readAll().startsWith("HIERARCHY"));
+    EXPECT_EQ(reporter.toasts().back().msg, QStringLiteral("导出成功！:\n") + typed + QStringLiteral(".bvh"));
+    // Nothing of the folder check is left beside it.
+    EXPECT_EQ(QDir(work.path()).entryList({QStringLiteral("*take1*")}, QDir::Hidden | QDir::Files), QStringList{QStringLiteral("take1.bvh")});
+}
+
 TEST_F(RecordingOnSim, RecordHotKeyDoesNothingWhileAnExportRuns) {
     calibrated();
     record({ZELVO_SIM_POSE_A}, 0.2);
