@@ -1,41 +1,14 @@
 #include "preview_window.h"
 
 #include <QPainter>
-#include <QQuaternion>
 
 #include <algorithm>
 #include <cmath>
 
 namespace tarv3d {
-namespace {
-
-// Parent of each joint in the 24-joint (SMPL) order.
-constexpr int kParents[zelvo_sim::kFrameJoints] = {-1, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8,
-                                                   9, 9, 9, 12, 13, 14, 16, 17, 18, 19, 20, 21};
-
-// A standing T-pose in metres (+y up, +x the body's left, +z its front),
-// drawn until Tarvix sends the body model's skeleton.
-JointPositions default_bind() {
-    const float table[zelvo_sim::kFrameJoints][3] = {
-        {0.00f, 0.95f, 0.00f},  {0.08f, 0.87f, 0.00f},  {-0.08f, 0.87f, 0.00f}, {0.00f, 1.05f, 0.00f},
-        {0.09f, 0.50f, 0.00f},  {-0.09f, 0.50f, 0.00f}, {0.00f, 1.18f, 0.00f},  {0.09f, 0.08f, 0.00f},
-        {-0.09f, 0.08f, 0.00f}, {0.00f, 1.25f, 0.00f},  {0.10f, 0.02f, 0.10f},  {-0.10f, 0.02f, 0.10f},
-        {0.00f, 1.45f, 0.00f},  {0.07f, 1.38f, 0.00f},  {-0.07f, 1.38f, 0.00f}, {0.00f, 1.60f, 0.00f},
-        {0.18f, 1.40f, 0.00f},  {-0.18f, 1.40f, 0.00f}, {0.45f, 1.40f, 0.00f},  {-0.45f, 1.40f, 0.00f},
-        {0.70f, 1.40f, 0.00f},  {-0.70f, 1.40f, 0.00f}, {0.78f, 1.40f, 0.00f},  {-0.78f, 1.40f, 0.00f},
-    };
-    JointPositions out;
-    for (std::size_t j = 0; j < out.size(); ++j) out[j] = QVector3D(table[j][0], table[j][1], table[j][2]);
-    return out;
-}
-
-// The engine's frames are z-up; the skeleton is y-up. This turn maps one to the other.
-const QQuaternion kZUpToYUp = QQuaternion::fromAxisAndAngle(1.0f, 0.0f, 0.0f, -90.0f);
-
-}  // namespace
 
 PreviewWindow::PreviewWindow(bool light, QWidget* parent)
-    : QWidget(parent), light_(light), bind_(default_bind()), posed_(bind_) {
+    : QWidget(parent), light_(light), bind_(default_skeleton()), posed_(bind_) {
     setWindowTitle(QString::fromLatin1(kWindowTitle));
     resize(640, 480);
 }
@@ -65,24 +38,8 @@ void PreviewWindow::set_skeleton(const JointPositions& joints) {
     update();
 }
 
-// Forward kinematics: each joint's rotation is relative to its parent, the
-// root's to the world; bones keep the lengths of the bind pose.
 void PreviewWindow::show_frame(const zelvo_sim::SimFrame& frame) {
-    std::array<QQuaternion, zelvo_sim::kFrameJoints> global;
-    for (std::size_t j = 0; j < zelvo_sim::kFrameJoints; ++j) {
-        const auto& q = frame.rotations[j];
-        QQuaternion local(q[0], q[1], q[2], q[3]);
-        local.normalize();
-        if (j == 0) {
-            global[0] = kZUpToYUp * local * kZUpToYUp.conjugated();
-            const auto& r = frame.root_position;
-            posed_[0] = kZUpToYUp.rotatedVector(QVector3D(r[0], r[1], r[2]));
-            continue;
-        }
-        const auto parent = static_cast<std::size_t>(kParents[j]);
-        global[j] = global[parent] * local;
-        posed_[j] = posed_[parent] + global[parent].rotatedVector(bind_[j] - bind_[parent]);
-    }
+    posed_ = pose_figure(bind_, frame);
     ++frames_drawn_;
     last_frame_ = frame.number;
     if (!stop_render_) update();
