@@ -1,10 +1,42 @@
 #include "preview_pose.h"
 
+#include <algorithm>
+
 namespace tarv3d {
 namespace {
 
-// The engine's frames are z-up; the skeleton is y-up. This turn maps one to the other.
-const QQuaternion kZUpToYUp = QQuaternion::fromAxisAndAngle(1.0f, 0.0f, 0.0f, -90.0f);
+// The frame change from the engine's frame (z up, the wearer facing -x, +y
+// its right) to the skeleton's (+x the body's left, y up, +z its front): a
+// point (x, y, z) goes to (-y, z, -x), a rotation (w, x, y, z) to (w, -y, z, -x).
+QVector3D from_engine(const std::array<float, 3>& v) { return {-v[1], v[2], -v[0]}; }
+QQuaternion from_engine(const std::array<float, 4>& q) { return QQuaternion(q[0], -q[2], q[3], -q[1]).normalized(); }
+
+// How the bone from a joint's parent to the joint lies in the T rest the
+// frames are relative to: the legs straight down, the arms straight out
+// sideways; the torso, the hips, the collars and the feet as the skeleton
+// has them.
+enum class RestBone { as_sent, down, left, right };
+constexpr std::array<RestBone, zelvo_sim::kFrameJoints> kRestBones = [] {
+    std::array<RestBone, zelvo_sim::kFrameJoints> r{};
+    r.fill(RestBone::as_sent);
+    for (const std::size_t knee_or_ankle : {4, 5, 7, 8}) r[knee_or_ankle] = RestBone::down;
+    for (const std::size_t elbow_wrist_or_hand : {18, 20, 22}) r[elbow_wrist_or_hand] = RestBone::left;
+    for (const std::size_t elbow_wrist_or_hand : {19, 21, 23}) r[elbow_wrist_or_hand] = RestBone::right;
+    return r;
+}();
+
+constexpr std::array<std::size_t, 4> kFootJoints = {7, 8, 10, 11};  // ankles and toes
+
+float lowest_foot(const JointPositions& joints) {
+    float y = joints[kFootJoints[0]].y();
+    for (const std::size_t j : kFootJoints) y = std::min(y, joints[j].y());
+    return y;
+}
+
+JointPositions half_turn(JointPositions joints) {
+    for (QVector3D& p : joints) p = QVector3D(-p.x(), p.y(), -p.z());
+    return joints;
+}
 
 }  // namespace
 
@@ -22,25 +54,44 @@ JointPositions default_skeleton() {
     return out;
 }
 
-// Forward kinematics: each joint's rotation is relative to its parent, the
-// root's to the world; bones keep the lengths of the bind pose.
-JointPositions pose_figure(const JointPositions& skeleton, const zelvo_sim::SimFrame& frame) {
-    JointPositions posed = skeleton;
-    std::array<QQuaternion, zelvo_sim::kFrameJoints> global;
-    for (std::size_t j = 0; j < zelvo_sim::kFrameJoints; ++j) {
-        const auto& q = frame.rotations[j];
-        QQuaternion local(q[0], q[1], q[2], q[3]);
-        local.normalize();
-        if (j == 0) {
-            global[0] = kZUpToYUp * local * kZUpToYUp.conjugated();
-            const auto& r = frame.root_position;
-            posed[0] = kZUpToYUp.rotatedVector(QVector3D(r[0], r[1], r[2]));
-            continue;
-        }
+JointPositions t_rest(const JointPositions& skeleton) {
+    JointPositions rest = skeleton;
+    for (std::size_t j = 1; j < rest.size(); ++j) {
         const auto parent = static_cast<std::size_t>(kParents[j]);
-        global[j] = global[parent] * local;
-        posed[j] = posed[parent] + global[parent].rotatedVector(skeleton[j] - skeleton[parent]);
+        const QVector3D bone = skeleton[j] - skeleton[parent];
+        QVector3D laid = bone;
+        switch (kRestBones[j]) {
+        case RestBone::as_sent: break;
+        case RestBone::down: laid = QVector3D(0.0f, -bone.length(), 0.0f); break;
+        case RestBone::left: laid = QVector3D(bone.length(), 0.0f, 0.0f); break;
+        case RestBone::right: laid = QVector3D(-bone.length(), 0.0f, 0.0f); break;
+        }
+        rest[j] = rest[parent] + laid;
     }
+    return rest;
+}
+
+// Forward kinematics from the T rest: each joint's rotation is relative to
+// its parent, the pelvis's to the world. The engine's root height is that of
+// its own body, not of this skeleton, so the figure stands on its lowest
+// foot at the skeleton's floor, and only the root's place across the floor
+// comes from the frame.
+JointPositions pose_figure(const JointPositions& skeleton, const zelvo_sim::SimFrame& frame) {
+    // In VR mode Tarvix sends the skeleton turned half around about y (its
+    // left hip on -x): it is posed facing +z and turned back.
+    if (skeleton[1].x() < skeleton[2].x()) return half_turn(pose_figure(half_turn(skeleton), frame));
+    const JointPositions rest = t_rest(skeleton);
+    JointPositions posed{};
+    std::array<QQuaternion, zelvo_sim::kFrameJoints> global;
+    global[0] = from_engine(frame.rotations[0]);
+    for (std::size_t j = 1; j < posed.size(); ++j) {
+        const auto parent = static_cast<std::size_t>(kParents[j]);
+        global[j] = global[parent] * from_engine(frame.rotations[j]);
+        posed[j] = posed[parent] + global[parent].rotatedVector(rest[j] - rest[parent]);
+    }
+    const QVector3D root = from_engine(frame.root_position);
+    const QVector3D offset(root.x(), lowest_foot(skeleton) - lowest_foot(posed), root.z());
+    for (QVector3D& p : posed) p += offset;
     return posed;
 }
 

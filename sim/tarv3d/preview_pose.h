@@ -21,7 +21,15 @@ inline constexpr std::array<int, zelvo_sim::kFrameJoints> kParents = {-1, 0, 0, 
 // A standing T pose, drawn until Tarvix sends the body model's skeleton.
 JointPositions default_skeleton();
 
-// The figure of `frame` for the skeleton `skeleton` sent.
+// The rest the engine's frames are relative to, a T pose (the legs straight
+// down, the arms straight out sideways), with the bone lengths of
+// `skeleton`, whatever rest it was sent in (an A-pose avatar's included).
+JointPositions t_rest(const JointPositions& skeleton);
+
+// The figure of `frame` for the skeleton sent: the frame's rotations and root
+// (the engine's frame: z up, the wearer facing -x, +y its right) turned into
+// the skeleton's frame and applied to its T rest; the figure stands on its
+// lowest foot at the skeleton's own floor level.
 JointPositions pose_figure(const JointPositions& skeleton, const zelvo_sim::SimFrame& frame);
 
 }  // namespace tarv3d

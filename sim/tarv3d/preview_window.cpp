@@ -51,18 +51,36 @@ void PreviewWindow::paintEvent(QPaintEvent*) {
     const QColor background = light_ ? QColor(0xF2, 0xF2, 0xF2) : QColor(0x1E, 0x1F, 0x22);
     const QColor ink = light_ ? QColor(0x30, 0x30, 0x30) : QColor(0xE0, 0xE0, 0xE0);
     const QColor bone = light_ ? QColor(0x00, 0x7F, 0xFF) : QColor(0x3E, 0xC1, 0x8F);
+    const QColor faint = light_ ? QColor(0xC8, 0xC8, 0xC8) : QColor(0x3A, 0x3C, 0x40);
     p.fillRect(rect(), background);
 
-    // A camera 3 m in front of the body, slightly turned, looking at its middle.
+    // A camera 3 m in front of the figure, slightly turned, that follows it
+    // across the floor; the floor's lines stay where they are, so a walk
+    // shows as the floor passing under the figure.
+    const QVector3D centre(posed_[0].x(), 0.0f, posed_[0].z());
     const float yaw = 0.35f;
     const float scale = static_cast<float>(height()) * 0.9f;
-    const auto project = [&](const QVector3D& v) {
-        const float x = v.x() * std::cos(yaw) + v.z() * std::sin(yaw);
-        const float z = -v.x() * std::sin(yaw) + v.z() * std::cos(yaw);
-        const float depth = 3.0f - z;
-        const float f = 3.0f / std::max(depth, 0.5f);
-        return QPointF(width() / 2.0 + x * f * scale * 0.5, height() * 0.95 - v.y() * f * scale * 0.5);
+    const auto depth_of = [&](const QVector3D& v) {
+        const QVector3D d = v - centre;
+        return 3.0f - (-d.x() * std::sin(yaw) + d.z() * std::cos(yaw));
     };
+    const auto project = [&](const QVector3D& v) {
+        const QVector3D d = v - centre;
+        const float x = d.x() * std::cos(yaw) + d.z() * std::sin(yaw);
+        const float f = 3.0f / std::max(depth_of(v), 0.5f);
+        return QPointF(width() / 2.0 + x * f * scale * 0.5, height() * 0.95 - d.y() * f * scale * 0.5);
+    };
+
+    constexpr float kGrid = 0.5f, kReach = 2.0f;
+    p.setPen(QPen(faint, 1.0));
+    const float x0 = std::floor((centre.x() - kReach) / kGrid) * kGrid, z0 = std::floor((centre.z() - kReach) / kGrid) * kGrid;
+    for (float k = 0.0f; k <= 2.0f * kReach + kGrid; k += kGrid) {
+        const QVector3D a(x0 + k, 0.0f, centre.z() - kReach), b(x0 + k, 0.0f, centre.z() + kReach);
+        const QVector3D c(centre.x() - kReach, 0.0f, z0 + k), d(centre.x() + kReach, 0.0f, z0 + k);
+        if (depth_of(a) > 0.5f && depth_of(b) > 0.5f) p.drawLine(project(a), project(b));
+        if (depth_of(c) > 0.5f && depth_of(d) > 0.5f) p.drawLine(project(c), project(d));
+    }
+
     p.setPen(QPen(bone, 3.0));
     for (std::size_t j = 1; j < posed_.size(); ++j)
         p.drawLine(project(posed_[static_cast<std::size_t>(kParents[j])]), project(posed_[j]));

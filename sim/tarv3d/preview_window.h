@@ -1,5 +1,5 @@
-// The stand-in preview's window: the 24-joint skeleton of the latest engine
-// frame in a simple perspective view, the theme Tarvix asks for, and the
+// The stand-in preview's window: the figure of the latest engine frame in a
+// simple perspective view over a floor, the theme Tarvix asks for, and the
 // state of the link.
 #pragma once
 
@@ -7,6 +7,7 @@
 
 #include "engine/sim_frame.h"
 #include "preview_link.h"
+#include "preview_pose.h"
 
 namespace tarv3d {
 
