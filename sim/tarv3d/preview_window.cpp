@@ -54,12 +54,12 @@ void PreviewWindow::paintEvent(QPaintEvent*) {
     const QColor faint = light_ ? QColor(0xC8, 0xC8, 0xC8) : QColor(0x3A, 0x3C, 0x40);
     p.fillRect(rect(), background);
 
-    // A camera 3 m in front of the figure, slightly turned, that follows it
-    // across the floor; the floor's lines stay where they are, so a walk
-    // shows as the floor passing under the figure.
+    // A camera 3 m in front of the figure and 1 m above the floor, slightly
+    // turned, that follows the figure across the floor; the floor's lines
+    // stay where they are, so a walk shows as the floor passing under it.
     const QVector3D centre(posed_[0].x(), 0.0f, posed_[0].z());
     const float yaw = 0.35f;
-    const float scale = static_cast<float>(height()) * 0.9f;
+    const float focal = static_cast<float>(height()) * 1.2f;
     const auto depth_of = [&](const QVector3D& v) {
         const QVector3D d = v - centre;
         return 3.0f - (-d.x() * std::sin(yaw) + d.z() * std::cos(yaw));
@@ -67,18 +67,21 @@ void PreviewWindow::paintEvent(QPaintEvent*) {
     const auto project = [&](const QVector3D& v) {
         const QVector3D d = v - centre;
         const float x = d.x() * std::cos(yaw) + d.z() * std::sin(yaw);
-        const float f = 3.0f / std::max(depth_of(v), 0.5f);
-        return QPointF(width() / 2.0 + x * f * scale * 0.5, height() * 0.95 - d.y() * f * scale * 0.5);
+        const float f = focal / std::max(depth_of(v), 0.5f);
+        return QPointF(width() / 2.0 + x * f, height() * 0.45 - (d.y() - 1.0f) * f);
     };
 
-    constexpr float kGrid = 0.5f, kReach = 2.0f;
+    constexpr float kGrid = 0.5f;
+    constexpr int kAcross = 6, kBehind = 8, kAhead = 3;  // grid lines each way, kGrid apart
     p.setPen(QPen(faint, 1.0));
-    const float x0 = std::floor((centre.x() - kReach) / kGrid) * kGrid, z0 = std::floor((centre.z() - kReach) / kGrid) * kGrid;
-    for (float k = 0.0f; k <= 2.0f * kReach + kGrid; k += kGrid) {
-        const QVector3D a(x0 + k, 0.0f, centre.z() - kReach), b(x0 + k, 0.0f, centre.z() + kReach);
-        const QVector3D c(centre.x() - kReach, 0.0f, z0 + k), d(centre.x() + kReach, 0.0f, z0 + k);
+    const float gx = std::round(centre.x() / kGrid) * kGrid, gz = std::round(centre.z() / kGrid) * kGrid;
+    for (int k = -kAcross; k <= kAcross; ++k) {
+        const QVector3D a(gx + k * kGrid, 0.0f, gz - kBehind * kGrid), b(gx + k * kGrid, 0.0f, gz + kAhead * kGrid);
         if (depth_of(a) > 0.5f && depth_of(b) > 0.5f) p.drawLine(project(a), project(b));
-        if (depth_of(c) > 0.5f && depth_of(d) > 0.5f) p.drawLine(project(c), project(d));
+    }
+    for (int k = -kBehind; k <= kAhead; ++k) {
+        const QVector3D a(gx - kAcross * kGrid, 0.0f, gz + k * kGrid), b(gx + kAcross * kGrid, 0.0f, gz + k * kGrid);
+        if (depth_of(a) > 0.5f && depth_of(b) > 0.5f) p.drawLine(project(a), project(b));
     }
 
     p.setPen(QPen(bone, 3.0));
