@@ -11,12 +11,19 @@ PreviewWindow::PreviewWindow(bool light, QWidget* parent)
     : QWidget(parent), light_(light), bind_(default_skeleton()), posed_(bind_) {
     setWindowTitle(QString::fromLatin1(kWindowTitle));
     resize(640, 480);
+    frames_stopped_.setSingleShot(true);
+    frames_stopped_.setInterval(kFramesStopMs);
+    connect(&frames_stopped_, &QTimer::timeout, this, [this] { set_live(false); });
 }
+
+QColor PreviewWindow::bone_colour(bool light) { return light ? QColor(0x00, 0x7F, 0xFF) : QColor(0x3E, 0xC1, 0x8F); }
 
 void PreviewWindow::set_connection(bool connected, const QString& address, const QString& why) {
     connected_ = connected;
     address_ = address;
     why_ = why;
+    // A new link has sent no frame yet; a lost one sends none.
+    set_live(false);
     update();
 }
 
@@ -34,7 +41,7 @@ void PreviewWindow::set_theme(bool light) {
 
 void PreviewWindow::set_skeleton(const JointPositions& joints) {
     bind_ = joints;
-    posed_ = joints;
+    if (!live_) posed_ = bind_;
     update();
 }
 
@@ -42,7 +49,28 @@ void PreviewWindow::show_frame(const zelvo_sim::SimFrame& frame) {
     posed_ = pose_figure(bind_, frame);
     ++frames_drawn_;
     last_frame_ = frame.number;
+    frames_stopped_.start();
+    set_live(true);
     if (!stop_render_) update();
+}
+
+void PreviewWindow::set_live(bool live) {
+    if (!live) {
+        frames_stopped_.stop();
+        posed_ = bind_;
+    }
+    if (live == live_) return;
+    live_ = live;
+    update();
+    Q_EMIT live_changed(live);
+}
+
+QString PreviewWindow::state_text() const {
+    if (connected_)
+        return live_ ? QStringLiteral("connected: %1").arg(address_)
+                     : QStringLiteral("connected: %1, waiting for frames").arg(address_);
+    return why_.isEmpty() ? QStringLiteral("waiting for Tarvix: %1").arg(address_)
+                          : QStringLiteral("waiting for Tarvix: %1 (%2)").arg(address_, why_);
 }
 
 void PreviewWindow::paintEvent(QPaintEvent*) {
@@ -50,8 +78,8 @@ void PreviewWindow::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QColor background = light_ ? QColor(0xF2, 0xF2, 0xF2) : QColor(0x1E, 0x1F, 0x22);
     const QColor ink = light_ ? QColor(0x30, 0x30, 0x30) : QColor(0xE0, 0xE0, 0xE0);
-    const QColor bone = light_ ? QColor(0x00, 0x7F, 0xFF) : QColor(0x3E, 0xC1, 0x8F);
     const QColor faint = light_ ? QColor(0xC8, 0xC8, 0xC8) : QColor(0x3A, 0x3C, 0x40);
+    const QColor outline = light_ ? QColor(0xA0, 0xA0, 0xA0) : QColor(0x70, 0x72, 0x76);
     p.fillRect(rect(), background);
 
     // A camera 3 m in front of the figure and 1 m above the floor, slightly
@@ -84,18 +112,21 @@ void PreviewWindow::paintEvent(QPaintEvent*) {
         if (depth_of(a) > 0.5f && depth_of(b) > 0.5f) p.drawLine(project(a), project(b));
     }
 
-    p.setPen(QPen(bone, 3.0));
+    if (live_) p.setPen(QPen(bone_colour(light_), 3.0));
+    else p.setPen(QPen(outline, 1.5, Qt::DashLine));
     for (std::size_t j = 1; j < posed_.size(); ++j)
         p.drawLine(project(posed_[static_cast<std::size_t>(kParents[j])]), project(posed_[j]));
-    p.setBrush(ink);
-    p.setPen(Qt::NoPen);
-    for (const QVector3D& joint : posed_) p.drawEllipse(project(joint), 3.0, 3.0);
+    if (live_) {
+        p.setBrush(ink);
+        p.setPen(Qt::NoPen);
+        for (const QVector3D& joint : posed_) p.drawEllipse(project(joint), 3.0, 3.0);
+    } else {
+        p.setPen(ink);
+        p.drawText(rect().adjusted(0, 80, 0, 0), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("waiting for frames"));
+    }
 
     p.setPen(ink);
-    const QString state = connected_ ? QStringLiteral("connected: %1").arg(address_)
-                                     : why_.isEmpty() ? QStringLiteral("waiting for Tarvix: %1").arg(address_)
-                                                      : QStringLiteral("waiting for Tarvix: %1 (%2)").arg(address_, why_);
-    p.drawText(10, 20, state);
+    p.drawText(10, 20, state_text());
     p.drawText(10, 38, QStringLiteral("frames drawn: %1 (last #%2)").arg(frames_drawn_).arg(last_frame_));
     p.drawText(10, 56, QStringLiteral("websocket: %1 port %2").arg(ws_open_ ? "open" : "closed").arg(ws_port_));
 }
