@@ -29,7 +29,8 @@ JointPositions t_rest(const JointPositions& skeleton);
 // The figure of `frame` for the skeleton sent: the frame's rotations and root
 // (the engine's frame: z up, the wearer facing -x, +y its right) turned into
 // the skeleton's frame and applied to its T rest; the figure stands on its
-// lowest foot at the skeleton's own floor level.
+// lowest foot at the skeleton's own floor level. A skeleton sent turned half
+// around about the vertical (VR mode) is posed turned so.
 JointPositions pose_figure(const JointPositions& skeleton, const zelvo_sim::SimFrame& frame);
 
 }  // namespace tarv3d

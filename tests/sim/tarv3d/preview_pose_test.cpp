@@ -3,6 +3,7 @@
 // tools and passed through the program's body model and its preview
 // message) in the poses of the simulated wearer, whose frames come from the
 // simulated engine as the program receives them.
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 #include "avatar_gen/avatar_gen.h"
 #include "core/drive/PoseDriveTemp.h"
