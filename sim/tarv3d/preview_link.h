@@ -8,17 +8,15 @@
 #include <QLocalSocket>
 #include <QObject>
 #include <QTimer>
-#include <QVector3D>
 
 #include <array>
 #include <cstdint>
 #include <optional>
 
 #include "engine/sim_frame.h"
+#include "preview_pose.h"
 
 namespace tarv3d {
-
-using JointPositions = std::array<QVector3D, zelvo_sim::kFrameJoints>;
 
 // Splits a byte stream into the pipe's frames (u32 little-endian total
 // length, then the payload) and decodes each one.

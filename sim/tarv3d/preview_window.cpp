@@ -1,49 +1,29 @@
 #include "preview_window.h"
 
 #include <QPainter>
-#include <QQuaternion>
 
 #include <algorithm>
 #include <cmath>
 
 namespace tarv3d {
-namespace {
-
-// Parent of each joint in the 24-joint (SMPL) order.
-constexpr int kParents[zelvo_sim::kFrameJoints] = {-1, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8,
-                                                   9, 9, 9, 12, 13, 14, 16, 17, 18, 19, 20, 21};
-
-// A standing T-pose in metres (+y up, +x the body's left, +z its front),
-// drawn until Tarvix sends the body model's skeleton.
-JointPositions default_bind() {
-    const float table[zelvo_sim::kFrameJoints][3] = {
-        {0.00f, 0.95f, 0.00f},  {0.08f, 0.87f, 0.00f},  {-0.08f, 0.87f, 0.00f}, {0.00f, 1.05f, 0.00f},
-        {0.09f, 0.50f, 0.00f},  {-0.09f, 0.50f, 0.00f}, {0.00f, 1.18f, 0.00f},  {0.09f, 0.08f, 0.00f},
-        {-0.09f, 0.08f, 0.00f}, {0.00f, 1.25f, 0.00f},  {0.10f, 0.02f, 0.10f},  {-0.10f, 0.02f, 0.10f},
-        {0.00f, 1.45f, 0.00f},  {0.07f, 1.38f, 0.00f},  {-0.07f, 1.38f, 0.00f}, {0.00f, 1.60f, 0.00f},
-        {0.18f, 1.40f, 0.00f},  {-0.18f, 1.40f, 0.00f}, {0.45f, 1.40f, 0.00f},  {-0.45f, 1.40f, 0.00f},
-        {0.70f, 1.40f, 0.00f},  {-0.70f, 1.40f, 0.00f}, {0.78f, 1.40f, 0.00f},  {-0.78f, 1.40f, 0.00f},
-    };
-    JointPositions out;
-    for (std::size_t j = 0; j < out.size(); ++j) out[j] = QVector3D(table[j][0], table[j][1], table[j][2]);
-    return out;
-}
-
-// The engine's frames are z-up; the skeleton is y-up. This turn maps one to the other.
-const QQuaternion kZUpToYUp = QQuaternion::fromAxisAndAngle(1.0f, 0.0f, 0.0f, -90.0f);
-
-}  // namespace
 
 PreviewWindow::PreviewWindow(bool light, QWidget* parent)
-    : QWidget(parent), light_(light), bind_(default_bind()), posed_(bind_) {
+    : QWidget(parent), light_(light), bind_(default_skeleton()), posed_(bind_) {
     setWindowTitle(QString::fromLatin1(kWindowTitle));
     resize(640, 480);
+    frames_stopped_.setSingleShot(true);
+    frames_stopped_.setInterval(kFramesStopMs);
+    connect(&frames_stopped_, &QTimer::timeout, this, [this] { set_live(false); });
 }
+
+QColor PreviewWindow::bone_colour(bool light) { return light ? QColor(0x00, 0x7F, 0xFF) : QColor(0x3E, 0xC1, 0x8F); }
 
 void PreviewWindow::set_connection(bool connected, const QString& address, const QString& why) {
     connected_ = connected;
     address_ = address;
     why_ = why;
+    // A new link has sent no frame yet; a lost one sends none.
+    set_live(false);
     update();
 }
 
@@ -61,31 +41,36 @@ void PreviewWindow::set_theme(bool light) {
 
 void PreviewWindow::set_skeleton(const JointPositions& joints) {
     bind_ = joints;
-    posed_ = joints;
+    if (!live_) posed_ = bind_;
     update();
 }
 
-// Forward kinematics: each joint's rotation is relative to its parent, the
-// root's to the world; bones keep the lengths of the bind pose.
 void PreviewWindow::show_frame(const zelvo_sim::SimFrame& frame) {
-    std::array<QQuaternion, zelvo_sim::kFrameJoints> global;
-    for (std::size_t j = 0; j < zelvo_sim::kFrameJoints; ++j) {
-        const auto& q = frame.rotations[j];
-        QQuaternion local(q[0], q[1], q[2], q[3]);
-        local.normalize();
-        if (j == 0) {
-            global[0] = kZUpToYUp * local * kZUpToYUp.conjugated();
-            const auto& r = frame.root_position;
-            posed_[0] = kZUpToYUp.rotatedVector(QVector3D(r[0], r[1], r[2]));
-            continue;
-        }
-        const auto parent = static_cast<std::size_t>(kParents[j]);
-        global[j] = global[parent] * local;
-        posed_[j] = posed_[parent] + global[parent].rotatedVector(bind_[j] - bind_[parent]);
-    }
+    posed_ = pose_figure(bind_, frame);
     ++frames_drawn_;
     last_frame_ = frame.number;
+    frames_stopped_.start();
+    set_live(true);
     if (!stop_render_) update();
+}
+
+void PreviewWindow::set_live(bool live) {
+    if (!live) {
+        frames_stopped_.stop();
+        posed_ = bind_;
+    }
+    if (live == live_) return;
+    live_ = live;
+    update();
+    Q_EMIT live_changed(live);
+}
+
+QString PreviewWindow::state_text() const {
+    if (connected_)
+        return live_ ? QStringLiteral("connected: %1").arg(address_)
+                     : QStringLiteral("connected: %1, waiting for frames").arg(address_);
+    return why_.isEmpty() ? QStringLiteral("waiting for Tarvix: %1").arg(address_)
+                          : QStringLiteral("waiting for Tarvix: %1 (%2)").arg(address_, why_);
 }
 
 void PreviewWindow::paintEvent(QPaintEvent*) {
@@ -93,31 +78,55 @@ void PreviewWindow::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QColor background = light_ ? QColor(0xF2, 0xF2, 0xF2) : QColor(0x1E, 0x1F, 0x22);
     const QColor ink = light_ ? QColor(0x30, 0x30, 0x30) : QColor(0xE0, 0xE0, 0xE0);
-    const QColor bone = light_ ? QColor(0x00, 0x7F, 0xFF) : QColor(0x3E, 0xC1, 0x8F);
+    const QColor faint = light_ ? QColor(0xC8, 0xC8, 0xC8) : QColor(0x3A, 0x3C, 0x40);
+    const QColor outline = light_ ? QColor(0xA0, 0xA0, 0xA0) : QColor(0x70, 0x72, 0x76);
     p.fillRect(rect(), background);
 
-    // A camera 3 m in front of the body, slightly turned, looking at its middle.
+    // A camera 3 m in front of the figure and 1 m above the floor, slightly
+    // turned, that follows the figure across the floor; the floor's lines
+    // stay where they are, so a walk shows as the floor passing under it.
+    const QVector3D centre(posed_[0].x(), 0.0f, posed_[0].z());
     const float yaw = 0.35f;
-    const float scale = static_cast<float>(height()) * 0.9f;
-    const auto project = [&](const QVector3D& v) {
-        const float x = v.x() * std::cos(yaw) + v.z() * std::sin(yaw);
-        const float z = -v.x() * std::sin(yaw) + v.z() * std::cos(yaw);
-        const float depth = 3.0f - z;
-        const float f = 3.0f / std::max(depth, 0.5f);
-        return QPointF(width() / 2.0 + x * f * scale * 0.5, height() * 0.95 - v.y() * f * scale * 0.5);
+    const float focal = static_cast<float>(height()) * 1.2f;
+    const auto depth_of = [&](const QVector3D& v) {
+        const QVector3D d = v - centre;
+        return 3.0f - (-d.x() * std::sin(yaw) + d.z() * std::cos(yaw));
     };
-    p.setPen(QPen(bone, 3.0));
+    const auto project = [&](const QVector3D& v) {
+        const QVector3D d = v - centre;
+        const float x = d.x() * std::cos(yaw) + d.z() * std::sin(yaw);
+        const float f = focal / std::max(depth_of(v), 0.5f);
+        return QPointF(width() / 2.0 + x * f, height() * 0.45 - (d.y() - 1.0f) * f);
+    };
+
+    constexpr float kGrid = 0.5f;
+    constexpr int kAcross = 6, kBehind = 8, kAhead = 3;  // grid lines each way, kGrid apart
+    p.setPen(QPen(faint, 1.0));
+    const float gx = std::round(centre.x() / kGrid) * kGrid, gz = std::round(centre.z() / kGrid) * kGrid;
+    for (int k = -kAcross; k <= kAcross; ++k) {
+        const QVector3D a(gx + k * kGrid, 0.0f, gz - kBehind * kGrid), b(gx + k * kGrid, 0.0f, gz + kAhead * kGrid);
+        if (depth_of(a) > 0.5f && depth_of(b) > 0.5f) p.drawLine(project(a), project(b));
+    }
+    for (int k = -kBehind; k <= kAhead; ++k) {
+        const QVector3D a(gx - kAcross * kGrid, 0.0f, gz + k * kGrid), b(gx + kAcross * kGrid, 0.0f, gz + k * kGrid);
+        if (depth_of(a) > 0.5f && depth_of(b) > 0.5f) p.drawLine(project(a), project(b));
+    }
+
+    if (live_) p.setPen(QPen(bone_colour(light_), 3.0));
+    else p.setPen(QPen(outline, 1.5, Qt::DashLine));
     for (std::size_t j = 1; j < posed_.size(); ++j)
         p.drawLine(project(posed_[static_cast<std::size_t>(kParents[j])]), project(posed_[j]));
-    p.setBrush(ink);
-    p.setPen(Qt::NoPen);
-    for (const QVector3D& joint : posed_) p.drawEllipse(project(joint), 3.0, 3.0);
+    if (live_) {
+        p.setBrush(ink);
+        p.setPen(Qt::NoPen);
+        for (const QVector3D& joint : posed_) p.drawEllipse(project(joint), 3.0, 3.0);
+    } else {
+        p.setPen(ink);
+        p.drawText(rect().adjusted(0, 80, 0, 0), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("waiting for frames"));
+    }
 
     p.setPen(ink);
-    const QString state = connected_ ? QStringLiteral("connected: %1").arg(address_)
-                                     : why_.isEmpty() ? QStringLiteral("waiting for Tarvix: %1").arg(address_)
-                                                      : QStringLiteral("waiting for Tarvix: %1 (%2)").arg(address_, why_);
-    p.drawText(10, 20, state);
+    p.drawText(10, 20, state_text());
     p.drawText(10, 38, QStringLiteral("frames drawn: %1 (last #%2)").arg(frames_drawn_).arg(last_frame_));
     p.drawText(10, 56, QStringLiteral("websocket: %1 port %2").arg(ws_open_ ? "open" : "closed").arg(ws_port_));
 }

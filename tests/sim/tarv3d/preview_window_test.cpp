@@ -1,0 +1,64 @@
+// The preview window says whether frames come, and draws a live figure only
+// while they do.
+#include <QImage>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include "support/wait_limit.h"
+#include "tarv3d/preview_window.h"
+
+namespace tarv3d {
+namespace {
+
+zelvo_sim::SimFrame rest_frame(std::uint32_t number) {
+    zelvo_sim::SimFrame f;
+    f.number = number;
+    f.root_position = {0.0f, 0.0f, 0.95f};
+    for (auto& q : f.rotations) q = {1.0f, 0.0f, 0.0f, 0.0f};
+    return f;
+}
+
+// Pixels of a live figure's bones in the window as it would be painted now.
+int bone_pixels(PreviewWindow& w) {
+    const QImage image = w.grab().toImage();
+    const QRgb bone = PreviewWindow::bone_colour(false).rgb();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) == (bone & 0xFFFFFF) ? 1 : 0;
+    return n;
+}
+
+TEST(PreviewWindow, SaysWhenNoFramesComeAndDrawsNoLiveFigureThen) {
+    PreviewWindow w(false);
+    w.resize(320, 240);
+    QSignalSpy live(&w, &PreviewWindow::live_changed);
+
+    w.set_connection(true, QStringLiteral("/run/Tarvix3D_1"), QString());
+    EXPECT_EQ(w.state_text(), QStringLiteral("connected: /run/Tarvix3D_1, waiting for frames"));
+    EXPECT_FALSE(w.live());
+    EXPECT_EQ(bone_pixels(w), 0) << "no frame yet: no live figure";
+
+    w.show_frame(rest_frame(7));
+    EXPECT_EQ(w.state_text(), QStringLiteral("connected: /run/Tarvix3D_1"));
+    EXPECT_TRUE(w.live());
+    EXPECT_GT(bone_pixels(w), 100) << "the figure of the frame";
+    ASSERT_EQ(live.count(), 1);
+
+    // The frames stop.
+    ASSERT_TRUE(live.wait(tarvix::testing::wait_limit_ms(PreviewWindow::kFramesStopMs + 5000)));
+    EXPECT_EQ(live.last().at(0).toBool(), false);
+    EXPECT_EQ(w.state_text(), QStringLiteral("connected: /run/Tarvix3D_1, waiting for frames"));
+    EXPECT_EQ(bone_pixels(w), 0) << "the last frame's figure is not kept as if live";
+
+    // Frames again, then the link goes: nothing is live without it.
+    w.show_frame(rest_frame(8));
+    EXPECT_TRUE(w.live());
+    w.set_connection(false, QStringLiteral("/run/Tarvix3D_1"), QStringLiteral("disconnected"));
+    EXPECT_FALSE(w.live());
+    EXPECT_EQ(w.state_text(), QStringLiteral("waiting for Tarvix: /run/Tarvix3D_1 (disconnected)"));
+    EXPECT_EQ(bone_pixels(w), 0);
+    EXPECT_EQ(w.frames_drawn(), 2u);
+}
+
+}  // namespace
+}  // namespace tarv3d
