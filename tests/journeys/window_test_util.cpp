@@ -155,6 +155,10 @@ bool wait_connected(Session& s, std::chrono::seconds timeout) {
 
 QSet<int> live_places(Session& s) {
     QSet<int> live;
+    // The pointer off the list while it is pictured: the row under it draws
+    // its hover frame in the accent colour, which reads as a live reading.
+    const auto pointer_away = [&] { run_tool(s.desktop.display(), "xdotool", {"mousemove", "--sync", "1", "1"}); };
+    pointer_away();
     // The list's header: name, id, battery, signal, magnetic field.
     const auto look = [&](bool from_end) {
         const Widgets all = s.widgets(s.left_column());
@@ -195,9 +199,11 @@ QSet<int> live_places(Session& s) {
     // The last rows: the list scrolled to its end, and back.
     const QString x = QString::number(rows.front().centre().x()), y = QString::number(rows.front().centre().y());
     run_tool(s.desktop.display(), "xdotool", {"mousemove", "--sync", x, y, "click", "--repeat", "10", "5"});
+    pointer_away();
     wait_until([&] { return first_in_view() > top; }, std::chrono::seconds(2));
     look(true);
-    run_tool(s.desktop.display(), "xdotool", {"click", "--repeat", "10", "4"});
+    run_tool(s.desktop.display(), "xdotool", {"mousemove", "--sync", x, y, "click", "--repeat", "10", "4"});
+    pointer_away();
     wait_until([&] { return first_in_view() == top; }, std::chrono::seconds(2));
     return live;
 }
