@@ -407,6 +407,8 @@ int run(int& argc, char** argv, const Options& options) {
                      done.join(QStringLiteral(", ")).toLocal8Bit().constData());
         std::fflush(stderr);
         (void)threads.stop();
+        // The preview the window started at step 13 ends before the window goes, as at a close.
+        if (main && main->hardware_panel) main->hardware_panel->end_3d();
         return 1;
     }
     const Result<void> last_save = threads.stop();
