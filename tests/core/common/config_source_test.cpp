@@ -28,6 +28,7 @@
 #include "core/common/settings_clock_test_util.h"
 #include "formats/base64.h"
 #include "formats/pickle.h"
+#include "support/not_regular_files.h"
 
 namespace tarvix {
 namespace {
@@ -213,6 +214,31 @@ TEST_F(SettingsFile, AnUnreadableLinkedFileIsCopiedAsideAndTheLinkStays) {
         EXPECT_EQ(read_raw(kept.filePath()), damaged);
     }
 }
+
+#ifndef _WIN32
+// No regular file where the settings file should be: opening a FIFO for
+// reading would wait for a writer for ever. Each is damage like any other,
+// read without waiting, kept aside by the first save, and a fresh file made.
+TEST_F(SettingsFile, NoRegularFileInItsPlaceIsReadWithoutWaitingAndKeptAside) {
+    for (const testing::NotRegularFile& c : testing::not_regular_files()) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir here;
+        const QString file = here.filePath("config.data");
+        ASSERT_TRUE(c.make(file));
+        ConsoleSpy console;
+        Config program;
+        program.load(file);  // returns: nothing waited on a writer
+        EXPECT_TRUE(console.lines().join('\n').contains(QStringLiteral("is damaged"))) << console.lines().join('\n').toStdString();
+        EXPECT_EQ(TarvConfig::read_file(file).error().kind, ErrorKind::malformed);
+        ASSERT_TRUE(program.set(program.ws_port, 8000));
+        ASSERT_TRUE(program.save());
+        const QFileInfo kept(file + ".bad");
+        EXPECT_TRUE(kept.exists() || kept.isSymLink()) << "kept aside";
+        EXPECT_TRUE(QFileInfo(file).isFile() && !QFileInfo(file).isSymLink()) << "a fresh settings file in its place";
+        EXPECT_EQ(loaded(file)->ws_port.value(), ConfigValue(8000));
+    }
+}
+#endif
 
 // What a start that must not touch the folder (another run holds it) reads:
 // the map, or an error naming the file; nothing reported, kept aside or removed.
