@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <system_error>
 
 #include <fmt/format.h>
 
@@ -340,12 +341,24 @@ void TarvConfig::act_on(const std::set<QString>& groups, const Callback& callbac
     (void)save_and_note(true);
 }
 
+namespace {
+
+// What the user is told of a failed save: the settings file and the system's
+// reason, not the name of the hidden temporary file the try wrote.
+QString failure_reason(const QString& settings_file, const Error& e) {
+    if (e.os_code == 0) return QString::fromStdString(e.message);
+    return QStringLiteral("%1: %2").arg(settings_file, QString::fromStdString(std::generic_category().message(e.os_code)));
+}
+
+}  // namespace
+
 // A save of the settings thread and what follows from it for the run of
 // failures (see the header); `tell`: the listener hears of a new run.
 Result<void> TarvConfig::save_and_note(bool tell) {
     Result<void> saved = save();
     bool recovered = false;
     bool new_reason = false;
+    QString reason;
     {
         std::lock_guard lock(lock_);
         if (saved) {
@@ -354,16 +367,26 @@ Result<void> TarvConfig::save_and_note(bool tell) {
             failure_told_ = false;
             failure_.clear();
         } else {
-            const QString reason = QString::fromStdString(saved.error().message);
-            new_reason = !unsaved_ || reason != failure_;
+            // Each try writes a temporary file of its own name: a failure is
+            // the same as the last one when its kind and the system's reason
+            // are, whatever the file's name.
+            const Error& e = saved.error();
+            const FailureKey key{e.kind, e.os_code, e.os_code != 0 ? std::string() : e.message};
+            new_reason = !unsaved_ || key != failure_key_;
             unsaved_ = true;
-            failure_ = reason;
+            failure_key_ = key;
+            failure_ = failure_reason(file_, e);
             retry_at_ = clock_.now() + save_retry_interval;
+            reason = failure_;
         }
     }
-    // One line for a run of equal failures, not one at every try.
-    if (new_reason)
-        logger().error(QStringLiteral("saving the settings failed: %1").arg(QString::fromStdString(saved.error().describe())));
+    // One line for a run of equal failures, not one at every try; what the
+    // try itself wrote (its temporary file) in brackets.
+    if (new_reason) {
+        const QString detail = QString::fromStdString(saved.error().describe());
+        logger().error(saved.error().os_code == 0 ? QStringLiteral("saving the settings failed: %1").arg(detail)
+                                                  : QStringLiteral("saving the settings failed: %1 (%2)").arg(reason, detail));
+    }
     if (recovered) logger().info(QStringLiteral("the settings are saved again"));
     if (!saved && tell) tell_save_failure();
     return saved;
