@@ -668,7 +668,7 @@ TEST_F(FailedSave, TheLastSaveTriesItOnceMore) {
 }
 
 // What the last save could not keep is lost: its failure goes to the caller,
-// which tells the user before the window goes.
+// which tells the user once the window has gone.
 TEST_F(FailedSave, ALastSaveThatFailsGivesItsReason) {
     Told told(config);
     running = false;
