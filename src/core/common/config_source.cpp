@@ -343,14 +343,14 @@ void TarvConfig::act_on(const std::set<QString>& groups, const Callback& callbac
 
 namespace {
 
-// What the user is told of a failed save: the settings file and the system's
-// reason, not the name of the hidden temporary file the try wrote.
 QString failure_reason(const QString& settings_file, const Error& e) {
     if (e.os_code == 0) return QString::fromStdString(e.message);
     return QStringLiteral("%1: %2").arg(settings_file, QString::fromStdString(std::generic_category().message(e.os_code)));
 }
 
 }  // namespace
+
+QString TarvConfig::save_failure_reason(const Error& error) const { return failure_reason(file(), error); }
 
 // A save of the settings thread and what follows from it for the run of
 // failures (see the header); `tell`: the listener hears of a new run.

@@ -134,6 +134,10 @@ public:
     // is applied, reported or removed. Fails (the message names the file) when
     // the file is missing (not_found), unreadable or damaged.
     static Result<ConfigValue> read_file(const QString& path);
+    // What the user is told of a failed save: the settings file and the
+    // system's reason (never the name of the temporary file the try wrote),
+    // or the failure's text when no system error caused it.
+    QString save_failure_reason(const Error& error) const;
     // The pickled settings map without the rotation (for exported settings).
     Result<QByteArray> get_config() const;
 

@@ -201,7 +201,7 @@ constexpr std::chrono::milliseconds stop_grace{5000};
 // for no one); a stop request that comes while the box is up closes it.
 void tell_lost_settings(const Error& error, QWidget* window, platform::StopRequests& stop_requests, bool stop_requested) {
     if (window == nullptr || stop_requested) return;
-    QMessageBox box(QMessageBox::Warning, window->windowTitle(), lost_at_close_text(error), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Warning, window->windowTitle(), lost_at_close_text(setting(), error), QMessageBox::Ok);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.setObjectName(QStringLiteral("lost_settings_box"));
     box.show();

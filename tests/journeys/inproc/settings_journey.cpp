@@ -348,7 +348,8 @@ TEST_F(SettingsJourney, AFailedSaveIsToldOnceTriedAgainAndAtTheCloseSaidToBeLost
     });
     EXPECT_EQ(code, 1);
     EXPECT_TRUE(box_text.startsWith(lost)) << box_text.toStdString();
-    EXPECT_TRUE(box_text.contains(reason)) << box_text.toStdString();
+    EXPECT_TRUE(box_text.contains(QStringLiteral("data/config.data: ") + reason)) << "the settings file and the reason: "
+                                                                                << box_text.toStdString();
     EXPECT_TRUE(window_gone) << "the last save comes after the close: the window has gone";
     EXPECT_TRUE(box_on_its_own) << "a box of its own, not one of the hidden window's";
     EXPECT_TRUE(box_in_front);
