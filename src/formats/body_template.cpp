@@ -126,7 +126,7 @@ Result<BodyTemplate> parse_body_template(std::span<const std::uint8_t> bytes) {
 
 Result<BodyTemplate> load_body_template(const std::string& path) {
     // No FIFO or device is opened: what is no regular file is missing.
-    if (auto regular = check_regular_file(path); !regular)
+    if (auto regular = refuse_special_file(path); !regular)
         return fail(ErrorKind::not_found, "cannot open the body template: {}", regular.error().message).at_path(path);
     std::ifstream file(path, std::ios::binary);
     if (!file) return fail(ErrorKind::not_found, "cannot open the body template").at_path(path);

@@ -33,4 +33,10 @@ Result<void> check_regular_file(const fs::path& path) {
         .at_path(path.string());
 }
 
+Result<void> refuse_special_file(const fs::path& path) {
+    auto regular = check_regular_file(path);
+    if (!regular && regular.error().kind == ErrorKind::not_found) return ok();
+    return regular;
+}
+
 }  // namespace tarvix

@@ -18,5 +18,8 @@ namespace tarvix {
 // included); unsupported for a folder, a FIFO, a device or a socket, with a
 // message that names the path and what is there.
 Result<void> check_regular_file(const std::filesystem::path& path);
+// The same, but ok when nothing is there: for a reader whose own open
+// reports a missing file as it always has.
+Result<void> refuse_special_file(const std::filesystem::path& path);
 
 }  // namespace tarvix

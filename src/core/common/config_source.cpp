@@ -263,7 +263,7 @@ void TarvConfig::load(const std::optional<QString>& file, const ConfigValue* con
 Result<ConfigValue> TarvConfig::read_file(const QString& path) {
     // A FIFO in its place would hold the open for ever; one that is no
     // regular file is damaged like any other (load() keeps it aside).
-    if (auto regular = check_regular_file(path.toStdU16String()); !regular && regular.error().kind != ErrorKind::not_found) {
+    if (auto regular = refuse_special_file(path.toStdU16String()); !regular) {
         return Error(ErrorKind::malformed, fmt::format("settings file {} is damaged: {}", path.toStdString(),
                                                        regular.error().message));
     }

@@ -175,7 +175,7 @@ void bind_driver(FirmwareUpdateIo& io, ReadUtil& driver) {
     io.get_alive_nodes = [&driver] { return driver.get_alive_nodes(); };
     io.read_file = [](const QString& path) -> Result<Bytes> {
         // A FIFO put in an image's place since the list was made is never opened.
-        if (auto regular = check_regular_file(path.toStdU16String()); !regular)
+        if (auto regular = refuse_special_file(path.toStdU16String()); !regular)
             return fail(ErrorKind::io, "cannot read {}", regular.error().message);
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
