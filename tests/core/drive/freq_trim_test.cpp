@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "core/common/console_spy_test_util.h"
 #include "core/common/kept_aside.h"
 #include "formats/pickle.h"
 #include "support/not_regular_files.h"
@@ -172,9 +173,14 @@ TEST_F(FreqTrimTest, DamagedTableIsReadEntryByEntryAndKeptAsBad) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("garbage");
     }
+    ConsoleSpy console;
     FreqTrim broken = make();
     EXPECT_TRUE(broken.table().empty());
     cycles(broken, 11, {1});
+    // The log hears of the damage and of where it is kept (the window shows nothing).
+    const QString logged = console.lines().join('\n');
+    EXPECT_TRUE(logged.contains(QStringLiteral("the frequency table %1 could not be read").arg(path()))) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("kept as %1.bad.1").arg(path()))) << logged.toStdString();
     QFile first(path() + ".bad");
     ASSERT_TRUE(first.open(QIODevice::ReadOnly));
     EXPECT_EQ(first.readAll().size(), static_cast<qsizetype>(stored.size())) << "the first damage is still kept";
