@@ -34,7 +34,9 @@ Error os_error(int error_number, const std::string& what, const fs::path& path) 
     const ErrorKind kind = error_number == ENOENT || error_number == ENOTDIR ? ErrorKind::not_found
                            : error_number == EACCES || error_number == EPERM ? ErrorKind::access_denied
                                                                               : ErrorKind::io;
-    return Error(kind, fmt::format("{} {}: {}", what, path.string(), std::strerror(error_number))).at_path(path.string());
+    return Error(kind, fmt::format("{} {}: {}", what, path.string(), std::strerror(error_number)))
+        .at_path(path.string())
+        .with_os_code(error_number);
 }
 
 fs::path link_target(const fs::path& path) {
@@ -231,7 +233,8 @@ Result<void> AtomicFile::commit(const std::function<bool()>& before_rename) {
         fs::remove(temp_, ignored);
         unlock();
         return Error(ErrorKind::io, fmt::format("cannot replace {}: {}", target_.string(), error.message()))
-            .at_path(target_.string());
+            .at_path(target_.string())
+            .with_os_code(error.value());
     }
     unlock();
     return ok();

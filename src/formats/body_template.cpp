@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/byte_order.h"
+#include "formats/regular_file.h"
 
 namespace tarvix {
 namespace {
@@ -124,6 +125,9 @@ Result<BodyTemplate> parse_body_template(std::span<const std::uint8_t> bytes) {
 }
 
 Result<BodyTemplate> load_body_template(const std::string& path) {
+    // No FIFO or device is opened: what is no regular file is missing.
+    if (auto regular = refuse_special_file(path); !regular)
+        return fail(ErrorKind::not_found, "cannot open the body template: {}", regular.error().message).at_path(path);
     std::ifstream file(path, std::ios::binary);
     if (!file) return fail(ErrorKind::not_found, "cannot open the body template").at_path(path);
     // One read of the whole file: the vertex table is some 165 kB, read at

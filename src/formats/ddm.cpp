@@ -2,6 +2,7 @@
 
 #include "formats/atomic_file.h"
 #include "formats/byte_order.h"
+#include "formats/regular_file.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -108,6 +109,9 @@ Result<Bytes> zstd_decompress(ByteView data, std::size_t cap) {
 }
 
 Result<Bytes> read_whole_file(const std::string& path) {
+    // As a missing file: a FIFO or a device in its place is never opened.
+    if (auto regular = refuse_special_file(path); !regular)
+        return fail(ErrorKind::not_found, "cannot open {}", regular.error().message);
     std::ifstream in(path, std::ios::binary);
     if (!in) return fail(ErrorKind::not_found, "cannot open {}", path);
     Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -43,6 +43,7 @@ struct Error {
     std::string message;
     std::optional<std::uint64_t> offset;  // byte offset in the input, when known
     std::string path;                     // key path, file name or record path, when known
+    int os_code = 0;                      // the system's error number (errno) behind it, 0 when none
 
     Error() = default;
     Error(ErrorKind k, std::string msg) : kind(k), message(std::move(msg)) {}
@@ -52,6 +53,8 @@ struct Error {
     Error&& at_offset(std::uint64_t at) && { offset = at; return std::move(*this); }
     Error& at_path(std::string p) & { path = std::move(p); return *this; }
     Error&& at_path(std::string p) && { path = std::move(p); return std::move(*this); }
+    Error& with_os_code(int code) & { os_code = code; return *this; }
+    Error&& with_os_code(int code) && { os_code = code; return std::move(*this); }
 
     // "message (at byte 12, in a/b)": for logs and developer-facing texts.
     std::string describe() const;

@@ -3,6 +3,7 @@
 
 #include <QAudioDevice>
 #include <QAudioOutput>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMediaDevices>
 #include <QMediaPlayer>
@@ -16,6 +17,14 @@
 namespace tarvix::media {
 
 namespace {
+
+// What the players are given to play: a local file only when it is a regular
+// one. A FIFO or a device in its place is as good as missing (an empty
+// source plays nothing): opening a FIFO waits for a writer.
+QUrl playable(const QUrl& source) {
+    if (!source.isLocalFile() || QFileInfo(source.toLocalFile()).isFile()) return source;
+    return QUrl();
+}
 
 ui::GuideVideoPlayer::State state_of(QMediaPlayer::PlaybackState s) {
     switch (s) {
@@ -47,7 +56,7 @@ public:
         output_ = qobject_cast<QVideoWidget*>(output);
         player_.setVideoOutput(output);
     }
-    void set_source(const QUrl& source) override { player_.setSource(source); }
+    void set_source(const QUrl& source) override { player_.setSource(playable(source)); }
     void play() override {
         if (output_ready()) {
             wait_for_output_.stop();
@@ -98,7 +107,7 @@ public:
         QObject::connect(&player_, &QMediaPlayer::errorOccurred, &player_, [on_stop] { on_stop(); });
     }
     void set_volume(float volume) override { output_.setVolume(volume); }
-    void set_source(const QString& local_file) override { player_.setSource(QUrl::fromLocalFile(local_file)); }
+    void set_source(const QString& local_file) override { player_.setSource(playable(QUrl::fromLocalFile(local_file))); }
     void play() override { player_.play(); }
     bool stopped() const override { return player_.playbackState() == QMediaPlayer::StoppedState; }
 

@@ -34,11 +34,6 @@ QStringList windows_of(const Desktop& desktop, qint64 pid) {
     return ids;
 }
 
-QString read_text(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 TEST(Journey, ASecondStartInTheSameFolderIsRefusedAndTheFirstRunKeepsItsSettings) {
     Session s;
     ASSERT_TRUE(s.bus.ok()) << "the accessibility bus";

@@ -79,6 +79,27 @@ bool process_running(qint64 pid) {
     return close >= 0 && text.size() > close + 2 && text[close + 2] != 'Z' && text[close + 2] != 'X';
 }
 
+QList<qint64> group_members(qint64 group) {
+    QList<qint64> out;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number || !process_running(pid)) continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray text = stat.readAll();
+        // "pid (comm) state ppid pgrp ...": the fields after the name.
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 2 && fields[2].toLongLong() == group) out << pid;
+    }
+    return out;
+}
+
+QString read_text(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
 QString skeleton_message(double head) {
     return QStringLiteral(
                R"({"tag":"skeleton_update","root":[0,1.0,0],"spine":[0,1.1,0],"chest":[[0,1.25,0],[0,1.35,0]],)"

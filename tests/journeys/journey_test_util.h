@@ -141,6 +141,12 @@ qint64 parent_pid(qint64 pid);
 QList<qint64> children_named(qint64 parent, const QString& name);
 // Whether `pid` still runs (it exists and is not a zombie waiting to be reaped).
 bool process_running(qint64 pid);
+// The processes of process group `group` that still run (a ProgramRun's
+// program leads a group of its own, and the preview it starts is in it).
+QList<qint64> group_members(qint64 group);
+
+// A text file's content; empty when it cannot be read.
+QString read_text(const QString& path);
 
 // A skeleton message of the websocket whose head stands `head` metres high
 // (so one import can be told from the next by the height it gives).

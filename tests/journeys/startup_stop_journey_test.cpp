@@ -123,5 +123,28 @@ TEST(Journey, ACloseOrASignalAtAnyMomentOfStartUpEndsTheProcessWithTheSettingsWh
     }
 }
 
+// A close the window manager sends the moment the main window is first
+// listed (mapped), again and again: none of them is lost, each run ends by
+// itself with exit code 0.
+TEST(Journey, ACloseAtTheWindowsFirstMapEndsTheProgramEveryTime) {
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ok());
+    constexpr int runs = 20;
+    for (int i = 0; i < runs; ++i) {
+        SCOPED_TRACE(i);
+        QTemporaryDir tmp;
+        const QString work = fresh_working_folder(tmp);
+        ASSERT_FALSE(work.isEmpty());
+        ProgramRun run(desktop, work);
+        ASSERT_TRUE(run.start());
+        QString window;
+        ASSERT_TRUE(catch_moment([&] { return !(window = main_window_of(desktop, run.pid())).isEmpty(); }, 40s)) << "no window";
+        run_tool(desktop.display(), "wmctrl", {"-i", "-c", window});
+        const int code = run.wait_for_exit(20s);
+        EXPECT_EQ(code, 0) << "the close at the first map was lost: " << run.log_text().right(1500).toStdString();
+        if (code != 0) run.kill_hard();
+    }
+}
+
 }  // namespace
 }  // namespace tarvix::journey

@@ -46,14 +46,14 @@ OUTSIDE = [
     ("zelvo_records.cpp", r"::load_v1\(", NOT_CALLED),
     ("gltf2_addon_vrm_importer.cpp", r"::report_to_stderr\(", LOG_TEXT),
     ("body_template.cpp", r"^tarvix::load_body_template\(", FILE_IO),
-    ("config_source.cpp", r"::(keep_unreadable_aside|move_aside|free_name_aside)\(", FILE_IO),
+    ("config_source.cpp", r"::keep_unreadable_aside\(", FILE_IO),
 ]
 
 # Settings code beside the readers (saving, the settings thread, the
 # callbacks, the parameter block for the engine): the settings readers are
 # these functions of their files (and the stored-form readers of config_item.cpp).
 SETTINGS_READ = (r"^tarvix::TarvConfig::(load|read_file|unrotate|apply_map|keep_unreadable_aside)\(|"
-                 r"::(move_aside|free_name_aside|log_dropped|is_node_id|is_int_below)\(|"
+                 r"::(log_dropped|is_node_id|is_int_below)\(|"
                  r"^tarvix::(catalogue::)?(node_map_check|node_list_check|load_tarv_setting|read_tarv_setting)\(")
 ITEM_READ = r"(Serializer|Validator)::|::deserialize|::validate|::check\("
 

@@ -252,7 +252,8 @@ Result<void> load_tarv_setting(const std::optional<QString>& path, const ConfigV
     } else {
         const QString file = path.value_or(QString());
         const QFileInfo info(file);
-        if (file.isEmpty() || !info.exists()) return fail(ErrorKind::not_found, "file not exist");
+        // A FIFO or a device is never opened: as good as missing.
+        if (file.isEmpty() || !info.exists() || !info.isFile()) return fail(ErrorKind::not_found, "file not exist");
         if (info.size() <= min_import_size || info.size() >= max_import_size)
             return fail(ErrorKind::invalid_argument, "filesize not satisfied, supposed: 30Byte < filesize < 10MB");
         QFile in(file);

@@ -8,13 +8,16 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <system_error>
 
 #include <fmt/format.h>
 
+#include "core/common/kept_aside.h"
 #include "core/common/my_logger.h"
 #include "core/common/save_file.h"
 #include "formats/atomic_file.h"
 #include "formats/pickle.h"
+#include "formats/regular_file.h"
 
 namespace tarvix {
 namespace {
@@ -202,49 +205,6 @@ Result<void> TarvConfig::save() {
     return write_file_atomic(path, rotate(content));
 }
 
-namespace {
-
-// Enough names for every damaged file a user could meet; past them a save
-// fails rather than replace one.
-constexpr int max_kept_aside = 1000;
-
-// The first of "<file>.bad", "<file>.bad.1", "<file>.bad.2", … that nothing
-// has (not even a dangling link).
-std::optional<QString> free_name_aside(const QString& path) {
-    for (int n = 0; n < max_kept_aside; ++n) {
-        const QString name = path + QStringLiteral(".bad") + (n == 0 ? QString() : QStringLiteral(".%1").arg(n));
-        const QFileInfo taken(name);
-        if (!taken.exists() && !taken.isSymLink()) return name;
-    }
-    return std::nullopt;
-}
-
-// Moves the file to a free name beside it; a link's target is copied there
-// instead, so that the link stays and the next save reaches its target.
-// Another program taking the same name at the same moment makes this fail,
-// and the next save tries the next free name.
-Result<QString> move_aside(const QString& path) {
-    const auto name = free_name_aside(path);
-    if (!name)
-        return fail(ErrorKind::io, "the unreadable settings file {} cannot be kept: {} names beside it are taken",
-                    path.toStdString(), max_kept_aside);
-    const auto refused = [&](const char* how, const QString& reason) -> Error {
-        return Error(ErrorKind::io, fmt::format("the unreadable settings file {} cannot be {} {}: {}; it is not replaced",
-                                                path.toStdString(), how, name->toStdString(), reason.toStdString()));
-    };
-    QFile file(path);
-    if (!QFileInfo(path).isSymLink()) {
-        if (!file.rename(*name)) return refused("kept as", file.errorString());
-        return *name;
-    }
-    if (!file.open(QIODevice::ReadOnly)) return refused("copied to", file.errorString());
-    if (auto copied = write_file_atomic(*name, file.readAll()); !copied)
-        return refused("copied to", QString::fromStdString(copied.error().describe()));
-    return *name;
-}
-
-}  // namespace
-
 // The file load() could not read may hold every calibration, skeleton and
 // shortcut of its user in a form this version refuses (another tool's,
 // a later version's): the first save over it keeps it aside, and never in
@@ -259,8 +219,8 @@ Result<void> TarvConfig::keep_unreadable_aside(const QString& path) {
     if (!stamp || stamp->path != path) return ok();
     const QFileInfo now(path);
     if (now.exists() && now.size() == stamp->size && now.lastModified() == stamp->modified) {
-        TARVIX_TRY(const QString kept, move_aside(path));
-        if (now.isSymLink()) {
+        TARVIX_TRY(const QString kept, keep_aside(path, QStringLiteral("the unreadable settings file")));
+        if (now.isSymLink() && !QFileInfo(kept).isSymLink()) {
             logger().warning(QStringLiteral("the settings file %1 could not be read; a copy of the file it links to (%2) is kept as %3")
                                  .arg(path, now.symLinkTarget(), kept));
         } else {
@@ -301,6 +261,12 @@ void TarvConfig::load(const std::optional<QString>& file, const ConfigValue* con
 }
 
 Result<ConfigValue> TarvConfig::read_file(const QString& path) {
+    // A FIFO in its place would hold the open for ever; one that is no
+    // regular file is damaged like any other (load() keeps it aside).
+    if (auto regular = refuse_special_file(path.toStdU16String()); !regular) {
+        return Error(ErrorKind::malformed, fmt::format("settings file {} is damaged: {}", path.toStdString(),
+                                                       regular.error().message));
+    }
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly)) {
         const ErrorKind kind = in.exists() ? ErrorKind::io : ErrorKind::not_found;
@@ -375,12 +341,24 @@ void TarvConfig::act_on(const std::set<QString>& groups, const Callback& callbac
     (void)save_and_note(true);
 }
 
+namespace {
+
+QString failure_reason(const QString& settings_file, const Error& e) {
+    if (e.os_code == 0) return QString::fromStdString(e.message);
+    return QStringLiteral("%1: %2").arg(settings_file, QString::fromStdString(std::generic_category().message(e.os_code)));
+}
+
+}  // namespace
+
+QString TarvConfig::save_failure_reason(const Error& error) const { return failure_reason(file(), error); }
+
 // A save of the settings thread and what follows from it for the run of
 // failures (see the header); `tell`: the listener hears of a new run.
 Result<void> TarvConfig::save_and_note(bool tell) {
     Result<void> saved = save();
     bool recovered = false;
     bool new_reason = false;
+    QString reason;
     {
         std::lock_guard lock(lock_);
         if (saved) {
@@ -389,16 +367,26 @@ Result<void> TarvConfig::save_and_note(bool tell) {
             failure_told_ = false;
             failure_.clear();
         } else {
-            const QString reason = QString::fromStdString(saved.error().message);
-            new_reason = !unsaved_ || reason != failure_;
+            // Each try writes a temporary file of its own name: a failure is
+            // the same as the last one when its kind and the system's reason
+            // are, whatever the file's name.
+            const Error& e = saved.error();
+            const FailureKey key{e.kind, e.os_code, e.os_code != 0 ? std::string() : e.message};
+            new_reason = !unsaved_ || key != failure_key_;
             unsaved_ = true;
-            failure_ = reason;
+            failure_key_ = key;
+            failure_ = failure_reason(file_, e);
             retry_at_ = clock_.now() + save_retry_interval;
+            reason = failure_;
         }
     }
-    // One line for a run of equal failures, not one at every try.
-    if (new_reason)
-        logger().error(QStringLiteral("saving the settings failed: %1").arg(QString::fromStdString(saved.error().describe())));
+    // One line for a run of equal failures, not one at every try; what the
+    // try itself wrote (its temporary file) in brackets.
+    if (new_reason) {
+        const QString detail = QString::fromStdString(saved.error().describe());
+        logger().error(saved.error().os_code == 0 ? QStringLiteral("saving the settings failed: %1").arg(detail)
+                                                  : QStringLiteral("saving the settings failed: %1 (%2)").arg(reason, detail));
+    }
     if (recovered) logger().info(QStringLiteral("the settings are saved again"));
     if (!saved && tell) tell_save_failure();
     return saved;

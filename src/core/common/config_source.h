@@ -134,6 +134,10 @@ public:
     // is applied, reported or removed. Fails (the message names the file) when
     // the file is missing (not_found), unreadable or damaged.
     static Result<ConfigValue> read_file(const QString& path);
+    // What the user is told of a failed save: the settings file and the
+    // system's reason (never the name of the temporary file the try wrote),
+    // or the failure's text when no system error caused it.
+    QString save_failure_reason(const Error& error) const;
     // The pickled settings map without the rotation (for exported settings).
     Result<QByteArray> get_config() const;
 
@@ -190,7 +194,16 @@ private:
     // A run of failed saves: from a failure to the next save that succeeds.
     bool unsaved_ = false;
     double retry_at_ = 0;
-    QString failure_;  // the run's last failure
+    // A failure as the run of failures compares it: its kind and the
+    // system's error number, or its text when no system error caused it.
+    struct FailureKey {
+        ErrorKind kind = ErrorKind::internal;
+        int os_code = 0;
+        std::string message;
+        friend bool operator==(const FailureKey&, const FailureKey&) = default;
+    };
+    FailureKey failure_key_;
+    QString failure_;  // the run's last failure, as the listener hears it
     bool failure_told_ = false;
     std::optional<Error> last_save_failure_;  // of the thread's last save
 

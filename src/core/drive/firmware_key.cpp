@@ -1,6 +1,7 @@
 #include "core/drive/firmware_key.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace tarvix {
 
@@ -28,7 +29,8 @@ FirmwareKeys firmware_keys(const QString& key_file) {
     FirmwareKeys keys{kDefaults.base, kDefaults.older};
     if (key_file.isEmpty()) return keys;
     QFile file(key_file);
-    if (!file.open(QIODevice::ReadOnly)) return keys;
+    // As a missing file: a FIFO or a device in its place is never opened.
+    if (!QFileInfo(key_file).isFile() || !file.open(QIODevice::ReadOnly)) return keys;
     // A key file is a few dozen bytes; anything longer is not one of ours.
     const QByteArray content = file.read(4096);
     const QList<QByteArray> lines = content.split('\n');

@@ -1,6 +1,7 @@
 #include "core/drive/freq_trim.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <fmt/format.h>
 
@@ -9,8 +10,10 @@
 #include <cstdio>
 #include <iostream>
 
+#include "core/common/kept_aside.h"
 #include "core/common/my_logger.h"
 #include "core/common/save_file.h"
+#include "formats/regular_file.h"
 
 namespace tarvix {
 
@@ -31,14 +34,28 @@ std::string py_float(double d) {
 
 }  // namespace
 
+// The standard output (the output log in a normal run) has the table's own
+// line; the log hears of it too, at warning level. The window shows nothing.
+void FreqTrim::report_load_failure(const std::string& reason) const {
+    std::cout << "data hh00 load failed!:" << reason << std::endl;
+    logger().warning(QStringLiteral("the frequency table %1 could not be read: %2").arg(path_, QString::fromStdString(reason)));
+}
+
 FreqTrim::FreqTrim(bool need_cal_freq_offset, QString table_path)
     : need_cal_freq_offset_(need_cal_freq_offset), path_(std::move(table_path)) {}
 
 void FreqTrim::load_freq_offset() {
+    if (!QFileInfo::exists(path_) && !QFileInfo(path_).isSymLink()) return;
+    // A FIFO, a device or a folder in its place is damage, not a table to wait for.
+    if (auto regular = check_regular_file(path_.toStdU16String()); !regular) {
+        report_load_failure(regular.error().message);
+        keep_damaged_ = true;
+        return;
+    }
     QFile file(path_);
-    if (!file.exists()) return;
     if (!file.open(QIODevice::ReadOnly)) {
-        std::cout << "data hh00 load failed!:" << file.errorString().toStdString() << std::endl;
+        report_load_failure(file.errorString().toStdString());
+        keep_damaged_ = true;  // what it holds is unknown: not ours to replace
         return;
     }
     // The table is a few dozen entries; anything far larger is not ours.
@@ -48,11 +65,11 @@ void FreqTrim::load_freq_offset() {
     auto read = bytes.size() > kMaxBytes ? Result<freq_table::ReadResult>(fail(ErrorKind::limit_exceeded, "file over 1 MiB"))
                                          : freq_table::read({data, static_cast<std::size_t>(bytes.size())});
     if (!read) {
-        std::cout << "data hh00 load failed!:" << read.error().message << std::endl;
+        report_load_failure(read.error().message);
         keep_damaged_ = true;
         return;
     }
-    for (const std::string& s : read->skipped) std::cout << "data hh00 load failed!:skipped entry " << s << std::endl;
+    for (const std::string& s : read->skipped) report_load_failure("skipped entry " + s);
     keep_damaged_ = !read->skipped.empty();
     default_off_value_ = std::move(read->table);
 }
@@ -65,10 +82,18 @@ void FreqTrim::save_freq_offset() {
         return;
     }
     if (keep_damaged_) {
-        // The first save after a damaged load keeps what could not be read.
-        const QString bad = path_ + QStringLiteral(".bad");
-        QFile::remove(bad);
-        if (!QFile::rename(path_, bad)) std::cout << "data hh00 save failed!:cannot keep " << bad.toStdString() << std::endl;
+        // The first save after a damaged load keeps what could not be read,
+        // beside what earlier runs kept; a table that cannot be kept is not
+        // replaced (the next save tries again).
+        if (QFileInfo::exists(path_) || QFileInfo(path_).isSymLink()) {
+            auto kept = keep_aside(path_, QStringLiteral("the damaged frequency table"));
+            if (!kept) {
+                std::cout << "data hh00 save failed!:" << kept.error().message << std::endl;
+                logger().warning(QString::fromStdString(kept.error().message));
+                return;
+            }
+            logger().warning(QStringLiteral("the frequency table %1 could not be read; it is kept as %2").arg(path_, *kept));
+        }
         keep_damaged_ = false;
     }
     const QByteArray data(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size()));

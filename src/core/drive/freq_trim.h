@@ -41,9 +41,12 @@ public:
 
     FreqTrim(bool need_cal_freq_offset, QString table_path = QStringLiteral("data/data/data_hh00"));
 
-    // Reads the table file, when there is one. A damaged file (or damaged
-    // entries, which are skipped one by one) prints "data hh00 load failed!:"
-    // and is kept as "<file>.bad" by the first save.
+    // Reads the table file, when there is one. A damaged file (damaged
+    // entries, which are skipped one by one, or no regular file at all: a
+    // FIFO is never opened) prints "data hh00 load failed!:", is logged as a
+    // warning and is kept aside by the first save, under the first free name
+    // of "<file>.bad", "<file>.bad.1", … (core/common/kept_aside.h); it is
+    // never deleted, and never replaced while it cannot be kept.
     void load_freq_offset();
     void save_freq_offset();
     // One cycle for the trackers alive now. An engine failure, a node without
@@ -56,6 +59,7 @@ public:
     const std::deque<double>& history(int node) const { return current_offsets_.at(static_cast<std::size_t>(node)); }
 
 private:
+    void report_load_failure(const std::string& reason) const;
     std::int64_t trim_of(const std::string& chip) const;
     void set_trim(const std::string& chip, std::int64_t trim);
 

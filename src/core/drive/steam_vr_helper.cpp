@@ -17,6 +17,7 @@
 #include "core/common/my_logger.h"
 #include "core/platform/registry.h"
 #include "formats/ordered_json.h"
+#include "formats/regular_file.h"
 #include "formats/vdf.h"
 
 namespace tarvix {
@@ -28,6 +29,8 @@ std::string show(const fs::path& p) { return p.string(); }
 
 // The file's bytes, at most `limit` of them.
 Result<std::string> read_bytes(const fs::path& path, std::size_t limit = std::string().max_size()) {
+    if (auto regular = refuse_special_file(path); !regular)
+        return fail(ErrorKind::io, "cannot open {}", regular.error().message);
     std::ifstream in(path, std::ios::binary);
     if (!in) return fail(ErrorKind::io, "cannot open {}", show(path));
     std::string bytes;
@@ -190,6 +193,8 @@ DriverListing get_driver_path(const fs::path& steamvr_path) {
 }
 
 Result<std::string> calculate_md5(const fs::path& file_path) {
+    if (auto regular = refuse_special_file(file_path); !regular)
+        return fail(ErrorKind::not_found, "cannot open {}", regular.error().message);
     QFile file(QString::fromStdString(file_path.string()));
     if (!file.open(QIODevice::ReadOnly)) return fail(ErrorKind::not_found, "cannot open {}", show(file_path));
     QCryptographicHash md5(QCryptographicHash::Md5);

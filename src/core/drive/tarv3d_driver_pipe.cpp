@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/common/my_logger.h"
+#include "formats/regular_file.h"
 #include "formats/vdf.h"
 
 namespace tarvix {
@@ -48,6 +49,8 @@ QString text(const Error& e) { return QString::fromStdString(e.describe()); }
 }  // namespace
 
 QString read_pipe_suffix(const QString& path) {
+    // As a missing file: a FIFO in its place would hold the open for ever.
+    if (!check_regular_file(path.toStdU16String())) return QStringLiteral("0");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("0");
     // The first line is all that counts; a few kilobytes are plenty to find it.

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/drive/firmware_key.h"
+#include "formats/regular_file.h"
 
 namespace tarvix {
 
@@ -173,6 +174,9 @@ void finish_firmware_panel(const std::function<void(const QString& name, bool en
 void bind_driver(FirmwareUpdateIo& io, ReadUtil& driver) {
     io.get_alive_nodes = [&driver] { return driver.get_alive_nodes(); };
     io.read_file = [](const QString& path) -> Result<Bytes> {
+        // A FIFO put in an image's place since the list was made is never opened.
+        if (auto regular = refuse_special_file(path.toStdU16String()); !regular)
+            return fail(ErrorKind::io, "cannot read {}", regular.error().message);
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             return fail(ErrorKind::io, "cannot read {}: {}", path.toStdString(), f.errorString().toStdString());

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <array>
@@ -209,7 +210,7 @@ void PanelSwitches::update_function_wip_replace_enable(bool status, bool init) {
 void PanelSwitches::update_hand_replace_angle() {
     QFile f(QString::fromStdString((l_.work_dir / "data" / "replace_controller_angle.txt").string()));
     if (!f.exists()) return;
-    if (!f.open(QIODevice::ReadOnly)) {
+    if (!QFileInfo(f).isFile() || !f.open(QIODevice::ReadOnly)) {
         logger().warning(QStringLiteral("cannot read ") + f.fileName());
         return;
     }

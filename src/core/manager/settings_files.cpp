@@ -95,9 +95,9 @@ void report_save_failures(Config& settings, ControllerReport& report) {
     });
 }
 
-QString lost_at_close_text(const Error& error) {
+QString lost_at_close_text(const Config& settings, const Error& error) {
     return tr_log_text(QT_TRANSLATE_NOOP("log", "最近的设置更改未能保存，已经丢失：")) + QLatin1Char('\n') +
-           QString::fromStdString(error.message);
+           settings.save_failure_reason(error);
 }
 
 void restore_default_setting(Config& settings, ControllerReport& report) {

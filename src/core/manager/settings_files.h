@@ -62,8 +62,10 @@ void restore_default_setting(Config& settings, ControllerReport& report);
 // title "setting": "保存设置失败，将自动重试：" newline the system's reason.
 // `report` must stay until settings.on_save_failure(nullptr) ends this.
 void report_save_failures(Config& settings, ControllerReport& report);
-// What the window says when the last save at the close failed:
-// "最近的设置更改未能保存，已经丢失：" newline the reason.
-QString lost_at_close_text(const Error& error);
+// What the box says when the last save at the close failed:
+// "最近的设置更改未能保存，已经丢失：" newline the reason, as a failed save's
+// toast gives it (TarvConfig::save_failure_reason: the settings file and the
+// system's reason).
+QString lost_at_close_text(const Config& settings, const Error& error);
 
 }  // namespace tarvix

@@ -85,6 +85,9 @@ SkeletonFileKind skeleton_file_kind(const QString& path) {
 }
 
 Result<std::optional<SkeletonRecord>> read_skeleton_json_file(const QString& path) {
+    // A FIFO would hold the open for ever.
+    if (QFileInfo::exists(path) && !QFileInfo(path).isFile())
+        return fail(ErrorKind::io, "{}: not a regular file", path.toStdString());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(ErrorKind::io, "{}: {}", path.toStdString(), file.errorString().toStdString());

@@ -77,6 +77,21 @@ void close_watch_fd(int& fd) {
     fd = -1;
 }
 
+// A descriptor the handler may write to is never closed: a signal on another
+// thread may have loaded its number just before it was taken away, and a
+// closed number is soon another file's. /dev/null takes its place instead,
+// so a late byte goes nowhere; the number stays taken for the process's life.
+void retire_handler_fd(int& fd) {
+    if (fd < 0) return;
+    const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null_fd >= 0) {
+        (void)::dup3(null_fd, fd, O_CLOEXEC);
+        ::close(null_fd);
+    }
+    // Without /dev/null the pipe stays open: a byte more in it harms no one.
+    fd = -1;
+}
+
 void set_handlers(void (*handler)(int), int flags) {
     struct sigaction action {};
     action.sa_handler = handler;
@@ -107,8 +122,8 @@ StopRequests::~StopRequests() {
     set_handlers(SIG_DFL, 0);
     handler_fd.store(-1);
     notifier_.reset();
+    retire_handler_fd(write_fd_);
     ::close(read_fd_);
-    ::close(write_fd_);
 #endif
 }
 
@@ -182,9 +197,18 @@ void StopRequests::let_go() {
     close_watch_fd(release_fds_[1]);  // the watch sees the end of the pipe
     watch_.join();
     close_watch_fd(release_fds_[0]);
+    retire_handler_fd(watch_fds_[1]);  // before the read end goes: no write may meet a pipe without a reader
     close_watch_fd(watch_fds_[0]);
-    close_watch_fd(watch_fds_[1]);
 #endif
+}
+
+std::vector<int> StopRequests::handler_descriptors() const {
+    std::vector<int> fds;
+#ifndef _WIN32
+    for (const int fd : {write_fd_, watch_fds_[1]})
+        if (fd >= 0) fds.push_back(fd);
+#endif
+    return fds;
 }
 
 }  // namespace tarvix::platform

@@ -21,7 +21,10 @@
 // comes.
 //
 // One object per process, made and used on the GUI thread. Its destruction
-// gives both signals their default handling back.
+// gives both signals their default handling back. The descriptors the
+// handler writes to are never closed (a late signal on another thread could
+// otherwise write into a file that took over the number): when they are no
+// longer needed /dev/null is put in their place.
 #pragma once
 
 #include <QObject>
@@ -29,6 +32,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 class QSocketNotifier;
 
@@ -55,6 +59,10 @@ public:
     // The caller no longer needs a deadline (its event loop takes requests now,
     // or it is about to return). Waits for the watch to end.
     void let_go();
+
+    // The descriptors the handler writes to now (tests: they stay open, on
+    // /dev/null, once let go or destroyed).
+    std::vector<int> handler_descriptors() const;
 
 Q_SIGNALS:
     void requested(int signal_number);

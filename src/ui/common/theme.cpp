@@ -1,6 +1,7 @@
 #include "ui/common/theme.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -55,7 +56,7 @@ QString table_path(const QString& theme_name) { return QStringLiteral(":/theme/q
 
 QString read_text(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(file.readAll());
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -386,6 +387,10 @@ namespace {
 // unreadable or not UTF-8 (said on the standard error stream).
 std::optional<QString> read_utf8_strict(const QString& path) {
     QFile f(path);
+    if (!QFileInfo(path).isFile()) {
+        std::fprintf(stderr, "_load_qss: %s: not a regular file\n", qPrintable(path));
+        return std::nullopt;
+    }
     if (!f.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "_load_qss: %s: %s\n", qPrintable(path), qPrintable(f.errorString()));
         return std::nullopt;

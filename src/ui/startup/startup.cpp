@@ -194,13 +194,19 @@ struct StoppedDuringStartup {
 // process ignore a log-out.
 constexpr std::chrono::milliseconds stop_grace{5000};
 
-// The changes the close's last save could not keep go with the process: the
-// user hears of it before the window goes, in a message box over it, unless
-// the close came from a stop request (a log-out or a shut-down waits for no
-// one); a stop request that comes while the box is up closes it.
+// The changes the close's last save could not keep go with the process. The
+// last save comes after the close, once the pools are done, so the window has
+// gone by then: the user hears of it in a message box of its own, in front,
+// unless the close came from a stop request (a log-out or a shut-down waits
+// for no one); a stop request that comes while the box is up closes it.
 void tell_lost_settings(const Error& error, QWidget* window, platform::StopRequests& stop_requests, bool stop_requested) {
     if (window == nullptr || stop_requested) return;
-    QMessageBox box(QMessageBox::Warning, window->windowTitle(), lost_at_close_text(error), QMessageBox::Ok, window);
+    QMessageBox box(QMessageBox::Warning, window->windowTitle(), lost_at_close_text(setting(), error), QMessageBox::Ok);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.setObjectName(QStringLiteral("lost_settings_box"));
+    box.show();
+    box.raise();
+    box.activateWindow();
     QObject::connect(&stop_requests, &platform::StopRequests::requested, &box, &QMessageBox::reject);
     box.exec();
 }
@@ -407,6 +413,8 @@ int run(int& argc, char** argv, const Options& options) {
                      done.join(QStringLiteral(", ")).toLocal8Bit().constData());
         std::fflush(stderr);
         (void)threads.stop();
+        // The preview the window started at step 13 ends before the window goes, as at a close.
+        if (main && main->hardware_panel) main->hardware_panel->end_3d();
         return 1;
     }
     const Result<void> last_save = threads.stop();

@@ -44,9 +44,10 @@
 // event loop the process waits for the controller's pool and the pose
 // manager's (their running and queued jobs finish first), then for the
 // settings thread (its last save included), and returns 0. When that last
-// save fails, the changes it held are lost: a message box over the window
-// says so with the reason (not after a close by SIGTERM or SIGINT, which
-// waits for no one), and run() returns 1.
+// save fails, the changes it held are lost: the window has gone by then, and
+// a message box of its own, in front and in the user's language, says so
+// with the reason (not after a close by SIGTERM or SIGINT, which waits for no
+// one); run() returns 1 once it is closed.
 //
 // A failing step (any exception, a library that does not load) writes its
 // text (or, without one, its type) and what was done so far to the standard error stream (log/sys_err.log

@@ -17,6 +17,9 @@
 #include <system_error>
 
 #ifndef _WIN32
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -28,6 +31,7 @@
 #include "core/common/settings_clock_test_util.h"
 #include "formats/base64.h"
 #include "formats/pickle.h"
+#include "support/not_regular_files.h"
 
 namespace tarvix {
 namespace {
@@ -213,6 +217,31 @@ TEST_F(SettingsFile, AnUnreadableLinkedFileIsCopiedAsideAndTheLinkStays) {
         EXPECT_EQ(read_raw(kept.filePath()), damaged);
     }
 }
+
+#ifndef _WIN32
+// No regular file where the settings file should be: opening a FIFO for
+// reading would wait for a writer for ever. Each is damage like any other,
+// read without waiting, kept aside by the first save, and a fresh file made.
+TEST_F(SettingsFile, NoRegularFileInItsPlaceIsReadWithoutWaitingAndKeptAside) {
+    for (const testing::NotRegularFile& c : testing::not_regular_files()) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir here;
+        const QString file = here.filePath("config.data");
+        ASSERT_TRUE(c.make(file));
+        ConsoleSpy console;
+        Config program;
+        program.load(file);  // returns: nothing waited on a writer
+        EXPECT_TRUE(console.lines().join('\n').contains(QStringLiteral("is damaged"))) << console.lines().join('\n').toStdString();
+        EXPECT_EQ(TarvConfig::read_file(file).error().kind, ErrorKind::malformed);
+        ASSERT_TRUE(program.set(program.ws_port, 8000));
+        ASSERT_TRUE(program.save());
+        const QFileInfo kept(file + ".bad");
+        EXPECT_TRUE(kept.exists() || kept.isSymLink()) << "kept aside";
+        EXPECT_TRUE(QFileInfo(file).isFile() && !QFileInfo(file).isSymLink()) << "a fresh settings file in its place";
+        EXPECT_EQ(loaded(file)->ws_port.value(), ConfigValue(8000));
+    }
+}
+#endif
 
 // What a start that must not touch the folder (another run holds it) reads:
 // the map, or an error naming the file; nothing reported, kept aside or removed.
@@ -517,6 +546,13 @@ struct SaveBlock {
 // The system's text for an error, in the language of the process, as a failure gives it.
 QString system_text(int error_number) { return QString::fromStdString(std::generic_category().message(error_number)); }
 
+#ifndef _WIN32
+rlimit& saved_file_size_limit() {
+    static rlimit limit{};
+    return limit;
+}
+#endif
+
 std::vector<SaveBlock> save_blocks() {
     std::vector<SaveBlock> blocks = {
         {"a folder where the file should be", "config.data", EISDIR,
@@ -535,6 +571,23 @@ std::vector<SaveBlock> save_blocks() {
          [](const QString& f) { return QFile::remove(QFileInfo(f).path()); }},
     };
 #ifndef _WIN32
+    // A write that fails inside the temporary file, as on a full disk: the
+    // process may write no file beyond a few bytes (the signal such a write
+    // sends is ignored meanwhile, so the write fails with EFBIG instead).
+    blocks.push_back({"a write that fails (as on a full disk)", "full/config.data", EFBIG,
+                      [](const QString& f) {
+                          rlimit before{};
+                          if (!QDir().mkpath(QFileInfo(f).path()) || ::getrlimit(RLIMIT_FSIZE, &before) != 0) return false;
+                          std::signal(SIGXFSZ, SIG_IGN);
+                          const rlimit tiny{16, before.rlim_max};
+                          saved_file_size_limit() = before;
+                          return ::setrlimit(RLIMIT_FSIZE, &tiny) == 0;
+                      },
+                      [](const QString&) {
+                          const bool undone = ::setrlimit(RLIMIT_FSIZE, &saved_file_size_limit()) == 0;
+                          std::signal(SIGXFSZ, SIG_DFL);
+                          return undone;
+                      }});
     // Root writes into a read-only folder all the same.
     if (::geteuid() != 0) {
         blocks.push_back({"a read-only folder", "read-only/config.data", EACCES,
@@ -567,12 +620,16 @@ TEST_F(SettingsThread, AFailedSaveIsTriedAgainUntilTheChangeReachesTheFile) {
             ticks(6);
             ASSERT_EQ(told.count(), ++runs);
             EXPECT_TRUE(told.last().contains(system_text(c.error_number))) << told.last().toStdString();
+            // The user hears of the settings file, never of the hidden file a try wrote.
+            EXPECT_TRUE(told.last().contains(file)) << told.last().toStdString();
+            EXPECT_FALSE(told.last().contains(QStringLiteral(".tmp"))) << told.last().toStdString();
             ASSERT_TRUE(config.set(config.ws_port, ++port));  // a later change, failing too
             ticks(6);
             until_retry();
             EXPECT_EQ(told.count(), runs) << "told once a run of failures";
-            EXPECT_EQ(console.lines().filter(QStringLiteral("saving the settings failed")).size(), 1)
-                << console.lines().join('\n').toStdString();
+            const QStringList lines = console.lines().filter(QStringLiteral("saving the settings failed"));
+            EXPECT_EQ(lines.size(), 1) << console.lines().join('\n').toStdString();
+            EXPECT_TRUE(lines.value(0).contains(file)) << "the line names the settings file: " << lines.value(0).toStdString();
             ASSERT_TRUE(c.clear(file));
             until_retry();
             EXPECT_EQ(saved_in(file, "ws_port"), ConfigValue(port)) << "saved once the folder takes it again";
@@ -611,7 +668,7 @@ TEST_F(FailedSave, TheLastSaveTriesItOnceMore) {
 }
 
 // What the last save could not keep is lost: its failure goes to the caller,
-// which tells the user before the window goes.
+// which tells the user once the window has gone.
 TEST_F(FailedSave, ALastSaveThatFailsGivesItsReason) {
     Told told(config);
     running = false;

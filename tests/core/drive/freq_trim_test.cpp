@@ -4,13 +4,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <map>
 
 #include <fmt/format.h>
 
+#include "core/common/console_spy_test_util.h"
+#include "core/common/kept_aside.h"
 #include "formats/pickle.h"
+#include "support/not_regular_files.h"
 
 namespace tarvix {
 namespace {
@@ -163,17 +167,72 @@ TEST_F(FreqTrimTest, DamagedTableIsReadEntryByEntryAndKeptAsBad) {
     EXPECT_EQ(again.table(), (freq_table::Table{{chip_text(0xa1), 100}, {chip_text(0xb2), 95}}));
 
     // Bytes that are no pickle at all leave the table empty; the first save
-    // keeps them too.
-    QFile::remove(path() + ".bad");
+    // keeps them too, beside the first damage, which stays as it was.
     {
         QFile f(path());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("garbage");
     }
+    ConsoleSpy console;
     FreqTrim broken = make();
     EXPECT_TRUE(broken.table().empty());
     cycles(broken, 11, {1});
-    EXPECT_TRUE(QFile::exists(path() + ".bad"));
+    // The log hears of the damage and of where it is kept (the window shows nothing).
+    const QString logged = console.lines().join('\n');
+    EXPECT_TRUE(logged.contains(QStringLiteral("the frequency table %1 could not be read").arg(path()))) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("kept as %1.bad.1").arg(path()))) << logged.toStdString();
+    QFile first(path() + ".bad");
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    EXPECT_EQ(first.readAll().size(), static_cast<qsizetype>(stored.size())) << "the first damage is still kept";
+    QFile second(path() + ".bad.1");
+    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+    EXPECT_EQ(second.readAll(), QByteArray("garbage"));
+    EXPECT_EQ(make().table(), (freq_table::Table{{chip_text(0xb2), 95}})) << "a fresh table in its place";
+}
+
+// What stands in the table's place and is no regular file (a FIFO would hold
+// the open for ever) is damage: kept aside, a fresh table written.
+TEST_F(FreqTrimTest, NoRegularFileInItsPlaceIsKeptAsideWithoutBeingOpened) {
+    for (const testing::NotRegularFile& c : testing::not_regular_files()) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir here;
+        const QString table = here.filePath("data_hh00");
+        ASSERT_TRUE(c.make(table));
+        FreqTrim t(true, table);
+        t.load_freq_offset();  // returns: nothing was opened
+        EXPECT_TRUE(t.table().empty());
+        radio.readings[0] = -2.0;
+        for (int i = 0; i < 11; ++i) ASSERT_TRUE(t.handle_freq_offset({0}, radio.io()));
+        const QFileInfo kept(table + ".bad");
+        EXPECT_TRUE(kept.exists() || kept.isSymLink()) << "kept aside";
+        EXPECT_FALSE(QFileInfo(table).isSymLink());
+        EXPECT_TRUE(QFileInfo(table).isFile()) << "a fresh table in its place";
+        FreqTrim again(true, table);
+        again.load_freq_offset();
+        EXPECT_EQ(again.table(), (freq_table::Table{{chip_text(0xa1), 97}}));
+    }
+}
+
+// A damaged table that cannot be kept aside (every name taken) is not
+// replaced: the trims stay in memory and a later save tries again.
+TEST_F(FreqTrimTest, ADamagedTableThatCannotBeKeptIsNotReplaced) {
+    {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("damaged");
+    }
+    for (int n = 0; n < max_kept_aside; ++n) {
+        QFile taken(path() + ".bad" + (n == 0 ? QString() : QStringLiteral(".%1").arg(n)));
+        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    }
+    FreqTrim t = make();
+    radio.readings[0] = -2.0;
+    cycles(t, 11);
+    ASSERT_EQ(radio.sent.size(), 1U);
+    QFile f(path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("damaged"));
+    EXPECT_EQ(t.table(), (freq_table::Table{{chip_text(0xa1), 97}})) << "kept in memory";
 }
 
 }  // namespace

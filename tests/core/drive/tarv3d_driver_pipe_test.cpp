@@ -1,6 +1,7 @@
 #include "core/drive/tarv3d_driver_pipe.h"
 
 #include "core/common/console_spy_test_util.h"
+#include "support/not_regular_files.h"
 #include "support/scoped_variable.h"
 #include "support/wait_limit.h"
 
@@ -178,6 +179,13 @@ TEST(PipeSuffix, TakesTheFirstLineAndRefusesUnsafeNames) {
         EXPECT_EQ(read_pipe_suffix(path), c.suffix) << c.name;
     }
     EXPECT_EQ(read_pipe_suffix(dir.filePath("missing")), "0");
+    // No regular file in its place is read as a missing one, without waiting on a FIFO.
+    int n = 0;
+    for (const testing::NotRegularFile& c : testing::not_regular_files()) {
+        const QString path = dir.filePath(QStringLiteral("not_regular_%1").arg(n++));
+        ASSERT_TRUE(c.make(path)) << c.name;
+        EXPECT_EQ(read_pipe_suffix(path), "0") << c.name;
+    }
 }
 
 TEST(NamedPipeTest, SetsTimeoutsInWholeMilliseconds) {

@@ -8,11 +8,15 @@
 #include <QDeadlineTimer>
 #include <QList>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "support/wait_limit.h"
 
@@ -75,6 +79,41 @@ TEST(StopRequests, ARequestIsSeenWithoutTheEventLoopAndTakenThere) {
     stops.listen();
     QCoreApplication::processEvents(QEventLoop::AllEvents, tarvix::testing::quiet_window(200));
     EXPECT_TRUE(seen.isEmpty()) << "taken by start-up: the event loop does not bring it again";
+}
+
+// Whether `fd` is open on /dev/null.
+bool on_dev_null(int fd) {
+    struct stat null_st {}, st {};
+    return ::stat("/dev/null", &null_st) == 0 && ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == null_st.st_rdev;
+}
+
+// A signal on another thread may have read a descriptor's number just before
+// the number was let go: it must never be closed, or the handler's byte could
+// land in whatever file the number is given to next.
+TEST(StopRequests, TheHandlersDescriptorsAreNeverClosedUnderIt) {
+    using namespace std::chrono_literals;
+    std::vector<int> used;
+    {
+        StopRequests stops;
+        stops.hold_at_most(10s);
+        used = stops.handler_descriptors();
+        ASSERT_EQ(used.size(), 2U) << "the request pipe and the deadline's watch";
+        stops.let_go();
+        ASSERT_GE(::fcntl(used[1], F_GETFD), 0) << "the watch's descriptor is still open after let_go()";
+        EXPECT_TRUE(on_dev_null(used[1]));
+    }
+    for (const int fd : used) {
+        SCOPED_TRACE(fd);
+        const int flags = ::fcntl(fd, F_GETFD);
+        ASSERT_GE(flags, 0) << "closed once the object is gone";
+        EXPECT_TRUE(on_dev_null(fd));
+        EXPECT_NE(flags & FD_CLOEXEC, 0) << "no child inherits it";
+    }
+    // A file opened now takes none of those numbers.
+    const int fresh = ::open("/dev/zero", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fresh, 0);
+    EXPECT_EQ(std::count(used.begin(), used.end(), fresh), 0);
+    ::close(fresh);
 }
 
 // A start-up step that does not return holds the process only for the grace

@@ -299,8 +299,8 @@ TEST_F(SettingsJourney, EveryLanguageAndEveryThemeReachTheWindowAndThePreview) {
 // refusing every save as a full disk or a read-only folder would): the user
 // is told once, with the reason, and again only after a save has succeeded
 // and another fails; once the file can be written, the change reaches it
-// without a further change; a close whose last save fails says so before
-// the window goes, and the program ends with 1.
+// without a further change; a close whose last save fails says so once the
+// window has gone, in a box of its own in front, and the program ends with 1.
 TEST_F(SettingsJourney, AFailedSaveIsToldOnceTriedAgainAndAtTheCloseSaidToBeLost) {
     options.prepare = [](const QString& work) { prepare_pc_user(work); };
     const QString told = QCoreApplication::translate("log", "保存设置失败，将自动重试：");
@@ -308,6 +308,9 @@ TEST_F(SettingsJourney, AFailedSaveIsToldOnceTriedAgainAndAtTheCloseSaidToBeLost
     // The system's reason, in the language of the process.
     const QString reason = QString::fromStdString(std::generic_category().message(EISDIR));
     QString box_text;
+    bool box_on_its_own = false;
+    bool box_in_front = false;
+    bool window_gone = false;
     const int code = run_program([&] {
         const QString file = work + "/data/config.data";
         const auto block = [&] { return QFile::remove(file) && QDir().mkpath(file); };
@@ -337,12 +340,19 @@ TEST_F(SettingsJourney, AFailedSaveIsToldOnceTriedAgainAndAtTheCloseSaidToBeLost
             auto* box = qobject_cast<QMessageBox*>(modal);
             if (box == nullptr) return;  // left to on_modal's own failure
             box_text = box->text();
+            box_on_its_own = box->isWindow() && box->parentWidget() == nullptr;
+            box_in_front = box->isVisible() && box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            window_gone = window() != nullptr && !window()->isVisible();
             box->button(QMessageBox::Ok)->click();
         });
     });
     EXPECT_EQ(code, 1);
     EXPECT_TRUE(box_text.startsWith(lost)) << box_text.toStdString();
-    EXPECT_TRUE(box_text.contains(reason)) << box_text.toStdString();
+    EXPECT_TRUE(box_text.contains(QStringLiteral("data/config.data: ") + reason)) << "the settings file and the reason: "
+                                                                                << box_text.toStdString();
+    EXPECT_TRUE(window_gone) << "the last save comes after the close: the window has gone";
+    EXPECT_TRUE(box_on_its_own) << "a box of its own, not one of the hidden window's";
+    EXPECT_TRUE(box_in_front);
 }
 
 // A job of the controller's pool (a skeleton import, say) that is still at

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/regular_file.h"
+
 namespace tarvix::importer {
 
 Result<std::vector<std::uint8_t>> ByteSource::read_range(std::uint64_t offset, std::uint64_t length) const {
@@ -26,6 +28,9 @@ Result<void> MemorySource::read(std::uint64_t offset, std::span<std::uint8_t> ou
 }
 
 Result<std::shared_ptr<FileSource>> FileSource::open(const std::filesystem::path& path, std::uintmax_t limit) {
+    // A FIFO or a device is never opened (a FIFO would wait for a writer).
+    if (auto regular = refuse_special_file(path); !regular)
+        return Error(ErrorKind::not_found, regular.error().message);
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (ec) return Error(ErrorKind::not_found, fmt::format("cannot read {}: {}", path.string(), ec.message()));

@@ -13,6 +13,7 @@
 #include "formats/importer/pmx/pmx.h"
 #include "formats/importer/pmx/pmx_log.h"
 #include "formats/importer/pmx/pmx_text.h"
+#include "formats/regular_file.h"
 
 namespace tarvix::pmx {
 namespace {
@@ -53,6 +54,9 @@ void FileStream::log_close() const { log(LogLevel::debug, "close the file(\"{}\"
 // --------------------------------------------------------- FileReadStream
 
 Result<FileReadStream> FileReadStream::open(const std::string& path, std::shared_ptr<Header> pmx_header) {
+    // A FIFO or a device is never opened (a FIFO would wait for a writer).
+    if (auto regular = refuse_special_file(path); !regular)
+        return Error(ErrorKind::not_found, regular.error().message);
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) return open_failure(path, errno);
     FileReadStream s(path, std::move(pmx_header));

@@ -145,8 +145,14 @@ void ThirdPartyView::release_window(bool keep_window) {
     hwnd = 0;
 }
 
+ThirdPartyView::~ThirdPartyView() { end(); }
+
 void ThirdPartyView::end() {
     search_timer_.stop();
+    // A program still starting reports its start while end() waits for it:
+    // nothing is searched for or embedded any more (the window that would
+    // hold it may be going).
+    disconnect(process_.get(), &PreviewProcess::started, this, &ThirdPartyView::attach);
     process_->end();
 }
 

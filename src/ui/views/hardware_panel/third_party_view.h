@@ -72,6 +72,8 @@ public:
     // now. `process`/`finder` null: a real process and the platform's finder.
     ThirdPartyView(QString path, QString title_name, QVBoxLayout* layout, QWidget* parent, Config& config,
                    std::unique_ptr<PreviewProcess> process = nullptr, const platform::WindowFinder* finder = nullptr);
+    // Ends the program as end() does.
+    ~ThirdPartyView() override;
 
     void start();
     bool is_dead();
@@ -82,7 +84,8 @@ public:
     // took the window withdraws it, on the root or where it is. True when it
     // searches again.
     bool keep_embedded();
-    // Shut-down: the window search stops and the program is ended (PreviewProcess::end).
+    // Shut-down: the window search stops and the program is ended
+    // (PreviewProcess::end); a start it reports meanwhile embeds nothing.
     void end();
 
     QMdiArea* mdiArea = nullptr;

@@ -61,6 +61,9 @@ public:
         QProcess::ProcessState state = QProcess::NotRunning;
         bool exists = true;
         qint64 pid = 4242;
+        // end() reports the start first, as QProcess does when it waits for
+        // a program still starting.
+        bool starts_while_ending = false;
     };
     explicit FakeProcess(std::shared_ptr<Record> r) : r_(std::move(r)) {}
     void start(const QString& program, const QStringList& arguments, const QString& working_directory) override {
@@ -78,6 +81,7 @@ public:
     }
     void end() override {
         ++r_->ends;
+        if (r_->starts_while_ending && r_->state == QProcess::Starting) Q_EMIT started();
         r_->state = QProcess::NotRunning;
     }
     void report_started() { Q_EMIT started(); }

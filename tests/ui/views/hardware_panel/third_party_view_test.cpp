@@ -11,6 +11,8 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <functional>
+
 #include "hardware_panel_test_util.h"
 #include "ui/views/hardware_panel/info_frame.h"
 #include "support/wait_limit.h"
@@ -112,6 +114,35 @@ TEST(PreviewProcess, EndLeavesNoProgramRunning) {
         EXPECT_EQ(process->state(), QProcess::NotRunning) << c.program.toStdString();
         EXPECT_FALSE(platform::process_exists(pid)) << c.program.toStdString() << " is gone, not left behind";
         process->end();  // once more: nothing to do
+    }
+}
+
+// The end of a program still starting waits for its start, which it then
+// reports: at shut-down, or when start-up fails and the window that would
+// hold the preview goes, nothing is searched for or embedded any more.
+TEST(PreviewHost, AStartReportedWhileTheProgramEndsEmbedsNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(Host&)> end;
+    };
+    const Case cases[] = {
+        {"end()", [](Host& h) { h.host->end(); }},
+        {"the host destroyed", [](Host& h) { h.host.reset(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host h;
+        h.finder.answer = [](const QString&, std::int64_t) { return platform::NativeWindow{0x1234}; };
+        h.host->start();
+        h.process->state = QProcess::Starting;
+        h.process->starts_while_ending = true;
+        c.end(h);
+        EXPECT_EQ(h.process->ends, 1);
+        EXPECT_EQ(h.finder.lookups, 0) << "no window searched for";
+        if (h.host) {
+            EXPECT_EQ(h.host->lay->count(), 0) << "nothing embedded";
+            EXPECT_FALSE(h.host->searching());
+        }
     }
 }
 

@@ -1,0 +1,81 @@
+// Journeys: the program's own files at the edges, as a hostile environment
+// leaves them. A start-up that fails with the 3D preview already started
+// ends cleanly; a FIFO where the settings file should be is damage, not a
+// wait; a FIFO where a shipped file should be is refused as a missing one.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "journeys/journey_test_util.h"
+#include "support/not_regular_files.h"
+
+namespace tarvix::journey {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A desktop and a working folder that holds only the shipped data/.
+class OwnFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(desktop.ok());
+        work = fresh_working_folder(tmp);
+        ASSERT_FALSE(work.isEmpty());
+    }
+    // `relative` (below the working folder) made a FIFO in place of what was there.
+    bool fifo_in_place_of(const QString& relative) {
+        QFile::remove(work + '/' + relative);
+        return testing::make_fifo_at(work + '/' + relative);
+    }
+    QString sys_err() const { return read_text(work + "/log/sys_err.log"); }
+
+    Desktop desktop;
+    QTemporaryDir tmp;
+    QString work;
+};
+
+// Start-up fails at the controller (its pose manager reads the body template)
+// after the window has started the preview: the process ends with exit code
+// 1, no crash, the preview ended, the lock released, the error in the log.
+TEST_F(OwnFiles, AStartUpThatFailsWithThePreviewRunningEndsWithExitCodeOneAndLeavesNothing) {
+    ASSERT_TRUE(QFileInfo(work + "/data/tarv3d/Tarvix3D").isExecutable()) << "the preview program is there";
+    ASSERT_TRUE(QFile::remove(work + "/data/data/data_hh"));
+    ProgramRun run(desktop, work);
+    ASSERT_TRUE(run.start());
+    const qint64 group = run.pid();
+    EXPECT_EQ(run.wait_for_exit(60s), 1) << "not a crash: " << read_text(work + "/stderr.txt").right(1500).toStdString();
+    EXPECT_TRUE(sys_err().contains("start-up failed at step 15 controller")) << sys_err().toStdString();
+    EXPECT_TRUE(sys_err().contains("data_hh")) << sys_err().toStdString();
+    EXPECT_FALSE(QFile::exists(work + "/tarvix.lock")) << "the lock is released";
+    EXPECT_TRUE(group_members(group).isEmpty()) << "the preview it started has ended too";
+}
+
+// A FIFO in place of the settings file: the program starts all the same, the
+// damage logged, the FIFO kept aside and a fresh settings file saved.
+TEST_F(OwnFiles, AFifoAsTheSettingsFileIsDamageNotAWait) {
+    ASSERT_TRUE(fifo_in_place_of("data/config.data"));
+    ProgramRun run(desktop, work);
+    ASSERT_TRUE(run.start());
+    ASSERT_FALSE(run.wait_for_window().isEmpty()) << "start-up did not wait on the FIFO";
+    EXPECT_TRUE(run.log_text().contains("is damaged")) << run.log_text().right(2000).toStdString();
+    EXPECT_EQ(run.close_and_wait(), 0);
+    const QFileInfo kept(work + "/data/config.data.bad");
+    EXPECT_TRUE(kept.exists() && !kept.isFile()) << "the FIFO is kept aside";
+    EXPECT_TRUE(QFileInfo(work + "/data/config.data").isFile()) << "a fresh settings file in its place";
+    EXPECT_TRUE(run.log_text().contains("kept as")) << run.log_text().right(2000).toStdString();
+}
+
+// A FIFO in place of a file the build ships is refused as a missing one is,
+// without waiting: the body template's makes start-up fail at step 15.
+TEST_F(OwnFiles, AFifoAsAShippedFileIsRefusedWithoutWaiting) {
+    ASSERT_TRUE(fifo_in_place_of("data/data/data_hh"));
+    ProgramRun run(desktop, work);
+    ASSERT_TRUE(run.start());
+    EXPECT_EQ(run.wait_for_exit(60s), 1);
+    EXPECT_TRUE(sys_err().contains("start-up failed at step 15 controller")) << sys_err().toStdString();
+    EXPECT_TRUE(sys_err().contains("FIFO")) << sys_err().toStdString();
+    EXPECT_FALSE(QFile::exists(work + "/tarvix.lock"));
+}
+
+}  // namespace
+}  // namespace tarvix::journey
