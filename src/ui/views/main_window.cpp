@@ -685,6 +685,7 @@ void MainWindow::changeTheme(const QString& theme_color) {
     logger().info(QStringLiteral("start load new qss"));
     hardware_panel->skeleton_view()->change_them(theme_color);
     hardware_panel->detail_view()->change_them(hardware_view::is_light_theme(theme_color));
+    params_panel->change_them(hardware_view::is_light_theme(theme_color));
     if (titleBar != nullptr) titleBar->changeTheme(theme_color);
     const std::optional<QString> sheet = theme_sheet(theme_color);
     if (!sheet) return;
