@@ -161,6 +161,15 @@ TEST_P(LanguageTour, EveryPanelFitsItsTextsInBothThemes) {
         // The Connect page as it starts, and every page as users first see
         // them, before any language switch.
         look(QStringLiteral("start"));
+        // Scrolled to its end, the Connect page shows the PC panel's
+        // recording, export and playback rows.
+        auto* connect_page = find<QScrollArea>(QStringLiteral("control_scroll"));
+        ASSERT_NE(connect_page, nullptr);
+        ASSERT_GT(connect_page->verticalScrollBar()->maximum(), 0) << "the Connect page's panels are taller than its view";
+        ASSERT_TRUE(connect_page->verticalScrollBar()->isVisible()) << "a bar shows that more lies below";
+        connect_page->verticalScrollBar()->setValue(connect_page->verticalScrollBar()->maximum());
+        look(QStringLiteral("start_scrolled"));
+        connect_page->verticalScrollBar()->setValue(0);
         look_at_pages(QStringLiteral("start_"));
 
         // The rest is the window users get after choosing their language in
