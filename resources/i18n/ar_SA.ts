@@ -249,11 +249,11 @@
     </message>
     <message>
         <source>手臂航向回正</source>
-        <translation>إعادة ضبط سمت الذراع</translation>
+        <translation>ضبط سمت الذراع</translation>
     </message>
     <message>
         <source>替换控制器位置</source>
-        <translation>تبديل موضع وحدة التحكم</translation>
+        <translation>تبديل موضع المتحكم</translation>
     </message>
     <message>
         <source>腰部拍打两次</source>
@@ -401,7 +401,7 @@
     </message>
     <message>
         <source>当前版本</source>
-        <translation>الإصدار الحالي</translation>
+        <translation>الحالي</translation>
     </message>
     <message>
         <source>--</source>
@@ -409,7 +409,7 @@
     </message>
     <message>
         <source>可用版本</source>
-        <translation>الإصدار المتاح</translation>
+        <translation>المتاح</translation>
     </message>
     <message>
         <source>更新固件</source>
@@ -473,7 +473,7 @@
     </message>
     <message>
         <source>抗磁强度</source>
-        <translation>قوة مقاومة المغناطيس</translation>
+        <translation>مضاد مغناطيسي</translation>
     </message>
     <message>
         <source>修改将减小通信距离</source>
@@ -481,7 +481,7 @@
     </message>
     <message>
         <source>发射功率</source>
-        <translation>قدرة الإرسال</translation>
+        <translation>قدرة البث</translation>
     </message>
     <message>
         <source>系统设置</source>

@@ -117,7 +117,7 @@
     </message>
     <message>
         <source>脚底</source>
-        <translation>Fußsensoren</translation>
+        <translation>Füße</translation>
     </message>
     <message>
         <source>肩膀</source>
@@ -413,7 +413,7 @@
     </message>
     <message>
         <source>更新固件</source>
-        <translation>Aktualisieren</translation>
+        <translation>Update</translation>
     </message>
     <message>
         <source>更新进度</source>

@@ -125,7 +125,7 @@
     </message>
     <message>
         <source>配置六轴节点</source>
-        <translation>Config 6-Axis Nodes</translation>
+        <translation>6-Axis Nodes</translation>
     </message>
     <message>
         <source>航向回正</source>
@@ -401,7 +401,7 @@
     </message>
     <message>
         <source>当前版本</source>
-        <translation>Current Version</translation>
+        <translation>Current</translation>
     </message>
     <message>
         <source>--</source>
@@ -409,7 +409,7 @@
     </message>
     <message>
         <source>可用版本</source>
-        <translation>Available Version</translation>
+        <translation>Available</translation>
     </message>
     <message>
         <source>更新固件</source>
@@ -473,7 +473,7 @@
     </message>
     <message>
         <source>抗磁强度</source>
-        <translation>Anti-magnetic Strength</translation>
+        <translation>Anti-magnetic</translation>
     </message>
     <message>
         <source>修改将减小通信距离</source>

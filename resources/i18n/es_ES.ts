@@ -249,11 +249,11 @@
     </message>
     <message>
         <source>手臂航向回正</source>
-        <translation>Reiniciar rumbo brazos</translation>
+        <translation>Recentrar brazos</translation>
     </message>
     <message>
         <source>替换控制器位置</source>
-        <translation>Reemplazar pos. mandos</translation>
+        <translation>Cambiar pos. mando</translation>
     </message>
     <message>
         <source>腰部拍打两次</source>
@@ -401,7 +401,7 @@
     </message>
     <message>
         <source>当前版本</source>
-        <translation>Versión actual</translation>
+        <translation>Actual</translation>
     </message>
     <message>
         <source>--</source>
@@ -409,7 +409,7 @@
     </message>
     <message>
         <source>可用版本</source>
-        <translation>Versión disponible</translation>
+        <translation>Disponible</translation>
     </message>
     <message>
         <source>更新固件</source>
@@ -473,7 +473,7 @@
     </message>
     <message>
         <source>抗磁强度</source>
-        <translation>Fuerza antimagnética</translation>
+        <translation>Antimagnético</translation>
     </message>
     <message>
         <source>修改将减小通信距离</source>
@@ -481,7 +481,7 @@
     </message>
     <message>
         <source>发射功率</source>
-        <translation>Potencia de emisión</translation>
+        <translation>Potencia emisión</translation>
     </message>
     <message>
         <source>系统设置</source>

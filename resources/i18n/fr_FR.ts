@@ -473,7 +473,7 @@
     </message>
     <message>
         <source>抗磁强度</source>
-        <translation>Force antimagnétique</translation>
+        <translation>Anti-magnétisme</translation>
     </message>
     <message>
         <source>修改将减小通信距离</source>
@@ -481,7 +481,7 @@
     </message>
     <message>
         <source>发射功率</source>
-        <translation>Puissance d&apos;émission</translation>
+        <translation>Puiss. émission</translation>
     </message>
     <message>
         <source>系统设置</source>

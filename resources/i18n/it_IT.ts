@@ -249,11 +249,11 @@
     </message>
     <message>
         <source>手臂航向回正</source>
-        <translation>Azzera imbard. braccia</translation>
+        <translation>Ricentra braccia</translation>
     </message>
     <message>
         <source>替换控制器位置</source>
-        <translation>Sostituisci pos. controller</translation>
+        <translation>Scambia pos. ctrl</translation>
     </message>
     <message>
         <source>腰部拍打两次</source>
@@ -473,7 +473,7 @@
     </message>
     <message>
         <source>抗磁强度</source>
-        <translation>Forza antimagnetica</translation>
+        <translation>Antimagnetico</translation>
     </message>
     <message>
         <source>修改将减小通信距离</source>
@@ -481,7 +481,7 @@
     </message>
     <message>
         <source>发射功率</source>
-        <translation>Potenza di trasmissione</translation>
+        <translation>Potenza TX</translation>
     </message>
     <message>
         <source>系统设置</source>

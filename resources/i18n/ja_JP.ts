@@ -237,23 +237,23 @@
     </message>
     <message>
         <source>控制器替换</source>
-        <translation>コントローラ入替</translation>
+        <translation>左右入替</translation>
     </message>
     <message>
         <source>左控制器</source>
-        <translation>左コントローラ</translation>
+        <translation>左手</translation>
     </message>
     <message>
         <source>右控制器</source>
-        <translation>右コントローラ</translation>
+        <translation>右手</translation>
     </message>
     <message>
         <source>手臂航向回正</source>
-        <translation>腕のヨーリセット</translation>
+        <translation>腕ヨーリセット</translation>
     </message>
     <message>
         <source>替换控制器位置</source>
-        <translation>コントローラ位置入替</translation>
+        <translation>コントローラ置換</translation>
     </message>
     <message>
         <source>腰部拍打两次</source>
@@ -401,7 +401,7 @@
     </message>
     <message>
         <source>当前版本</source>
-        <translation>現在のVer.</translation>
+        <translation>現在</translation>
     </message>
     <message>
         <source>--</source>
@@ -409,7 +409,7 @@
     </message>
     <message>
         <source>可用版本</source>
-        <translation>利用可能Ver.</translation>
+        <translation>利用可能</translation>
     </message>
     <message>
         <source>更新固件</source>

@@ -249,11 +249,11 @@
     </message>
     <message>
         <source>手臂航向回正</source>
-        <translation>Сброс курса рук</translation>
+        <translation>Курс рук</translation>
     </message>
     <message>
         <source>替换控制器位置</source>
-        <translation>Замена поз. контроллеров</translation>
+        <translation>Замена поз. контр.</translation>
     </message>
     <message>
         <source>腰部拍打两次</source>
@@ -401,7 +401,7 @@
     </message>
     <message>
         <source>当前版本</source>
-        <translation>Текущая версия</translation>
+        <translation>Текущая</translation>
     </message>
     <message>
         <source>--</source>
@@ -409,7 +409,7 @@
     </message>
     <message>
         <source>可用版本</source>
-        <translation>Доступная версия</translation>
+        <translation>Доступная</translation>
     </message>
     <message>
         <source>更新固件</source>
@@ -473,7 +473,7 @@
     </message>
     <message>
         <source>抗磁强度</source>
-        <translation>Сила антимагн. режима</translation>
+        <translation>Защита от магн.</translation>
     </message>
     <message>
         <source>修改将减小通信距离</source>
@@ -481,7 +481,7 @@
     </message>
     <message>
         <source>发射功率</source>
-        <translation>Мощность передачи</translation>
+        <translation>Мощность</translation>
     </message>
     <message>
         <source>系统设置</source>

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <map>
@@ -42,8 +44,6 @@ const FormOwn form_own[] = {
     {"clipped QLabel 1 in hfr_cp_13", nullptr},
     {"clipped QLabel 2 in hfr_cp_13", nullptr},
     {"clipped QLabel 3 in hfr_cp_13", nullptr},
-    {"clipped label_117", nullptr},        // "Yaw (°)", 12 px high at the PC panel's cut bottom
-    {"clipped label_131", nullptr},        // "Pose Freeze", the same
 };
 
 // "clipped <widget>", "elided <widget>" or "overlaps <widget> / <widget>",
@@ -93,6 +93,20 @@ protected:
     void note(const QString& where, QWidget* root) {
         for (const QString& fault : testing::text_fit_faults(root))
             if (!form_owns(code(), fault)) faults_[fault] << where;
+        // The firmware rows fit their panel: nothing of them is a sideways scroll away.
+        if (auto* panel = root->findChild<QScrollArea*>(QStringLiteral("scrollArea_10")); panel != nullptr && panel->isVisible()) {
+            const QScrollBar* bar = panel->horizontalScrollBar();
+            if (bar->maximum() > 0) {
+                // The rows that ask for more than the view has.
+                QStringList wide;
+                for (QWidget* row : panel->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    if (row->isVisible() && row->minimumSizeHint().width() > panel->viewport()->width())
+                        wide << QStringLiteral("%1 %2").arg(row->objectName()).arg(row->minimumSizeHint().width());
+                faults_[QStringLiteral("scrolls sideways scrollArea_10: view %1 px, rows %2")
+                            .arg(panel->viewport()->width())
+                            .arg(wide.join(QStringLiteral(", ")))] << where;
+            }
+        }
     }
     QString report() const {
         QStringList lines;
@@ -125,8 +139,38 @@ TEST_P(LanguageTour, EveryPanelFitsItsTextsInBothThemes) {
             return false;
         }, 10s)) << "the detail panel of the live tracker";
 
-        // The Connect page as it starts.
+        // The four pages as they first show, then with the advanced
+        // settings shown: their rows widen some panels and push lower
+        // rows out of view.
+        const auto look_at_pages = [&](const QString& state) {
+            const char* const pages[] = {"pushButton", "pushButton_3", "pushButton_4", "pushButton_5"};
+            for (const bool advanced : {false, true}) {
+                auto* shown = find<QAbstractButton>(QStringLiteral("SwitchButton_35"));
+                ASSERT_NE(shown, nullptr);
+                if (shown->isChecked() != advanced) {
+                    ASSERT_TRUE(click(shown));
+                }
+                for (int page = 0; page < 4; ++page) {
+                    ASSERT_TRUE(click(QString::fromLatin1(pages[page])));
+                    look(QStringLiteral("%1%2page%3").arg(state, advanced ? "advanced_" : "").arg(page));
+                }
+                ASSERT_TRUE(click(QString::fromLatin1(pages[0])));
+            }
+        };
+
+        // The Connect page as it starts, and every page as users first see
+        // them, before any language switch.
         look(QStringLiteral("start"));
+        // Scrolled to its end, the Connect page shows the PC panel's
+        // recording, export and playback rows.
+        auto* connect_page = find<QScrollArea>(QStringLiteral("control_scroll"));
+        ASSERT_NE(connect_page, nullptr);
+        ASSERT_GT(connect_page->verticalScrollBar()->maximum(), 0) << "the Connect page's panels are taller than its view";
+        ASSERT_TRUE(connect_page->verticalScrollBar()->isVisible()) << "a bar shows that more lies below";
+        connect_page->verticalScrollBar()->setValue(connect_page->verticalScrollBar()->maximum());
+        look(QStringLiteral("start_scrolled"));
+        connect_page->verticalScrollBar()->setValue(0);
+        look_at_pages(QStringLiteral("start_"));
 
         // The rest is the window users get after choosing their language in
         // the running program: away to another language and back, at the
@@ -134,20 +178,7 @@ TEST_P(LanguageTour, EveryPanelFitsItsTextsInBothThemes) {
         const QString other = code() == QLatin1String("zh_CN") ? QStringLiteral("en_US") : QStringLiteral("zh_CN");
         for (const QString& language : {other, code()}) switch_language(language);
         look(QStringLiteral("switched"));
-        // The four pages as they first show, then with the advanced
-        // settings shown: their rows widen some panels and push lower
-        // rows out of view.
-        const char* const pages[] = {"pushButton", "pushButton_3", "pushButton_4", "pushButton_5"};
-        for (const bool advanced : {false, true}) {
-            if (advanced) {
-                ASSERT_TRUE(click("SwitchButton_35"));
-            }
-            for (int page = 0; page < 4; ++page) {
-                ASSERT_TRUE(click(QString::fromLatin1(pages[page])));
-                look(QStringLiteral("%1page%2").arg(advanced ? "advanced_" : "").arg(page));
-            }
-            ASSERT_TRUE(click(QString::fromLatin1(pages[0])));
-        }
+        look_at_pages(QString());
 
         // The VR panel.
         ASSERT_TRUE(click("pushButton"));

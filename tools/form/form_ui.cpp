@@ -664,14 +664,11 @@ void cut_parts(Node& node, const QStringList& apart, const QString& page, int de
     std::erase_if(node.children, [](const auto& c) { return c == nullptr; });
 }
 
-// The widgets below `node` in the form's order, each with the page named
-// apart that it lies on.
-void widget_order(const Node& node, const QStringList& apart, const QString& page,
-                  std::vector<std::pair<QString, QString>>& out) {
+// The widgets below `node` in the form's order.
+void widget_order(const Node& node, QStringList& out) {
     for (const auto& child : node.children) {
-        const QString on = apart_page(node, *child, apart, page);
-        if (!child->is_layout) out.emplace_back(child->name, on);
-        widget_order(*child, apart, on, out);
+        if (!child->is_layout) out << child->name;
+        widget_order(*child, out);
     }
 }
 
@@ -706,8 +703,8 @@ void write_parts(const Reader& reader, std::unique_ptr<Node> root, const QString
                  const QString& header, const QString& include, const QString& source) {
     const QString form = root->name;
     for (const auto& [splitter, names] : splitters) wrap_in_splitter(*root, splitter, names);
-    std::vector<std::pair<QString, QString>> order;  // every widget in the form's order, with its apart page
-    widget_order(*root, apart, QString(), order);
+    QStringList order;  // every widget in the form's order
+    widget_order(*root, order);
     std::vector<Part> parts;
     cut_parts(*root, apart, QString(), 0, parts);
     for (const QString& page : apart) {
@@ -763,6 +760,9 @@ void write_parts(const Reader& reader, std::unique_ptr<Node> root, const QString
         "    // pages named in `apartPages` are made outside the window.\n"
         "    void setupUi(QWidget *%1, const QString &rootStyleSheet, const QStringList &apartPages = {});\n"
         "    void retranslateUi(QWidget *%1);\n"
+        "    // Tab goes through the widgets in the window in the form's order;\n"
+        "    // called again once a page made apart has gone in.\n"
+        "    void orderTabs();\n"
         "};\n\nnamespace Ui {\n    class %1 : public Ui_%1 {};\n} // namespace Ui\n\nQT_END_NAMESPACE\n\n#endif\n")
              .arg(form);
 
@@ -814,25 +814,20 @@ void write_parts(const Reader& reader, std::unique_ptr<Node> root, const QString
         place(*open.back());
         open.pop_back();
     }
+    c += QStringLiteral("    orderTabs();\n}\n\n");
     // Made part by part, the widgets were made in another order than the
-    // form's, which is the order Tab goes through them.
-    c += QStringLiteral("    std::vector<QWidget *> tabOrder;\n");
-    for (size_t i = 0; i < order.size();) {
-        const QString& page = order[i].second;
-        QStringList run;
-        for (; i < order.size() && order[i].second == page; ++i) run << order[i].first;
-        const QString add = QStringLiteral("tabOrder.insert(tabOrder.end(), {%1});").arg(run.join(QStringLiteral(", ")));
-        if (page.isEmpty()) {
-            c += QStringLiteral("    %1\n").arg(add);
-        } else {
-            c += QStringLiteral("    if (!%1_apart)\n        %2\n").arg(page, add);
-        }
-    }
-    c += QStringLiteral("    QWidget *previous = nullptr;\n"
+    // form's, which is the order Tab goes through them. A page made apart is
+    // a window of its own until it goes in, so the order skips it then and
+    // takes it in when it is set again.
+    c += QStringLiteral("void Ui_%1::orderTabs()\n{\n"
+                        "    const std::initializer_list<QWidget *> tabOrder = {%2};\n"
+                        "    QWidget *const window = (*tabOrder.begin())->window();\n"
+                        "    QWidget *previous = nullptr;\n"
                         "    for (QWidget *w : tabOrder) {\n"
-                        "        if ((w->focusPolicy() & Qt::TabFocus) == 0)\n            continue;\n"
+                        "        if ((w->focusPolicy() & Qt::TabFocus) == 0 || w->window() != window)\n            continue;\n"
                         "        if (previous != nullptr)\n            QWidget::setTabOrder(previous, w);\n"
-                        "        previous = w;\n    }\n");
+                        "        previous = w;\n    }\n")
+             .arg(form, order.join(QStringLiteral(", ")));
     c += QStringLiteral("}\n\nvoid Ui_%1::retranslateUi(QWidget *%1)\n{\n    Ui_%2::retranslateUi(%1);\n").arg(form, body);
     for (const Part& p : parts) c += QStringLiteral("    Ui_%1_%2::retranslateUi(%2);\n").arg(form, p.root->name);
     c += QStringLiteral("}\n");

@@ -104,13 +104,67 @@ QString shown_caption(const QAbstractButton* button) {
 
 bool caption_elided(const QAbstractButton* button) { return shown_caption(button) != button->text(); }
 
+namespace {
+
+// Gives a button the width of its caption, up to a bound, again whenever
+// what the width is measured in changes: the style sheet and its font reach
+// a button only when it is polished in the window, which for a page made
+// outside the window comes after the caption was set.
+class CaptionWidth : public QObject {
+public:
+    explicit CaptionWidth(QPushButton* button) : QObject(button), button_(button) {
+        setObjectName(QString::fromLatin1(kCaptionWidthName));
+        button->installEventFilter(this);
+        floor_ = button->minimumWidth();
+    }
+    static constexpr char kCaptionWidthName[] = "tarvix_caption_width";
+
+    void fit(int up_to) {
+        up_to_ = up_to;
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != button_) return false;
+        switch (event->type()) {
+            case QEvent::Polish:  // sent before the style polishes the button
+            case QEvent::StyleChange:
+            case QEvent::FontChange:
+                if (!pending_) {
+                    pending_ = true;
+                    QMetaObject::invokeMethod(this, [this] {
+                        pending_ = false;
+                        fit();
+                    }, Qt::QueuedConnection);
+                }
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    void fit() {
+        // The hint of the caption itself, not of the least width set before.
+        button_->setMinimumWidth(floor_);
+        button_->setMinimumWidth(std::max(floor_, std::min(button_->sizeHint().width(), up_to_)));
+    }
+
+    QPushButton* button_;
+    int floor_ = 0;
+    int up_to_ = 0;
+    bool pending_ = false;
+};
+
+}  // namespace
+
 void give_caption_width(QPushButton* button, int up_to) {
-    constexpr char kFloorProperty[] = "tarvix_caption_width_floor";
-    if (!button->property(kFloorProperty).isValid()) button->setProperty(kFloorProperty, button->minimumWidth());
-    const int floor = button->property(kFloorProperty).toInt();
-    // The hint of the caption itself, not of the least width set before.
-    button->setMinimumWidth(floor);
-    button->setMinimumWidth(std::max(floor, std::min(button->sizeHint().width(), up_to)));
+    auto* width = static_cast<CaptionWidth*>(
+        button->findChild<QObject*>(QString::fromLatin1(CaptionWidth::kCaptionWidthName), Qt::FindDirectChildrenOnly));
+    if (width == nullptr) width = new CaptionWidth(button);
+    width->fit(up_to);
 }
 
 }  // namespace tarvix::ui

@@ -25,7 +25,9 @@ bool caption_elided(const QAbstractButton* button);
 
 // A row's button gets the width its caption asks for, up to `up_to`, before
 // the row squeezes it (never less than the least width it had): its least
-// width from its caption now. Called again when the caption changes.
+// width from its caption, measured now and again whenever the button's style
+// or font changes (as when its page goes into the window and takes the
+// window's style sheet). Called again when the caption changes.
 void give_caption_width(QPushButton* button, int up_to);
 
 }  // namespace tarvix::ui

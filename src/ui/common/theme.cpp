@@ -62,4 +62,8 @@ QString read_text(const QString& path) {
 
 QString main_style_sheet() { return QString::fromUtf8(generated::main_style_sheet_utf8); }
 
+QString help_link_colour(bool light_theme) {
+    return light_theme ? QStringLiteral("#2a738b") : QStringLiteral("lightblue");
+}
+
 }  // namespace tarvix::theme

@@ -44,4 +44,11 @@ QString read_text(const QString& path);
 // included (the base sheet has every rule but that one).
 QString main_style_sheet();
 
+// The colour of the help links' text ("Help documentation"): a label draws
+// a link in its palette's link colour, not in its sheet's colour, so the
+// link carries it. On the dark themes the sheet's lightblue; on the light
+// themes' panels that reads at 1.5:1, so there the nearest shade of it (its
+// hue and saturation, darker) that reaches 4.5:1.
+QString help_link_colour(bool light_theme);
+
 }  // namespace tarvix::theme

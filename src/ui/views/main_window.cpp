@@ -305,7 +305,10 @@ void MainWindow::build() {
     self_->setCentralWidget(main_widget);
     main_frame = std::make_unique<Ui_MainFrame>();
     if (polish_hidden_pages_later_) {
-        later_pages_ = std::make_unique<LaterPages>(self_, [this] { params_panel->align_captions(); });
+        later_pages_ = std::make_unique<LaterPages>(self_, [this] {
+            params_panel->align_captions();
+            main_frame->orderTabs();
+        });
     }
     const QStringList later_names = {QStringLiteral("page_1"), QStringLiteral("page_2"), QStringLiteral("page_3")};
     // The sheet the theme switch below ends with is in force before the first
@@ -682,6 +685,7 @@ void MainWindow::changeTheme(const QString& theme_color) {
     logger().info(QStringLiteral("start load new qss"));
     hardware_panel->skeleton_view()->change_them(theme_color);
     hardware_panel->detail_view()->change_them(hardware_view::is_light_theme(theme_color));
+    params_panel->change_them(hardware_view::is_light_theme(theme_color));
     if (titleBar != nullptr) titleBar->changeTheme(theme_color);
     const std::optional<QString> sheet = theme_sheet(theme_color);
     if (!sheet) return;

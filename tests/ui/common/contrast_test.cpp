@@ -40,16 +40,33 @@ struct SheetRule {
     QString background;  // "#rrggbb" or empty
 };
 
+// A colour of a style sheet in any of its notations ("#rgb", "#rrggbb",
+// "rgb(r, g, b)", "rgba(r, g, b, a)", a named colour) as "#rrggbb"; empty
+// for what is no plain colour (a gradient, "transparent", "palette(...)").
+// A colour drawn partly transparent is taken as it is, unblended: the
+// sheets give their texts opaque colours.
+QString plain_colour(const QString& value) {
+    static const QRegularExpression rgb(
+        QStringLiteral("^rgba?\\(\\s*(\\d+)\\s*,\\s*(\\d+)\\s*,\\s*(\\d+)\\s*(?:,\\s*[\\d.]+%?\\s*)?\\)$"));
+    const QString v = value.trimmed();
+    if (const auto m = rgb.match(v); m.hasMatch())
+        return QColor(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()).name();
+    if (v.compare(QLatin1String("transparent"), Qt::CaseInsensitive) == 0) return {};
+    const QColor c = QColor::fromString(v);
+    return c.isValid() ? c.name() : QString();
+}
+
 std::vector<SheetRule> sheet_rules(QString sheet) {
     sheet.remove(QRegularExpression(QStringLiteral("/\\*.*?\\*/"), QRegularExpression::DotMatchesEverythingOption));
     static const QRegularExpression rule(QStringLiteral("([^{}]+)\\{([^}]*)\\}"));
-    static const QRegularExpression text(QStringLiteral("(?<![-\\w])color:\\s*(#[0-9a-fA-F]{6})\\s*;"));
-    static const QRegularExpression background(QStringLiteral("background(?:-color)?:\\s*(#[0-9a-fA-F]{6})\\s*;"));
+    static const QRegularExpression text(QStringLiteral("(?<![-\\w])color:\\s*([^;]+?)\\s*(?:;|$)"));
+    static const QRegularExpression background(QStringLiteral("(?<![-\\w])background(?:-color)?:\\s*([^;]+?)\\s*(?:;|$)"));
     std::vector<SheetRule> out;
     for (auto it = rule.globalMatch(sheet); it.hasNext();) {
         const auto m = it.next();
         const QString body = m.captured(2);
-        out.push_back({m.captured(1).trimmed(), text.match(body).captured(1), background.match(body).captured(1)});
+        out.push_back({m.captured(1).trimmed(), plain_colour(text.match(body).captured(1)),
+                       plain_colour(background.match(body).captured(1))});
     }
     return out;
 }
@@ -126,6 +143,22 @@ TEST(Contrast, ThePairingFindsEachTextsBackground) {
         "QLabel { color: #d0d0d0; font-size: 13px; }\n"
         "QSpinBox { selection-color: #2b2b2b; color: #dfdfdf; background-color: #2b2b2b; }"));
     ASSERT_EQ(rules.size(), 4u);
+    // Every notation a sheet writes a colour in.
+    struct Notation {
+        const char* rule;
+        const char* text;
+        const char* background;
+    };
+    for (const Notation& n : {Notation{"A { color: lightblue; background: #333; }", "#add8e6", "#333333"},
+                              Notation{"B { color: rgb(0, 255, 38); background-color: rgba(43,43,43,255); }", "#00ff26", "#2b2b2b"},
+                              Notation{"C { color: #ABCDEF; background: qlineargradient(x1:0, stop:0 #000, stop:1 #fff); }",
+                                       "#abcdef", ""},  // a gradient is no plain colour
+                              Notation{"D { color: transparent }", "", ""}}) {
+        const auto read = sheet_rules(QString::fromLatin1(n.rule));
+        ASSERT_EQ(read.size(), 1u) << n.rule;
+        EXPECT_EQ(read[0].text, QLatin1String(n.text)) << n.rule;
+        EXPECT_EQ(read[0].background, QLatin1String(n.background)) << n.rule;
+    }
     EXPECT_EQ(enclosing(rules[1].selector), QStringLiteral("QComboBox QAbstractItemView"));
     EXPECT_EQ(enclosing(QStringLiteral("QSpinBox::up-arrow:disabled")), QStringLiteral("QSpinBox"));
     EXPECT_EQ(enclosing(rules[2].selector), QString());

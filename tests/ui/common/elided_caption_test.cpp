@@ -125,5 +125,35 @@ TEST(ElidedCaption, TheRowGivesTheCaptionItsWidthUpToTheLimitFirst) {
     EXPECT_LT(row.button->minimumWidth(), 100);
 }
 
+// A row made outside the window (a page held until after the first expose)
+// has its button's width worked out before the window's sheet reaches it:
+// once the row is in the window and styled, the width is the sheet's.
+TEST(ElidedCaption, TheWidthFollowsTheSheetTheButtonTakesInTheWindow) {
+    QWidget window;
+    window.setStyleSheet(sheet);
+    auto* place = new QHBoxLayout(&window);
+    window.resize(600, 60);
+    window.show();
+    auto* held = new QWidget;  // no parent yet: the application style's sizes
+    auto* layout = new QHBoxLayout(held);
+    auto* button = new QPushButton(QStringLiteral("Aktualisieren"), held);
+    layout->addWidget(button);
+    button->setMinimumSize(50, 26);
+    give_caption_width(button, 400);
+    const int outside = button->minimumWidth();
+    place->addWidget(held);  // in, under the window's sheet
+    held->show();
+    button->ensurePolished();
+    QCoreApplication::sendPostedEvents();
+    const int inside = button->sizeHint().width();
+    ASSERT_NE(inside, outside) << "the sheet's padding and font change the caption's width";
+    EXPECT_EQ(button->minimumWidth(), inside);
+    // A theme's sheet later: measured again.
+    window.setStyleSheet(sheet + QStringLiteral(" QPushButton { padding-left: 30px; padding-right: 30px; }"));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(button->minimumWidth(), button->sizeHint().width());
+    EXPECT_GT(button->minimumWidth(), inside);
+}
+
 }  // namespace
 }  // namespace tarvix::ui

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QRadioButton>
@@ -18,6 +19,8 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QWindow>
 
 #include <gmock/gmock.h>
@@ -744,6 +747,55 @@ TEST_F(MainWindowTest, HiddenPagesGoInAfterTheFirstExposeAndMoveNothingShown) {
         const QWidget* widget = it.key();
         EXPECT_EQ(QRect(widget->mapTo(w.window(), QPoint()), widget->size()), it.value())
             << widget->metaObject()->className() << ' ' << widget->objectName().toStdString();
+    }
+}
+
+// The colour each help link's text is drawn in: a label lays its text out as
+// a document, whose anchors take their colour from the link itself or else
+// from the palette's link colour.
+QList<QColor> link_colours(const QLabel* label) {
+    QTextDocument doc;
+    doc.setHtml(label->text());
+    QList<QColor> out;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isAnchor()) out << it.fragment().charFormat().foreground().color();
+    return out;
+}
+
+// "Help documentation" reads on the panels of every theme: the sheet's
+// lightblue on the dark ones, on the light ones a colour of the program's
+// own that reaches 4.5:1 on both panel surfaces.
+TEST_F(MainWindowTest, TheHelpLinksReadInEveryTheme) {
+    MainWindow& w = make();
+    QList<QLabel*> links;
+    for (QWidget* root : {static_cast<QWidget*>(w.window()), form().page_1, form().page_2, form().page_3})
+        for (QLabel* l : root->findChildren<QLabel*>())
+            if (l->accessibleName() == QLatin1String("helpLink") && !links.contains(l)) links << l;
+    ASSERT_GE(links.size(), 8);
+    for (const char* name : {"dark", "dark_bluegreen", "light", "light_pink"}) {
+        SCOPED_TRACE(name);
+        w.changeTheme(QLatin1String(name));
+        const theme::ColorMap colours =
+            theme::extract_background_colors(theme::read_text(theme::table_path(QLatin1String(name))));
+        const auto themed = [&](const char* base) {
+            for (const auto& [from, to] : colours)
+                if (from == QLatin1String(base)) return QColor(to);
+            return QColor(QLatin1String(base));
+        };
+        const bool light = QLatin1String(name).startsWith(QLatin1String("light"));
+        for (QLabel* l : links) {
+            const QList<QColor> drawn = link_colours(l);
+            ASSERT_EQ(drawn.size(), 1) << l->objectName().toStdString() << ": " << l->text().toStdString();
+            if (!light) {
+                EXPECT_EQ(drawn[0], QColor(QStringLiteral("lightblue"))) << l->objectName().toStdString();
+            }
+            for (const char* surface : {"#2b2b2b", "#3a3a3a"}) {
+                EXPECT_GE(testing::contrast_ratio(drawn[0], themed(surface)), 4.5)
+                    << l->objectName().toStdString() << " " << drawn[0].name().toStdString() << " on "
+                    << themed(surface).name().toStdString();
+            }
+        }
     }
 }
 

@@ -134,8 +134,10 @@ void align_group(const std::vector<ValueSettingWidget*>& rows, int cap) {
     for (ValueSettingWidget* r : rows) r->set_width(w);
 }
 
-QString anchor(const QString& address, const QString& text) {
-    return QStringLiteral("<a href=\"%1\">%2</a>").arg(address, text);
+// The link in the colour given: a label would draw it in its palette's
+// link colour, dark blue, whatever its sheet says.
+QString anchor(const QString& address, const QString& text, const QString& colour) {
+    return QStringLiteral("<a href=\"%1\" style=\"color: %3;\">%2</a>").arg(address, text, colour);
 }
 
 }  // namespace
@@ -206,14 +208,21 @@ void SkeletonParenPanel::align_captions() {
     if (!bones.empty() && in_window(bones.front()->display_label)) align_group(bones, 90);
 }
 
+void SkeletonParenPanel::change_them(bool light_theme) {
+    const QString colour = theme::help_link_colour(light_theme);
+    if (colour == link_colour_) return;
+    link_colour_ = colour;
+    set_help_links();
+}
+
 void SkeletonParenPanel::set_help_links() {
     const QString text = QCoreApplication::translate("MainFrame", "帮助文档");
     QString lang = QString::fromStdString(cfg_.get(cfg_.language).text());
     if (lang == QLatin1String("auto")) lang = default_lang_();
     const auto address = [&lang](const char* page) { return help_address(lang, QString::fromLatin1(page)); };
 
-    for (qsizetype i = 0; i < help_labels.size(); ++i) help_labels[i]->setText(anchor(address(help_columns[i].page), text));
-    for (const auto& [label, page] : form_help_labels) (main_frame.*label)->setText(anchor(address(page), text));
+    for (qsizetype i = 0; i < help_labels.size(); ++i) help_labels[i]->setText(anchor(address(help_columns[i].page), text, link_colour_));
+    for (const auto& [label, page] : form_help_labels) (main_frame.*label)->setText(anchor(address(page), text, link_colour_));
 
     // Each button is connected once; a click opens the address of the latest refresh.
     const auto point = [this](QAbstractButton* button, const QString& target) {

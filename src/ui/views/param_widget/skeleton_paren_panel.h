@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "ui/common/icon_font.h"
+#include "ui/common/theme.h"
 
 class QAbstractButton;
 class QCheckBox;
@@ -82,6 +83,8 @@ public:
     // caption's font (the window's sheet, polished there); a group on a page
     // that is not in the stack yet keeps its widths until called again.
     void align_captions();
+    // The help links in the colour that reads on the theme's panels.
+    void change_them(bool light_theme);
 
     // Shows `glyph` on `l` in its icon font at `font_size` pixels, through a
     // style sheet that replaces the widget's own.
@@ -152,6 +155,7 @@ private:
     DynamicSettingResult& dy_;
     std::function<QString()> default_lang_;
     QHash<const QAbstractButton*, QString> help_targets_;
+    QString link_colour_ = theme::help_link_colour(false);
 };
 
 }  // namespace tarvix::ui

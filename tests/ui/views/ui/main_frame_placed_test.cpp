@@ -19,6 +19,7 @@
 #include "ui/common/form_fonts.h"
 #include "ui/common/theme.h"
 #include "ui/screenshot_test_util.h"
+#include "ui/views/ui/tab_order_test_util.h"
 #include "ui/views/ui/ui_main_frame.h"
 
 // uic's code of the whole form, in a namespace of its own.
@@ -160,33 +161,10 @@ TEST(MainFramePlaced, DrawsEveryPageInEveryThemeAsUicsCodeWithTheSheetAppliedAft
     }
 }
 
-// The named widgets that Tab reaches, in the order it reaches them from the root.
+// The named widgets that Tab reaches.
 bool tabbed(const QWidget* w) {
     return (w->focusPolicy() & Qt::TabFocus) != 0 && !w->objectName().isEmpty() &&
            !w->objectName().startsWith(QLatin1String("qt_"));
-}
-
-QStringList tab_order(QWidget& root) {
-    QStringList out;
-    for (QWidget* w = root.nextInFocusChain(); w != &root; w = w->nextInFocusChain())
-        if (tabbed(w)) out << w->objectName();
-    return out;
-}
-
-// The same widgets in the form's order: the tree's, depth first, a stack's
-// pages by their index (showing a page raises it among its siblings).
-void form_order(const QWidget& w, QStringList& out) {
-    QList<const QWidget*> children;
-    if (const auto* stack = qobject_cast<const QStackedWidget*>(&w)) {
-        for (int i = 0; i < stack->count(); ++i) children << stack->widget(i);
-    } else {
-        for (const QObject* o : w.children())
-            if (const auto* child = qobject_cast<const QWidget*>(o)) children << child;
-    }
-    for (const QWidget* child : children) {
-        if (tabbed(child)) out << child->objectName();
-        form_order(*child, out);
-    }
 }
 
 // The objects whose places differ, as "name: here / there".
@@ -212,9 +190,9 @@ TEST(MainFramePlaced, MakesEveryObjectOfTheFormInItsPlaceUnderTheSheetGiven) {
     EXPECT_EQ(moved(places(root), places(old_root)), QStringList()) << moved(places(root), places(old_root)).join(u'\n').toStdString();
     // Tab goes through the widgets in the form's order.
     QStringList in_order;
-    form_order(old_root, in_order);
+    tarvix::testing::form_order(old_root, tabbed, in_order);
     ASSERT_GT(in_order.size(), 100);
-    EXPECT_EQ(tab_order(root), in_order);
+    EXPECT_EQ(tarvix::testing::tab_order(root, tabbed), in_order);
     EXPECT_FALSE(ui.control_panel->styleSheet().isEmpty());
     EXPECT_EQ(ui.page_0->parentWidget(), ui.all_control_pages);
     EXPECT_EQ(ui.controlScrollArea->parentWidget(), ui.control_scroll->viewport());
@@ -263,6 +241,12 @@ TEST(MainFramePlaced, PagesMadeApartWaitOutsideWithTheirContents) {
     QWidget old_root;
     whole.setupUi(&old_root);
     EXPECT_EQ(moved(places(root), places(old_root)), QStringList()) << moved(places(root), places(old_root)).join(u'\n').toStdString();
+    // Tab takes the pages that went in into the form's order when it is set again.
+    QStringList in_order;
+    tarvix::testing::form_order(old_root, tabbed, in_order);
+    EXPECT_NE(tarvix::testing::tab_order(root, tabbed), in_order);
+    ui.orderTabs();
+    EXPECT_EQ(tarvix::testing::tab_order(root, tabbed), in_order);
 }
 
 }  // namespace

@@ -352,7 +352,7 @@ constexpr Spot kSpots[] = {
     {"frame_2", "radius", "20"},
     {"frame_3", "radius", "20"},
     {"frame_3", "styleSheet", ""},
-    {"scrollArea", "verticalScrollBarPolicy", "ScrollBarAlwaysOff"},
+    {"scrollArea", "verticalScrollBarPolicy", "ScrollBarAsNeeded"},
     {"scrollArea", "horizontalScrollBarPolicy", "ScrollBarAsNeeded"},
     {"hardwareScrollContent", "accessibleName", ""},
     {"hardware_info_head", "minimumSize", "0x32"},
@@ -392,7 +392,7 @@ constexpr Spot kSpots[] = {
     {"pushButton", "cursor", "PointingHandCursor"},
     // Connect page and Status panel
     {"page_0", "styleSheet", ""},
-    {"control_scroll", "verticalScrollBarPolicy", "ScrollBarAlwaysOff"},
+    {"control_scroll", "verticalScrollBarPolicy", "ScrollBarAsNeeded"},
     {"control_scroll", "enabled", "true"},
     {"horizontalLayout_4", "spacing", "9"},
     {"horizontalLayout_4", "stretch", "200,230,350,350"},
@@ -544,7 +544,7 @@ constexpr Spot kSpots[] = {
     // capture-parameter and skeleton pages
     {"frame_10", "frameShape", "NoFrame"},
     {"scrollArea_7", "minimumSize", "800x0"},
-    {"scrollArea_7", "verticalScrollBarPolicy", "ScrollBarAlwaysOff"},
+    {"scrollArea_7", "verticalScrollBarPolicy", "ScrollBarAsNeeded"},
     {"horizontalLayout_6", "spacing", "6"},
     {"frame_44", "minimumSize", "350x0"},
     {"frame_44", "maximumSize", "500x16777215"},
@@ -571,6 +571,7 @@ constexpr Spot kSpots[] = {
     {"label_11", "wordWrap", "true"},
     {"horizontalLayout_10", "margins", "0,0,10,0"},
     // Configuration page and Hardware Settings panel
+    {"control_scroll_6", "verticalScrollBarPolicy", "ScrollBarAsNeeded"},
     {"horizontalLayout_16", "spacing", "13"},
     {"horizontalLayout_16", "stretch", "1,1"},
     {"frame_50", "minimumSize", "200x0"},
