@@ -213,7 +213,7 @@ public:
     // job's thread), which also ends is_updating_firmware.
     void on_update_firmware();
     void on_update_host_firmware();
-    void on_cancel_firm_update() { cancel_firm_clicked.store(true); }
+    void on_cancel_firm_update() { firmware_stop.cancel(); }
     void finish_update_firmware_async();
     // Sensor calibrations: mode "gyro", "magnet" or "simple-magnet" (GUI thread).
     void calibrate_sensor(const QString& mode = QStringLiteral("gyro"));
@@ -305,7 +305,7 @@ private:
     // ---- device maintenance ----
     void init_maintenance_ui();
     void start_maintenance();
-    void update_firmware_async(const FirmwareImage& image, FirmwareTarget target);
+    void update_firmware_async(const FirmwareImage& image, FirmwareTarget target, const std::shared_ptr<JobStop>& stop);
     void calibrate_sensor_async(const QString& mode);
     void hide_widget(const QString& obj_name);
     QString node_name(int place) const;

@@ -26,6 +26,7 @@
 #include <functional>
 #include <utility>
 
+#include "core/common/job_stop.h"
 #include "core/common/hardware_view.h"
 #include "core/common/config.h"
 #include "core/common/global_thread.h"
@@ -701,7 +702,8 @@ std::optional<QString> MainWindow::theme_sheet(const QString& theme_color) {
 // ---- closing ---------------------------------------------------------------
 
 void MainWindow::on_close(QCloseEvent* event) {
-    app_status.app_running = false;
+    // Every running job but a firmware update is told to end now.
+    begin_closing();
     view_panel->cali_info->close_player();
     platform::GlobalHotkeys& hotkeys = platform::global_hotkeys();
     hotkeys.clear_hotkeys();

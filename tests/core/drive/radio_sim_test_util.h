@@ -41,6 +41,8 @@ protected:
     const SimControl& sim = sim_control();
     const RadioControl& radio = radio_control();
     std::unique_ptr<ReadUtil> driver;
+    // The job the test's radio operations serve.
+    JobStop job;
     ZelvoWorker* worker = nullptr;
     std::mutex lines_lock;
     std::vector<std::string> lines;

@@ -229,7 +229,7 @@ TEST_F(VrResetOnSim, AClosedWindowEndsItInThePromptWaitAndPublishesNothing) {
     voice.busy_polls = 1 << 30;
     int polls = 0;
     voice.on_poll = [&] {
-        if (++polls == 5) running = false;
+        if (++polls == 5) close_window();
     };
     const auto calls = call_count("zelvo_update_head_angle_calibration");
     auto job = std::async(std::launch::async, [&] { vr->vr_calibrate_sensor_space_(); });

@@ -202,7 +202,7 @@ TEST_F(PoseManagerLinkTest, TheCalibrationButtonRunsTheGuidedCalibrationAndShutD
     EXPECT_FALSE(window->main_frame->control_scroll->isEnabled()) << "the panel is locked while it runs";
 
     // Closing: the procedure's waits end early; shut-down returns only once the job has finished.
-    app_status.app_running = false;
+    begin_closing();
     controller->shut_down();
     EXPECT_EQ(pose_manager->thread_pool().activeThreadCount(), 0);
     QTest::qWait(50);
