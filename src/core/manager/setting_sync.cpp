@@ -70,6 +70,8 @@ void SettingSync::job_once(const SettingSyncIo& io, JobStop& stop) {
             io.sleep(0.1);  // one poll; the loop looks at the stop before each
         if (stop.ended()) {
             f_.power_anti_mag_change_counter.store(0);
+            if (stop.cause() == StopCause::receiver_lost)
+                io.notice(kTitle, tr_log(text::sync_error) + QLatin1Char('\n') + receiver_lost_text(), MsgLevel::Error);
             return;
         }
         if (f_.power_anti_mag_change_counter.load() == start_counter) break;

@@ -161,6 +161,7 @@ VrHeadingCalibration::VrHeadingCalibration(PoseContext& ctx, SettingsPush& push,
 
 void VrHeadingCalibration::vr_calibrate_sensor_space_() {
     JobStop stop;
+    stop.set_started(ctx_.clock.monotonic());
     QString failure;
     try {
         const auto done = vr_calibrate_sensor_space_async(stop);

@@ -398,6 +398,7 @@ void UiManager::calibrate_sensor_async(const QString& mode) {
         signals.update_enable(QStringLiteral("pushButton_8"), true);
     }};
     JobStop stop;
+    stop.set_started(clock_.monotonic());
     const Result<void> r = mode == QLatin1String("gyro")
                                ? run_gyro_calibration(maintenance_->gyro_io(), stop)
                                : run_mag_calibration(maintenance_->mag_io(), stop, mode == QLatin1String("simple-magnet"));
@@ -446,6 +447,7 @@ void UiManager::update_rgb_value() {
             [this] { trigger_update_device_info.store(true); },
         };
         JobStop stop;
+        stop.set_started(clock_.monotonic());
         update_rgb_value_async(io, stop, rgb);
     });
 }
@@ -472,7 +474,7 @@ void change_channel(UiManager& m, MaintenanceParts& parts, int target, const std
     m.mf.pushButton_12->setEnabled(false);
     m.mf.pushButton_14->setEnabled(false);
     submit([io, &parts, freq = maint::channel_freq_set(target)] {
-        JobStop stop;
+        JobStop stop;  // the driver starts the answer watch at its first frame
         update_freq_exec(io, stop, parts.channel, freq);
     });
 }
@@ -523,6 +525,7 @@ void UiManager::handle_update_rf_power() {
 void UiManager::submit_sync_job() {
     submit([this] {
         JobStop stop;
+        stop.set_started(clock_.monotonic());
         maintenance_->sync.run_job(maintenance_->sync_io(), stop);
     });
 }

@@ -38,6 +38,11 @@ std::mutex g_step_lock;
 
 void RadioSimTest::step(double seconds) {
     if (!(seconds > 0)) return;
+    step_locked(seconds);
+    if (on_step) on_step(sim.zelvo_sim_now());
+}
+
+void RadioSimTest::step_locked(double seconds) {
     std::lock_guard g(g_step_lock);
     const double target_time = sim.zelvo_sim_now() + seconds;
     ASSERT_EQ(sim.zelvo_sim_step_clock(seconds), ZELVO_SIM_OK);

@@ -499,6 +499,28 @@ TEST_F(BodyCalibrationOnSim, AReceiverUnpluggedDuringTheStillnessCheckIsNamedAsT
     EXPECT_EQ(enabled, 1) << "the panel is given back";
 }
 
+// Not one command reaches a tracker (the receiver present, the trackers
+// streaming and listed alive): the fusion-mode switch and the orientation
+// reset would spend minutes of retries on an outcome known after seconds.
+// The calibration ends within 15 s of its start with its failure, naming
+// every tracker.
+TEST_F(BodyCalibrationOnSim, UnderTotalLossItEndsSoonNamingEveryTracker) {
+    reporter.now = [this] { return sim.zelvo_sim_now(); };
+    ASSERT_EQ(radio.zelvo_sim_radio_set_loss(1.0), ZELVO_SIM_OK);
+    const double start = sim.zelvo_sim_now();
+    calibrate(0);
+    std::vector<QString> names;
+    for (int n = 0; n < 15; ++n) names.push_back(place_name(n));
+    const auto failed = reporter.starting(QStringLiteral("以下节点发送校准数据失败, 请重新校准:"));
+    ASSERT_EQ(failed.size(), 1u) << reporter.toasts().back().msg.toStdString();
+    EXPECT_EQ(failed.front().msg, QStringLiteral("以下节点发送校准数据失败, 请重新校准:") + list_text(names) +
+                                      QStringLiteral(" code:100"));
+    EXPECT_LT(failed.front().at - start, 15.0) << "held the window for a result already known";
+    EXPECT_TRUE(reporter.starting(QStringLiteral("未知异常")).empty());
+    EXPECT_FALSE(state.calibrated());
+    EXPECT_EQ(enabled, 1) << "the panel is given back";
+}
+
 TEST_F(BodyCalibrationOnSim, FidgetingTrackerIsResetWithUnitNormAndTheCalibrationGoesOn) {
     // The left lower arm has wobbled for a while and goes on through the whole stillness wait.
     ASSERT_EQ(wearer.zelvo_sim_wearer_set_fidget(11, 0.0, 1e9, 0.05), ZELVO_SIM_OK);
