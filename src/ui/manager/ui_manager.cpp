@@ -72,6 +72,12 @@ UiManager::UiManager(MainWindow& main_window, ReadUtil& driver, MySignals& hub, 
         if (!is_updating_firmware.load()) return std::nullopt;
         return firmware_percent.load();
     };
+    mw.update_failure = [this]() -> std::optional<QString> {
+        if (firmware_installed.load()) return std::nullopt;
+        std::lock_guard g(firmware_outcome_lock_);
+        return firmware_outcome_;
+    };
+    mw.cancel_update = [this] { on_cancel_firm_update(); };
     // The pool of 6 before any step that could submit to it.
     thread_pool_ = std::make_unique<QThreadPool>();
     thread_pool_->setMaxThreadCount(pool_thread_count);
@@ -103,6 +109,8 @@ UiManager::UiManager(MainWindow& main_window, ReadUtil& driver, MySignals& hub, 
 
 UiManager::~UiManager() {
     mw.still_running = nullptr;
+    mw.update_failure = nullptr;
+    mw.cancel_update = nullptr;
     cfg_.on_save_failure(nullptr);
     shut_down();
 }

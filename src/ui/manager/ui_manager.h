@@ -34,6 +34,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "core/common/device_status.h"
@@ -291,6 +292,10 @@ private:
 
     Config& cfg_;
     DriverClock clock_;
+    // The last firmware update's last notice: what the finishing window says
+    // of an update that did not install its image. Any thread.
+    mutable std::mutex firmware_outcome_lock_;
+    QString firmware_outcome_;
     UiManagerPanels panels_;
     FileDialogs dialogs_;
     std::optional<bool> developer_run_;

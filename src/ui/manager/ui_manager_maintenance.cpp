@@ -92,6 +92,10 @@ public:
         bind_driver(io, m_.drive);
         io.sleep = m_.clock_.sleep;
         io.notice = [&m = m_](const QString& title, const QString& text, MsgLevel level, int duration) {
+            {
+                std::lock_guard g(m.firmware_outcome_lock_);
+                m.firmware_outcome_ = text;
+            }
             m.show_toast_and_log(title, text, level, duration);
         };
         // The bar is the update's only width: its ratio is the progress a close shows.
@@ -340,6 +344,7 @@ void UiManager::on_update_firmware() {
     mf.frame_33->show();
     mf.pushButton_13->setEnabled(true);
     firmware_percent.store(0);
+    firmware_installed.store(false);
     is_updating_firmware.store(true);
     submit([this, image = *image, stop = firmware_stop.begin()] {
         update_firmware_async(image, FirmwareTarget::trackers, stop);
@@ -358,6 +363,7 @@ void UiManager::on_update_host_firmware() {
     mf.pushButton_17->setEnabled(true);
     mf.frame_243->show();
     firmware_percent.store(0);
+    firmware_installed.store(false);
     is_updating_firmware.store(true);
     submit([this, image = *image, stop = firmware_stop.begin()] {
         update_firmware_async(image, FirmwareTarget::receiver, stop);

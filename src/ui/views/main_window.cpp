@@ -715,7 +715,8 @@ void MainWindow::on_close(QCloseEvent* event) {
     // the program has not ended yet, and ends it when the update is done.
     if (still_running && still_running()) {
         logger().info(QStringLiteral("the window is closed: finishing the firmware update before the program exits"));
-        auto* finishing = new FinishingWindow(still_running, [] { QCoreApplication::quit(); });
+        auto* finishing = new FinishingWindow({still_running, update_failure, cancel_update, [] { QCoreApplication::quit(); }},
+                                              main_widget->styleSheet());
         finishing->show();
         return;
     }

@@ -346,6 +346,31 @@ TEST_F(FirmwareUpdateSimTest, FifteenTrackersUnderLossThenACancelPartWay) {
     EXPECT_EQ(versions(), std::vector<std::int64_t>(15, 12));
 }
 
+// Closed part way: the update runs to its end, the trackers are restarted
+// as the success toast promised (they report the new version only after
+// the restart), and nothing is reported as an error.
+TEST_F(FirmwareUpdateSimTest, AClosePartWayLetsTheUpdateFinishAndRestartTheTrackers) {
+    std::vector<QString> traces;
+    io.print_trace = [&](const QString& t) { traces.push_back(t); };
+    bool closed = false;
+    io.update_text = [&, text = io.update_text](const QString& n, const QString& t) {
+        text(n, t);
+        if (!closed && t == firmware_percent_text(33)) {
+            begin_closing();
+            closed = true;
+        }
+    };
+    run_firmware_update(io, *rec.stop, FirmwareTarget::trackers, fixture("firm_small.bin", 12));
+    app_status.app_running.store(true);
+    ASSERT_TRUE(closed) << "the close came during the transfer";
+    ASSERT_EQ(rec.notices.size(), 1U);
+    EXPECT_EQ(rec.notices[0].level, MsgLevel::Suc) << rec.notices[0].text.toStdString();
+    EXPECT_EQ(rec.restarts, 1);
+    EXPECT_TRUE(traces.empty()) << traces.front().toStdString();
+    step(2.0);  // the restart's second
+    EXPECT_EQ(versions(), std::vector<std::int64_t>(15, 12)) << "the trackers were restarted";
+}
+
 TEST_F(FirmwareUpdateSimTest, AnUnpluggedReceiverEndsTheUpdateWithinSeconds) {
     for (const FirmwareTarget target : {FirmwareTarget::trackers, FirmwareTarget::receiver}) {
         const bool host = target == FirmwareTarget::receiver;
