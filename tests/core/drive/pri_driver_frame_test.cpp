@@ -156,13 +156,13 @@ TEST(FrameLock, SecondSenderFailsWhenTheFirstHoldsTheLockTooLong) {
             // for it, however late the second thread gets to run.
             const auto end = std::chrono::steady_clock::now() + tarvix::testing::wait_limit(std::chrono::seconds(5));
             while (!second_gave_up && std::chrono::steady_clock::now() < end)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                std::this_thread::sleep_for(tarvix::testing::poll_step(std::chrono::milliseconds(1)));
         }
         return FakeRadio::Reply{};
     };
     std::thread first([&] { (void)f.driver->send_one_frame(f.job, *shutdown_with_id(1)); });
     // The second sender starts only once the first holds the lock.
-    while (!first_is_writing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!first_is_writing) std::this_thread::sleep_for(tarvix::testing::poll_step(std::chrono::milliseconds(1)));
     auto second = f.driver->send_one_frame(f.job, *shutdown_with_id(2));
     second_gave_up = true;
     first.join();

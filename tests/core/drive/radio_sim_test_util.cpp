@@ -53,7 +53,7 @@ void RadioSimTest::step_locked(double seconds) {
     const auto end = std::chrono::steady_clock::now() + wait_limit(std::chrono::seconds(2));
     while ((radio.zelvo_sim_radio_settled() != 1 || sim.zelvo_sim_frame_count() < frames_due) &&
            std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        std::this_thread::sleep_for(tarvix::testing::poll_step(std::chrono::microseconds(100)));
     ASSERT_EQ(radio.zelvo_sim_radio_settled(), 1) << "the simulated engine did not catch up";
     ASSERT_GE(sim.zelvo_sim_frame_count(), frames_due) << "the simulated engine did not catch up";
 }
