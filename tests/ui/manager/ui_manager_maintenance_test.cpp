@@ -237,6 +237,9 @@ TEST_F(MaintenanceTest, FifteenTrackersUnderLossWithACancelThenTheUpdate) {
     EXPECT_FALSE(f().pushButton_13->isEnabled());
     EXPECT_TRUE(f().frame_239->isEnabled());
     EXPECT_EQ(versions(), before);
+    // What a close meanwhile would have told in its finishing window.
+    ASSERT_TRUE(window->update_failure);
+    EXPECT_EQ(window->update_failure(), std::optional<QString>(QStringLiteral("已取消更新！")));
 
     on_step = nullptr;
     toasts.clear();
@@ -250,6 +253,7 @@ TEST_F(MaintenanceTest, FifteenTrackersUnderLossWithACancelThenTheUpdate) {
     EXPECT_EQ(f().frame_38->maximumWidth(), f().frame_34->width());
     EXPECT_TRUE(f().SwitchButton_14->isChecked()) << "the log window is switched on";
     EXPECT_FALSE(f().frame_33->isHidden());
+    EXPECT_EQ(window->update_failure(), std::nullopt) << "an installed image ends the program at once";
     ASSERT_EQ(radio.zelvo_sim_radio_set_loss(0.0), ZELVO_SIM_OK);
     step(2.0);
     EXPECT_EQ(versions(), std::vector<std::int64_t>(15, 12)) << "restarted on the new image";
