@@ -5,6 +5,7 @@
 // to be closed while either waits, and its layout holds its whole frame.
 #include "ui/views/finishing_window.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -14,7 +15,9 @@
 
 #include <optional>
 
+#include "support/artefacts.h"
 #include "support/wait_limit.h"
+#include "ui/common/theme.h"
 
 namespace tarvix::ui {
 namespace {
@@ -77,11 +80,14 @@ TEST(FinishingWindow, AnUpdateThatInstalledItsImageEndsTheProgramAtOnce) {
     EXPECT_EQ(u.dones, 1);
 }
 
-TEST(FinishingWindow, ItsFrameHoldsTheWholeTextAndTheButton) {
-    // A long outcome, as the languages with the longest texts give it.
+TEST(FinishingWindow, ItsFrameHoldsTheWholeTextAndTheButtonInTheTheme) {
+    // A long outcome, as the languages with the longest texts give it, under
+    // the main window's dark sheet (its fonts and paddings).
+    const QString folder = tarvix::testing::artefact_dir(QStringLiteral("artefacts/finishing_window"));
+    ASSERT_TRUE(QDir().mkpath(folder));
     for (const bool failed : {false, true}) {
         FakeUpdate u;
-        auto* w = new FinishingWindow(u.links());
+        auto* w = new FinishingWindow(u.links(), theme::main_style_sheet());
         w->show();
         if (failed) {
             u.failure = QString(QStringLiteral("Following nodes update failed, update again: ")).repeated(4);
@@ -95,6 +101,8 @@ TEST(FinishingWindow, ItsFrameHoldsTheWholeTextAndTheButton) {
                                                            << (failed ? "after the outcome" : "while it runs");
         }
         EXPECT_GE(w->text()->height(), w->text()->heightForWidth(w->text()->width())) << "the text's last lines cut";
+        EXPECT_NE(w->palette().color(w->backgroundRole()), QColor(Qt::white));
+        w->grab().save(folder + (failed ? QStringLiteral("/failed.png") : QStringLiteral("/running.png")));
         delete w;
     }
 }
