@@ -16,7 +16,6 @@
 #include <stdexcept>
 
 #include "core/common/config.h"
-#include "core/common/global_thread.h"
 #include "core/common/my_logger.h"
 #include "core/drive/PoseDriveTemp.h"
 #include "core/drive/pri_driver.h"

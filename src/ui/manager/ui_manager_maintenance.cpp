@@ -16,7 +16,6 @@
 #include <cstdio>
 
 #include "core/common/config.h"
-#include "core/common/global_thread.h"
 #include "core/common/my_logger.h"
 #include "core/drive/gyro_calibration.h"
 #include "core/drive/pri_driver.h"
@@ -25,8 +24,6 @@
 #include "core/manager/firmware_update.h"
 #include "core/manager/led_colour.h"
 #include "core/manager/mag_calibration.h"
-#include "core/manager/refresh_payloads.h"
-#include "core/platform/serial_ports.h"
 #include "core/manager/setting_sync.h"
 #include "ui/common/elided_caption.h"
 #include "ui/common/icon_font.h"
