@@ -819,6 +819,10 @@
         <source>正在完成固件更新，完成后程序将自动关闭</source>
         <translation>جارٍ إنهاء تحديث البرنامج الثابت، وسيُغلق البرنامج تلقائيًا عند الانتهاء</translation>
     </message>
+    <message>
+        <source>确定</source>
+        <translation>حسنًا</translation>
+    </message>
 </context>
 <context>
     <name>har</name>

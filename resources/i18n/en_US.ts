@@ -819,6 +819,10 @@
         <source>正在完成固件更新，完成后程序将自动关闭</source>
         <translation>Finishing the firmware update, the program closes when it is done</translation>
     </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
 </context>
 <context>
     <name>har</name>

@@ -819,6 +819,10 @@
         <source>正在完成固件更新，完成后程序将自动关闭</source>
         <translation>Fin de la mise à jour du firmware ; le programme se fermera ensuite</translation>
     </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
 </context>
 <context>
     <name>har</name>

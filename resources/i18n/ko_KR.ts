@@ -819,6 +819,10 @@
         <source>正在完成固件更新，完成后程序将自动关闭</source>
         <translation>펌웨어 업데이트를 마무리하는 중입니다. 완료되면 프로그램이 자동으로 종료됩니다</translation>
     </message>
+    <message>
+        <source>确定</source>
+        <translation>확인</translation>
+    </message>
 </context>
 <context>
     <name>har</name>

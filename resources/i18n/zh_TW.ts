@@ -819,6 +819,10 @@
         <source>正在完成固件更新，完成后程序将自动关闭</source>
         <translation>正在完成韌體更新，完成後程式將自動關閉</translation>
     </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
 </context>
 <context>
     <name>har</name>

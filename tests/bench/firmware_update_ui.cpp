@@ -28,6 +28,7 @@
 #include "ui/manager/ui_manager.h"
 #include "ui/views/main_window.h"
 #include "ui/views/ui/ui_main_frame.h"
+#include "support/wait_limit.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ void BM_FirmwareUpdateThroughTheController(benchmark::State& state) {
     deps.developer_run = false;
     auto* controller = new ui::UiManager(*window, **driver, hub, trans, std::move(deps));
     controller->dst.mark_connected(0.0);
-    while (!controller->firm_info_inited.load()) QTest::qWait(5);
+    while (!controller->firm_info_inited.load()) QTest::qWait(tarvix::testing::poll_step(5));
     QCoreApplication::processEvents();
 
     double seconds = 0, frames = 0;
@@ -76,13 +77,13 @@ void BM_FirmwareUpdateThroughTheController(benchmark::State& state) {
         QElapsedTimer timer;
         timer.start();
         window->main_frame->pushButton_6->click();
-        while (outcomes == before) QTest::qWait(1);
+        while (outcomes == before) QTest::qWait(tarvix::testing::poll_step(1));
         const double elapsed = static_cast<double>(timer.nsecsElapsed()) / 1e9;
         state.SetIterationTime(elapsed);
         seconds += elapsed;
         frames += static_cast<double>(call_count("zelvo_write_msg") - writes_before);
         // The restart 10 s later is not measured.
-        while (controller->is_updating_firmware.load()) QTest::qWait(20);
+        while (controller->is_updating_firmware.load()) QTest::qWait(tarvix::testing::poll_step(20));
     }
     const double n = static_cast<double>(state.iterations());
     const double segments = 2.0;

@@ -24,6 +24,7 @@
 
 #include "journeys/window_test_util.h"
 #include "support/test_folders.h"
+#include "support/wait_limit.h"
 
 using namespace tarvix::journey;
 using namespace std::chrono_literals;
@@ -86,7 +87,7 @@ void pick_theme(Session& s, int steps) {
     for (int k = 0; k < steps; ++k) keys << "Down";
     keys << "Return";
     press_keys(s.desktop, keys);
-    QThread::msleep(1500);
+    QThread::msleep(tarvix::testing::quiet_window(1500));  // the theme repaints the window before the next step
 }
 
 int screenshots() {
@@ -102,7 +103,7 @@ int screenshots() {
         pick_theme(s, theme.steps);
         for (int page = 0; page < 4; ++page) {
             s.open_page(page);
-            QThread::msleep(1200);
+            QThread::msleep(tarvix::testing::quiet_window(1200));  // the page settles before its picture
             s.desktop.screenshot(QStringLiteral("tour_%1_%2").arg(theme.name, pages[page]));
             ++shots;
         }
@@ -111,7 +112,7 @@ int screenshots() {
         const auto rows = all_of(s.widgets(), "list item");
         if (!rows.empty()) {
             click_at(s.desktop, rows.front().centre());
-            QThread::msleep(1500);
+            QThread::msleep(tarvix::testing::quiet_window(1500));  // the detail panel settles before its picture
             s.desktop.screenshot(QStringLiteral("tour_%1_detail_panel").arg(theme.name));
             click_at(s.desktop, rows.front().centre());
             ++shots;
@@ -125,7 +126,7 @@ int soak(int seconds) {
     Session s;
     if (!ready(s)) return 1;
     const qint64 pid = s.run->pid();
-    QThread::msleep(3000);  // past the start-up's own allocations
+    QThread::msleep(tarvix::testing::quiet_window(3000));  // past the start-up's own allocations
     const long rss_start = rss_kib(pid);
     double worst_ms = 0.0;
     long pings = 0, lost = 0, actions = 0, previews_killed = 0;
@@ -156,7 +157,7 @@ int soak(int seconds) {
             }
             ++round;
         }
-        QThread::msleep(50);
+        QThread::msleep(tarvix::testing::poll_step(50));  // one round of the soak
     }
     for (int n = 0; n < 15; ++n) s.run->simctl(QStringLiteral("set_tracker_fault %1 1 0").arg(n));
     const long rss_end = rss_kib(pid);

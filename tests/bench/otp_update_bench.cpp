@@ -47,7 +47,8 @@ void BM_FirmwareUpdate(benchmark::State& state) {
     for (auto _ : state) {
         const auto writes_before = call_count("zelvo_write_msg");
         const auto t0 = std::chrono::steady_clock::now();
-        auto r = (*driver)->otp_update(image, 12, nodes);
+        tarvix::JobStop stop;
+        auto r = (*driver)->otp_update(stop, image, 12, nodes);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         frames += static_cast<double>(call_count("zelvo_write_msg") - writes_before);
         if (!r || !r->success) state.SkipWithError("the update failed");

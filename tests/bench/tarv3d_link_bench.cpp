@@ -68,7 +68,7 @@ void BM_PreviewLink(benchmark::State& state) {
                 socket.connectToServer(address);
                 if (socket.waitForConnected(tarvix::testing::poll_step(100))) break;
                 socket.abort();
-                QThread::msleep(10);
+                QThread::msleep(tarvix::testing::poll_step(10));
             }
             client_ready = true;
             QByteArray buffer;
@@ -87,8 +87,8 @@ void BM_PreviewLink(benchmark::State& state) {
             }
         }));
         client->start();
-        while (!client_ready.load()) QThread::msleep(5);
-        while (link.state() != tarvix::PIPE_STATE::PIPE_OPEN) QThread::msleep(5);
+        while (!client_ready.load()) QThread::msleep(tarvix::testing::poll_step(5));
+        while (link.state() != tarvix::PIPE_STATE::PIPE_OPEN) QThread::msleep(tarvix::testing::poll_step(5));
 
         const double cpu_start = cpu_seconds();
         const auto wall_start = Clock::now();
@@ -102,7 +102,7 @@ void BM_PreviewLink(benchmark::State& state) {
             link.send_engine_frame(frame);
             max_queue = std::max(max_queue, link.queued());
         }
-        QThread::msleep(100);  // the last pass
+        QThread::msleep(tarvix::testing::quiet_window(100));  // the last pass
         const double wall = std::chrono::duration<double>(Clock::now() - wall_start).count();
         const double cpu = cpu_seconds() - cpu_start;
         client_stop = true;

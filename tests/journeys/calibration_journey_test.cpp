@@ -523,7 +523,7 @@ TEST_F(CalibrationJourney, ASpareTrackerDraggedToAPlaceServesTheNextCalibrationA
     for (int k = 1; k <= 10; ++k) {
         const QPointF p = from + (to - from) * (k / 10.0);
         mouse({"mousemove", "--sync", QString::number(int(p.x())), QString::number(int(p.y()))});
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        std::this_thread::sleep_for(tarvix::testing::poll_step(std::chrono::milliseconds(30)));  // one step of the drag, as a hand moves
     }
     mouse({"mouseup", "1"});
     EXPECT_TRUE(wait_until([&] { return saved_replacements(work) == 1; }, std::chrono::seconds(10)))

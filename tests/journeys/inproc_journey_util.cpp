@@ -71,24 +71,24 @@ void WorldClock::step(double seconds) {
     if (sim_.zelvo_sim_step_clock(seconds) != ZELVO_SIM_OK) {
         // No engine yet (or any more): a real sleep.
         g.unlock();
-        std::this_thread::sleep_for(std::chrono::duration<double>(std::min(seconds, 0.05)));
+        std::this_thread::sleep_for(tarvix::testing::poll_step(std::chrono::duration<double>(std::min(seconds, 0.05))));
         return;
     }
     const double target = sim_.zelvo_sim_now();
     const auto frames_due = static_cast<std::int64_t>(target * 60.0 + 1e-9);
     for (int i = 0; i < 20000 && (radio_.zelvo_sim_radio_settled() != 1 || sim_.zelvo_sim_frame_count() < frames_due);
          ++i)
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        std::this_thread::sleep_for(tarvix::testing::poll_step(std::chrono::microseconds(100)));
     g.unlock();
     // A little real time, so that the GUI thread and the other threads keep up.
-    std::this_thread::sleep_for(std::chrono::duration<double>(std::min(seconds * 0.05, 0.01)));
+    std::this_thread::sleep_for(tarvix::testing::poll_step(std::chrono::duration<double>(std::min(seconds * 0.05, 0.01))));
 }
 
 void WorldClock::start_ticker() {
     if (ticking_.exchange(true)) return;
     ticker_ = std::thread([this] {
         while (ticking_.load()) {
-            std::this_thread::sleep_for(16ms);
+            std::this_thread::sleep_for(tarvix::testing::poll_step(16ms));  // one frame of the ticker
             step(1.0 / 60.0);
         }
     });
@@ -358,7 +358,7 @@ bool InProcJourney::wait_for(const std::function<bool()>& done, std::chrono::mil
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
         if (done()) return true;
-        QTest::qWait(20);
+        QTest::qWait(tarvix::testing::poll_step(20));
     }
     if (done()) return true;
     // What the program was doing: the end of its log and the toasts shown.
@@ -373,7 +373,7 @@ bool InProcJourney::poll_for(const std::function<bool()>& done, std::chrono::mil
     const auto end = std::chrono::steady_clock::now() + testing::poll_step(span);
     while (std::chrono::steady_clock::now() < end) {
         if (done()) return true;
-        QTest::qWait(20);
+        QTest::qWait(tarvix::testing::poll_step(20));
     }
     return done();
 }

@@ -43,7 +43,7 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds tim
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
         if (done()) return true;
-        QThread::msleep(100);
+        QThread::msleep(tarvix::testing::poll_step(100));
     }
     if (done()) return true;
     testing::report_wait_limit("a journey's condition", limit);

@@ -10,6 +10,12 @@ helpers are found by reading them). A span that must not grow on a busy
 machine says so with testing::quiet_window (a check that nothing more
 happens) or testing::poll_step (one turn of a loop that a limit bounds).
 Qt's waits called without a limit count as literals: Qt's own.
+
+A fixed wait (QTest::qWait, QThread::msleep/usleep/sleep, usleep,
+std::this_thread::sleep_for) waits on no event: one whose span is a
+literal is named unless that span is marked as testing::poll_step or
+testing::quiet_window (with its reason beside it) or goes through
+wait_limit. A span handed in by a caller is the caller's to mark.
 """
 import re
 import sys
@@ -36,6 +42,9 @@ DEADLINE = re.compile(r"clock::now\(\)\s*\+|QDeadlineTimer\s*\w*\s*[({]|\.elapse
 LIMIT_PARAM = re.compile(r"(?:chrono::)?(?:milliseconds|seconds)\s+(\w+)|\bint\s+(\w*_ms|\w*(?:timeout|limit)\w*)\b")
 FUNCTION = re.compile(r"\b(\w+)\s*\(")
 BODY = re.compile(r"\s*(?:const\s*)?(?:override\s*)?\{")
+FIXED_WAIT = re.compile(r"(?:\bQTest::qWait|\bQThread::(?:msleep|usleep|sleep)|\b(?:std::)?this_thread::sleep_for"
+                        r"|(?<![\w.>])(?:::)?usleep)\s*\(")
+MARKED = re.compile(r"\b(?:poll_step|quiet_window|wait_limit|wait_limit_ms)\s*\(")
 STRIPPED = re.compile(r'R"([^(\s]*)\((?:.|\n)*?\)\1"|"(?:\\.|[^"\\\n])*"|(?<![\w\'])\'(?:\\.|[^\'\\\n])+\'|//[^\n]*|/\*(?:.|\n)*?\*/')
 
 
@@ -116,6 +125,10 @@ def offending(text, applying):
     for m in DEADLINE.finditer(text):
         if is_literal(operand(text, m.end())):
             yield m.start(), "a deadline or limit at a literal"
+    for m in FIXED_WAIT.finditer(text):
+        span = " ".join(arguments(text, m.end())[0])
+        if re.search(r"\d", span) and not MARKED.search(span):
+            yield m.start(), "a fixed wait neither a poll step nor a quiet window"
 
 
 def raw_helpers(found, applying):

@@ -35,6 +35,11 @@ NAMED = {
         "bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds timeout) {\n"
         "    return poll(done, testing::wait_limit(timeout));\n}\n"
         "void f() { cv.wait_for(lock, 20s, [&] { return n > 2; }); }",
+    "a fixed qWait": "QTest::qWait(20);",
+    "a fixed msleep": "QThread::msleep(100);",
+    "a fixed sleep_for": "std::this_thread::sleep_for(std::chrono::milliseconds(30));",
+    "a fixed usleep": "while (busy) ::usleep(1000);",
+    "a fixed sleep_for of a clipped span": "std::this_thread::sleep_for(std::chrono::duration<double>(std::min(s, 0.05)));",
 }
 PASSED = {
     "Qt wait under wait_limit": "p.waitForFinished(testing::wait_limit_ms(5000));",
@@ -45,7 +50,12 @@ PASSED = {
     "count given to a helper's wait_for": "EXPECT_TRUE(fired.wait_for(1));",
     "simulated time": "sensors.set_fidget(4, sim.now(), sim.now() + 20);",
     "in a comment or string": "// p.waitForFinished(5000)\nlog(\"waitForFinished(5000)\", R\"(one line\nspy.wait(10))\");",
-    "a sleep, not a limit": "QTest::qWait(200); waitpid(pid, &status, 0);",
+    "a child's end, not a wait of ours": "waitpid(pid, &status, 0);",
+    "a poll step of a fixed wait": "while (!done) QTest::qWait(tarvix::testing::poll_step(5));",
+    "a quiet window of a fixed wait": "std::this_thread::sleep_for(testing::quiet_window(500ms));  // no second call",
+    "a fixed wait of a span its caller gives": "QTest::qWait(static_cast<int>(span.count()));",
+    "a fixed wait under wait_limit": "std::this_thread::sleep_for(tarvix::testing::wait_limit(10s));",
+    "a stepped clock's sleep": "clock.sleep(0.5); stop.sleep(io.sleep, 3.0);",
     "helper that applies wait_limit, and one through it":
         "bool press_until(std::chrono::seconds timeout) { return wait_until([&] { return on(); }, timeout); }\n"
         "bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {\n"

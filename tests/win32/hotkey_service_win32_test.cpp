@@ -32,7 +32,7 @@ bool wait_for(const std::atomic<int>& count, int at_least) {
     const auto until = std::chrono::steady_clock::now() + tarvix::testing::wait_limit(30s);
     while (count.load() < at_least) {
         if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(5ms);
+        std::this_thread::sleep_for(tarvix::testing::poll_step(5ms));
     }
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include "core/common/job_stop.h"
+
 namespace tarvix {
 
 std::string_view to_string(ConnectStatus status) {
@@ -56,6 +58,8 @@ bool DeviceStatus::mark_lost() {
         if (seen == ConnectStatus::connecting || !connected.load()) return false;
     } while (!connect_status.compare_exchange_weak(seen, ConnectStatus::disconnect));
     connected.store(false);
+    // No job goes on sending to a receiver that is gone.
+    request_stop_of_running_jobs(StopCause::receiver_lost);
     return true;
 }
 

@@ -2,8 +2,9 @@
 //
 // True from the start of the process until the main window closes; the
 // background loops (settings thread, 3D preview link, refresh loop) poll it
-// once per tick and end when it turns false. Written on the GUI thread only,
-// read by any thread.
+// once per tick and end when it turns false. Written on the GUI thread only
+// (begin_closing in job_stop.h, which also stops the running jobs), read by
+// any thread. Jobs do not poll it: each has its JobStop.
 #pragma once
 
 #include <atomic>

@@ -61,19 +61,21 @@ std::array<double, 3> gyro_bias_to_send(const HistArray& gyro) {
     return {swapped[0], swapped[1], swapped[2]};
 }
 
-Result<void> run_gyro_calibration(const GyroCalibrationIo& io) {
+Result<void> run_gyro_calibration(const GyroCalibrationIo& io, JobStop& stop) {
     using Level = GyroCalibrationIo::Level;
     auto alive = io.get_alive_nodes();
     if (!alive) return alive.error();
     io.notice(tr_log(QT_TRANSLATE_NOOP("log", "开始校准，请静止放置所有连接的跟踪器，耗时大约8秒，数据采集期间发生移动或者震动将会导致校准失败！")),
               Level::info, 8000);
-    const auto on = [&] { return !io.running || io.running(); };
-    const auto wait = [&](double seconds) {
-        if (on()) io.sleep(seconds);
-        return on();
-    };
+    const auto on = [&] { return !stop.ended(); };
+    const auto wait = [&](double seconds) { return stop.sleep(io.sleep, seconds); };
     const auto closed = [&]() -> Result<void> {
-        io.log_warning(QStringLiteral("[sensor_calibrate] gyroscope calibration ended by the close: nothing sent"));
+        if (stop.cause() == StopCause::receiver_lost) {
+            io.notice(receiver_lost_during_calibration_text(), Level::warn, 3000);
+            io.log_warning(QStringLiteral("[sensor_calibrate] gyroscope calibration ended by the lost receiver"));
+        } else {
+            io.log_warning(QStringLiteral("[sensor_calibrate] gyroscope calibration ended by the close: nothing sent"));
+        }
         return {};
     };
     if (!wait(2.0)) return closed();
@@ -92,6 +94,8 @@ Result<void> run_gyro_calibration(const GyroCalibrationIo& io) {
         acc.push_back(std::move(*h));
     }
 
+    // Without the receiver the histories run dry: that is its loss, not the trackers' movement.
+    if (!on()) return closed();
     ReadUtil::Floats3 out_offsets;
     std::vector<int> not_stable_nodes;
     for (std::size_t i = 0; i < alive->size(); ++i) {
@@ -112,7 +116,8 @@ Result<void> run_gyro_calibration(const GyroCalibrationIo& io) {
     }
 
     if (!on()) return closed();
-    auto sent = io.send_gyro_offsets(out_offsets);
+    auto sent = io.send_gyro_offsets(stop, out_offsets);
+    if (!sent && sent.error().kind == ErrorKind::cancelled && stop.ended()) return closed();
     if (!sent) return sent.error();
     if (!sent->failed_nodes.empty()) {
         io.notice(tr_log(QT_TRANSLATE_NOOP("log", "校准失败，通信存在异常！")), Level::warn, 3000);

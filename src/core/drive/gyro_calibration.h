@@ -22,14 +22,11 @@ struct GyroCalibrationIo {
     enum class Level { info, warn, success };
     std::function<Result<std::vector<int>>()> get_alive_nodes;
     std::function<Result<HistArray>(int node, HistType kind, int rows)> get_hist;
-    std::function<Result<NodesResult>(const ReadUtil::Floats3& offsets)> send_gyro_offsets;
+    std::function<Result<NodesResult>(JobStop& job, const ReadUtil::Floats3& offsets)> send_gyro_offsets;
     std::function<void(double seconds)> sleep;
     // A toast with its log line (title "sensor_calibrate"); text translated.
     std::function<void(const QString& text, Level level, int duration_ms)> notice;
     std::function<void(const QString& line)> log_warning;
-    // False once the program is closing: the job ends at its next wait,
-    // sending nothing. Empty: always running.
-    std::function<bool()> running;
 };
 
 inline constexpr int kGyroHistoryRows = 350;
@@ -44,8 +41,10 @@ bool gyro_node_still(const HistArray& acc, const HistArray& gyro);
 // history, exact zeros replaced by 1e-07, in the trackers' axis order.
 std::array<double, 3> gyro_bias_to_send(const HistArray& gyro);
 
-// The whole calibration. An engine or radio error ends it with that error
-// (nothing has been sent when it comes before the upload).
-Result<void> run_gyro_calibration(const GyroCalibrationIo& io);
+// The whole calibration. A stop ends it at its next wait, sending nothing
+// (the close silently; the lost receiver said as the cause). An engine or
+// radio error ends it with that error (nothing has been sent when it comes
+// before the upload).
+Result<void> run_gyro_calibration(const GyroCalibrationIo& io, JobStop& stop);
 
 }  // namespace tarvix

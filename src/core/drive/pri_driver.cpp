@@ -35,8 +35,16 @@ Error no_text() { return Error(ErrorKind::invalid_argument, ""); }
 
 std::string node_list(const std::vector<int>& nodes) { return fmt::format("[{}]", fmt::join(nodes, ", ")); }
 
-// The innermost stop scope of this thread.
-thread_local ReadUtil::StopScope* pri_driver_stop_scope = nullptr;
+const char* stop_text(StopCause cause) {
+    switch (cause) {
+    case StopCause::receiver_lost: return "the receiver was lost";
+    case StopCause::cancelled: return "the radio exchange was cancelled";
+    case StopCause::closing: return "the radio exchange was stopped by the close";
+    case StopCause::no_answer:
+    case StopCause::none: break;
+    }
+    return "the radio exchange was stopped";
+}
 
 }  // namespace
 
@@ -54,17 +62,6 @@ DriverClock system_driver_clock() {
     };
 }
 
-DriverClock closing_aware(DriverClock clock, const std::atomic<bool>& run_flag) {
-    clock.sleep = [sleep = clock.sleep, flag = &run_flag](double seconds) {
-        while (seconds > 0 && flag->load()) {
-            const double slice = std::min(seconds, 0.05);
-            sleep(slice);
-            seconds -= slice;
-        }
-    };
-    return clock;
-}
-
 FrameRateClock::FrameRateClock(int rate, const DriverClock& clock)
     : clock_(clock), period_(std::floor(1000.0 / rate) / 1000.0), last_(clock.monotonic()) {}
 
@@ -76,34 +73,28 @@ void FrameRateClock::tick() {
 
 // ---------------------------------------------------------------- driver object
 
-ReadUtil::StopScope::StopScope(std::function<bool()> stop) : stop_(std::move(stop)), outer_(pri_driver_stop_scope) {
-    pri_driver_stop_scope = this;
+bool ReadUtil::pause(const JobStop& job, double seconds) { return job.sleep(clock_.sleep, seconds); }
+
+Result<void> ReadUtil::check_stop(const JobStop& job) const {
+    // The answer watch's stop ends the exchanges as failures of their own, not as errors.
+    if (job.ended()) return fail(ErrorKind::cancelled, "{}", stop_text(job.cause()));
+    return ok();
 }
 
-ReadUtil::StopScope::~StopScope() { pri_driver_stop_scope = outer_; }
-
-bool ReadUtil::stopping() const {
-    if (pri_driver_stop_scope != nullptr) {
-        for (const StopScope* s = pri_driver_stop_scope; s != nullptr; s = s->outer_)
-            if (s->stop_ && s->stop_()) return true;
+bool ReadUtil::give_up_unanswered(JobStop& job, bool heard, bool receiver_took_frames, double pass_start) {
+    if (heard) {
+        job.note_answer();
         return false;
     }
-    const std::atomic<bool>* flag = run_flag_.load();
-    return flag != nullptr && !flag->load();
-}
-
-bool ReadUtil::pause(double seconds) {
-    while (seconds > 0 && !stopping()) {
-        const double slice = std::min(seconds, 0.05);
-        clock_.sleep(slice);
-        seconds -= slice;
-    }
-    return !stopping();
-}
-
-Result<void> ReadUtil::check_stop() const {
-    if (stopping()) return fail(ErrorKind::cancelled, "the radio exchange was stopped");
-    return ok();
+    if (job.cause() == StopCause::no_answer) return true;
+    // A receiver that took no frame is the receiver's trouble, not the trackers' silence.
+    if (!job.watches_answers() || job.answered() || !receiver_took_frames) return false;
+    job.note_unanswered(pass_start);
+    const double now = clock_.monotonic();
+    if (now - job.started() < kNoAnswerLimit || now - job.first_unanswered() < kNoAnswerSending) return false;
+    if (job.request(StopCause::no_answer))
+        print_line(fmt::format("no tracker answered for {:.1f} s: the job is given up", now - job.started()));
+    return job.cause() == StopCause::no_answer;
 }
 
 ReadUtil::ReadUtil(std::shared_ptr<RadioLink> link, DriverClock clock)
@@ -147,19 +138,20 @@ int ReadUtil::gen_msg_id(bool ack) {
     return id;
 }
 
-Result<int> ReadUtil::send_one_frame(const MsgSyncBase& data) {
+Result<int> ReadUtil::send_one_frame(JobStop& job, const MsgSyncBase& data) {
     const auto expected = static_cast<std::uint16_t>(data.msg_id & global_msg_mask);
-    TARVIX_TRY_VOID(check_stop());
+    if (job.stop_requested()) return fail(ErrorKind::cancelled, "{}", stop_text(job.cause()));
+    job.set_started(clock_.monotonic());
     if (!msg_send_lock_.try_lock_for(std::chrono::duration<double>(kLockWait))) {
         print_line("get lock failed!");
         return fail(ErrorKind::timeout, "got lock failed!!!");
     }
     std::lock_guard guard(msg_send_lock_, std::adopt_lock);
-    return guarded_exchange(data, expected);
+    return guarded_exchange(job, data, expected);
 }
 
 // Steps of one frame under the send lock; any failure becomes status 10.
-int ReadUtil::guarded_exchange(const MsgSyncBase& data, std::uint16_t expected) {
+int ReadUtil::guarded_exchange(JobStop& job, const MsgSyncBase& data, std::uint16_t expected) {
     auto exception = [&](const Error& e) {
         print_trace(QStringLiteral("send_one_frame failed"),
                     QString::fromStdString(fmt::format("message id {}: {}", expected, e.describe())));
@@ -174,7 +166,11 @@ int ReadUtil::guarded_exchange(const MsgSyncBase& data, std::uint16_t expected) 
         if (!stale) return exception(stale.error());
         if (!*stale) break;
     }
-    if (auto w = link_->write(send_data_buff_); !w) return exception(w.error());
+    if (auto w = link_->write(send_data_buff_); !w) {
+        // The link refused the frame: the receiver is gone for this job, and nothing more is sent.
+        job.request(StopCause::receiver_lost);
+        return exception(w.error());
+    }
 
     const double start = clock_.monotonic();
     std::optional<MsgUSBDataReply> last;
@@ -258,12 +254,14 @@ void ReadUtil::set_tpose_uc_i(std::size_t place, const Quat& q) {
 
 Result<std::vector<int>> ReadUtil::get_alive_nodes() { return link_->get_alive_nodes(); }
 
-Result<SendResult> ReadUtil::send_msg_list(const std::vector<MsgPtr>& msgs) {
+Result<SendResult> ReadUtil::send_msg_list(JobStop& job, const std::vector<MsgPtr>& msgs) {
     std::lock_guard exchange(exchange_lock_);
-    return send_msg_list_unlocked(msgs);
+    return send_msg_list_unlocked(job, msgs);
 }
 
-Result<SendResult> ReadUtil::send_msg_list_unlocked(const std::vector<MsgPtr>& msgs) {
+Result<SendResult> ReadUtil::send_msg_list_unlocked(JobStop& job, const std::vector<MsgPtr>& msgs) {
+    // Given up for its silent trackers: nothing more of the job is sent, and nothing was taken.
+    if (job.cause() == StopCause::no_answer) return SendResult{100, msgs};
     TARVIX_TRY_VOID(link_->clear_ack());
     int budget = msgs.size() > 15 ? 15 : 50;
     FrameRateClock pace(kFrameRate, clock_);
@@ -288,10 +286,13 @@ Result<SendResult> ReadUtil::send_msg_list_unlocked(const std::vector<MsgPtr>& m
     while (budget > 0 && !current.empty()) {
         std::size_t i = 0;
         int retry = 0;
+        const double pass_start = clock_.monotonic();
+        bool receiver_took = false;
         while (i < current.size() && retry < kFailuresPerPass) {
             pace.tick();
-            TARVIX_TRY(const int status, send_one_frame(*current[i]));
+            TARVIX_TRY(const int status, send_one_frame(job, *current[i]));
             if (status == 0) {
+                receiver_took = true;
                 if (!wants_ack(current[i])) delivered_untracked.insert(current[i].get());
                 retry = 0;
                 ++i;
@@ -307,10 +308,14 @@ Result<SendResult> ReadUtil::send_msg_list_unlocked(const std::vector<MsgPtr>& m
         TARVIX_TRY(const std::vector<std::uint16_t> acked, link_->get_suc_ack_list());
         const std::set<std::uint16_t> acked_set(acked.begin(), acked.end());
         current.clear();
-        for (const auto& [id, m] : must_ack)
+        bool heard = false;
+        for (const auto& [id, m] : must_ack) {
             if (!acked_set.count(id)) current.push_back(m);
+            else heard = true;
+        }
         --budget;
         first_pass = false;
+        if (!current.empty() && give_up_unanswered(job, heard, receiver_took, pass_start)) break;
     }
 
     std::vector<MsgPtr> remaining = current;
@@ -326,12 +331,14 @@ Result<SendResult> ReadUtil::send_msg_list_unlocked(const std::vector<MsgPtr>& m
     return SendResult{lost ? lost_status : 100, remaining};
 }
 
-Result<BroadcastResult> ReadUtil::broad_cast_msg_list(const std::vector<MsgPtr>& msgs, const std::set<int>& alive_nodes) {
+Result<BroadcastResult> ReadUtil::broad_cast_msg_list(JobStop& job, const std::vector<MsgPtr>& msgs, const std::set<int>& alive_nodes) {
     std::lock_guard exchange(exchange_lock_);
-    return broad_cast_unlocked(msgs, alive_nodes);
+    return broad_cast_unlocked(job, msgs, alive_nodes);
 }
 
-Result<BroadcastResult> ReadUtil::broad_cast_unlocked(const std::vector<MsgPtr>& msgs_in, const std::set<int>& alive_nodes) {
+Result<BroadcastResult> ReadUtil::broad_cast_unlocked(JobStop& job, const std::vector<MsgPtr>& msgs_in,
+                                                       const std::set<int>& alive_nodes) {
+    if (job.cause() == StopCause::no_answer) return BroadcastResult{false, msgs_in, alive_nodes};
     TARVIX_TRY_VOID(link_->clear_ack());
     FrameRateClock pace(kFrameRate, clock_);
     int budget = msgs_in.size() > 10 ? 15 : 50;
@@ -340,10 +347,13 @@ Result<BroadcastResult> ReadUtil::broad_cast_unlocked(const std::vector<MsgPtr>&
     while (budget > 0 && !msgs.empty()) {
         std::size_t i = 0;
         int retry = 0;
+        const double pass_start = clock_.monotonic();
+        bool receiver_took = false;
         while (i < msgs.size() && retry < kFailuresPerPass) {
             pace.tick();
-            TARVIX_TRY(const int status, send_one_frame(*msgs[i]));
+            TARVIX_TRY(const int status, send_one_frame(job, *msgs[i]));
             if (status == 0) {
+                receiver_took = true;
                 retry = 0;
                 ++i;
             } else {
@@ -354,9 +364,11 @@ Result<BroadcastResult> ReadUtil::broad_cast_unlocked(const std::vector<MsgPtr>&
         pace.tick();
         std::vector<MsgPtr> failed;
         failed_nodes.clear();
+        bool heard = false;
         for (const MsgPtr& m : msgs) {
             TARVIX_TRY(const auto acks, link_->get_broadcast_ack_list());
             const auto it = acks.find(m->msg_id);
+            if (it != acks.end() && !it->second.empty()) heard = true;
             std::vector<int> missing;
             for (int node : alive_nodes)
                 if (it == acks.end() || !it->second.count(node)) missing.push_back(node);
@@ -367,17 +379,18 @@ Result<BroadcastResult> ReadUtil::broad_cast_unlocked(const std::vector<MsgPtr>&
         }
         msgs = std::move(failed);
         --budget;
+        if (!msgs.empty() && give_up_unanswered(job, heard, receiver_took, pass_start)) break;
     }
     print_line(fmt::format("rest retry_num:{}", budget));
     TARVIX_TRY_VOID(link_->clear_ack());
     return BroadcastResult{msgs.empty(), msgs, failed_nodes};
 }
 
-Result<NodesResult> ReadUtil::send_with_msgs_with_retry(std::vector<MsgPtr> msgs, int max_retry_times) {
+Result<NodesResult> ReadUtil::send_with_msgs_with_retry(JobStop& job, std::vector<MsgPtr> msgs, int max_retry_times) {
     if (max_retry_times < 1) return no_text();
     SendResult last;
     for (int retry_times = 0; retry_times < max_retry_times; ++retry_times) {
-        TARVIX_TRY(last, send_msg_list(msgs));
+        TARVIX_TRY(last, send_msg_list(job, msgs));
         if (last.failed.empty() && last.status == 0) return NodesResult{0, {}};
         msgs = last.failed;
     }
@@ -388,7 +401,7 @@ Result<NodesResult> ReadUtil::send_with_msgs_with_retry(std::vector<MsgPtr> msgs
 
 // ---------------------------------------------------------------- whole-tracker commands
 
-Result<SendResult> ReadUtil::send_reset_orientation(
+Result<SendResult> ReadUtil::send_reset_orientation(JobStop& job, 
     const std::vector<std::pair<int, std::pair<float, float>>>& nodes_data_dict) {
     TARVIX_TRY(const std::vector<int> alive, get_alive_nodes());
     std::vector<MsgPtr> msgs;
@@ -397,7 +410,7 @@ Result<SendResult> ReadUtil::send_reset_orientation(
         if (std::find(alive.begin(), alive.end(), node) == alive.end()) continue;
         msgs.push_back(share(MsgSyncOrientation(FULL_BODY_HOST_NODEID, gen_msg_id(true), mag_norm, acc_norm, node)));
     }
-    return send_msg_list(msgs);
+    return send_msg_list(job, msgs);
 }
 
 namespace {
@@ -413,7 +426,7 @@ std::vector<MsgPtr> shutdown_messages(ReadUtil& d, const std::optional<std::vect
 }
 }  // namespace
 
-Result<std::vector<int>> ReadUtil::send_shutdown(const std::optional<std::vector<int>>& target_nodes) {
+Result<std::vector<int>> ReadUtil::send_shutdown(JobStop& job, const std::optional<std::vector<int>>& target_nodes) {
     TARVIX_TRY(std::vector<int> need_close_nodes, get_alive_nodes());
     const std::vector<MsgPtr> msgs = shutdown_messages(*this, target_nodes, false);
     if (target_nodes) need_close_nodes = *target_nodes;
@@ -421,9 +434,9 @@ Result<std::vector<int>> ReadUtil::send_shutdown(const std::optional<std::vector
     need_close_nodes.erase(std::unique(need_close_nodes.begin(), need_close_nodes.end()), need_close_nodes.end());
     std::vector<int> failed_list;
     for (int attempt = 0; attempt < 8; ++attempt) {
-        TARVIX_TRY_VOID(send_msg_list(msgs));
-        pause(0.5);
-        TARVIX_TRY_VOID(check_stop());
+        TARVIX_TRY_VOID(send_msg_list(job, msgs));
+        pause(job, 0.5);
+        TARVIX_TRY_VOID(check_stop(job));
         TARVIX_TRY(const std::vector<int> current_alive, get_alive_nodes());
         failed_list.clear();
         for (int node : need_close_nodes)
@@ -434,20 +447,20 @@ Result<std::vector<int>> ReadUtil::send_shutdown(const std::optional<std::vector
     return failed_list;
 }
 
-Result<void> ReadUtil::send_restart(const std::optional<std::vector<int>>& target_nodes) {
+Result<void> ReadUtil::send_restart(JobStop& job, const std::optional<std::vector<int>>& target_nodes) {
     const std::vector<MsgPtr> msgs = shutdown_messages(*this, target_nodes, true);
     for (int i = 0; i < 5; ++i) {
-        TARVIX_TRY_VOID(send_msg_list(msgs));
-        pause(0.03);
+        TARVIX_TRY_VOID(send_msg_list(job, msgs));
+        pause(job, 0.03);
     }
     return ok();
 }
 
-Result<SendResult> ReadUtil::update_freq_offset(int freq_offset, int target_node) {
+Result<SendResult> ReadUtil::update_freq_offset(JobStop& job, int freq_offset, int target_node) {
     const int id = gen_msg_id(false);
     TARVIX_TRY(MsgSyncFreqNodeId m, MsgSyncFreqNodeId::create({0, 40, 80, 0}, FULL_BODY_HOST_NODEID, id, 15,
                                                               freq_offset, 4, target_node));
-    return send_msg_list({share(std::move(m))});
+    return send_msg_list(job, {share(std::move(m))});
 }
 
 // ---------------------------------------------------------------- setting commands
@@ -458,33 +471,33 @@ Result<std::vector<int>> ReadUtil::address_list(const std::optional<std::vector<
     return alive;
 }
 
-Result<NodesResult> ReadUtil::send_update_rgb(int r, int g, int b, const std::optional<std::vector<int>>& target_nodes) {
+Result<NodesResult> ReadUtil::send_update_rgb(JobStop& job, int r, int g, int b, const std::optional<std::vector<int>>& target_nodes) {
     TARVIX_TRY(const std::vector<int> nodes, address_list(target_nodes));
     std::vector<MsgPtr> msgs;
     for (int node : nodes) msgs.push_back(share(MsgSyncRGB(FULL_BODY_HOST_NODEID, node, gen_msg_id(true), r, g, b)));
-    return send_with_msgs_with_retry(msgs);
+    return send_with_msgs_with_retry(job, msgs);
 }
 
-Result<NodesResult> ReadUtil::send_update_rf_power(int rf_show_power, const std::optional<std::vector<int>>& target_nodes) {
+Result<NodesResult> ReadUtil::send_update_rf_power(JobStop& job, int rf_show_power, const std::optional<std::vector<int>>& target_nodes) {
     const int send_value = 28 - rf_show_power;
     if (send_value < 10 || send_value > 33) return no_text();
     TARVIX_TRY(const std::vector<int> nodes, address_list(target_nodes));
     std::vector<MsgPtr> msgs;
     for (int node : nodes)
         msgs.push_back(share(MsgSyncRFPower(FULL_BODY_HOST_NODEID, node, gen_msg_id(true), send_value)));
-    return send_with_msgs_with_retry(msgs);
+    return send_with_msgs_with_retry(job, msgs);
 }
 
-Result<NodesResult> ReadUtil::send_update_use_legacy_ahrs(int use_legacy_ahrs,
+Result<NodesResult> ReadUtil::send_update_use_legacy_ahrs(JobStop& job, int use_legacy_ahrs,
                                                           const std::optional<std::vector<int>>& target_nodes) {
     TARVIX_TRY(const std::vector<int> nodes, address_list(target_nodes));
     std::vector<MsgPtr> msgs;
     for (int node : nodes)
         msgs.push_back(share(MsgSyncAHRSMode(FULL_BODY_HOST_NODEID, node, gen_msg_id(true), use_legacy_ahrs)));
-    return send_with_msgs_with_retry(msgs);
+    return send_with_msgs_with_retry(job, msgs);
 }
 
-Result<NodesResult> ReadUtil::send_update_mag_reject(int mag_reject_value,
+Result<NodesResult> ReadUtil::send_update_mag_reject(JobStop& job, int mag_reject_value,
                                                      const std::optional<std::vector<int>>& target_nodes) {
     const int send_value = 41 - mag_reject_value;
     if (send_value < 1 || send_value > 40) return no_text();
@@ -499,12 +512,12 @@ Result<NodesResult> ReadUtil::send_update_mag_reject(int mag_reject_value,
                                                       state->calibration->mag_scale, send_value));
         msgs.push_back(share(std::move(m)));
     }
-    return send_with_msgs_with_retry(msgs);
+    return send_with_msgs_with_retry(job, msgs);
 }
 
 // ---------------------------------------------------------------- calibration uploads
 
-Result<NodesResult> ReadUtil::send_sync_float3(const Floats3& floats_3, int msg_type,
+Result<NodesResult> ReadUtil::send_sync_float3(JobStop& job, const Floats3& floats_3, int msg_type,
                                                const std::optional<std::map<int, double>>& scale,
                                                std::optional<int> mag_reject_value) {
     if (!MsgSyncDataCmd::get_float_3_cmds().count(msg_type)) return no_text();
@@ -523,7 +536,7 @@ Result<NodesResult> ReadUtil::send_sync_float3(const Floats3& floats_3, int msg_
                                                       gen_msg_id(true), f, 0, current_scale, mag_reject_value));
         msgs.push_back(share(std::move(m)));
     }
-    return send_with_msgs_with_retry(msgs);
+    return send_with_msgs_with_retry(job, msgs);
 }
 
 Result<std::array<float, 12>> ReadUtil::float_12_of(const TransPair& pair) {
@@ -539,7 +552,7 @@ Result<std::array<float, 12>> ReadUtil::float_12_of(const TransPair& pair) {
     return f;
 }
 
-Result<NodesResult> ReadUtil::send_trans(const Trans& trans, int msg_type) {
+Result<NodesResult> ReadUtil::send_trans(JobStop& job, const Trans& trans, int msg_type) {
     if (!MsgSyncDataCmd::get_trans_cmds().count(msg_type)) return no_text();
     std::vector<MsgPtr> msgs;
     for (const auto& [node, pair] : trans) {
@@ -547,21 +560,21 @@ Result<NodesResult> ReadUtil::send_trans(const Trans& trans, int msg_type) {
         TARVIX_TRY(const auto f, float_12_of(pair));
         msgs.push_back(share(MsgSyncDataTrans(RX_SYNC_CALIBRATE, msg_type, FULL_BODY_HOST_NODEID, node, gen_msg_id(true), f)));
     }
-    return send_with_msgs_with_retry(msgs);
+    return send_with_msgs_with_retry(job, msgs);
 }
 
-Result<NodesResult> ReadUtil::send_acc_offsets(const Floats3& v) { return send_sync_float3(v, MsgSyncDataCmd::ACC_OFFSET); }
-Result<NodesResult> ReadUtil::send_gyro_offsets(const Floats3& v) { return send_sync_float3(v, MsgSyncDataCmd::GYRO_OFFSET); }
-Result<NodesResult> ReadUtil::send_mag_offsets(const Floats3& v, const std::map<int, double>& mag_norm_scale) {
-    return send_sync_float3(v, MsgSyncDataCmd::MAGNET_OFFSET, mag_norm_scale);
+Result<NodesResult> ReadUtil::send_acc_offsets(JobStop& job, const Floats3& v) { return send_sync_float3(job, v, MsgSyncDataCmd::ACC_OFFSET); }
+Result<NodesResult> ReadUtil::send_gyro_offsets(JobStop& job, const Floats3& v) { return send_sync_float3(job, v, MsgSyncDataCmd::GYRO_OFFSET); }
+Result<NodesResult> ReadUtil::send_mag_offsets(JobStop& job, const Floats3& v, const std::map<int, double>& mag_norm_scale) {
+    return send_sync_float3(job, v, MsgSyncDataCmd::MAGNET_OFFSET, mag_norm_scale);
 }
-Result<NodesResult> ReadUtil::send_acc_trans(const Trans& t) { return send_trans(t, MsgSyncDataCmd::ACC_SCALE); }
-Result<NodesResult> ReadUtil::send_gyro_trans(const Trans& t) { return send_trans(t, MsgSyncDataCmd::GYRO_SCALE); }
-Result<NodesResult> ReadUtil::send_mag_trans(const Trans& t) { return send_trans(t, MsgSyncDataCmd::MAG_SCALE); }
+Result<NodesResult> ReadUtil::send_acc_trans(JobStop& job, const Trans& t) { return send_trans(job, t, MsgSyncDataCmd::ACC_SCALE); }
+Result<NodesResult> ReadUtil::send_gyro_trans(JobStop& job, const Trans& t) { return send_trans(job, t, MsgSyncDataCmd::GYRO_SCALE); }
+Result<NodesResult> ReadUtil::send_mag_trans(JobStop& job, const Trans& t) { return send_trans(job, t, MsgSyncDataCmd::MAG_SCALE); }
 
 // ---------------------------------------------------------------- sensor-fusion mode
 
-Result<std::pair<bool, std::vector<int>>> ReadUtil::change_and_verify_merge_status(const std::vector<int>& nodes, int status) {
+Result<std::pair<bool, std::vector<int>>> ReadUtil::change_and_verify_merge_status(JobStop& job, const std::vector<int>& nodes, int status) {
     if (status > MERGE_MODE_3_AHRS || status < 0) return no_text();
     auto reported = [&](int node) -> Result<int> {
         TARVIX_TRY(const std::optional<RadioNodeState> state, link_->get_state(node));
@@ -578,14 +591,14 @@ Result<std::pair<bool, std::vector<int>>> ReadUtil::change_and_verify_merge_stat
         msgs.push_back(share(std::move(sw)));
         backup_msgs.push_back(share(std::move(back)));
     }
-    TARVIX_TRY(const NodesResult sent, send_with_msgs_with_retry(msgs, 3));
+    TARVIX_TRY(const NodesResult sent, send_with_msgs_with_retry(job, msgs, 3));
     if (sent.status > 0 || !sent.failed_nodes.empty()) {
-        TARVIX_TRY_VOID(send_with_msgs_with_retry(backup_msgs, 3));
+        TARVIX_TRY_VOID(send_with_msgs_with_retry(job, backup_msgs, 3));
         return std::pair{false, sent.failed_nodes};
     }
     for (int poll = 0; poll < 30; ++poll) {
-        pause(0.2);
-        TARVIX_TRY_VOID(check_stop());
+        pause(job, 0.2);
+        TARVIX_TRY_VOID(check_stop(job));
         bool tmp_suc = true;
         for (int node : nodes) {
             TARVIX_TRY(const int mode, reported(node));
@@ -596,31 +609,31 @@ Result<std::pair<bool, std::vector<int>>> ReadUtil::change_and_verify_merge_stat
         }
         if (tmp_suc) return std::pair{true, std::vector<int>{}};
     }
-    TARVIX_TRY_VOID(send_with_msgs_with_retry(backup_msgs, 3));
+    TARVIX_TRY_VOID(send_with_msgs_with_retry(job, backup_msgs, 3));
     return std::pair{false, std::vector<int>{}};
 }
 
-Result<std::pair<bool, std::vector<int>>> ReadUtil::change_ahrs_to_gyro_only(const std::vector<int>& nodes) {
-    return change_and_verify_merge_status(nodes, MERGE_MODE_3_AHRS);
+Result<std::pair<bool, std::vector<int>>> ReadUtil::change_ahrs_to_gyro_only(JobStop& job, const std::vector<int>& nodes) {
+    return change_and_verify_merge_status(job, nodes, MERGE_MODE_3_AHRS);
 }
-Result<std::pair<bool, std::vector<int>>> ReadUtil::change_ahrs_to_gyro_acc_only(const std::vector<int>& nodes) {
-    return change_and_verify_merge_status(nodes, MERGE_MODE_6_AHRS);
+Result<std::pair<bool, std::vector<int>>> ReadUtil::change_ahrs_to_gyro_acc_only(JobStop& job, const std::vector<int>& nodes) {
+    return change_and_verify_merge_status(job, nodes, MERGE_MODE_6_AHRS);
 }
-Result<std::pair<bool, std::vector<int>>> ReadUtil::change_ahrs_to_9axis(const std::vector<int>& nodes) {
-    return change_and_verify_merge_status(nodes, MERGE_MODE_9_AHRS);
+Result<std::pair<bool, std::vector<int>>> ReadUtil::change_ahrs_to_9axis(JobStop& job, const std::vector<int>& nodes) {
+    return change_and_verify_merge_status(job, nodes, MERGE_MODE_9_AHRS);
 }
 
 // ---------------------------------------------------------------- channel and node id
 
-Result<SendResult> ReadUtil::update_host_freq(const std::vector<int>& freq) {
+Result<SendResult> ReadUtil::update_host_freq(JobStop& job, const std::vector<int>& freq) {
     TARVIX_TRY(MsgSyncFreqNodeId m, MsgSyncFreqNodeId::create(freq, FULL_BODY_HOST_NODEID, gen_msg_id(false), 15, 96, 1,
                                                               FULL_BODY_HOST_NODEID));
-    return send_msg_list({share(std::move(m))});
+    return send_msg_list(job, {share(std::move(m))});
 }
 
-Result<std::pair<int, std::string>> ReadUtil::update_freq(const std::vector<int>& freq, const std::vector<int>& alive_nodes) {
+Result<std::pair<int, std::string>> ReadUtil::update_freq(JobStop& job, const std::vector<int>& freq, const std::vector<int>& alive_nodes) {
     if (alive_nodes.empty()) {
-        TARVIX_TRY(const SendResult r, update_host_freq(freq));
+        TARVIX_TRY(const SendResult r, update_host_freq(job, freq));
         return std::pair{r.status, r.failed.empty() ? std::string() : std::string("failed nodes is:[200]")};
     }
     // Stage 1: every tracker moves; success is when none is heard on the old channel.
@@ -628,9 +641,9 @@ Result<std::pair<int, std::string>> ReadUtil::update_freq(const std::vector<int>
     const std::vector<MsgPtr> broadcast{share(std::move(m))};
     std::vector<int> failed_list;
     for (int attempt = 0; attempt < 10; ++attempt) {
-        TARVIX_TRY_VOID(send_msg_list(broadcast));
-        pause(0.6);
-        TARVIX_TRY_VOID(check_stop());
+        TARVIX_TRY_VOID(send_msg_list(job, broadcast));
+        pause(job, 0.6);
+        TARVIX_TRY_VOID(check_stop(job));
         TARVIX_TRY(const std::vector<int> alive, get_alive_nodes());
         failed_list.clear();
         for (int node = 0; node < 15; ++node)
@@ -642,12 +655,12 @@ Result<std::pair<int, std::string>> ReadUtil::update_freq(const std::vector<int>
         return std::pair{1, "failed nodes is:" + node_list(failed_list)};
     }
     // Stage 2: the receiver follows; success is when every tracker is heard again.
-    pause(2.0);
+    pause(job, 2.0);
     std::vector<int> failed_node;
     for (int attempt = 0; attempt < 10; ++attempt) {
-        TARVIX_TRY_VOID(update_host_freq(freq));
-        pause(0.3);
-        TARVIX_TRY_VOID(check_stop());
+        TARVIX_TRY_VOID(update_host_freq(job, freq));
+        pause(job, 0.3);
+        TARVIX_TRY_VOID(check_stop(job));
         failed_node = alive_nodes;
         TARVIX_TRY(const std::vector<int> alive, get_alive_nodes());
         for (int node = 0; node < 15; ++node) {
@@ -655,7 +668,7 @@ Result<std::pair<int, std::string>> ReadUtil::update_freq(const std::vector<int>
             failed_node.erase(std::remove(failed_node.begin(), failed_node.end(), node), failed_node.end());
         }
         if (failed_node.empty()) break;
-        pause(1.0);
+        pause(job, 1.0);
     }
     if (!failed_node.empty()) {
         print_line("update node freq failed on stage2!!!!!:" + node_list(failed_node));
@@ -664,16 +677,16 @@ Result<std::pair<int, std::string>> ReadUtil::update_freq(const std::vector<int>
     return std::pair{0, std::string()};
 }
 
-Result<bool> ReadUtil::update_node_id(int origin_node_id, int ch_new_node_id) {
+Result<bool> ReadUtil::update_node_id(JobStop& job, int origin_node_id, int ch_new_node_id) {
     TARVIX_TRY(const std::vector<int> alive, get_alive_nodes());
     if (alive.size() != 1 || alive[0] != origin_node_id) return no_text();
     TARVIX_TRY(MsgSyncFreqNodeId m, MsgSyncFreqNodeId::create({0, 40, 80, 0}, FULL_BODY_HOST_NODEID, gen_msg_id(true),
                                                               ch_new_node_id, 96, 2, origin_node_id));
-    TARVIX_TRY_VOID(send_msg_list({share(std::move(m))}));
-    pause(1.5);
+    TARVIX_TRY_VOID(send_msg_list(job, {share(std::move(m))}));
+    pause(job, 1.5);
     for (int i = 0; i < 20; ++i) {
-        pause(0.1);
-        TARVIX_TRY_VOID(check_stop());
+        pause(job, 0.1);
+        TARVIX_TRY_VOID(check_stop(job));
         TARVIX_TRY(const std::vector<int> now, get_alive_nodes());
         if (std::find(now.begin(), now.end(), ch_new_node_id) != now.end()) return true;
     }
@@ -711,7 +724,7 @@ Result<std::vector<MsgPtr>> chunk_messages(ReadUtil& d, int seg_off, ByteView se
 }
 }  // namespace
 
-Result<OtpResult> ReadUtil::otp_update_one_segment(int seg_off, ByteView seg_data, int bin_version,
+Result<OtpResult> ReadUtil::otp_update_one_segment(JobStop& job, int seg_off, ByteView seg_data, int bin_version,
                                                    const std::set<int>& alive_nodes) {
     auto failed = [](const BroadcastResult& r) {
         return OtpResult{false, std::vector<int>(r.failed_nodes.begin(), r.failed_nodes.end())};
@@ -721,48 +734,47 @@ Result<OtpResult> ReadUtil::otp_update_one_segment(int seg_off, ByteView seg_dat
         std::lock_guard exchange(exchange_lock_);
         const MsgPtr start = share(MsgSyncFlashCMD(FULL_BODY_HOST_NODEID, gen_msg_id(true), CMD_SYNC_FLASH_START_NEW_SEG,
                                                    bin_version, std::nullopt, seg_off));
-        TARVIX_TRY(const BroadcastResult started, broad_cast_unlocked({start}, alive_nodes));
+        TARVIX_TRY(const BroadcastResult started, broad_cast_unlocked(job, {start}, alive_nodes));
         if (!started.success) return failed(started);
         TARVIX_TRY(const std::vector<MsgPtr> chunks, chunk_messages(*this, seg_off, seg_data, false));
-        TARVIX_TRY(const BroadcastResult sent, broad_cast_unlocked(chunks, alive_nodes));
+        TARVIX_TRY(const BroadcastResult sent, broad_cast_unlocked(job, chunks, alive_nodes));
         if (!sent.success) return failed(sent);
         TARVIX_TRY(const std::uint32_t hash_value, my_hash_sign(0, seg_data));
         const MsgPtr write = share(MsgSyncFlashCMD(FULL_BODY_HOST_NODEID, gen_msg_id(true),
                                                    CMD_SYNC_FLASH_512_CHECK_AND_WRITE, bin_version, hash_value, seg_off));
-        TARVIX_TRY(check, broad_cast_unlocked({write}, alive_nodes));
+        TARVIX_TRY(check, broad_cast_unlocked(job, {write}, alive_nodes));
         if (!check.success) return failed(check);
     }
-    pause(0.5);  // outside the exchange lock: others may send meanwhile
+    pause(job, 0.5);  // outside the exchange lock: others may send meanwhile
     return OtpResult{true, std::vector<int>(check.failed_nodes.begin(), check.failed_nodes.end())};
 }
 
-Result<OtpResult> ReadUtil::otp_update_one_segment_host(int seg_off, ByteView seg_data, int bin_version) {
+Result<OtpResult> ReadUtil::otp_update_one_segment_host(JobStop& job, int seg_off, ByteView seg_data, int bin_version) {
     const OtpResult host_failed{false, {FULL_BODY_HOST_NODEID}};
     {
         std::lock_guard exchange(exchange_lock_);
         const MsgPtr start = share(MsgSyncFlashCMD(FULL_BODY_HOST_NODEID, gen_msg_id(false), CMD_SYNC_FLASH_START_NEW_SEG,
                                                    bin_version, std::nullopt, seg_off, std::nullopt, FULL_BODY_HOST_NODEID));
-        TARVIX_TRY(const SendResult started, send_msg_list_unlocked({start}));
+        TARVIX_TRY(const SendResult started, send_msg_list_unlocked(job, {start}));
         if (started.status > 0) return host_failed;
-        pause(0.2);
+        pause(job, 0.2);
         TARVIX_TRY(const std::vector<MsgPtr> chunks, chunk_messages(*this, seg_off, seg_data, true));
-        TARVIX_TRY(const SendResult sent, send_msg_list_unlocked(chunks));
+        TARVIX_TRY(const SendResult sent, send_msg_list_unlocked(job, chunks));
         if (sent.status > 0) return host_failed;
         TARVIX_TRY(const std::uint32_t hash_value, my_hash_sign(0, seg_data));
         const MsgPtr write = share(MsgSyncFlashCMD(FULL_BODY_HOST_NODEID, gen_msg_id(false),
                                                    CMD_SYNC_FLASH_512_CHECK_AND_WRITE, bin_version, hash_value, seg_off,
                                                    std::nullopt, FULL_BODY_HOST_NODEID));
-        TARVIX_TRY(const SendResult checked, send_msg_list_unlocked({write}));
-        pause(0.2);
+        TARVIX_TRY(const SendResult checked, send_msg_list_unlocked(job, {write}));
+        pause(job, 0.2);
         if (checked.status > 0) return host_failed;
     }
-    pause(0.5);
+    pause(job, 0.5);
     return OtpResult{true, {}};
 }
 
-Result<OtpResult> ReadUtil::otp_update(ByteView bin_bytes, int bin_version, const std::vector<int>& alive_nodes,
-                                       const std::function<void(int)>& progress_bar_callback,
-                                       const std::function<bool()>& check_cancle, bool update_host) {
+Result<OtpResult> ReadUtil::otp_update(JobStop& job, ByteView bin_bytes, int bin_version, const std::vector<int>& alive_nodes,
+                                       const std::function<void(int)>& progress_bar_callback, bool update_host) {
     if (bin_version < 0) return no_text();
     // Either would end in a success that updated nothing.
     if (bin_bytes.empty()) return fail(ErrorKind::invalid_argument, "the firmware image is empty");
@@ -777,24 +789,22 @@ Result<OtpResult> ReadUtil::otp_update(ByteView bin_bytes, int bin_version, cons
     const std::set<int> alive(alive_nodes.begin(), alive_nodes.end());
     const ByteView image(final_bin_bytes);
 
-    // The cancel ends the update at its next frame or wait; the close does not.
-    const StopScope scope([&check_cancle] { return check_cancle && check_cancle(); });
-    auto stopped = [this](const Error& e) { return e.kind == ErrorKind::cancelled && stopping(); };
+    auto stopped = [&job](const Error& e) { return e.kind == ErrorKind::cancelled && job.stop_requested(); };
     for (std::size_t k = 0; k < seg_num; ++k) {
         const ByteView seg_data = image.subspan(k * kSegmentSize, kSegmentSize);
         OtpResult last;
         bool written = false;
         for (int attempt = 0; attempt < 5 && !written; ++attempt) {
-            auto one = update_host ? otp_update_one_segment_host(static_cast<int>(k), seg_data, bin_version)
-                                   : otp_update_one_segment(static_cast<int>(k), seg_data, bin_version, alive);
+            auto one = update_host ? otp_update_one_segment_host(job, static_cast<int>(k), seg_data, bin_version)
+                                   : otp_update_one_segment(job, static_cast<int>(k), seg_data, bin_version, alive);
             if (!one && stopped(one.error())) return OtpResult{false, {}};
             TARVIX_TRY(last, std::move(one));
             written = last.success;
-            if (!written && !pause(2.5)) return OtpResult{false, {}};
+            if (!written && !pause(job, 2.5)) return OtpResult{false, {}};
         }
         if (!written) return OtpResult{false, last.failed_nodes};
         if (progress_bar_callback) progress_bar_callback(static_cast<int>((k + 1) * 100 / seg_num));
-        if (stopping()) return OtpResult{false, {}};
+        if (job.stop_requested()) return OtpResult{false, {}};
     }
 
     TARVIX_TRY(const std::uint32_t all_hash_value, my_hash_sign(0, image));
@@ -802,7 +812,7 @@ Result<OtpResult> ReadUtil::otp_update(ByteView bin_bytes, int bin_version, cons
         const MsgPtr confirm = share(MsgSyncFlashCMD(FULL_BODY_HOST_NODEID, gen_msg_id(false),
                                                      CMD_SYNC_FLASH_ALL_CHECK_AND_CONFIRM, bin_version, all_hash_value,
                                                      std::nullopt, static_cast<int>(seg_num), FULL_BODY_HOST_NODEID));
-        auto sent = send_msg_list({confirm});
+        auto sent = send_msg_list(job, {confirm});
         if (!sent && stopped(sent.error())) return OtpResult{false, {}};
         TARVIX_TRY(const SendResult r, std::move(sent));
         if (r.status != 0) return OtpResult{false, {FULL_BODY_HOST_NODEID}};
@@ -810,7 +820,7 @@ Result<OtpResult> ReadUtil::otp_update(ByteView bin_bytes, int bin_version, cons
     }
     const MsgPtr confirm = share(MsgSyncFlashCMD(FULL_BODY_HOST_NODEID, gen_msg_id(true), CMD_SYNC_FLASH_ALL_CHECK_AND_CONFIRM,
                                                  bin_version, all_hash_value, std::nullopt, static_cast<int>(seg_num)));
-    auto sent = broad_cast_msg_list({confirm}, alive);
+    auto sent = broad_cast_msg_list(job, {confirm}, alive);
     if (!sent && stopped(sent.error())) return OtpResult{false, {}};
     TARVIX_TRY(const BroadcastResult r, std::move(sent));
     return OtpResult{r.success, std::vector<int>(r.failed_nodes.begin(), r.failed_nodes.end())};

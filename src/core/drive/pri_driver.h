@@ -21,12 +21,19 @@
 // adds 100 for acknowledgements still missing. Argument checks fail with an
 // error without message text, before anything is sent.
 //
-// Ending early: once the run flag handed to set_run_flag has fallen, every
-// frame, batch pass, retry and wait of the driver ends at its next step, the
-// operation failing with ErrorKind::cancelled, so a close is not held up by a
-// job whose trackers do not answer. A thread inside a StopScope ends on the
-// scope's own test instead (a firmware update: its cancel and a lost
-// receiver; the close does not stop it).
+// Ending early: every operation takes the JobStop of the job it serves.
+// Once a stop is requested (the job's Cancel, the receiver's loss, the
+// close), every frame, batch pass, retry and wait ends at its next step and
+// the operation fails with ErrorKind::cancelled; no frame is written after
+// the request. A failed write on the link requests the receiver's loss.
+//
+// The answer watch: a job that no tracker has acknowledged a single frame
+// of, kNoAnswerLimit seconds after its start and with its frames going
+// unanswered for kNoAnswerSending seconds while the receiver takes them, is
+// given up (cause no_answer): its batch sends end at once, answering that
+// nothing was acknowledged, and its waits end, so it fails with its own
+// failure message naming every tracker it addressed. While any tracker
+// answers, the retry budgets are spent whole (they serve partial loss).
 #pragma once
 
 #include <array>
@@ -42,6 +49,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/common/job_stop.h"
 #include "core/drive/radio_link.h"
 #include "formats/msg.h"
 #include "formats/result.h"
@@ -96,28 +104,10 @@ public:
 
     RadioLink& link() { return *link_; }
 
-    // The program's run flag (it outlives the driver); none: nothing ends the
-    // driver's operations early but a StopScope.
-    void set_run_flag(const std::atomic<bool>* run_flag) { run_flag_.store(run_flag); }
+    // The answer watch's limits (seconds on the driver's clock).
+    static constexpr double kNoAnswerLimit = 10.0;
+    static constexpr double kNoAnswerSending = 3.0;
 
-    // While it lives, the driver's operations on the calling thread end early
-    // when `stop` answers true (or the test of an enclosing scope does), and
-    // no longer at the fall of the run flag. `stop` runs on this thread, often:
-    // it must be quick.
-    class StopScope {
-    public:
-        explicit StopScope(std::function<bool()> stop);
-        ~StopScope();
-        StopScope(const StopScope&) = delete;
-        StopScope& operator=(const StopScope&) = delete;
-
-    private:
-        friend class ReadUtil;
-        std::function<bool()> stop_;
-        StopScope* outer_;
-    };
-    // Whether the calling thread's operations are to end now.
-    bool stopping() const;
     const DriverClock& clock() const { return clock_; }
 
     // ---- frame link
@@ -126,7 +116,7 @@ public:
     int gen_msg_id(bool ack = false);
     // 0, 1, 2, 3 or 10; fails with "got lock failed!!!" when the send lock is
     // not got within 0.5 s (nothing is written then).
-    Result<int> send_one_frame(const msg::MsgSyncBase& data);
+    Result<int> send_one_frame(JobStop& job, const msg::MsgSyncBase& data);
 
     Result<int> read_serial_start();
     void read_serial_stop() {}  // the receiver stays open until the process ends
@@ -136,24 +126,24 @@ public:
 
     // ---- batch sends
     Result<std::vector<int>> get_alive_nodes();
-    Result<SendResult> send_msg_list(const std::vector<msg::MsgPtr>& msgs);
-    Result<BroadcastResult> broad_cast_msg_list(const std::vector<msg::MsgPtr>& msgs, const std::set<int>& alive_nodes);
-    Result<NodesResult> send_with_msgs_with_retry(std::vector<msg::MsgPtr> msgs, int max_retry_times = 2);
+    Result<SendResult> send_msg_list(JobStop& job, const std::vector<msg::MsgPtr>& msgs);
+    Result<BroadcastResult> broad_cast_msg_list(JobStop& job, const std::vector<msg::MsgPtr>& msgs, const std::set<int>& alive_nodes);
+    Result<NodesResult> send_with_msgs_with_retry(JobStop& job, std::vector<msg::MsgPtr> msgs, int max_retry_times = 2);
 
     // ---- whole-tracker commands
     // node -> (acc_norm, mag_norm), in the caller's order.
-    Result<SendResult> send_reset_orientation(const std::vector<std::pair<int, std::pair<float, float>>>& nodes_data_dict);
+    Result<SendResult> send_reset_orientation(JobStop& job, const std::vector<std::pair<int, std::pair<float, float>>>& nodes_data_dict);
     // Node ids still alive after the last attempt.
-    Result<std::vector<int>> send_shutdown(const std::optional<std::vector<int>>& target_nodes = std::nullopt);
-    Result<void> send_restart(const std::optional<std::vector<int>>& target_nodes = std::nullopt);
-    Result<SendResult> update_freq_offset(int freq_offset, int target_node);
+    Result<std::vector<int>> send_shutdown(JobStop& job, const std::optional<std::vector<int>>& target_nodes = std::nullopt);
+    Result<void> send_restart(JobStop& job, const std::optional<std::vector<int>>& target_nodes = std::nullopt);
+    Result<SendResult> update_freq_offset(JobStop& job, int freq_offset, int target_node);
 
     // ---- setting commands
-    Result<NodesResult> send_update_rgb(int r, int g, int b, const std::optional<std::vector<int>>& target_nodes = std::nullopt);
-    Result<NodesResult> send_update_rf_power(int rf_show_power, const std::optional<std::vector<int>>& target_nodes = std::nullopt);
-    Result<NodesResult> send_update_use_legacy_ahrs(int use_legacy_ahrs,
+    Result<NodesResult> send_update_rgb(JobStop& job, int r, int g, int b, const std::optional<std::vector<int>>& target_nodes = std::nullopt);
+    Result<NodesResult> send_update_rf_power(JobStop& job, int rf_show_power, const std::optional<std::vector<int>>& target_nodes = std::nullopt);
+    Result<NodesResult> send_update_use_legacy_ahrs(JobStop& job, int use_legacy_ahrs,
                                                     const std::optional<std::vector<int>>& target_nodes = std::nullopt);
-    Result<NodesResult> send_update_mag_reject(int mag_reject_value,
+    Result<NodesResult> send_update_mag_reject(JobStop& job, int mag_reject_value,
                                                const std::optional<std::vector<int>>& target_nodes = std::nullopt);
 
     // ---- calibration uploads (maps in the caller's order)
@@ -164,30 +154,30 @@ public:
         std::vector<double> trans_neg;
     };
     using Trans = std::vector<std::pair<int, TransPair>>;
-    Result<NodesResult> send_sync_float3(const Floats3& floats_3, int msg_type,
+    Result<NodesResult> send_sync_float3(JobStop& job, const Floats3& floats_3, int msg_type,
                                          const std::optional<std::map<int, double>>& scale = std::nullopt,
                                          std::optional<int> mag_reject_value = std::nullopt);
-    Result<NodesResult> send_trans(const Trans& trans, int msg_type);
-    Result<NodesResult> send_acc_offsets(const Floats3& acc_offsets);
-    Result<NodesResult> send_gyro_offsets(const Floats3& gyro_offsets);
-    Result<NodesResult> send_mag_offsets(const Floats3& mag_offsets, const std::map<int, double>& mag_norm_scale);
-    Result<NodesResult> send_acc_trans(const Trans& acc_trans);
-    Result<NodesResult> send_gyro_trans(const Trans& gyro_trans);
-    Result<NodesResult> send_mag_trans(const Trans& mag_trans);
+    Result<NodesResult> send_trans(JobStop& job, const Trans& trans, int msg_type);
+    Result<NodesResult> send_acc_offsets(JobStop& job, const Floats3& acc_offsets);
+    Result<NodesResult> send_gyro_offsets(JobStop& job, const Floats3& gyro_offsets);
+    Result<NodesResult> send_mag_offsets(JobStop& job, const Floats3& mag_offsets, const std::map<int, double>& mag_norm_scale);
+    Result<NodesResult> send_acc_trans(JobStop& job, const Trans& acc_trans);
+    Result<NodesResult> send_gyro_trans(JobStop& job, const Trans& gyro_trans);
+    Result<NodesResult> send_mag_trans(JobStop& job, const Trans& mag_trans);
     // The twelve values sent for one matrix pair (diagonals and shared mean off-diagonals).
     static Result<std::array<float, 12>> float_12_of(const TransPair& pair);
 
     // ---- sensor-fusion mode: (every node reports the mode, failed node ids)
-    Result<std::pair<bool, std::vector<int>>> change_and_verify_merge_status(const std::vector<int>& nodes, int status);
-    Result<std::pair<bool, std::vector<int>>> change_ahrs_to_gyro_only(const std::vector<int>& nodes);
-    Result<std::pair<bool, std::vector<int>>> change_ahrs_to_gyro_acc_only(const std::vector<int>& nodes);
-    Result<std::pair<bool, std::vector<int>>> change_ahrs_to_9axis(const std::vector<int>& nodes);
+    Result<std::pair<bool, std::vector<int>>> change_and_verify_merge_status(JobStop& job, const std::vector<int>& nodes, int status);
+    Result<std::pair<bool, std::vector<int>>> change_ahrs_to_gyro_only(JobStop& job, const std::vector<int>& nodes);
+    Result<std::pair<bool, std::vector<int>>> change_ahrs_to_gyro_acc_only(JobStop& job, const std::vector<int>& nodes);
+    Result<std::pair<bool, std::vector<int>>> change_ahrs_to_9axis(JobStop& job, const std::vector<int>& nodes);
 
     // ---- channel and node id
-    Result<SendResult> update_host_freq(const std::vector<int>& freq);
+    Result<SendResult> update_host_freq(JobStop& job, const std::vector<int>& freq);
     // (0, "") or (1 / 10, "failed nodes is:[...]").
-    Result<std::pair<int, std::string>> update_freq(const std::vector<int>& freq, const std::vector<int>& alive_nodes);
-    Result<bool> update_node_id(int origin_node_id, int ch_new_node_id);
+    Result<std::pair<int, std::string>> update_freq(JobStop& job, const std::vector<int>& freq, const std::vector<int>& alive_nodes);
+    Result<bool> update_node_id(JobStop& job, int origin_node_id, int ch_new_node_id);
 
     // ---- firmware over the radio
     static constexpr std::size_t kSegmentSize = 1024;
@@ -195,18 +185,17 @@ public:
     static constexpr std::size_t kMaxSegments = 255;  // segment numbers travel in one byte
     // start XOR every little-endian word; fails unless the length is a multiple of 4.
     static Result<std::uint32_t> my_hash_sign(std::uint32_t start, ByteView data_bytes);
-    // Progress gets the percentage of segments done after each segment; a
-    // true cancel check stops the update at its next step (the update runs in
-    // a StopScope of the check: the close does not stop it). Both run on the
-    // caller's thread; a stopped update answers failure without nodes. An image of more than 255 segments, an empty image
+    // Progress gets the percentage of segments done after each segment, on
+    // the caller's thread; a stop of `job` ends the update at its next step
+    // (the update's job is one the close does not stop), and a stopped
+    // update answers failure without nodes. An image of more than 255 segments, an empty image
     // and, for the trackers, an empty alive list are refused (errors) before
     // anything is sent.
-    Result<OtpResult> otp_update(ByteView bin_bytes, int bin_version, const std::vector<int>& alive_nodes,
-                                 const std::function<void(int)>& progress_bar_callback = {},
-                                 const std::function<bool()>& check_cancle = {}, bool update_host = false);
-    Result<OtpResult> otp_update_one_segment(int seg_off, ByteView seg_data, int bin_version,
+    Result<OtpResult> otp_update(JobStop& job, ByteView bin_bytes, int bin_version, const std::vector<int>& alive_nodes,
+                                 const std::function<void(int)>& progress_bar_callback = {}, bool update_host = false);
+    Result<OtpResult> otp_update_one_segment(JobStop& job, int seg_off, ByteView seg_data, int bin_version,
                                              const std::set<int>& alive_nodes);
-    Result<OtpResult> otp_update_one_segment_host(int seg_off, ByteView seg_data, int bin_version);
+    Result<OtpResult> otp_update_one_segment_host(JobStop& job, int seg_off, ByteView seg_data, int bin_version);
 
     // ---- calibration rotations handed to the engine by other subsystems
     std::optional<std::vector<Quat>> reference_ucs() const;
@@ -230,18 +219,21 @@ public:
 
 private:
     void print_line(const std::string& line);
-    int guarded_exchange(const msg::MsgSyncBase& data, std::uint16_t expected);
-    Result<SendResult> send_msg_list_unlocked(const std::vector<msg::MsgPtr>& msgs);
-    Result<BroadcastResult> broad_cast_unlocked(const std::vector<msg::MsgPtr>& msgs, const std::set<int>& alive_nodes);
+    int guarded_exchange(JobStop& job, const msg::MsgSyncBase& data, std::uint16_t expected);
+    Result<SendResult> send_msg_list_unlocked(JobStop& job, const std::vector<msg::MsgPtr>& msgs);
+    Result<BroadcastResult> broad_cast_unlocked(JobStop& job, const std::vector<msg::MsgPtr>& msgs, const std::set<int>& alive_nodes);
     Result<std::vector<int>> address_list(const std::optional<std::vector<int>>& target_nodes);
 
-    // The clock's sleep, cut short (within 0.05 s) once stopping(); false then.
-    bool pause(double seconds);
-    Result<void> check_stop() const;
+    // The clock's sleep, cut short (within 0.05 s) by a stop; false then.
+    bool pause(const JobStop& job, double seconds);
+    // Fails as cancelled once a stop other than the answer watch's is requested.
+    Result<void> check_stop(const JobStop& job) const;
+    // After a pass of a batch send: notes what the trackers answered and
+    // gives the job up when the answer watch says so (true then).
+    bool give_up_unanswered(JobStop& job, bool heard, bool receiver_took_frames, double pass_start);
 
     std::shared_ptr<RadioLink> link_;
     DriverClock clock_;
-    std::atomic<const std::atomic<bool>*> run_flag_{nullptr};
     std::atomic<std::uint32_t> global_msg_id_{0};
     std::timed_mutex msg_send_lock_;
     std::mutex exchange_lock_;

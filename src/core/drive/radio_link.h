@@ -73,9 +73,6 @@ struct DriverClock {
 
 // The steady clock, the system clock and std::this_thread::sleep_for.
 DriverClock system_driver_clock();
-// `clock` whose sleeps end early, within 0.05 s, once `run_flag` has fallen:
-// a job's waits then no longer hold up the end of the program.
-DriverClock closing_aware(DriverClock clock, const std::atomic<bool>& run_flag);
 
 // Paces frames: each tick returns no sooner than floor(1000 / rate) whole
 // milliseconds after the previous tick returned (the first counts from

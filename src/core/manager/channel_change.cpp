@@ -67,10 +67,10 @@ Result<bool> channel_change_wanted(const ChannelIo& io, ChannelFields& fields, b
     return true;
 }
 
-void update_freq_exec(const ChannelIo& io, ChannelFields& fields, const std::vector<int>& new_freq) {
+void update_freq_exec(const ChannelIo& io, JobStop& stop, ChannelFields& fields, const std::vector<int>& new_freq) {
     const auto change = [&]() -> Result<void> {
         TARVIX_TRY(const std::vector<int> alive_nodes, io.get_alive_nodes());
-        TARVIX_TRY(const auto outcome, io.update_freq(new_freq, alive_nodes));
+        TARVIX_TRY(const auto outcome, io.update_freq(stop, new_freq, alive_nodes));
         const QString help = QString::fromLatin1(kFreqChangeHelp);
         if (outcome.first != 0) {
             notice(io, tr_log(text::change_failed), MsgLevel::Error, 200000, help);
@@ -87,8 +87,13 @@ void update_freq_exec(const ChannelIo& io, ChannelFields& fields, const std::vec
         }
         return {};
     };
-    if (auto r = change(); !r)
-        notice(io, QStringLiteral("exec update freq failed:") + QString::fromStdString(r.error().message), MsgLevel::Error);
+    if (auto r = change(); !r) {
+        if (stop.cause() == StopCause::receiver_lost)
+            notice(io, tr_log(text::change_failed) + QLatin1Char('\n') + receiver_lost_text(), MsgLevel::Error);
+        else if (!(stop.ended() && r.error().kind == ErrorKind::cancelled))  // the close: the window is gone
+            notice(io, QStringLiteral("exec update freq failed:") + QString::fromStdString(r.error().message),
+                   MsgLevel::Error);
+    }
     // The click disabled both buttons. When the channel cannot be read now,
     // the buttons count as set for no channel, so the first pass that reads
     // one sets them.
@@ -113,8 +118,8 @@ void bind_driver(ChannelIo& io, ReadUtil& driver) {
         return worker->get_host_freq();
     };
     io.get_alive_nodes = [&driver] { return driver.get_alive_nodes(); };
-    io.update_freq = [&driver](const std::vector<int>& freq, const std::vector<int>& alive) {
-        return driver.update_freq(freq, alive);
+    io.update_freq = [&driver](JobStop& job, const std::vector<int>& freq, const std::vector<int>& alive) {
+        return driver.update_freq(job, freq, alive);
     };
 }
 

@@ -25,6 +25,7 @@
 
 namespace tarvix {
 
+class JobStop;
 class ReadUtil;
 
 // While this file exists the gate is open (its content is not read).
@@ -36,7 +37,8 @@ struct ChannelIo {
     std::function<Result<std::optional<std::array<int, 4>>>()> get_host_freq;
     std::function<Result<std::vector<int>>()> get_alive_nodes;
     // The driver's two-stage change: (0, "") or (1 / 10, its text).
-    std::function<Result<std::pair<int, std::string>>(const std::vector<int>& freq, const std::vector<int>& alive)>
+    std::function<Result<std::pair<int, std::string>>(JobStop& job, const std::vector<int>& freq,
+                                                      const std::vector<int>& alive)>
         update_freq;
     // Title "reset" unless given; `duration` and `help_link` as the notice needs.
     std::function<void(const QString& title, const QString& text, MsgLevel level, int duration, const QString& help_link)>
@@ -81,7 +83,7 @@ inline constexpr int kButtonsUnset = -2;
 // from a fresh detection and updating_channel cleared, whatever happened.
 // When that detection fails, last_channel becomes kButtonsUnset, so the next
 // update_freq_change_button sets the buttons.
-void update_freq_exec(const ChannelIo& io, ChannelFields& fields, const std::vector<int>& new_freq);
+void update_freq_exec(const ChannelIo& io, JobStop& stop, ChannelFields& fields, const std::vector<int>& new_freq);
 
 // The two buttons for the channel now, when it changed since the last call
 // (or when forced); never while a change runs unless forced.

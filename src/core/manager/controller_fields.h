@@ -10,10 +10,38 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <vector>
 
+#include "core/common/job_stop.h"
+
 namespace tarvix {
+
+// The stop of the firmware update submitted last, for the Cancel buttons:
+// made when the update is submitted (so a Cancel while the job waits for a
+// pool thread stops it before anything is sent) and kept until the next.
+// Any thread.
+class FirmwareStop {
+public:
+    // A new stop, one the close does not end (an update runs to its end).
+    std::shared_ptr<JobStop> begin() {
+        auto stop = std::make_shared<JobStop>(JobStop::Options{.close_stops = false, .watch_answers = false});
+        std::lock_guard g(lock_);
+        current_ = stop;
+        return stop;
+    }
+    // The Cancel: the update's stop, cause cancelled.
+    void cancel() {
+        std::lock_guard g(lock_);
+        if (current_) current_->request(StopCause::cancelled);
+    }
+
+private:
+    std::mutex lock_;
+    std::shared_ptr<JobStop> current_;
+};
 
 struct ControllerFields {
     // Wall-clock seconds of the controller's construction; set before the
@@ -46,10 +74,11 @@ struct ControllerFields {
     std::atomic<bool> updating_channel{false};
 
     // ---- firmware (the actions, the update and scan jobs) ----
-    std::atomic<bool> cancel_firm_clicked{false};
+    FirmwareStop firmware_stop;
     std::atomic<bool> firm_info_inited{false};
     std::atomic<bool> is_updating_firmware{false};
     std::atomic<int> firmware_percent{0};  // of the update running, as its bar shows it
+    std::atomic<bool> firmware_installed{false};  // the last update ended with its image installed
 
     // ---- refresh thread only ----
     std::set<std::int64_t> last_bin_version;

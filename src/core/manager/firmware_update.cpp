@@ -46,7 +46,7 @@ QString names_text(const FirmwareUpdateIo& io, const std::vector<int>& nodes) {
 
 // The transfer and its outcome (true: the image was installed); an error
 // ends it for the error report.
-Result<bool> update(const FirmwareUpdateIo& io, FirmwareTarget target, const FirmwareImage& image) {
+Result<bool> update(const FirmwareUpdateIo& io, JobStop& stop, FirmwareTarget target, const FirmwareImage& image) {
     const bool host = target == FirmwareTarget::receiver;
     const Widgets& w = host ? kReceiverWidgets : kTrackerWidgets;
     const auto update_stage = [&](double ratio) {
@@ -54,17 +54,18 @@ Result<bool> update(const FirmwareUpdateIo& io, FirmwareTarget target, const Fir
         io.update_text(QLatin1String(w.percent), firmware_percent_text(ratio));
     };
 
+    const auto cancelled = [&] { return stop.cause() == StopCause::cancelled; };
+    const auto lost = [&] { return stop.cause() == StopCause::receiver_lost; };
     // Cancelled while the job waited for a pool thread: nothing is sent.
-    if (io.cancel_clicked()) {
+    if (cancelled()) {
         io.notice(kOutcomeTitle, tr_log(text::cancelled), MsgLevel::Info, 3000);
         return false;
     }
-    bool lost = false;
     const auto report_lost = [&] {
         io.notice(kOutcomeTitle, tr_log(text::receiver_lost), MsgLevel::Warn, 10000);
         return false;
     };
-    if (io.receiver_lost()) return report_lost();
+    if (lost()) return report_lost();
     std::vector<int> alive_nodes;
     if (!host) {
         TARVIX_TRY(alive_nodes, io.get_alive_nodes());
@@ -75,27 +76,19 @@ Result<bool> update(const FirmwareUpdateIo& io, FirmwareTarget target, const Fir
     if (!decoded) return fail(ErrorKind::malformed, "{}", tr_log(text::parse_error).toStdString());
 
     int last_percent = 0;
-    bool cancel_stopped = false;
     const auto progress = [&](int percent) {
         last_percent = percent;
         update_stage(percent);
     };
-    const auto cancel = [&] {
-        if (!cancel_stopped && !lost) {
-            cancel_stopped = io.cancel_clicked();
-            lost = !cancel_stopped && io.receiver_lost();
-        }
-        return cancel_stopped || lost;
-    };
     const std::vector<int> nodes = host ? std::vector<int>{msg::FULL_BODY_HOST_NODEID} : alive_nodes;
     const int version = static_cast<int>(decoded->bin_version);
-    auto sent = io.otp_update(decoded->image, version, nodes, progress, cancel, host);
+    auto sent = io.otp_update(stop, decoded->image, version, nodes, progress, host);
     // Whatever else failed, the lost receiver is the cause to name.
-    if (lost || (!sent && io.receiver_lost())) return report_lost();
+    if (lost()) return report_lost();
     TARVIX_TRY(const OtpResult r, std::move(sent));
 
     const bool updated = r.success && r.failed_nodes.empty();
-    if (!updated && cancel_stopped && r.failed_nodes.empty()) {
+    if (!updated && cancelled() && r.failed_nodes.empty()) {
         io.notice(kOutcomeTitle, tr_log(text::cancelled), MsgLevel::Info, 3000);
         return false;
     }
@@ -125,8 +118,9 @@ Result<bool> update(const FirmwareUpdateIo& io, FirmwareTarget target, const Fir
                   QStringLiteral(":\n") + names_text(io, alive_nodes),
               MsgLevel::Suc, 3000);
     io.update_checked(QStringLiteral("SwitchButton_14"), true);
+    // Promised to the user: neither the close nor a late Cancel keeps the restart back.
     io.sleep(10.0);
-    TARVIX_TRY_VOID(io.send_restart());
+    TARVIX_TRY_VOID(io.send_restart(stop));
     return true;
 }
 
@@ -146,8 +140,8 @@ std::vector<int> firmware_failed_nodes(const OtpResult& result, const std::vecto
     return out.empty() ? alive_nodes : out;
 }
 
-void run_firmware_update(const FirmwareUpdateIo& io, FirmwareTarget target, const FirmwareImage& image) {
-    const Result<bool> r = update(io, target, image);
+bool run_firmware_update(const FirmwareUpdateIo& io, JobStop& stop, FirmwareTarget target, const FirmwareImage& image) {
+    const Result<bool> r = update(io, stop, target, image);
     if (!r) {
         io.print_trace(QString::fromStdString(r.error().describe()));
         io.notice(kErrorTitle, tr_log(text::error) + QStringLiteral(":\n") + QString::fromStdString(r.error().message),
@@ -156,6 +150,7 @@ void run_firmware_update(const FirmwareUpdateIo& io, FirmwareTarget target, cons
     // A bar left at its last percentage would read as an update still under way.
     const Widgets& w = target == FirmwareTarget::receiver ? kReceiverWidgets : kTrackerWidgets;
     if (!r || !*r) io.hide(QLatin1String(w.row));
+    return r && *r;
 }
 
 void finish_firmware_panel(const std::function<void(const QString& name, bool enabled)>& update_enable,
@@ -186,10 +181,11 @@ void bind_driver(FirmwareUpdateIo& io, ReadUtil& driver) {
         return Bytes(bytes.begin(), bytes.end());
     };
     io.decode = [](ByteView raw) { return DDM::decode_file_from_bytes(raw, firmware_keys().base); };
-    io.otp_update = [&driver](ByteView image, int version, const std::vector<int>& nodes,
-                              const std::function<void(int)>& progress, const std::function<bool()>& cancel,
-                              bool update_host) { return driver.otp_update(image, version, nodes, progress, cancel, update_host); };
-    io.send_restart = [&driver] { return driver.send_restart(); };
+    io.otp_update = [&driver](JobStop& job, ByteView image, int version, const std::vector<int>& nodes,
+                              const std::function<void(int)>& progress, bool update_host) {
+        return driver.otp_update(job, image, version, nodes, progress, update_host);
+    };
+    io.send_restart = [&driver](JobStop& job) { return driver.send_restart(job); };
     io.sleep = [&driver](double s) { driver.clock().sleep(s); };
 }
 

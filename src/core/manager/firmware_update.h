@@ -10,9 +10,11 @@
 // failed confirmation names the trackers that did not confirm. "Cancelled"
 // is reported only when the user's cancel stopped the transfer, "the
 // receiver was lost" only when its loss did; any other failure is reported as
-// one. The cancel and the loss of the receiver end the transfer at its next
-// frame or wait, and an update that did not succeed ends with its progress
-// row hidden (nothing of it is in use).
+// one. The job's stop (a JobStop made with close_stops false: the close does
+// not end an update) ends the transfer at its next frame or wait when the
+// Cancel or the loss of the receiver requests it, and an update that did not
+// succeed ends with its progress row hidden (nothing of it is in use). An
+// update that succeeded restarts the trackers whatever became of the window.
 //
 // Runs on the calling thread (a pool job of the controller); the widgets are
 // reached only through the hub operations of FirmwareUpdateIo (queued to
@@ -39,16 +41,11 @@ struct FirmwareUpdateIo {
     std::function<Result<Bytes>(const QString& path)> read_file;
     // The container unpacked under the program's key.
     std::function<Result<DDM::Decoded>(ByteView raw)> decode;
-    std::function<Result<OtpResult>(ByteView image, int version, const std::vector<int>& nodes,
-                                    const std::function<void(int)>& progress, const std::function<bool()>& cancel,
-                                    bool update_host)>
+    std::function<Result<OtpResult>(JobStop& job, ByteView image, int version, const std::vector<int>& nodes,
+                                    const std::function<void(int)>& progress, bool update_host)>
         otp_update;
-    std::function<Result<void>()> send_restart;  // every tracker
+    std::function<Result<void>(JobStop& job)> send_restart;  // every tracker
     std::function<void(double seconds)> sleep;
-    std::function<bool()> cancel_clicked;  // the controller's cancel_firm_clicked
-    // True once the receiver is gone (unplugged, its connection lost); asked
-    // often during the transfer, so it answers quickly.
-    std::function<bool()> receiver_lost;
     std::function<void(const QString& title, const QString& text, MsgLevel level, int duration)> notice;
     // The hub's widget operations by object name.
     std::function<void(const QString& name, const QString& ref, double ratio)> update_width_with_ref;
@@ -72,9 +69,10 @@ QString firmware_percent_text(double percent);
 std::vector<int> firmware_failed_nodes(const OtpResult& result, const std::vector<int>& alive_nodes, int last_percent);
 
 // The whole job for `image`, up to its tail (the progress row hidden after a
-// cancel click). A cancel already clicked when it starts ends it before
-// anything is read or sent. The caller runs the finish step afterwards.
-void run_firmware_update(const FirmwareUpdateIo& io, FirmwareTarget target, const FirmwareImage& image);
+// cancel). A stop already requested when it starts ends it before anything
+// is read or sent. The caller runs the finish step afterwards. True when the
+// image was installed.
+bool run_firmware_update(const FirmwareUpdateIo& io, JobStop& stop, FirmwareTarget target, const FirmwareImage& image);
 
 // The finish step: the firmware panel enabled again, each update button and
 // combo box only when its list has an image to act on; cancel buttons off.

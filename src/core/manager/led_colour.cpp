@@ -12,14 +12,18 @@ constexpr const char* failed = QT_TRANSLATE_NOOP("log", "LED颜色设置失败")
 
 QString led_not_connected_text() { return tr_log(text::not_connected); }
 
-void update_rgb_value_async(const LedIo& io, const std::array<int, 3>& rgb) {
-    auto sent = io.send_update_rgb(rgb[0], rgb[1], rgb[2]);
+void update_rgb_value_async(const LedIo& io, JobStop& stop, const std::array<int, 3>& rgb) {
+    auto sent = io.send_update_rgb(stop, rgb[0], rgb[1], rgb[2]);
     // Whatever reached the trackers shows in their states: the snapshot follows.
     io.request_snapshot();
     if (!sent) {
         io.print_trace(QString::fromStdString(sent.error().describe()));
-        // Cut short by the close (the driver's only cancel of this job): the window is gone.
-        if (sent.error().kind == ErrorKind::cancelled) return;
+        if (sent.error().kind == ErrorKind::cancelled && stop.cause() == StopCause::receiver_lost) {
+            io.notice(tr_log(text::failed) + QStringLiteral(":\n") + receiver_lost_text(), MsgLevel::Error);
+            return;
+        }
+        // Cut short by the close: the window is gone.
+        if (sent.error().kind == ErrorKind::cancelled && stop.ended()) return;
         io.notice(tr_log(text::failed) + QStringLiteral(":\n") + QString::fromStdString(sent.error().message),
                   MsgLevel::Error);
         return;

@@ -15,7 +15,7 @@
 namespace tarvix {
 
 struct LedIo {
-    std::function<Result<NodesResult>(int r, int g, int b)> send_update_rgb;
+    std::function<Result<NodesResult>(JobStop& job, int r, int g, int b)> send_update_rgb;
     // Title "reset", default duration.
     std::function<void(const QString& text, MsgLevel level)> notice;
     NodeNamer node_name;
@@ -24,7 +24,8 @@ struct LedIo {
     std::function<void()> request_snapshot;
 };
 
-void update_rgb_value_async(const LedIo& io, const std::array<int, 3>& rgb);
+// A stop of `stop` ends the send: the close silently, the lost receiver named.
+void update_rgb_value_async(const LedIo& io, JobStop& stop, const std::array<int, 3>& rgb);
 
 // The receiver is not connected: nothing is sent.
 QString led_not_connected_text();

@@ -147,17 +147,19 @@ std::vector<QString> mag_step_texts(bool simple) {
     return out;
 }
 
-Result<void> run_mag_calibration(const MagCalibrationIo& io, bool simple) {
+Result<void> run_mag_calibration(const MagCalibrationIo& io, JobStop& stop, bool simple) {
     MagnetGuide& guide = *io.guide;
     const auto notice = [&](const char* source, MsgLevel level) { io.notice(kTitle, tr_log(source), level, {}); };
-    // Sleeps unless the program is closing; whether it still runs afterwards.
-    const auto on = [&] { return !io.running || io.running(); };
-    const auto wait = [&](double seconds) {
-        if (on()) io.sleep(seconds);
-        return on();
-    };
+    // Sleeps unless the job is stopped; whether it still runs afterwards.
+    const auto on = [&] { return !stop.ended(); };
+    const auto wait = [&](double seconds) { return stop.sleep(io.sleep, seconds); };
     const auto closed = [&]() -> Result<void> {
-        io.log_info(QStringLiteral("magnetometer calibration ended by the close: nothing uploaded"));
+        if (stop.cause() == StopCause::receiver_lost) {
+            io.notice(kTitle, receiver_lost_during_calibration_text(), MsgLevel::Warn, {});
+            io.log_info(QStringLiteral("magnetometer calibration ended by the lost receiver: nothing uploaded"));
+        } else {
+            io.log_info(QStringLiteral("magnetometer calibration ended by the close: nothing uploaded"));
+        }
         return {};
     };
 
@@ -258,6 +260,7 @@ Result<void> run_mag_calibration(const MagCalibrationIo& io, bool simple) {
         }
     }
     const double end_ts = io.now();
+    if (!on()) return closed();
     const int total_frame_len = static_cast<int>((end_ts - start_ts) * 60);
 
     // Offsets.
@@ -300,7 +303,12 @@ Result<void> run_mag_calibration(const MagCalibrationIo& io, bool simple) {
     }
 
     if (!on()) return closed();
-    TARVIX_TRY(const NodesResult sent, io.send_mag_offsets(out_mag_offsets, out_mag_scales));
+    auto upload = io.send_mag_offsets(stop, out_mag_offsets, out_mag_scales);
+    if (!upload && upload.error().kind == ErrorKind::cancelled && stop.ended()) {
+        shown.hide();
+        return closed();
+    }
+    TARVIX_TRY(const NodesResult sent, std::move(upload));
     if (!sent.failed_nodes.empty()) {
         notice(text::upload_failed, MsgLevel::Warn);
         shown.hide();
@@ -326,8 +334,8 @@ void bind_driver(MagCalibrationIo& io, ReadUtil& driver) {
         if (!s->state.CalibrationData()) return std::optional<TrackerCalibrationData>();
         return std::optional<TrackerCalibrationData>(s->calibration);
     };
-    io.send_mag_offsets = [&driver](const ReadUtil::Floats3& offsets, const std::map<int, double>& scales) {
-        return driver.send_mag_offsets(offsets, scales);
+    io.send_mag_offsets = [&driver](JobStop& job, const ReadUtil::Floats3& offsets, const std::map<int, double>& scales) {
+        return driver.send_mag_offsets(job, offsets, scales);
     };
     io.sleep = [&driver](double s) { driver.clock().sleep(s); };
     io.now = [&driver] { return driver.clock().wall(); };

@@ -49,13 +49,10 @@ struct MagCalibrationIo {
     // The tracker's stored calibration; no value when its state holds no
     // calibration record. No state record at all is an error.
     std::function<Result<std::optional<TrackerCalibrationData>>(int node)> get_calibration;
-    std::function<Result<NodesResult>(const ReadUtil::Floats3& offsets, const std::map<int, double>& scales)>
+    std::function<Result<NodesResult>(JobStop& job, const ReadUtil::Floats3& offsets, const std::map<int, double>& scales)>
         send_mag_offsets;
     std::function<void(double seconds)> sleep;
     std::function<double()> now;  // wall clock, seconds: the collection's length
-    // False once the program is closing: the job ends at its next wait,
-    // uploading nothing. Empty: always running.
-    std::function<bool()> running;
     // A toast with its log line; default duration.
     std::function<void(const QString& title, const QString& text, MsgLevel level, const QString& help_link)> notice;
     MagnetGuide* guide = nullptr;
@@ -91,7 +88,9 @@ Result<std::optional<MagOffsetFit>> mag_offset_two_stage(const HistArray& mag_da
 // The step instructions, translated: six for the full mode, one for the simple.
 std::vector<QString> mag_step_texts(bool simple);
 
-// The whole calibration. Errors (engine, radio) end it with the guide hidden.
-Result<void> run_mag_calibration(const MagCalibrationIo& io, bool simple);
+// The whole calibration. A stop ends it at its next wait, uploading nothing
+// (the close silently; the lost receiver said as the cause). Errors (engine,
+// radio) end it with the guide hidden.
+Result<void> run_mag_calibration(const MagCalibrationIo& io, JobStop& stop, bool simple);
 
 }  // namespace tarvix

@@ -248,45 +248,50 @@ void BodyCalibration::pose_calibrate_async(int mode) {
         if (hooks_.submit) hooks_.submit([this] { close_cali_panel_delay(); });
         else close_cali_panel_delay();
     });
+    JobStop stop;
+    stop.set_started(ctx_.clock.monotonic());
     QString failure;
     try {
-        const Result<bool> done = pose_calibrate_async_exec(title, mode);
-        // The driver cuts a radio exchange short at the close: that is the close, not a failure.
-        const bool cut_by_close = !done && done.error().kind == ErrorKind::cancelled && !running(ctx_);
-        if (!done && !cut_by_close) failure = qs(done.error().describe());
-        else if ((cut_by_close || !*done) && !running(ctx_))
-            logger().info(QStringLiteral("calibration ended by the close: nothing published"));
+        const Result<bool> done = pose_calibrate_async_exec(stop, title, mode);
+        // The driver cuts a radio exchange short at a stop: that is the stop, not a failure.
+        const bool cut_by_stop = !done && done.error().kind == ErrorKind::cancelled && stop.ended();
+        if (!done && !cut_by_stop) failure = qs(done.error().describe());
+        else if ((cut_by_stop || !*done) && stop.ended())
+            logger().info(stop.cause() == StopCause::closing
+                              ? QStringLiteral("calibration ended by the close: nothing published")
+                              : QStringLiteral("calibration ended by its stop: nothing published"));
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     } catch (...) {
         failure = QStringLiteral("unknown exception");
     }
-    if (!failure.isNull()) {
-        std::cerr << "calibration failed: " << failure.toStdString() << std::endl;
-        // Without the receiver the histories run dry and the sequence fails on
-        // whatever it reads next; the user is told the cause, the sequence's
-        // own text follows for the log.
-        if (receiver_gone()) failure = tr_log(text::receiver_lost) + QLatin1Char('\n') + failure;
+    if (!failure.isNull()) std::cerr << "calibration failed: " << failure.toStdString() << std::endl;
+    // Without the receiver the histories run dry and the sequence fails on
+    // whatever it reads next: the user is told the cause alone (the
+    // sequence's own text is on the error stream).
+    if (stop.cause() == StopCause::receiver_lost)
+        toast(title, tr_log(text::receiver_lost), MsgLevel::Error, QStringLiteral("/QA/#cal_exception"));
+    else if (!failure.isNull())
         toast(title, tr_log(text::unknown_error) + QLatin1Char(':') + failure, MsgLevel::Error,
               QStringLiteral("/QA/#cal_exception"));
-    }
-}
-
-bool BodyCalibration::receiver_gone() const {
-    return ctx_.worker.serial_failures() != serial_failures_at_start_ || (connected_at_start_ && !ctx_.dst.connected.load());
 }
 
 void BodyCalibration::close_cali_panel_delay(int delay_ms) {
-    sleep(delay_ms / 1000.0);
+    // A job of its own: the close cuts the delay short.
+    const JobStop stop;
+    (void)sleep_while_running(ctx_, stop, delay_ms / 1000.0);
     ctx_.guide.change_step_img(-1);
     if (hooks_.enable_all) hooks_.enable_all();
 }
 
 // ---- the sequence --------------------------------------------------------------
 
-Result<bool> BodyCalibration::pose_calibrate_async_exec(const QString& title, int mode) {
-    serial_failures_at_start_ = ctx_.worker.serial_failures();
-    connected_at_start_ = ctx_.dst.connected.load();
+Result<bool> BodyCalibration::pose_calibrate_async_exec(JobStop& stop, const QString& title, int mode) {
+    stop_ = &stop;
+    struct Forget {
+        JobStop*& stop;
+        ~Forget() { stop = nullptr; }
+    } forget{stop_};
     Run run;
     run.title = title;
     run.mode = mode;
@@ -298,7 +303,7 @@ Result<bool> BodyCalibration::pose_calibrate_async_exec(const QString& title, in
     TARVIX_TRY(const bool reset, stillness_and_reset(run));
     if (!reset) return false;
     TARVIX_TRY(const bool captured, capture(run));
-    if (!captured || !running(ctx_)) return false;
+    if (!captured || !running()) return false;
     TARVIX_TRY_VOID(solve_and_publish(run));
     return true;
 }
@@ -437,7 +442,7 @@ Result<bool> BodyCalibration::stillness_and_reset(Run& run) {
     if (run.use_voice) {
         ctx_.voice.set_volume(1.0);
         play(run, voice("data/voice/start_cal"));
-        wait_for_prompt(ctx_);
+        wait_for_prompt(ctx_, *stop_);
         play(run, voice("data/voice/A"));
     }
     ctx_.guide.update_cali_info(tr_log(text::apose_now));
@@ -478,11 +483,8 @@ Result<bool> BodyCalibration::stillness_and_reset(Run& run) {
         if (suc) break;
     }
     if (!sig_suc) {
-        // Without the receiver every link reads as poor: the user is told
-        // the receiver was lost, as when the sequence fails later on.
-        if (receiver_gone())
-            toast(run.title, tr_log(text::receiver_lost), MsgLevel::Error, QStringLiteral("/QA/#cal_exception"));
-        else
+        // Without the receiver every link reads as poor: the job's report names its loss.
+        if (stop_->cause() != StopCause::receiver_lost)
             toast(run.title, tr_log(text::poor_signal), MsgLevel::Warn, QStringLiteral("/QA/#poor_signal"));
         return false;
     }
@@ -505,9 +507,9 @@ Result<bool> BodyCalibration::stillness_and_reset(Run& run) {
     }
 
     // Step 8: orientation reset.
-    TARVIX_TRY_VOID(ctx_.driver.change_ahrs_to_9axis(alive));
+    TARVIX_TRY_VOID(ctx_.driver.change_ahrs_to_9axis(*stop_, alive));
     if (!sleep(0.3)) return false;
-    TARVIX_TRY(const SendResult sent, ctx_.driver.send_reset_orientation(run.node_reset_data_dict));
+    TARVIX_TRY(const SendResult sent, ctx_.driver.send_reset_orientation(*stop_, run.node_reset_data_dict));
     // Kept also when trackers failed: the others were reset with these norms.
     publish_now(push_, state_, [&](PoseCalibration& c) { c.node_reset_data_dict = run.node_reset_data_dict; });
     if (sent.status > 0 || !sent.failed.empty()) {
@@ -543,9 +545,9 @@ Result<bool> BodyCalibration::stillness_and_reset(Run& run) {
             for (const int n : alive)
                 if (contains(listed, n)) tmp_nodes.push_back(n);
         }
-        TARVIX_TRY_VOID(ctx_.driver.change_ahrs_to_gyro_acc_only(tmp_nodes));
+        TARVIX_TRY_VOID(ctx_.driver.change_ahrs_to_gyro_acc_only(*stop_, tmp_nodes));
     } else {
-        TARVIX_TRY_VOID(ctx_.driver.change_ahrs_to_9axis(alive));
+        TARVIX_TRY_VOID(ctx_.driver.change_ahrs_to_9axis(*stop_, alive));
     }
     return true;
 }
@@ -569,8 +571,8 @@ bool BodyCalibration::wait_for_action(const Run& run, const std::optional<QStrin
     for (int n = 4; n >= 1; --n) {
         if (!sleep(0.2)) return false;
         if (n == 3 && run.use_voice) {
-            wait_for_prompt(ctx_);
-            if (!running(ctx_)) return false;
+            wait_for_prompt(ctx_, *stop_);
+            if (!running()) return false;
             ctx_.voice.load(QStringLiteral("data/voice/pose_cal_stage.mp3"));
             ctx_.voice.play();
         }
@@ -580,7 +582,7 @@ bool BodyCalibration::wait_for_action(const Run& run, const std::optional<QStrin
     }
     ctx_.guide.update_cali_info(tr_log(text::start_recording) + QLatin1Char(' ') + pose_name + QLatin1Char('!'));
     set_finish();
-    return running(ctx_);
+    return running();
 }
 
 Result<bool> BodyCalibration::capture(Run& run) {

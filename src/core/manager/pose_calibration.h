@@ -57,11 +57,14 @@ public:
     BodyCalibration(PoseContext& ctx, SettingsPush& push, PoseState& state, Hooks hooks);
 
     // The job: mode 0 standard, 1 advanced. Whatever happens inside, the
-    // freeze switches are released and the closing is submitted.
+    // freeze switches are released and the closing is submitted. A stop of
+    // the job ends it at its next wait or radio step: the close silently,
+    // the lost receiver with that cause alone.
     void pose_calibrate_async(int mode);
-    // The sequence. True when it ran to its end, false when a check ended it
-    // (its toast shown); an error is an unexpected failure for the job.
-    Result<bool> pose_calibrate_async_exec(const QString& title, int mode);
+    // The sequence under `stop`. True when it ran to its end, false when a
+    // check or the stop ended it (its toast shown); an error is an
+    // unexpected failure for the job.
+    Result<bool> pose_calibrate_async_exec(JobStop& stop, const QString& title, int mode);
     // Waits `delay_ms`, hides the guide, releases the panel lock.
     void close_cali_panel_delay(int delay_ms = 3500);
 
@@ -82,21 +85,18 @@ private:
                          std::optional<int> step = std::nullopt);
     void set_finish();
     void play(const Run& run, const QString& path);
-    // False once the program is closing (the sleep is skipped then).
-    bool sleep(double seconds) const { return sleep_while_running(ctx_, seconds); }
+    // False once the run's job is stopped (the sleep is cut short then).
+    bool sleep(double seconds) const { return sleep_while_running(ctx_, *stop_, seconds); }
+    bool running() const { return !stop_->ended(); }
     void toast(const QString& title, const QString& msg, MsgLevel level, const QString& help = {}) const;
     QString voice(const char* stem) const;
-    // The receiver failed or the connection fell since the sequence began.
-    bool receiver_gone() const;
 
     PoseContext& ctx_;
     SettingsPush& push_;
     PoseState& state_;
     Hooks hooks_;
-    // The receiver as the sequence began: the engine's serial failures so
-    // far, and whether it was connected.
-    std::uint64_t serial_failures_at_start_ = 0;
-    bool connected_at_start_ = false;
+    // The stop of the run under way (one at a time: the panel lock).
+    JobStop* stop_ = nullptr;
 };
 
 }  // namespace tarvix

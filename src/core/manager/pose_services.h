@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/common/global_thread.h"
+#include "core/common/job_stop.h"
 #include "core/drive/radio_link.h"
 #include "core/drive/utils.h"
 
@@ -94,21 +95,16 @@ struct PoseContext {
     QString default_lang;                       // stands in for the language "auto"
     std::filesystem::path work_dir{"."};        // the calibration dumps go below it
     std::ostream* out = nullptr;                // plain diagnostic lines; null: standard output
-    // The program's run flag: once it falls (the window closed), a job stops
-    // at its next wait and publishes nothing.
-    const std::atomic<bool>* run_flag = &app_status.app_running;
 };
 
-// Whether the program still runs (the context's run flag).
-bool running(const PoseContext& ctx);
-// Sleeps on the context's clock unless the run flag has fallen; whether it
-// still runs afterwards.
-bool sleep_while_running(const PoseContext& ctx, double seconds);
+// Sleeps on the context's clock, cut short by a stop of the job; whether the
+// job still runs afterwards (a stopped job publishes nothing).
+bool sleep_while_running(const PoseContext& ctx, const JobStop& stop, double seconds);
 // Waits for the voice prompt to end, polling every 0.05 s of the clock; it
 // gives up after `limit` seconds (a player that never reports the end) and
-// at once when the run flag falls.
+// at once at a stop of the job.
 inline constexpr double kPromptLimit = 30.0;
-void wait_for_prompt(const PoseContext& ctx, double limit = kPromptLimit);
+void wait_for_prompt(const PoseContext& ctx, const JobStop& stop, double limit = kPromptLimit);
 
 // The "log" translation of a source text.
 QString tr_log(const char* source);

@@ -49,7 +49,9 @@ FreqTrim::Io freq_trim_io(ReadUtil& drive, ZelvoWorker& worker) {
         [&worker] { return worker.get_freq_offset(); },
         [&worker](int node) { return worker.get_chip_id(node); },
         [&drive](int trim, int node) -> Result<int> {
-            TARVIX_TRY(SendResult sent, drive.update_freq_offset(trim, node));
+            // One frame of the refresh pass: its own job, which the close and the lost receiver stop.
+            JobStop stop;
+            TARVIX_TRY(SendResult sent, drive.update_freq_offset(stop, trim, node));
             return sent.status;
         },
     };

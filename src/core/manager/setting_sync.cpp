@@ -41,7 +41,7 @@ bool SettingSync::job_running() const {
     return running_;
 }
 
-void SettingSync::run_job(const SettingSyncIo& io) {
+void SettingSync::run_job(const SettingSyncIo& io, JobStop& stop) {
     {
         std::lock_guard g(job_lock_);
         if (running_) {
@@ -51,9 +51,9 @@ void SettingSync::run_job(const SettingSyncIo& io) {
         running_ = true;
     }
     for (;;) {
-        job_once(io);
+        job_once(io, stop);
         std::lock_guard g(job_lock_);
-        if (!again_ || !io.running()) {
+        if (!again_ || stop.ended()) {
             again_ = false;
             running_ = false;
             return;
@@ -62,14 +62,16 @@ void SettingSync::run_job(const SettingSyncIo& io) {
     }
 }
 
-void SettingSync::job_once(const SettingSyncIo& io) {
+void SettingSync::job_once(const SettingSyncIo& io, JobStop& stop) {
     // Quiet wait: the counter keeps one value through 15 polls 0.1 s apart.
     for (;;) {
         const int start_counter = f_.power_anti_mag_change_counter.load();
-        for (int i = 0; i < kQuietPolls && f_.power_anti_mag_change_counter.load() == start_counter && io.running(); ++i)
-            io.sleep(0.1);
-        if (!io.running()) {
+        for (int i = 0; i < kQuietPolls && f_.power_anti_mag_change_counter.load() == start_counter && !stop.ended(); ++i)
+            io.sleep(0.1);  // one poll; the loop looks at the stop before each
+        if (stop.ended()) {
             f_.power_anti_mag_change_counter.store(0);
+            if (stop.cause() == StopCause::receiver_lost)
+                io.notice(kTitle, tr_log(text::sync_error) + QLatin1Char('\n') + receiver_lost_text(), MsgLevel::Error);
             return;
         }
         if (f_.power_anti_mag_change_counter.load() == start_counter) break;
@@ -78,8 +80,11 @@ void SettingSync::job_once(const SettingSyncIo& io) {
 
     const auto report_error = [&](const Error& e) {
         io.print_trace(QString::fromStdString(e.describe()));
-        // Writes cut short by the close are no fault of the connection.
-        if (io.running()) io.notice(kTitle, tr_log(text::sync_error), MsgLevel::Error);
+        // Writes cut short by the close are no fault of the connection; the lost receiver is named.
+        if (stop.cause() == StopCause::receiver_lost)
+            io.notice(kTitle, tr_log(text::sync_error) + QLatin1Char('\n') + receiver_lost_text(), MsgLevel::Error);
+        else if (!stop.ended())
+            io.notice(kTitle, tr_log(text::sync_error), MsgLevel::Error);
     };
     std::set<int> diff_use_ahrs_out;
     auto alive = io.get_alive_nodes();
@@ -88,22 +93,22 @@ void SettingSync::job_once(const SettingSyncIo& io) {
     } else {
         io.print_line(QStringLiteral("set alive data:") + node_list(*alive));
         for (int i = 0; i < kAttempts; ++i) {
-            auto failed = update_mag_to_target(io, *alive, diff_use_ahrs_out);
+            auto failed = update_mag_to_target(io, stop, *alive, diff_use_ahrs_out);
             if (!failed) {
                 report_error(failed.error());
                 break;
             }
             io.print_line(QStringLiteral("[%1]set alive data:").arg(i) + node_list(*failed) + QStringLiteral("   "));
-            if (failed->empty() || !io.running()) break;
-            if (i == kAttempts - 1) fall_back(io, *alive);
+            if (failed->empty() || stop.ended()) break;
+            if (i == kAttempts - 1) fall_back(io, stop, *alive);
         }
     }
 
-    if (!diff_use_ahrs_out.empty() && io.running()) {
-        io.sleep(3.0);
+    if (!diff_use_ahrs_out.empty() && !stop.ended()) {
+        stop.sleep(io.sleep, 3.0);
         f_.stop_check_mag.store(true);
-        auto restarted = io.send_restart(std::vector<int>(diff_use_ahrs_out.begin(), diff_use_ahrs_out.end()));
-        io.sleep(3.0);
+        auto restarted = io.send_restart(stop, std::vector<int>(diff_use_ahrs_out.begin(), diff_use_ahrs_out.end()));
+        stop.sleep(io.sleep, 3.0);
         f_.stop_check_mag.store(false);
         if (restarted) io.notice(QStringLiteral("anti mag change"), tr_log(text::mode_changed), MsgLevel::Info);
         else report_error(restarted.error());
@@ -112,7 +117,7 @@ void SettingSync::job_once(const SettingSyncIo& io) {
     f_.power_anti_mag_change_counter.store(0);
 }
 
-void SettingSync::fall_back(const SettingSyncIo& io, const std::vector<int>& alive_nodes) {
+void SettingSync::fall_back(const SettingSyncIo& io, JobStop& stop, const std::vector<int>& alive_nodes) {
     f_.power_anti_mag_change_counter.store(-5);
     auto first = alive_nodes.empty() ? Result<std::optional<TrackerSyncState>>(std::optional<TrackerSyncState>())
                                      : io.get_settings(alive_nodes.front());
@@ -126,14 +131,15 @@ void SettingSync::fall_back(const SettingSyncIo& io, const std::vector<int>& ali
         io.update_value(QStringLiteral("CompactSpinBox"), maint::shown_strength(f_.anti_magnet_strength.load()));
         io.update_value(QStringLiteral("CompactSpinBox_2"), f_.rf_power_strength.load());
         io.update_checked(QStringLiteral("SwitchButton_4"), f_.anti_magnetic_mode.load());
-        io.sleep(0.5);
+        stop.sleep(io.sleep, 0.5);
     } else if (!first) {
         io.print_trace(QString::fromStdString(first.error().describe()));
     }
     io.notice(kTitle, tr_log(text::sync_failed), MsgLevel::Warn);
 }
 
-Result<std::vector<int>> SettingSync::update_mag_to_target(const SettingSyncIo& io, const std::vector<int>& alive_nodes,
+Result<std::vector<int>> SettingSync::update_mag_to_target(const SettingSyncIo& io, JobStop& stop,
+                                                           const std::vector<int>& alive_nodes,
                                                            std::set<int>& diff_use_ahrs_out) {
     const int target_mag_value = f_.anti_magnet_strength.load();
     const int target_rf_value = f_.rf_power_strength.load();
@@ -153,13 +159,13 @@ Result<std::vector<int>> SettingSync::update_mag_to_target(const SettingSyncIo& 
         if (static_cast<int>(s.use_legacy_ahrs) != target_use_ahrs) diff_use_ahrs.push_back(node);
     }
     // Each write goes to every tracker the driver sees alive; their answers are not used.
-    if (diff_mag) TARVIX_TRY_VOID(io.send_update_mag_reject(target_mag_value));
-    if (diff_rf) TARVIX_TRY_VOID(io.send_update_rf_power(target_rf_value));
+    if (diff_mag) TARVIX_TRY_VOID(io.send_update_mag_reject(stop, target_mag_value));
+    if (diff_rf) TARVIX_TRY_VOID(io.send_update_rf_power(stop, target_rf_value));
     if (!diff_use_ahrs.empty()) {
-        TARVIX_TRY_VOID(io.send_update_use_legacy_ahrs(target_use_ahrs));
+        TARVIX_TRY_VOID(io.send_update_use_legacy_ahrs(stop, target_use_ahrs));
         diff_use_ahrs_out.insert(diff_use_ahrs.begin(), diff_use_ahrs.end());
     }
-    io.sleep(0.8);
+    stop.sleep(io.sleep, 0.8);
 
     std::vector<int> failed_nodes;
     for (const int node : alive_nodes) {
@@ -205,10 +211,12 @@ void bind_driver(SettingSyncIo& io, ReadUtil& driver) {
         return std::optional<TrackerSyncState>(
             TrackerSyncState{s->state.PowerLevel(), s->state.MagStrictValue(), s->state.UseLegacyAhrs()});
     };
-    io.send_update_mag_reject = [&driver](int strength) { return driver.send_update_mag_reject(strength); };
-    io.send_update_rf_power = [&driver](int power) { return driver.send_update_rf_power(power); };
-    io.send_update_use_legacy_ahrs = [&driver](int legacy) { return driver.send_update_use_legacy_ahrs(legacy); };
-    io.send_restart = [&driver](const std::vector<int>& nodes) { return driver.send_restart(nodes); };
+    io.send_update_mag_reject = [&driver](JobStop& job, int strength) { return driver.send_update_mag_reject(job, strength); };
+    io.send_update_rf_power = [&driver](JobStop& job, int power) { return driver.send_update_rf_power(job, power); };
+    io.send_update_use_legacy_ahrs = [&driver](JobStop& job, int legacy) {
+        return driver.send_update_use_legacy_ahrs(job, legacy);
+    };
+    io.send_restart = [&driver](JobStop& job, const std::vector<int>& nodes) { return driver.send_restart(job, nodes); };
     io.sleep = [&driver](double s) { driver.clock().sleep(s); };
 }
 

@@ -60,14 +60,11 @@ struct SettingSyncIo {
     std::function<Result<std::vector<int>>()> get_alive_nodes;
     // No value when the engine has no state record for the node.
     std::function<Result<std::optional<TrackerSyncState>>(int node)> get_settings;
-    std::function<Result<NodesResult>(int strength)> send_update_mag_reject;
-    std::function<Result<NodesResult>(int power)> send_update_rf_power;
-    std::function<Result<NodesResult>(int legacy)> send_update_use_legacy_ahrs;
-    std::function<Result<void>(const std::vector<int>& nodes)> send_restart;
+    std::function<Result<NodesResult>(JobStop& job, int strength)> send_update_mag_reject;
+    std::function<Result<NodesResult>(JobStop& job, int power)> send_update_rf_power;
+    std::function<Result<NodesResult>(JobStop& job, int legacy)> send_update_use_legacy_ahrs;
+    std::function<Result<void>(JobStop& job, const std::vector<int>& nodes)> send_restart;
     std::function<void(double seconds)> sleep;
-    // False once the program is closing: the job ends at its next step,
-    // without the fallback, the restart or a notice.
-    std::function<bool()> running;
     std::function<void(const QString& title, const QString& text, MsgLevel level)> notice;
     std::function<void(const QString& name, bool enabled)> update_enable;
     std::function<void(const QString& name, int value)> update_value;
@@ -95,22 +92,24 @@ public:
     // counter. True when the caller should submit the job.
     bool control_changed(bool any_alive);
     // The job; one pool thread. Returns at once when another job runs (that
-    // one then runs its steps once more).
-    void run_job(const SettingSyncIo& io);
+    // one then runs its steps once more). A stop of `stop` (the close, the
+    // lost receiver) ends it at its next step, without the fallback or the
+    // restart; the lost receiver is named.
+    void run_job(const SettingSyncIo& io, JobStop& stop);
     bool job_running() const;
 
     // One write-and-verify attempt: the nodes that do not hold the targets
     // afterwards. Nodes whose mode was written join `diff_use_ahrs_out`.
-    Result<std::vector<int>> update_mag_to_target(const SettingSyncIo& io, const std::vector<int>& alive_nodes,
-                                                  std::set<int>& diff_use_ahrs_out);
+    Result<std::vector<int>> update_mag_to_target(const SettingSyncIo& io, JobStop& stop,
+                                                  const std::vector<int>& alive_nodes, std::set<int>& diff_use_ahrs_out);
     // SwitchButton_4, CompactSpinBox, CompactSpinBox_2 enabled or not.
     static void update_sync_sensor_control_widget_en(const SettingSyncIo& io, bool en);
     // Pushes the fields into the controls whose cached values differ; how many.
     int update_sync_sensor_value(const SettingSyncIo& io, const CachedControls& cached) const;
 
 private:
-    void job_once(const SettingSyncIo& io);
-    void fall_back(const SettingSyncIo& io, const std::vector<int>& alive_nodes);
+    void job_once(const SettingSyncIo& io, JobStop& stop);
+    void fall_back(const SettingSyncIo& io, JobStop& stop, const std::vector<int>& alive_nodes);
 
     SyncFields f_;
     mutable std::mutex job_lock_;

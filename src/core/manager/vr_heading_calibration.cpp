@@ -160,16 +160,22 @@ VrHeadingCalibration::VrHeadingCalibration(PoseContext& ctx, SettingsPush& push,
     : ctx_(ctx), push_(push), state_(state), enable_all_(std::move(enable_all)) {}
 
 void VrHeadingCalibration::vr_calibrate_sensor_space_() {
+    JobStop stop;
+    stop.set_started(ctx_.clock.monotonic());
     QString failure;
     try {
-        const auto done = vr_calibrate_sensor_space_async();
-        if (!done) failure = QString::fromStdString(done.error().describe());
+        const auto done = vr_calibrate_sensor_space_async(stop);
+        if (!done && !(done.error().kind == ErrorKind::cancelled && stop.ended()))
+            failure = QString::fromStdString(done.error().describe());
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     } catch (...) {
         failure = QStringLiteral("unknown exception");
     }
-    if (!failure.isNull()) {
+    if (stop.cause() == StopCause::receiver_lost) {
+        ctx_.reporter.show_toast_and_log(QStringLiteral("vr_calibrate"), receiver_lost_during_calibration_text(),
+                                         MsgLevel::Error);
+    } else if (!failure.isNull()) {
         std::cerr << "vr calibration failed: " << failure.toStdString() << std::endl;
         logger().warning(QStringLiteral("calibrate vr error:") + failure);
         ctx_.reporter.show_toast_and_log(QStringLiteral("vr_calibrate"), tr_log(text::calibration_error) + QLatin1Char('\n') + failure,
@@ -187,11 +193,14 @@ Quat VrHeadingCalibration::get_head_angle_for_single_node_v1(const HeadingTables
     return t.reference_ucs.at(static_cast<std::size_t>(node));
 }
 
-Result<void> VrHeadingCalibration::vr_calibrate_sensor_space_async() {
-    const auto closed = [] {
-        logger().info(QStringLiteral("heading calibration ended by the close: nothing published"));
+Result<void> VrHeadingCalibration::vr_calibrate_sensor_space_async(JobStop& stop) {
+    const auto closed = [&stop] {
+        logger().info(stop.cause() == StopCause::closing
+                          ? QStringLiteral("heading calibration ended by the close: nothing published")
+                          : QStringLiteral("heading calibration ended by its stop: nothing published"));
         return ok();
     };
+    const auto running = [&stop] { return !stop.ended(); };
     Config& s = ctx_.settings;
     std::ostream& out = ctx_.out ? *ctx_.out : std::cout;
     const auto toast = [&](const QString& title, const QString& msg, MsgLevel level, const QString& help = {}) {
@@ -201,7 +210,7 @@ Result<void> VrHeadingCalibration::vr_calibrate_sensor_space_async() {
     // 1. Posture hint.
     if (!s.get(s.cal_vr_fast_align).to_bool()) {
         toast(QStringLiteral("calibration"), tr_log(text::posture), MsgLevel::Info);
-        if (!sleep_while_running(ctx_, 3.0)) return closed();
+        if (!sleep_while_running(ctx_, stop, 3.0)) return closed();
     }
 
     // 2. Trackers and places.
@@ -235,8 +244,8 @@ Result<void> VrHeadingCalibration::vr_calibrate_sensor_space_async() {
         for (const auto& entry : cal.node_reset_data_dict)
             if (entry.first == node) reset_trigger_nodes.push_back(entry);
     }
-    if (!running(ctx_)) return closed();
-    if (!reset_trigger_nodes.empty()) TARVIX_TRY_VOID(ctx_.driver.send_reset_orientation(reset_trigger_nodes));
+    if (!running()) return closed();
+    if (!reset_trigger_nodes.empty()) TARVIX_TRY_VOID(ctx_.driver.send_reset_orientation(stop, reset_trigger_nodes));
 
     // 5. Voice prompt.
     bool use_voice = false;
@@ -248,12 +257,12 @@ Result<void> VrHeadingCalibration::vr_calibrate_sensor_space_async() {
     case VoicePlayer::Init::other_error: break;
     }
     if (use_voice) {
-        wait_for_prompt(ctx_);
-        if (!running(ctx_)) return closed();
+        wait_for_prompt(ctx_, stop);
+        if (!running()) return closed();
         ctx_.voice.load(QStringLiteral("data/voice/head_angle_cal.mp3"));
         ctx_.voice.play();
     }
-    if (!sleep_while_running(ctx_, 1.0)) return closed();
+    if (!sleep_while_running(ctx_, stop, 1.0)) return closed();
 
     // The working tables: the driver's, published again whole at the end.
     const ReadUtil::CalibrationTables in_force = ctx_.driver.calibration_tables();
@@ -381,7 +390,7 @@ Result<void> VrHeadingCalibration::vr_calibrate_sensor_space_async() {
     }
 
     // 15. Published whole, then handed to the engine in one call.
-    if (!running(ctx_)) return closed();
+    if (!running()) return closed();
     push_.under_push_lock([&] {
         ctx_.driver.set_calibration_tables(t.reference_ucs, t.tpose_ucs_i);
         ctx_.worker.update_head_angle_calibration(flat(t.reference_ucs), flat(t.tpose_ucs_i), headset_local);

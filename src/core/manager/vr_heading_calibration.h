@@ -67,10 +67,13 @@ class VrHeadingCalibration {
 public:
     VrHeadingCalibration(PoseContext& ctx, SettingsPush& push, PoseState& state, std::function<void()> enable_all);
 
-    // The job top: runs the procedure, reports a failure, always releases the panel lock.
+    // The job top: runs the procedure under a stop of its own, reports a
+    // failure (a lost receiver as that cause alone), always releases the
+    // panel lock.
     void vr_calibrate_sensor_space_();
-    // The procedure; an error is a failure for the job top.
-    Result<void> vr_calibrate_sensor_space_async();
+    // The procedure; a stop ends it at its next wait or radio step, an error
+    // is a failure for the job top.
+    Result<void> vr_calibrate_sensor_space_async(JobStop& stop);
 
     // The search with its warning: the tracker that faces wrong keeps its reference.
     Quat get_head_angle_for_single_node_v1(const HeadingTables& t, int node, const Quat& global_r, const Quat& sensor_r,

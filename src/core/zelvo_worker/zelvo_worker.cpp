@@ -6,6 +6,8 @@
 #include <random>
 #include <thread>
 
+#include "core/common/job_stop.h"
+
 namespace tarvix {
 namespace {
 
@@ -160,6 +162,8 @@ void ZelvoWorker::chest_double_click_callback(void* ctx, std::int32_t click_type
 
 void ZelvoWorker::on_serial_exception(void* ctx) {
     static_cast<ZelvoWorker*>(ctx)->serial_failures_.fetch_add(1, std::memory_order_acq_rel);
+    // The link to the receiver failed: every running job ends now rather than send into it.
+    request_stop_of_running_jobs(StopCause::receiver_lost);
     std::fputs("exception!!!!!!!!!!\n", stdout);
 }
 

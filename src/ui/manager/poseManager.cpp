@@ -130,9 +130,9 @@ PoseManager::PoseManager(ReadUtil& driver, MainWindow& main_window, MySignals& s
         guide = own_guide_.get();
     }
     ctx_ = std::make_unique<PoseContext>(PoseContext{read_util_, *read_util_.workers, settings_, dst_,
-                                                     closing_aware(options_.clock, app_status.app_running), *reporter_, *voice, *guide,
+                                                     options_.clock, *reporter_, *voice, *guide,
                                                      options_.node_name ? options_.node_name : NodeNamer(english_place),
-                                                     default_lang_, options_.work_dir, nullptr, &app_status.app_running});
+                                                     default_lang_, options_.work_dir, nullptr});
 
     for (const auto& [button, slot] : {std::pair{"pushButton_27", &PoseManager::pose_calibrate},
                                        std::pair{"pushButton_28", &PoseManager::pose_calibrate_advanced},

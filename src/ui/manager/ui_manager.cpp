@@ -17,7 +17,6 @@
 #include <stdexcept>
 
 #include "core/common/config.h"
-#include "core/common/global_thread.h"
 #include "core/common/my_logger.h"
 #include "core/drive/PoseDriveTemp.h"
 #include "core/drive/pri_driver.h"
@@ -69,12 +68,16 @@ UiManager::UiManager(MainWindow& main_window, ReadUtil& driver, MySignals& hub, 
     // Never drawn: hidden, so it maps no window over the form and takes no
     // click meant for the widgets beneath.
     hide();
-    // A close ends every radio job at its next step (a firmware update keeps its own stop).
-    drive.set_run_flag(&app_status.app_running);
     mw.still_running = [this]() -> std::optional<int> {
         if (!is_updating_firmware.load()) return std::nullopt;
         return firmware_percent.load();
     };
+    mw.update_failure = [this]() -> std::optional<QString> {
+        if (firmware_installed.load()) return std::nullopt;
+        std::lock_guard g(firmware_outcome_lock_);
+        return firmware_outcome_;
+    };
+    mw.cancel_update = [this] { on_cancel_firm_update(); };
     // The pool of 6 before any step that could submit to it.
     thread_pool_ = std::make_unique<QThreadPool>();
     thread_pool_->setMaxThreadCount(pool_thread_count);
@@ -106,6 +109,8 @@ UiManager::UiManager(MainWindow& main_window, ReadUtil& driver, MySignals& hub, 
 
 UiManager::~UiManager() {
     mw.still_running = nullptr;
+    mw.update_failure = nullptr;
+    mw.cancel_update = nullptr;
     cfg_.on_save_failure(nullptr);
     shut_down();
 }
@@ -299,12 +304,20 @@ void UiManager::update_pc_offset_text(const ConfigValue& value, int mode) {
 }
 
 void UiManager::send_shutdown(bool only_selected_node) {
-    if (!only_selected_node) {
-        (void)drive.send_shutdown();
-        return;
+    std::optional<std::vector<int>> targets;
+    if (only_selected_node) {
+        const int selected = panels_.hardware_panel != nullptr ? panels_.hardware_panel->current_select_item() : -1;
+        if (selected < 0) return;
+        targets = std::vector<int>{selected};
     }
-    const int selected = panels_.hardware_panel != nullptr ? panels_.hardware_panel->current_select_item() : -1;
-    if (selected >= 0) (void)drive.send_shutdown(std::vector<int>{selected});
+    JobStop stop;
+    stop.set_started(clock_.monotonic());
+    const Result<std::vector<int>> still_on = drive.send_shutdown(stop, targets);
+    // The shut-down says nothing of its outcome but a lost receiver, which it names.
+    if (stop.cause() == StopCause::receiver_lost)
+        show_toast_and_log(QStringLiteral("shutdown"), receiver_lost_text(), MsgLevel::Error);
+    else if (!still_on)
+        print_trace(QStringLiteral("shut-down"), QString::fromStdString(still_on.error().describe()));
 }
 
 // ---- settings files ----------------------------------------------------------------------

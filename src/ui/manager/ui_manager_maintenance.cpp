@@ -16,7 +16,6 @@
 #include <cstdio>
 
 #include "core/common/config.h"
-#include "core/common/global_thread.h"
 #include "core/common/my_logger.h"
 #include "core/drive/gyro_calibration.h"
 #include "core/drive/pri_driver.h"
@@ -25,8 +24,6 @@
 #include "core/manager/firmware_update.h"
 #include "core/manager/led_colour.h"
 #include "core/manager/mag_calibration.h"
-#include "core/manager/refresh_payloads.h"
-#include "core/platform/serial_ports.h"
 #include "core/manager/setting_sync.h"
 #include "ui/common/elided_caption.h"
 #include "ui/common/icon_font.h"
@@ -91,17 +88,11 @@ public:
         FirmwareUpdateIo io;
         bind_driver(io, m_.drive);
         io.sleep = m_.clock_.sleep;
-        io.cancel_clicked = [&m = m_] { return m.cancel_firm_clicked.load(); };
-        // The port list is looked at a few times a second at most: the transfer asks at every frame.
-        io.receiver_lost = [&m = m_, next = std::make_shared<double>(0.0), gone = std::make_shared<bool>(false)] {
-            if (*gone || !m.dst.connected.load()) return true;
-            const double now = m.clock_.monotonic();
-            if (now < *next) return false;
-            *next = now + 0.2;
-            *gone = !refresh::receiver_present(platform::list_serial_ports());
-            return *gone;
-        };
         io.notice = [&m = m_](const QString& title, const QString& text, MsgLevel level, int duration) {
+            {
+                std::lock_guard g(m.firmware_outcome_lock_);
+                m.firmware_outcome_ = text;
+            }
             m.show_toast_and_log(title, text, level, duration);
         };
         // The bar is the update's only width: its ratio is the progress a close shows.
@@ -122,8 +113,8 @@ public:
         return GyroCalibrationIo{
             [&m] { return m.drive.get_alive_nodes(); },
             [&m](int node, HistType kind, int rows) { return m.worker_->get_hist(node, kind, rows); },
-            [&m](const ReadUtil::Floats3& offsets) { return m.drive.send_gyro_offsets(offsets); },
-            closing_aware(m.clock_, app_status.app_running).sleep,
+            [&m](JobStop& job, const ReadUtil::Floats3& offsets) { return m.drive.send_gyro_offsets(job, offsets); },
+            m.clock_.sleep,
             [&m](const QString& text, GyroCalibrationIo::Level level, int duration) {
                 const MsgLevel l = level == GyroCalibrationIo::Level::success ? MsgLevel::Suc
                                    : level == GyroCalibrationIo::Level::warn  ? MsgLevel::Warn
@@ -131,16 +122,13 @@ public:
                 m.show_toast_and_log(QStringLiteral("sensor_calibrate"), text, l, duration);
             },
             [](const QString& line) { logger().warning(line); },
-            [] { return app_status.app_running.load(); },
         };
     }
 
     MagCalibrationIo mag_io() {
         MagCalibrationIo io;
         bind_driver(io, m_.drive);
-        // A close ends the calibration at its next wait (a firmware update, by contrast, runs to its end).
-        io.sleep = closing_aware(m_.clock_, app_status.app_running).sleep;
-        io.running = [] { return app_status.app_running.load(); };
+        io.sleep = m_.clock_.sleep;
         io.now = m_.clock_.wall;
         io.notice = [&m = m_](const QString& title, const QString& text, MsgLevel level, const QString& help) {
             m.show_toast_and_log(title, text, level, 3000, help);
@@ -169,8 +157,7 @@ public:
     SettingSyncIo sync_io() {
         SettingSyncIo io;
         bind_driver(io, m_.drive);
-        io.sleep = closing_aware(m_.clock_, app_status.app_running).sleep;
-        io.running = [] { return app_status.app_running.load(); };
+        io.sleep = m_.clock_.sleep;
         io.notice = [&m = m_](const QString& title, const QString& text, MsgLevel level) {
             m.show_toast_and_log(title, text, level);
         };
@@ -354,9 +341,11 @@ void UiManager::on_update_firmware() {
     mf.frame_33->show();
     mf.pushButton_13->setEnabled(true);
     firmware_percent.store(0);
+    firmware_installed.store(false);
     is_updating_firmware.store(true);
-    cancel_firm_clicked.store(false);
-    submit([this, image = *image] { update_firmware_async(image, FirmwareTarget::trackers); });
+    submit([this, image = *image, stop = firmware_stop.begin()] {
+        update_firmware_async(image, FirmwareTarget::trackers, stop);
+    });
 }
 
 void UiManager::on_update_host_firmware() {
@@ -371,16 +360,19 @@ void UiManager::on_update_host_firmware() {
     mf.pushButton_17->setEnabled(true);
     mf.frame_243->show();
     firmware_percent.store(0);
+    firmware_installed.store(false);
     is_updating_firmware.store(true);
-    cancel_firm_clicked.store(false);
-    submit([this, image = *image] { update_firmware_async(image, FirmwareTarget::receiver); });
+    submit([this, image = *image, stop = firmware_stop.begin()] {
+        update_firmware_async(image, FirmwareTarget::receiver, stop);
+    });
 }
 
-void UiManager::update_firmware_async(const FirmwareImage& image, FirmwareTarget target) {
-    // The flag was cleared when the job was submitted: a Cancel while the job
+void UiManager::update_firmware_async(const FirmwareImage& image, FirmwareTarget target,
+                                      const std::shared_ptr<JobStop>& stop) {
+    // The stop was made when the job was submitted: a Cancel while the job
     // waited for a pool thread stops it before anything is sent.
     const AtExit finish{[this] { finish_update_firmware_async(); }};
-    run_firmware_update(maintenance_->firmware_io(), target, image);
+    firmware_installed.store(run_firmware_update(maintenance_->firmware_io(), *stop, target, image));
 }
 
 void UiManager::finish_update_firmware_async() {
@@ -408,12 +400,14 @@ void UiManager::calibrate_sensor_async(const QString& mode) {
         signals.update_enable(QStringLiteral("pushButton_7"), true);
         signals.update_enable(QStringLiteral("pushButton_8"), true);
     }};
+    JobStop stop;
+    stop.set_started(clock_.monotonic());
     const Result<void> r = mode == QLatin1String("gyro")
-                               ? run_gyro_calibration(maintenance_->gyro_io())
-                               : run_mag_calibration(maintenance_->mag_io(), mode == QLatin1String("simple-magnet"));
-    // The driver cuts a radio exchange short at the close: that is the close, not a failure.
-    if (!r && r.error().kind == ErrorKind::cancelled && !app_status.app_running.load()) {
-        logger().info(QStringLiteral("sensor calibration ended by the close: nothing more sent"));
+                               ? run_gyro_calibration(maintenance_->gyro_io(), stop)
+                               : run_mag_calibration(maintenance_->mag_io(), stop, mode == QLatin1String("simple-magnet"));
+    // The driver cuts a radio exchange short at a stop: the calibration has reported its cause.
+    if (!r && r.error().kind == ErrorKind::cancelled && stop.ended()) {
+        logger().info(QStringLiteral("sensor calibration ended by its stop: nothing more sent"));
         return;
     }
     if (!r) {
@@ -449,13 +443,15 @@ void UiManager::update_rgb_value() {
     const std::array<int, 3> rgb{int_of(cfg_, cfg_.rgb_r), int_of(cfg_, cfg_.rgb_g), int_of(cfg_, cfg_.rgb_b)};
     submit([this, rgb] {
         const LedIo io{
-            [this](int r, int g, int b) { return drive.send_update_rgb(r, g, b); },
+            [this](JobStop& job, int r, int g, int b) { return drive.send_update_rgb(job, r, g, b); },
             [this](const QString& text, MsgLevel level) { show_toast_and_log(QStringLiteral("reset"), text, level); },
             [this](int n) { return node_name(n); },
             [](const QString& t) { print_trace(QStringLiteral("LED colour"), t); },
             [this] { trigger_update_device_info.store(true); },
         };
-        update_rgb_value_async(io, rgb);
+        JobStop stop;
+        stop.set_started(clock_.monotonic());
+        update_rgb_value_async(io, stop, rgb);
     });
 }
 
@@ -480,7 +476,10 @@ void change_channel(UiManager& m, MaintenanceParts& parts, int target, const std
     m.updating_channel.store(true);
     m.mf.pushButton_12->setEnabled(false);
     m.mf.pushButton_14->setEnabled(false);
-    submit([io, &parts, freq = maint::channel_freq_set(target)] { update_freq_exec(io, parts.channel, freq); });
+    submit([io, &parts, freq = maint::channel_freq_set(target)] {
+        JobStop stop;  // the driver starts the answer watch at its first frame
+        update_freq_exec(io, stop, parts.channel, freq);
+    });
 }
 
 }  // namespace
@@ -527,7 +526,11 @@ void UiManager::handle_update_rf_power() {
 }
 
 void UiManager::submit_sync_job() {
-    submit([this] { maintenance_->sync.run_job(maintenance_->sync_io()); });
+    submit([this] {
+        JobStop stop;
+        stop.set_started(clock_.monotonic());
+        maintenance_->sync.run_job(maintenance_->sync_io(), stop);
+    });
 }
 
 void UiManager::update_sync_sensor_control_widget_en(bool en) {

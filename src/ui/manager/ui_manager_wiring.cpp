@@ -87,7 +87,6 @@ void UiManager::init_setting_panel_ui() {
         f.pushButton_15->hide();
         f.verticalLayout_29->setSpacing(9);
     }
-    cancel_firm_clicked.store(false);
     f.toolButton_6->hide();
     connect(this, &UiManager::sig_auto_connect, this, [this] { on_click_connect(ConnectTrigger::automatic); });
     f.pushButton_13->setEnabled(false);

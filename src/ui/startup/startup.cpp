@@ -30,6 +30,7 @@
 #endif
 
 #include "core/common/config.h"
+#include "core/common/job_stop.h"
 #include "core/common/global_thread.h"
 #include "core/common/instance_lock.h"
 #include "core/common/my_logger.h"
@@ -176,7 +177,7 @@ struct Threads {
     bool settings = false;
     QPointer<ui::UiManager> controller;
     Result<void> stop() {
-        app_status.app_running = false;
+        begin_closing();
         if (controller) controller->shut_down();  // the controller's and the pose manager's pools
         Result<void> last_save = ok();
         if (settings) last_save = setting().wait_settings_thread();

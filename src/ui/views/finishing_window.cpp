@@ -2,8 +2,11 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -12,46 +15,91 @@ namespace tarvix::ui {
 namespace {
 // Often enough for the bar to follow the segments, seldom enough to cost nothing.
 constexpr int kFinishingPollMs = 200;
+constexpr int kFinishingWidth = 380;
 }  // namespace
 
 QString FinishingWindow::message() {
     return QCoreApplication::translate("code", "正在完成固件更新，完成后程序将自动关闭");
 }
 
-FinishingWindow::FinishingWindow(std::function<std::optional<int>()> still_running, std::function<void()> done)
+FinishingWindow::FinishingWindow(Links links, const QString& style_sheet)
     : QWidget(nullptr, Qt::Dialog),
-      still_running_(std::move(still_running)),
-      done_(std::move(done)),
+      links_(std::move(links)),
       label_(new QLabel(message(), this)),
       bar_(new QProgressBar(this)),
+      button_(new QPushButton(QCoreApplication::translate("MainFrame", "取消"), this)),
       timer_(new QTimer(this)) {
     setObjectName(QStringLiteral("finishing_window"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // The theme's background is painted for this top-level widget too.
+    setAttribute(Qt::WA_StyledBackground);
     setWindowTitle(QCoreApplication::translate("code", "Tarvix惯性动捕"));
+    if (!style_sheet.isEmpty()) {
+        // The main window's background rule names its frame: this window takes the same colour.
+        static const QRegularExpression main_background(QStringLiteral(R"(#MainFrame\s*\{\s*background:\s*([^;]+);)"));
+        const QRegularExpressionMatch m = main_background.match(style_sheet);
+        setStyleSheet(style_sheet + (m.hasMatch() ? QStringLiteral("\n#finishing_window { background: %1; }").arg(m.captured(1))
+                                                  : QString()));
+    }
     label_->setWordWrap(true);
     bar_->setRange(0, 100);
+    button_->setObjectName(QStringLiteral("finishing_button"));
+    button_->setAccessibleName(QStringLiteral("round_btn_small"));  // the theme's small button
+    button_->setMinimumHeight(30);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 18, 20, 18);
+    layout->setSpacing(12);
     layout->addWidget(label_);
     layout->addWidget(bar_);
-    setMinimumWidth(360);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(button_);
+    layout->addLayout(row);
+    // The word-wrapped text's height follows the width: the window takes the
+    // height its layout needs at its width, so nothing is cut off.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    label_->setFixedWidth(kFinishingWidth);
+    connect(button_, &QPushButton::clicked, this, [this] {
+        if (!ended_) {
+            button_->setEnabled(false);  // once: the update stops at its next step
+            if (links_.cancel) links_.cancel();
+            return;
+        }
+        finish();
+    });
     connect(timer_, &QTimer::timeout, this, &FinishingWindow::poll);
     timer_->start(kFinishingPollMs);
     poll();
 }
 
 void FinishingWindow::closeEvent(QCloseEvent* event) {
-    if (done_) event->ignore();
+    if (links_.done) event->ignore();
     else event->accept();
 }
 
 void FinishingWindow::poll() {
-    const std::optional<int> percent = still_running_();
+    const std::optional<int> percent = links_.still_running();
     if (percent) {
         bar_->setValue(*percent);
         return;
     }
     timer_->stop();
-    if (auto done = std::exchange(done_, nullptr)) done();
+    ended_ = true;
+    const std::optional<QString> failure = links_.failure ? links_.failure() : std::nullopt;
+    if (!failure) {
+        finish();
+        return;
+    }
+    // Told before the program ends, and ended at the user's word.
+    label_->setText(*failure);
+    bar_->hide();
+    button_->setText(QCoreApplication::translate("code", "确定"));
+    button_->setEnabled(true);
+    button_->setFocus();
+}
+
+void FinishingWindow::finish() {
+    if (auto done = std::exchange(links_.done, nullptr)) done();
     close();
 }
 

@@ -26,6 +26,7 @@
 #include <functional>
 #include <utility>
 
+#include "core/common/job_stop.h"
 #include "core/common/hardware_view.h"
 #include "core/common/config.h"
 #include "core/common/global_thread.h"
@@ -705,7 +706,8 @@ std::optional<QString> MainWindow::theme_sheet(const QString& theme_color) {
 // ---- closing ---------------------------------------------------------------
 
 void MainWindow::on_close(QCloseEvent* event) {
-    app_status.app_running = false;
+    // Every running job but a firmware update is told to end now.
+    begin_closing();
     view_panel->cali_info->close_player();
     platform::GlobalHotkeys& hotkeys = platform::global_hotkeys();
     hotkeys.clear_hotkeys();
@@ -717,7 +719,8 @@ void MainWindow::on_close(QCloseEvent* event) {
     // the program has not ended yet, and ends it when the update is done.
     if (still_running && still_running()) {
         logger().info(QStringLiteral("the window is closed: finishing the firmware update before the program exits"));
-        auto* finishing = new FinishingWindow(still_running, [] { QCoreApplication::quit(); });
+        auto* finishing = new FinishingWindow({still_running, update_failure, cancel_update, [] { QCoreApplication::quit(); }},
+                                              main_widget->styleSheet());
         finishing->show();
         return;
     }

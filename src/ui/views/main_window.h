@@ -126,6 +126,10 @@ public:
     // on the GUI thread by the close and, while it answers, by the window that
     // then stands in for this one.
     std::function<std::optional<int>()> still_running;
+    // Once that update has ended: none when it installed its image, else what
+    // the finishing window tells the user; and the update's Cancel.
+    std::function<std::optional<QString>()> update_failure;
+    std::function<void()> cancel_update;
 
 protected:
     MainWindow(QMainWindow* self, QApplication* app, UserTranslator* trans, const MainWindowOptions& options);

@@ -149,7 +149,7 @@ TEST_P(CalibrationOnWearer, HandsWithoutArmTrackersTakeTheSolvedChestHeading) {
 }
 
 TEST_P(CalibrationOnWearer, SixAxisFollowsTheSolveRules) {
-    ASSERT_TRUE(driver->change_ahrs_to_gyro_acc_only(alive));
+    ASSERT_TRUE(driver->change_ahrs_to_gyro_acc_only(job, alive));
     step(0.5);
     // Six-axis calibrations take the B pose and no pair symmetry.
     const auto res = calculate_rucs_sensor_space_v2(capture(true, false));
@@ -194,7 +194,7 @@ TEST_P(CalibrationOnWearer, SixAxisFieldDifferencesDecideTheSharedHeadings) {
         // lies far from every leg's field as well.
         {"a magnet at the waist", {{0, 800.0}}, false, false, false},
     };
-    ASSERT_TRUE(driver->change_ahrs_to_gyro_acc_only(alive));
+    ASSERT_TRUE(driver->change_ahrs_to_gyro_acc_only(job, alive));
     step(0.5);
     std::array<double, 15> own{};
     for (int s = 0; s < 15; ++s) own[std::size_t(s)] = -truth_heading(s);

@@ -30,6 +30,7 @@ void FakeRadio::queue_reply(int ack_msg_id, int tx_busy, double delay) {
 
 Result<void> FakeRadio::write(ByteView frame) {
     std::lock_guard g(lock_);
+    if (write_fails) return fail(ErrorKind::io, "the serial port is gone");
     auto packet = frame_message(frame);
     if (!packet) return packet.error();
     const int index = static_cast<int>(written.size());

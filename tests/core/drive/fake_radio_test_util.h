@@ -37,6 +37,7 @@ public:
     std::vector<int> alive{0, 1, 2};
     std::map<int, RadioNodeState> states;
     int open_code = 0;
+    bool write_fails = false;  // the link refuses every frame (a receiver pulled mid-write)
 
     // Per written packet: how the receiver answers. Default: one prompt reply.
     std::function<Reply(const Packet&, int write_index)> on_write;
@@ -84,6 +85,8 @@ private:
 struct FakeDriver {
     std::shared_ptr<FakeRadio> radio = std::make_shared<FakeRadio>();
     std::unique_ptr<ReadUtil> driver;
+    // The job the test's operations serve.
+    JobStop job;
     std::vector<std::string> lines;
     FakeDriver();
     bool printed(const std::string& prefix) const;

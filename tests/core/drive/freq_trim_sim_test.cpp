@@ -25,7 +25,7 @@ TEST_F(FreqTrimOnSim, TrimsConvergeToEachTrackersHiddenError) {
         [&] { return worker->get_freq_offset(); },
         [&](int node) { return worker->get_chip_id(node); },
         [&](int value, int node) -> Result<int> {
-            auto r = driver->update_freq_offset(value, node);
+            auto r = driver->update_freq_offset(job, value, node);
             if (!r) return r.error();
             return r->status;
         },

@@ -38,13 +38,12 @@ TEST_F(GyroSimTest, LyingStillRecoversTheHiddenBiasesAndAMovedTrackerFails) {
     GyroCalibrationIo io{
         [this] { return driver->get_alive_nodes(); },
         [this](int node, HistType kind, int rows) { return worker->get_hist(node, kind, rows); },
-        [this](const ReadUtil::Floats3& offsets) { return driver->send_gyro_offsets(offsets); },
+        [this](JobStop& stop, const ReadUtil::Floats3& offsets) { return driver->send_gyro_offsets(stop, offsets); },
         [this](double s) { step(s); },
         [&](const QString& text, GyroCalibrationIo::Level, int) { notices.push_back(text); },
         [&](const QString& w) { warnings.push_back(w); },
-        nullptr,  // always running
     };
-    ASSERT_TRUE(run_gyro_calibration(io));
+    ASSERT_TRUE(run_gyro_calibration(io, job));
 
     for (int n = 0; n < 4; ++n) {
         const auto b = bias(n);

@@ -61,7 +61,9 @@ struct FakeTrackers {
     std::vector<int> failed_upload;
     ReadUtil::Floats3 sent;
     double slept = 0;
-    double closes_at = 1e9;  // the program closes once this much was slept
+    double closes_at = 1e9;  // the job is stopped once this much was slept
+    StopCause closes_for = StopCause::closing;
+    JobStop stop;
     std::vector<std::pair<QString, GyroCalibrationIo::Level>> notices;
     std::vector<QString> warnings;
 
@@ -77,15 +79,21 @@ struct FakeTrackers {
                 EXPECT_DOUBLE_EQ(slept, 8.0) << "histories are read after the waits";
                 return kind == HistType::OriginGyro ? gyro.at(node) : acc.at(node);
             },
-            [this](const ReadUtil::Floats3& offsets) -> Result<NodesResult> {
+            [this](JobStop&, const ReadUtil::Floats3& offsets) -> Result<NodesResult> {
                 sent = offsets;
                 return NodesResult{failed_upload.empty() ? 0 : 1, failed_upload};
             },
-            [this](double s) { slept += s; },
+            [this](double s) {
+                slept += s;
+                if (slept >= closes_at) stop.request(closes_for);
+            },
             [this](const QString& t, GyroCalibrationIo::Level l, int) { notices.emplace_back(t, l); },
             [this](const QString& w) { warnings.push_back(w); },
-            [this] { return slept < closes_at; },
         };
+    }
+    Result<void> run() {
+        if (closes_at <= 0) stop.request(closes_for);
+        return run_gyro_calibration(io(), stop);
     }
 };
 
@@ -93,7 +101,7 @@ TEST(GyroCalibration, MovedTrackersAreNamedAndTheOthersCalibrated) {
     FakeTrackers t;
     t.gyro = {{0, resting({0.5, -0.25, 2})}, {3, resting({1, 1, 1})}, {4, rows({})}};
     t.acc = {{0, resting({0, 0, 1000})}, {3, resting({0, 0, 1000}, {0, 400, 0})}, {4, rows({})}};
-    ASSERT_TRUE(run_gyro_calibration(t.io()));
+    ASSERT_TRUE(t.run());
     ASSERT_EQ(t.sent.size(), 1U);
     EXPECT_EQ(t.sent[0].first, 0);
     EXPECT_EQ(t.sent[0].second, (std::vector<double>{-0.25, 0.5, -2}));
@@ -105,28 +113,44 @@ TEST(GyroCalibration, MovedTrackersAreNamedAndTheOthersCalibrated) {
     FakeTrackers ok;
     ok.gyro = {{1, resting({1, 2, 3})}};
     ok.acc = {{1, resting({0, 0, 1000})}};
-    ASSERT_TRUE(run_gyro_calibration(ok.io()));
+    ASSERT_TRUE(ok.run());
     EXPECT_EQ(ok.notices.back().first, "陀螺仪校准完成！");
     ok.failed_upload = {1};
     ok.notices.clear();
     ok.slept = 0;
-    ASSERT_TRUE(run_gyro_calibration(ok.io()));
+    ASSERT_TRUE(ok.run());
     EXPECT_EQ(ok.notices.back().first, "校准失败，通信存在异常！");
 }
 
-TEST(GyroCalibration, AClosingProgramEndsItAtTheNextWaitAndSendsNothing) {
-    // Closed before the start, during the first wait, during the collection.
-    for (const double closes_at : {0.0, 2.0, 8.0}) {
-        FakeTrackers t;
-        t.gyro = {{1, resting({1, 2, 3})}};
-        t.acc = {{1, resting({0, 0, 1000})}};
-        t.closes_at = closes_at;
-        ASSERT_TRUE(run_gyro_calibration(t.io())) << closes_at;
-        EXPECT_TRUE(t.sent.empty()) << closes_at;
-        EXPECT_LE(t.slept, closes_at) << "no wait after the close";
-        for (const auto& [text, level] : t.notices) EXPECT_NE(level, GyroCalibrationIo::Level::success) << closes_at;
-        ASSERT_FALSE(t.warnings.empty());
-        EXPECT_TRUE(t.warnings.back().contains("ended by the close")) << t.warnings.back().toStdString();
+TEST(GyroCalibration, AStopEndsItAtTheNextWaitSendsNothingAndNamesALostReceiver) {
+    // The close says nothing (the window is gone); a lost receiver is named as
+    // the cause, never as trackers that moved. Stopped before the start,
+    // during the first wait, during the collection.
+    for (const StopCause cause : {StopCause::closing, StopCause::receiver_lost}) {
+        for (const double closes_at : {0.0, 2.0, 8.0}) {
+            SCOPED_TRACE(::testing::Message() << "cause " << static_cast<int>(cause) << ", at " << closes_at);
+            FakeTrackers t;
+            t.gyro = {{1, resting({1, 2, 3})}};
+            t.acc = {{1, resting({0, 0, 1000})}};
+            t.closes_at = closes_at;
+            t.closes_for = cause;
+            ASSERT_TRUE(t.run());
+            EXPECT_TRUE(t.sent.empty());
+            EXPECT_LE(t.slept, closes_at) << "no wait after the stop";
+            for (const auto& [text, level] : t.notices) {
+                EXPECT_NE(level, GyroCalibrationIo::Level::success);
+                EXPECT_FALSE(text.startsWith(QStringLiteral("部分节点"))) << text.toStdString();
+            }
+            ASSERT_FALSE(t.warnings.empty());
+            if (cause == StopCause::closing) {
+                EXPECT_TRUE(t.warnings.back().contains("ended by the close")) << t.warnings.back().toStdString();
+                EXPECT_LE(t.notices.size(), 2U) << "no notice of the close";
+            } else {
+                ASSERT_FALSE(t.notices.empty());
+                EXPECT_EQ(t.notices.back().first, receiver_lost_during_calibration_text());
+                EXPECT_EQ(t.notices.back().second, GyroCalibrationIo::Level::warn);
+            }
+        }
     }
 }
 

@@ -20,7 +20,7 @@ std::vector<MsgPtr> rgb_batch(ReadUtil& d, const std::vector<int>& nodes, bool a
 
 TEST(SendMsgList, EmptyListClearsAndSucceeds) {
     FakeDriver f;
-    auto r = f.driver->send_msg_list({});
+    auto r = f.driver->send_msg_list(f.job, {});
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 0);
     EXPECT_TRUE(r->failed.empty());
@@ -34,7 +34,9 @@ TEST(SendMsgList, PassBudgetDependsOnListLength) {
         f.radio->acks = [](const Packet&, int) { return false; };
         std::vector<int> nodes(static_cast<std::size_t>(count), 1);
         const auto msgs = rgb_batch(*f.driver, nodes);
-        auto r = f.driver->send_msg_list(msgs);
+        // The budget itself: a job that never gives up for silent trackers.
+        JobStop whole_budget(JobStop::Options{.close_stops = true, .watch_answers = false});
+        auto r = f.driver->send_msg_list(whole_budget, msgs);
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, 100);
         EXPECT_EQ(r->failed.size(), msgs.size());
@@ -47,7 +49,7 @@ TEST(SendMsgList, FramesArePacedAtFiftyASecond) {
     FakeDriver f;
     const auto msgs = rgb_batch(*f.driver, {0, 1, 2, 0, 1, 2, 0, 1, 2, 0});
     const double t0 = f.radio->now;
-    ASSERT_TRUE(f.driver->send_msg_list(msgs));
+    ASSERT_TRUE(f.driver->send_msg_list(f.job, msgs));
     // Ten frames and two closing ticks, each at least 20 ms after the one before.
     EXPECT_GE(f.radio->now - t0, 12 * 0.020 - 1e-9);
 }
@@ -57,7 +59,7 @@ TEST(SendMsgList, RetriesOnlyUnacknowledgedMessages) {
     int first_pass_of_node2 = 0;
     f.radio->acks = [&](const Packet&, int node) { return node != 2 || ++first_pass_of_node2 > 1; };
     const auto msgs = rgb_batch(*f.driver, {0, 1, 2});
-    auto r = f.driver->send_msg_list(msgs);
+    auto r = f.driver->send_msg_list(f.job, msgs);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 0);
     ASSERT_EQ(f.radio->written.size(), 4u);
@@ -78,7 +80,7 @@ TEST(SendMsgList, FiveFailuresEndThePass) {
         }
         return FakeRadio::Reply{};
     };
-    auto r = f.driver->send_msg_list(msgs);
+    auto r = f.driver->send_msg_list(f.job, msgs);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 0);
     // Pass 1: 0, 1, 2 x5; pass 2: the unacknowledged 2, 3, 4.
@@ -93,7 +95,7 @@ TEST(SendMsgList, FailureStatusWinsEvenWhenEverythingWasAcknowledged) {
     FakeDriver f;
     // Delivered and acknowledged, but the receiver's replies never come.
     f.radio->on_write = [](const Packet&, int) { return FakeRadio::Reply{.send = false}; };
-    auto r = f.driver->send_msg_list(rgb_batch(*f.driver, {1}));
+    auto r = f.driver->send_msg_list(f.job, rgb_batch(*f.driver, {1}));
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 1);
     EXPECT_TRUE(r->failed.empty());
@@ -103,7 +105,7 @@ TEST(SendMsgList, FailureStatusWinsEvenWhenEverythingWasAcknowledged) {
 TEST(SendMsgList, MessagesWithoutAckBitAreSentOnceAndNeverLost) {
     {
         FakeDriver f;
-        auto r = f.driver->send_msg_list(rgb_batch(*f.driver, {0}, false));
+        auto r = f.driver->send_msg_list(f.job, rgb_batch(*f.driver, {0}, false));
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, 0);
         EXPECT_EQ(f.radio->written.size(), 1u);
@@ -113,7 +115,7 @@ TEST(SendMsgList, MessagesWithoutAckBitAreSentOnceAndNeverLost) {
         FakeDriver f;
         f.radio->on_write = [](const Packet&, int) { return FakeRadio::Reply{.tx_busy = 1}; };
         const auto msgs = rgb_batch(*f.driver, {0}, false);
-        auto r = f.driver->send_msg_list(msgs);
+        auto r = f.driver->send_msg_list(f.job, msgs);
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, 2);
         EXPECT_EQ(r->failed, msgs);
@@ -129,7 +131,7 @@ TEST(SendMsgList, MessagesWithoutAckBitAreSentOnceAndNeverLost) {
         f.radio->on_write = [&](const Packet& p, int) {
             return FakeRadio::Reply{.tx_busy = id_of(p) == msgs[0]->msg_id ? 1 : 0};
         };
-        auto r = f.driver->send_msg_list(msgs);
+        auto r = f.driver->send_msg_list(f.job, msgs);
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, 2);
         EXPECT_EQ(r->failed, std::vector<MsgPtr>{msgs[0]});
@@ -143,7 +145,7 @@ TEST(SendMsgList, RepeatedIdIsResentAtTheFirstPlace) {
     const MsgPtr a = share(MsgSyncRGB(FULL_BODY_HOST_NODEID, 1, id, 1, 1, 1));
     const MsgPtr other = rgb_batch(*f.driver, {2})[0];
     const MsgPtr b = share(MsgSyncRGB(FULL_BODY_HOST_NODEID, 1, id, 2, 2, 2));
-    auto r = f.driver->send_msg_list({a, other, b});
+    auto r = f.driver->send_msg_list(f.job, {a, other, b});
     ASSERT_TRUE(r);
     ASSERT_EQ(r->failed.size(), 2u);
     EXPECT_EQ(r->failed[0], b);
@@ -155,7 +157,7 @@ TEST(SendMsgList, RepeatedIdIsResentAtTheFirstPlace) {
 TEST(BroadcastList, BudgetsEmptyAliveAndSilentNode) {
     {
         FakeDriver f;
-        auto r = f.driver->broad_cast_msg_list({}, {1, 2});
+        auto r = f.driver->broad_cast_msg_list(f.job, {}, {1, 2});
         ASSERT_TRUE(r);
         EXPECT_TRUE(r->success);
         EXPECT_TRUE(f.printed("rest retry_num:50"));
@@ -167,7 +169,7 @@ TEST(BroadcastList, BudgetsEmptyAliveAndSilentNode) {
         std::vector<MsgPtr> msgs;
         for (int i = 0; i < count; ++i)
             msgs.push_back(share(MsgSyncShutDown(FULL_BODY_HOST_NODEID, f.driver->gen_msg_id(true))));
-        auto r = f.driver->broad_cast_msg_list(msgs, {0, 1, 2});
+        auto r = f.driver->broad_cast_msg_list(f.job, msgs, {0, 1, 2});
         ASSERT_TRUE(r);
         EXPECT_FALSE(r->success);
         EXPECT_EQ(r->msgs.size(), msgs.size());
@@ -178,7 +180,7 @@ TEST(BroadcastList, BudgetsEmptyAliveAndSilentNode) {
     {
         FakeDriver f;
         f.radio->on_write = [](const Packet&, int) { return FakeRadio::Reply{.deliver = false}; };
-        auto r = f.driver->broad_cast_msg_list({share(MsgSyncShutDown(200, 0x8001))}, {});
+        auto r = f.driver->broad_cast_msg_list(f.job, {share(MsgSyncShutDown(200, 0x8001))}, {});
         ASSERT_TRUE(r);
         EXPECT_TRUE(r->success);
         EXPECT_TRUE(f.printed("rest retry_num:49"));
@@ -189,7 +191,7 @@ TEST(RetryWrapper, ResendsOnlyFailedMessagesAndNamesTheirNodes) {
     FakeDriver f;
     f.radio->acks = [](const Packet&, int node) { return node != 2; };
     const auto msgs = rgb_batch(*f.driver, {1, 2});
-    auto r = f.driver->send_with_msgs_with_retry(msgs);
+    auto r = f.driver->send_with_msgs_with_retry(f.job, msgs);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 100);
     EXPECT_EQ(r->failed_nodes, std::vector<int>{2});
@@ -199,10 +201,10 @@ TEST(RetryWrapper, ResendsOnlyFailedMessagesAndNamesTheirNodes) {
     FakeDriver g;
     int calls = 0;
     g.radio->acks = [&](const Packet&, int) { return ++calls > 50; };  // gets through on the second attempt
-    auto second = g.driver->send_with_msgs_with_retry(rgb_batch(*g.driver, {1}));
+    auto second = g.driver->send_with_msgs_with_retry(g.job, rgb_batch(*g.driver, {1}));
     ASSERT_TRUE(second);
     EXPECT_EQ(second->status, 0);
-    EXPECT_FALSE(g.driver->send_with_msgs_with_retry({}, 0));
+    EXPECT_FALSE(g.driver->send_with_msgs_with_retry(g.job, {}, 0));
 }
 
 TEST(SettingCommands, RangesAddressingAndMessages) {
@@ -214,7 +216,7 @@ TEST(SettingCommands, RangesAddressingAndMessages) {
     };
     for (auto c : {Range{18, 10}, Range{-5, 33}, Range{19, std::nullopt}, Range{-6, std::nullopt}}) {
         f.radio->written.clear();
-        auto r = d.send_update_rf_power(c.shown, std::vector<int>{1});
+        auto r = d.send_update_rf_power(f.job, c.shown, std::vector<int>{1});
         EXPECT_EQ(static_cast<bool>(r), c.sent.has_value()) << c.shown;
         if (c.sent) {
             ASSERT_EQ(f.radio->written.size(), 1u);
@@ -227,7 +229,7 @@ TEST(SettingCommands, RangesAddressingAndMessages) {
     f.radio->states[1] = RadioNodeState{0, RadioNodeState::Calibration{{1.0f, 2.0f, 3.0f}, 0.0f}};
     for (auto c : {Range{40, 1}, Range{1, 40}, Range{0, std::nullopt}, Range{41, std::nullopt}}) {
         f.radio->written.clear();
-        auto r = d.send_update_mag_reject(c.shown, std::vector<int>{1, 2});  // node 2 has no state
+        auto r = d.send_update_mag_reject(f.job, c.shown, std::vector<int>{1, 2});  // node 2 has no state
         EXPECT_EQ(static_cast<bool>(r), c.sent.has_value()) << c.shown;
         if (!c.sent) continue;
         ASSERT_EQ(f.radio->written.size(), 1u);
@@ -238,15 +240,15 @@ TEST(SettingCommands, RangesAddressingAndMessages) {
     }
     // No target list: every alive tracker; an empty list: nobody.
     f.radio->written.clear();
-    ASSERT_TRUE(d.send_update_rgb(0, 40, 0));
+    ASSERT_TRUE(d.send_update_rgb(f.job, 0, 40, 0));
     EXPECT_EQ(f.radio->written.size(), f.radio->alive.size());
     f.radio->written.clear();
-    auto none = d.send_update_use_legacy_ahrs(1, std::vector<int>{});
+    auto none = d.send_update_use_legacy_ahrs(f.job, 1, std::vector<int>{});
     ASSERT_TRUE(none);
     EXPECT_EQ(none->status, 0);
     EXPECT_TRUE(f.radio->written.empty());
     // Addressed trackers need not be alive.
-    ASSERT_TRUE(d.send_update_use_legacy_ahrs(1, std::vector<int>{9}));
+    ASSERT_TRUE(d.send_update_use_legacy_ahrs(f.job, 1, std::vector<int>{9}));
     EXPECT_EQ(f.radio->written.front()[3], 9);
     EXPECT_EQ(f.radio->written.front()[22], 10);
 }
@@ -255,7 +257,7 @@ TEST(CalibrationUpload, MessagesAndArgumentChecks) {
     FakeDriver f;
     ReadUtil& d = *f.driver;
     f.radio->alive = {1, 2, 3, 5};
-    auto r = d.send_mag_offsets({{2, {1, 2, 3}}, {5, {4, 5, 6}}}, {{2, 1.1}, {5, 0.9}});
+    auto r = d.send_mag_offsets(f.job, {{2, {1, 2, 3}}, {5, {4, 5, 6}}}, {{2, 1.1}, {5, 0.9}});
     ASSERT_TRUE(r);
     ASSERT_EQ(f.radio->written.size(), 2u);
     for (const auto& [p, node, scale] : {std::tuple{f.radio->written[0], 2, 1.1f}, std::tuple{f.radio->written[1], 5, 0.9f}}) {
@@ -268,19 +270,19 @@ TEST(CalibrationUpload, MessagesAndArgumentChecks) {
         EXPECT_TRUE(id_of(p) & 0x8000);
     }
     f.radio->written.clear();
-    ASSERT_TRUE(d.send_gyro_offsets({{1, {0.1, 0.2, 0.3}}}));
+    ASSERT_TRUE(d.send_gyro_offsets(f.job, {{1, {0.1, 0.2, 0.3}}}));
     float s;
     std::memcpy(&s, &f.radio->written[0][24], 4);
     EXPECT_EQ(s, 1.0f);
 
     f.radio->written.clear();
-    EXPECT_FALSE(d.send_acc_offsets({{1, {1, 2, 3}}, {15, {1, 2, 3}}}));
-    EXPECT_FALSE(d.send_acc_offsets({{1, {1, 2}}}));
-    EXPECT_FALSE(d.send_sync_float3({{1, {1, 2, 3}}}, MsgSyncDataCmd::RGB));
-    EXPECT_FALSE(d.send_sync_float3({{1, {1, 2, 3}}}, MsgSyncDataCmd::MERGE_MODE));
-    EXPECT_FALSE(d.send_mag_offsets({{1, {1, 2, 3}}}, {{2, 1.0}}));
-    EXPECT_FALSE(d.send_trans({}, MsgSyncDataCmd::ACC_OFFSET));
-    EXPECT_FALSE(d.send_acc_trans({{1, {std::vector<double>(8, 1.0), std::vector<double>(9, 1.0)}}}));
+    EXPECT_FALSE(d.send_acc_offsets(f.job, {{1, {1, 2, 3}}, {15, {1, 2, 3}}}));
+    EXPECT_FALSE(d.send_acc_offsets(f.job, {{1, {1, 2}}}));
+    EXPECT_FALSE(d.send_sync_float3(f.job, {{1, {1, 2, 3}}}, MsgSyncDataCmd::RGB));
+    EXPECT_FALSE(d.send_sync_float3(f.job, {{1, {1, 2, 3}}}, MsgSyncDataCmd::MERGE_MODE));
+    EXPECT_FALSE(d.send_mag_offsets(f.job, {{1, {1, 2, 3}}}, {{2, 1.0}}));
+    EXPECT_FALSE(d.send_trans(f.job, {}, MsgSyncDataCmd::ACC_OFFSET));
+    EXPECT_FALSE(d.send_acc_trans(f.job, {{1, {std::vector<double>(8, 1.0), std::vector<double>(9, 1.0)}}}));
     EXPECT_TRUE(f.radio->written.empty()) << "a failing call sends nothing";
 
     const ReadUtil::TransPair pair{{1.01, 0.02, 0, 0, 0.99, 0, 0, 0, 1.02}, {0.98, 0.04, 0, 0, 1.03, 0, 0, 0, 1.00}};
@@ -288,7 +290,7 @@ TEST(CalibrationUpload, MessagesAndArgumentChecks) {
     ASSERT_TRUE(f12);
     const std::array<float, 12> expected{1.01f, 0.03f, 0, 0, 0.99f, 0, 0, 0, 1.02f, 0.98f, 1.03f, 1.00f};
     EXPECT_EQ(*f12, expected);
-    ASSERT_TRUE(d.send_gyro_trans({{3, pair}}));
+    ASSERT_TRUE(d.send_gyro_trans(f.job, {{3, pair}}));
     EXPECT_EQ(f.radio->written[0][0], 0x71);
 }
 
@@ -296,13 +298,13 @@ TEST(WholeTrackerCommands, OrientationShutdownRestartFrequency) {
     FakeDriver f;
     ReadUtil& d = *f.driver;
     f.radio->alive = {0, 1, 2};
-    auto none = d.send_reset_orientation({{5, {1.0f, 50.0f}}});
+    auto none = d.send_reset_orientation(f.job, {{5, {1.0f, 50.0f}}});
     ASSERT_TRUE(none);
     EXPECT_EQ(none->status, 0);
     EXPECT_TRUE(f.radio->written.empty());
 
     f.radio->acks = [](const Packet&, int node) { return node != 1; };
-    auto r = d.send_reset_orientation({{0, {1.0f, 50.0f}}, {1, {0.98f, 48.0f}}, {2, {1.0f, 51.0f}}, {7, {1.0f, 1.0f}}});
+    auto r = d.send_reset_orientation(f.job, {{0, {1.0f, 50.0f}}, {1, {0.98f, 48.0f}}, {2, {1.0f, 51.0f}}, {7, {1.0f, 1.0f}}});
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 100);
     ASSERT_EQ(r->failed.size(), 1u);
@@ -315,7 +317,7 @@ TEST(WholeTrackerCommands, OrientationShutdownRestartFrequency) {
         if (p[0] == 0x07 && p[11] == 0) f.radio->alive.clear();
     };
     const double t0 = f.radio->now;
-    auto off = d.send_shutdown();
+    auto off = d.send_shutdown(f.job);
     ASSERT_TRUE(off);
     EXPECT_TRUE(off->empty());
     ASSERT_EQ(f.radio->written.size(), 1u);
@@ -326,21 +328,21 @@ TEST(WholeTrackerCommands, OrientationShutdownRestartFrequency) {
     f.radio->on_delivered = nullptr;
     f.radio->alive = {1, 3};
     f.radio->written.clear();
-    auto stays = d.send_shutdown(std::vector<int>{3});
+    auto stays = d.send_shutdown(f.job, std::vector<int>{3});
     ASSERT_TRUE(stays);
     EXPECT_EQ(*stays, std::vector<int>{3});
     EXPECT_EQ(f.radio->written.size(), 8u);
     EXPECT_EQ(f.radio->written[0][3], 3);
 
     f.radio->written.clear();
-    ASSERT_TRUE(d.send_restart());
+    ASSERT_TRUE(d.send_restart(f.job));
     ASSERT_EQ(f.radio->written.size(), 5u);
     for (const auto& p : f.radio->written) EXPECT_EQ(p, f.radio->written[0]);
     EXPECT_EQ(f.radio->written[0][11], 35);
 
     f.radio->written.clear();
-    for (int offset : {69, 124}) EXPECT_TRUE(d.update_freq_offset(offset, 4));
-    for (int offset : {68, 125}) EXPECT_FALSE(d.update_freq_offset(offset, 4));
+    for (int offset : {69, 124}) EXPECT_TRUE(d.update_freq_offset(f.job, offset, 4));
+    for (int offset : {68, 125}) EXPECT_FALSE(d.update_freq_offset(f.job, offset, 4));
     ASSERT_EQ(f.radio->written.size(), 2u);
     EXPECT_EQ(f.radio->written[0][0], 0x43);
     EXPECT_EQ(f.radio->written[0][16], 69);
@@ -366,7 +368,7 @@ TEST(FusionMode, VerifyRestoreAndChecks) {
             if (p[3] != c.lagging_node && radio.states.count(p[3])) radio.states[p[3]].merge_status = p[22];
         };
         const double t0 = radio.now;
-        auto r = f.driver->change_ahrs_to_gyro_acc_only({0, 1, 2});
+        auto r = f.driver->change_ahrs_to_gyro_acc_only(f.job, {0, 1, 2});
         ASSERT_TRUE(r);
         EXPECT_EQ(r->first, c.success);
         EXPECT_EQ(r->second, c.failed);
@@ -383,14 +385,14 @@ TEST(FusionMode, VerifyRestoreAndChecks) {
         }
     }
     FakeDriver f;
-    EXPECT_FALSE(f.driver->change_and_verify_merge_status({0}, 3));
-    EXPECT_FALSE(f.driver->change_ahrs_to_9axis({15}));
+    EXPECT_FALSE(f.driver->change_and_verify_merge_status(f.job, {0}, 3));
+    EXPECT_FALSE(f.driver->change_ahrs_to_9axis(f.job, {15}));
     EXPECT_TRUE(f.radio->written.empty());
-    auto empty = f.driver->change_ahrs_to_9axis({});
+    auto empty = f.driver->change_ahrs_to_9axis(f.job, {});
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->first);
     // A node without state counts as nine-axis, so it never holds up that switch.
-    auto no_state = f.driver->change_ahrs_to_9axis({0, 1});
+    auto no_state = f.driver->change_ahrs_to_9axis(f.job, {0, 1});
     ASSERT_TRUE(no_state);
     EXPECT_TRUE(no_state->first);
 }

@@ -41,7 +41,7 @@ struct ChannelWorld {
 
 TEST(ChannelChange, BothStagesSucceed) {
     ChannelWorld w;
-    auto r = w.f.driver->update_freq(kNewChannel, {0, 4, 6});
+    auto r = w.f.driver->update_freq(w.f.job, kNewChannel, {0, 4, 6});
     ASSERT_TRUE(r);
     EXPECT_EQ(r->first, 0);
     EXPECT_EQ(r->second, "");
@@ -59,7 +59,7 @@ TEST(ChannelChange, TrackerThatMissesStageOne) {
     w.stubborn = {4};
     w.f.radio->alive = w.on_old;
     const double t0 = w.f.radio->now;
-    auto r = w.f.driver->update_freq(kNewChannel, {0, 4, 6});
+    auto r = w.f.driver->update_freq(w.f.job, kNewChannel, {0, 4, 6});
     ASSERT_TRUE(r);
     EXPECT_EQ(r->first, 1);
     EXPECT_EQ(r->second, "failed nodes is:[4]");
@@ -72,7 +72,7 @@ TEST(ChannelChange, TrackerThatMissesStageOne) {
 TEST(ChannelChange, StageTwoMissingTrackerAndOutOfRangeNode) {
     ChannelWorld w;
     w.late = {6};
-    auto r = w.f.driver->update_freq(kNewChannel, {0, 4, 6, 20});
+    auto r = w.f.driver->update_freq(w.f.job, kNewChannel, {0, 4, 6, 20});
     ASSERT_TRUE(r);
     EXPECT_EQ(r->first, 10);
     EXPECT_EQ(r->second, "failed nodes is:[6, 20]");
@@ -82,12 +82,12 @@ TEST(ChannelChange, StageTwoMissingTrackerAndOutOfRangeNode) {
 
 TEST(ChannelChange, NoTrackersSendsOnlyTheReceiversPacket) {
     FakeDriver f;
-    auto r = f.driver->update_freq(kNewChannel, {});
+    auto r = f.driver->update_freq(f.job, kNewChannel, {});
     ASSERT_TRUE(r);
     EXPECT_EQ(r->first, 0);
     ASSERT_EQ(f.radio->written.size(), 1u);
     EXPECT_EQ(f.radio->written[0][3], 200);
-    EXPECT_FALSE(f.driver->update_freq({1, 2, 3, 4}, {}));  // first and last differ
+    EXPECT_FALSE(f.driver->update_freq(f.job, {1, 2, 3, 4}, {}));  // first and last differ
 }
 
 TEST(NodeIdChange, RenumbersTheOneTracker) {
@@ -96,21 +96,21 @@ TEST(NodeIdChange, RenumbersTheOneTracker) {
     f.radio->on_delivered = [&](const Packet& p) {
         if (p[0] == 0x23 && p[3] == 4) f.radio->alive = {p[14]};
     };
-    auto r = f.driver->update_node_id(4, 9);
+    auto r = f.driver->update_node_id(f.job, 4, 9);
     ASSERT_TRUE(r);
     EXPECT_TRUE(*r);
     EXPECT_TRUE(f.radio->written[0][5] & 0x80);
 
     f.radio->on_delivered = nullptr;
     f.radio->alive = {9};
-    auto no_show = f.driver->update_node_id(9, 3);
+    auto no_show = f.driver->update_node_id(f.job, 9, 3);
     ASSERT_TRUE(no_show);
     EXPECT_FALSE(*no_show);
     f.radio->alive = {1, 2};
     f.radio->written.clear();
-    EXPECT_FALSE(f.driver->update_node_id(1, 3));
+    EXPECT_FALSE(f.driver->update_node_id(f.job, 1, 3));
     f.radio->alive = {2};
-    EXPECT_FALSE(f.driver->update_node_id(1, 3));
+    EXPECT_FALSE(f.driver->update_node_id(f.job, 1, 3));
     EXPECT_TRUE(f.radio->written.empty());
 }
 
@@ -151,7 +151,7 @@ TEST(FirmwareUpdate, SegmentsProgressAndConfirmation) {
     Flashing w;
     std::vector<int> progress;
     const std::vector<std::uint8_t> image(2500, 0x5A);
-    auto r = w.f.driver->otp_update(image, 12, {1, 0, 1}, [&](int p) { progress.push_back(p); });
+    auto r = w.f.driver->otp_update(w.f.job, image, 12, {1, 0, 1}, [&](int p) { progress.push_back(p); });
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->success);
     EXPECT_TRUE(r->failed_nodes.empty());
@@ -175,7 +175,7 @@ TEST(FirmwareUpdate, EmptyImageCancelAndOversize) {
     for (const bool host : {false, true}) {
         Flashing w;
         int calls = 0;
-        auto r = w.f.driver->otp_update({}, 12, {0}, [&](int) { ++calls; }, {}, host);
+        auto r = w.f.driver->otp_update(w.f.job, {}, 12, {0}, [&](int) { ++calls; }, host);
         ASSERT_FALSE(r) << host;
         EXPECT_EQ(r.error().kind, ErrorKind::invalid_argument);
         EXPECT_EQ(calls, 0);
@@ -183,16 +183,17 @@ TEST(FirmwareUpdate, EmptyImageCancelAndOversize) {
     }
     {
         Flashing w;
-        auto r = w.f.driver->otp_update(std::vector<std::uint8_t>(1024, 1), 12, {});
+        auto r = w.f.driver->otp_update(w.f.job, std::vector<std::uint8_t>(1024, 1), 12, {});
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().kind, ErrorKind::invalid_argument);
         EXPECT_TRUE(w.f.radio->written.empty());
         // The receiver needs no alive tracker.
-        EXPECT_TRUE(w.f.driver->otp_update(std::vector<std::uint8_t>(1024, 1), 12, {}, {}, {}, true).value().success);
+        EXPECT_TRUE(w.f.driver->otp_update(w.f.job, std::vector<std::uint8_t>(1024, 1), 12, {}, {}, true).value().success);
     }
     {
         Flashing w;
-        auto r = w.f.driver->otp_update(std::vector<std::uint8_t>(1024, 1), 12, {0}, {}, [] { return true; });
+        w.f.job.request(StopCause::cancelled);
+        auto r = w.f.driver->otp_update(w.f.job, std::vector<std::uint8_t>(1024, 1), 12, {0});
         ASSERT_TRUE(r);
         EXPECT_FALSE(r->success);
         EXPECT_TRUE(r->failed_nodes.empty());
@@ -200,11 +201,11 @@ TEST(FirmwareUpdate, EmptyImageCancelAndOversize) {
     }
     {
         Flashing w;
-        auto r = w.f.driver->otp_update(std::vector<std::uint8_t>(255 * 1024 + 1, 1), 12, {0});
+        auto r = w.f.driver->otp_update(w.f.job, std::vector<std::uint8_t>(255 * 1024 + 1, 1), 12, {0});
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().kind, ErrorKind::limit_exceeded);
         EXPECT_TRUE(w.f.radio->written.empty()) << "refused before anything is sent";
-        EXPECT_TRUE(w.f.driver->otp_update(std::vector<std::uint8_t>(255 * 1024, 1), 12, {0}));
+        EXPECT_TRUE(w.f.driver->otp_update(w.f.job, std::vector<std::uint8_t>(255 * 1024, 1), 12, {0}));
     }
 }
 
@@ -213,7 +214,7 @@ TEST(FirmwareUpdate, TrackerThatRejectsASegmentIsReported) {
     // Node 1 never acknowledges a check-and-write: its segment check failed.
     w.f.radio->acks = [](const Packet& p, int node) { return !(p[0] == 0x15 && node == 1); };
     const double t0 = w.f.radio->now;
-    auto r = w.f.driver->otp_update(std::vector<std::uint8_t>(1024, 3), 12, {0, 1});
+    auto r = w.f.driver->otp_update(w.f.job, std::vector<std::uint8_t>(1024, 3), 12, {0, 1});
     ASSERT_TRUE(r);
     EXPECT_FALSE(r->success);
     EXPECT_EQ(r->failed_nodes, std::vector<int>{1});
@@ -224,7 +225,7 @@ TEST(FirmwareUpdate, TrackerThatRejectsASegmentIsReported) {
 
 TEST(FirmwareUpdate, ReceiverPath) {
     Flashing w;
-    auto r = w.f.driver->otp_update(std::vector<std::uint8_t>(1025, 9), 7, {4, 5}, {}, {}, true);
+    auto r = w.f.driver->otp_update(w.f.job, std::vector<std::uint8_t>(1025, 9), 7, {4, 5}, {}, true);
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->success);
     for (const auto& p : w.f.radio->written) {
@@ -235,7 +236,7 @@ TEST(FirmwareUpdate, ReceiverPath) {
 
     Flashing dead;
     dead.f.radio->on_write = [](const Packet&, int) { return FakeRadio::Reply{.send = false}; };
-    auto failed = dead.f.driver->otp_update(std::vector<std::uint8_t>(10, 9), 7, {}, {}, {}, true);
+    auto failed = dead.f.driver->otp_update(dead.f.job, std::vector<std::uint8_t>(10, 9), 7, {}, {}, true);
     ASSERT_TRUE(failed);
     EXPECT_FALSE(failed->success);
     EXPECT_EQ(failed->failed_nodes, std::vector<int>{200});

@@ -29,7 +29,7 @@ protected:
                 return FakeRadio::Reply{.send = false};
             };
         }
-        auto r = d.send_one_frame(*shutdown_with_id(id));
+        auto r = d.send_one_frame(f.job, *shutdown_with_id(id));
         EXPECT_TRUE(r) << r.error().describe();
         return r ? *r : -1;
     }
@@ -103,7 +103,7 @@ TEST_F(FrameTest, MismatchHandling) {
             return FakeRadio::Reply{.send = false};
         };
         const double t0 = r.now;
-        auto st = fd.driver->send_one_frame(*shutdown_with_id(9));
+        auto st = fd.driver->send_one_frame(fd.job, *shutdown_with_id(9));
         ASSERT_TRUE(st);
         EXPECT_EQ(*st, c.status);
         EXPECT_EQ(r.now - t0 > 0.2, c.long_pause);
@@ -123,7 +123,7 @@ TEST_F(FrameTest, BrokenReplyOrEncodeGivesStatusTen) {
     radio.on_write = nullptr;
     EXPECT_EQ(send(10), 0) << "the driver stays usable";
     MsgSyncBase bare(11);
-    auto st = d.send_one_frame(bare);
+    auto st = d.send_one_frame(f.job, bare);
     ASSERT_TRUE(st);
     EXPECT_EQ(*st, 10);
 }
@@ -156,14 +156,14 @@ TEST(FrameLock, SecondSenderFailsWhenTheFirstHoldsTheLockTooLong) {
             // for it, however late the second thread gets to run.
             const auto end = std::chrono::steady_clock::now() + tarvix::testing::wait_limit(std::chrono::seconds(5));
             while (!second_gave_up && std::chrono::steady_clock::now() < end)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                std::this_thread::sleep_for(tarvix::testing::poll_step(std::chrono::milliseconds(1)));
         }
         return FakeRadio::Reply{};
     };
-    std::thread first([&] { (void)f.driver->send_one_frame(*shutdown_with_id(1)); });
+    std::thread first([&] { (void)f.driver->send_one_frame(f.job, *shutdown_with_id(1)); });
     // The second sender starts only once the first holds the lock.
-    while (!first_is_writing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    auto second = f.driver->send_one_frame(*shutdown_with_id(2));
+    while (!first_is_writing) std::this_thread::sleep_for(tarvix::testing::poll_step(std::chrono::milliseconds(1)));
+    auto second = f.driver->send_one_frame(f.job, *shutdown_with_id(2));
     second_gave_up = true;
     first.join();
     ASSERT_FALSE(second);

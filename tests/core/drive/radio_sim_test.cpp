@@ -80,7 +80,7 @@ TEST_F(DriverOnSim, FrameStatusForEachReplyFault) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(sim.zelvo_sim_set_reply_mode(c.mode, c.delay), ZELVO_SIM_OK);
         const msg::MsgSyncRGB m(msg::FULL_BODY_HOST_NODEID, 1, driver->gen_msg_id(true), 1, 2, 3);
-        auto st = driver->send_one_frame(m);
+        auto st = driver->send_one_frame(job, m);
         ASSERT_TRUE(st);
         EXPECT_EQ(*st, c.status);
     }
@@ -88,23 +88,23 @@ TEST_F(DriverOnSim, FrameStatusForEachReplyFault) {
 
 TEST_F(DriverOnSim, SettingCommandsReachTheTrackers) {
     ASSERT_THAT(alive(*worker), ElementsAre(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14));
-    auto rgb = driver->send_update_rgb(10, 20, 30, std::vector<int>{2, 5});
+    auto rgb = driver->send_update_rgb(job, 10, 20, 30, std::vector<int>{2, 5});
     ASSERT_TRUE(rgb);
     EXPECT_EQ(rgb->status, 0);
     EXPECT_EQ(rgb_of(*worker, 5), (std::array<int, 3>{10, 20, 30}));
     EXPECT_NE(rgb_of(*worker, 6)[2], 30);
 
-    ASSERT_EQ(driver->send_update_rf_power(5)->status, 0);
-    ASSERT_EQ(driver->send_update_mag_reject(33)->status, 0);
-    ASSERT_EQ(driver->send_update_use_legacy_ahrs(1)->status, 0);
+    ASSERT_EQ(driver->send_update_rf_power(job, 5)->status, 0);
+    ASSERT_EQ(driver->send_update_mag_reject(job, 33)->status, 0);
+    ASSERT_EQ(driver->send_update_use_legacy_ahrs(job, 1)->status, 0);
     for (int n : {0, 14}) {
         const auto s = state_of(*worker, n);
         EXPECT_EQ(s.PowerLevel(), 5);
         EXPECT_EQ(s.MagStrictValue(), 33);
         EXPECT_TRUE(s.UseLegacyAhrs());
     }
-    ASSERT_EQ(driver->send_gyro_offsets({{3, {0.01, -0.02, 0.03}}})->status, 0);
-    ASSERT_EQ(driver->send_mag_trans({{3, {{1.01, 0.02, 0, 0, 0.99, 0, 0, 0, 1.02}, {0.98, 0.04, 0, 0, 1.03, 0, 0, 0, 1.0}}}})
+    ASSERT_EQ(driver->send_gyro_offsets(job, {{3, {0.01, -0.02, 0.03}}})->status, 0);
+    ASSERT_EQ(driver->send_mag_trans(job, {{3, {{1.01, 0.02, 0, 0, 0.99, 0, 0, 0, 1.02}, {0.98, 0.04, 0, 0, 1.03, 0, 0, 0, 1.0}}}})
                   ->status,
               0);
     const auto cal = (*worker->get_state(3))->calibration;
@@ -116,7 +116,7 @@ TEST_F(DriverOnSim, SettingCommandsReachTheTrackers) {
 TEST_F(DriverOnSim, BatchUnderThirtyPercentLossSucceedsOrNamesTheFailedNodes) {
     ASSERT_EQ(radio.zelvo_sim_radio_set_loss(0.3), ZELVO_SIM_OK);
     const double t0 = sim.zelvo_sim_now();
-    auto r = driver->send_update_rgb(1, 2, 3);
+    auto r = driver->send_update_rgb(job, 1, 2, 3);
     ASSERT_TRUE(r);
     std::vector<int> unchanged;
     for (int n : kAll)
@@ -129,7 +129,7 @@ TEST_F(DriverOnSim, BatchUnderThirtyPercentLossSucceedsOrNamesTheFailedNodes) {
     // A dropped-out tracker is named, the others are updated.
     ASSERT_EQ(radio.zelvo_sim_radio_set_loss(0.0), ZELVO_SIM_OK);
     ASSERT_EQ(sim.zelvo_sim_set_tracker_fault(7, ZELVO_SIM_FAULT_DROP_OUT, 1), ZELVO_SIM_OK);
-    auto dropped = driver->send_update_rgb(4, 5, 6, kAll);
+    auto dropped = driver->send_update_rgb(job, 4, 5, 6, kAll);
     ASSERT_TRUE(dropped);
     EXPECT_EQ(dropped->status, 100);
     EXPECT_THAT(dropped->failed_nodes, ElementsAre(7));
@@ -137,8 +137,8 @@ TEST_F(DriverOnSim, BatchUnderThirtyPercentLossSucceedsOrNamesTheFailedNodes) {
 
 TEST_F(DriverOnSim, TwoSendersAtOnceEachGetTheirOwnAcknowledgements) {
     std::optional<Result<NodesResult>> a, b;
-    std::thread other([&] { a = driver->send_update_rgb(7, 7, 7, std::vector<int>{0, 1, 2, 3, 4, 5, 6}); });
-    b = driver->send_update_rf_power(2, std::vector<int>{8, 9, 10, 11, 12, 13, 14});
+    std::thread other([&] { a = driver->send_update_rgb(job, 7, 7, 7, std::vector<int>{0, 1, 2, 3, 4, 5, 6}); });
+    b = driver->send_update_rf_power(job, 2, std::vector<int>{8, 9, 10, 11, 12, 13, 14});
     other.join();
     ASSERT_TRUE(*a);
     ASSERT_TRUE(*b);
@@ -153,7 +153,7 @@ TEST_F(DriverOnSim, TwoSendersAtOnceEachGetTheirOwnAcknowledgements) {
 TEST_F(DriverOnSim, FusionModeFollowsAfterItsLag) {
     ASSERT_EQ(radio.zelvo_sim_radio_set_merge_lag(0.3), ZELVO_SIM_OK);
     const double t0 = sim.zelvo_sim_now();
-    auto r = driver->change_ahrs_to_gyro_acc_only({1, 2, 3});
+    auto r = driver->change_ahrs_to_gyro_acc_only(job, {1, 2, 3});
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->first);
     EXPECT_GE(sim.zelvo_sim_now() - t0, 0.4 - 1e-6) << "the first poll at 0.2 s still sees the old mode";
@@ -162,7 +162,7 @@ TEST_F(DriverOnSim, FusionModeFollowsAfterItsLag) {
 }
 
 TEST_F(DriverOnSim, OrientationShutdownRestartAndNodeId) {
-    auto reset = driver->send_reset_orientation({{0, {1.0f, 48.5f}}, {1, {0.99f, 50.0f}}});
+    auto reset = driver->send_reset_orientation(job, {{0, {1.0f, 48.5f}}, {1, {0.99f, 50.0f}}});
     ASSERT_TRUE(reset);
     EXPECT_EQ(reset->status, 0);
     float norms[2] = {0, 0};
@@ -170,23 +170,23 @@ TEST_F(DriverOnSim, OrientationShutdownRestartAndNodeId) {
     EXPECT_FLOAT_EQ(norms[0], 0.99f);
     EXPECT_FLOAT_EQ(norms[1], 50.0f);
 
-    auto off = driver->send_shutdown(std::vector<int>{3});
+    auto off = driver->send_shutdown(job, std::vector<int>{3});
     ASSERT_TRUE(off);
     EXPECT_THAT(*off, IsEmpty());
     EXPECT_FALSE(is_alive(*worker, 3));
 
-    ASSERT_TRUE(driver->send_restart(std::vector<int>{4}));
+    ASSERT_TRUE(driver->send_restart(job, std::vector<int>{4}));
     EXPECT_FALSE(is_alive(*worker, 4)) << "restarting";
     step(1.5);
     EXPECT_TRUE(is_alive(*worker, 4)) << "back after a second";
 
     ASSERT_EQ(sim.zelvo_sim_set_trackers(1u << 6), ZELVO_SIM_OK);
-    auto renumbered = driver->update_node_id(6, 11);
+    auto renumbered = driver->update_node_id(job, 6, 11);
     ASSERT_TRUE(renumbered);
     EXPECT_TRUE(*renumbered);
     EXPECT_THAT(alive(*worker), ElementsAre(11));
 
-    auto all_off = driver->send_shutdown();
+    auto all_off = driver->send_shutdown(job);
     ASSERT_TRUE(all_off);
     EXPECT_THAT(*all_off, IsEmpty());
     EXPECT_THAT(alive(*worker), IsEmpty());
@@ -194,7 +194,7 @@ TEST_F(DriverOnSim, OrientationShutdownRestartAndNodeId) {
 
 TEST_F(DriverOnSim, ChannelChangeBothStages) {
     const std::vector<int> channel{27, 30, 76, 27};
-    auto r = driver->update_freq(channel, kAll);
+    auto r = driver->update_freq(job, channel, kAll);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->first, 0) << r->second;
     EXPECT_THAT(**worker->get_host_freq(), ElementsAre(27, 30, 76, 27));
@@ -204,7 +204,7 @@ TEST_F(DriverOnSim, ChannelChangeBothStages) {
 
 TEST_F(DriverOnSim, TrackerThatMissesStageOneKeepsTheReceiverBehind) {
     ASSERT_EQ(radio.zelvo_sim_radio_set_fault(5, ZELVO_SIM_RADIO_DEAF_TO_CHANNEL, 1), ZELVO_SIM_OK);
-    auto r = driver->update_freq({27, 30, 76, 27}, kAll);
+    auto r = driver->update_freq(job, {27, 30, 76, 27}, kAll);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->first, 1);
     EXPECT_EQ(r->second, "failed nodes is:[5]");
@@ -219,7 +219,7 @@ TEST_F(FirmwareOnSim, UpdatesEveryTrackerWithProgressAndNewVersion) {
     const Bytes image = firmware_image("firm_small.bin", version);
     ASSERT_EQ(image.size(), 3000u);
     std::vector<int> progress;
-    auto r = driver->otp_update(image, static_cast<int>(version), alive(*worker), [&](int p) { progress.push_back(p); });
+    auto r = driver->otp_update(job, image, static_cast<int>(version), alive(*worker), [&](int p) { progress.push_back(p); });
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->success);
     EXPECT_THAT(r->failed_nodes, IsEmpty());
@@ -227,7 +227,7 @@ TEST_F(FirmwareOnSim, UpdatesEveryTrackerWithProgressAndNewVersion) {
     EXPECT_EQ(radio.zelvo_sim_radio_verified_segments(0), 0) << "the confirmed image closed the session";
     // The new version shows after the restart.
     EXPECT_NE((**worker->get_bin_version())[0], static_cast<std::int64_t>(version));
-    ASSERT_TRUE(driver->send_restart());
+    ASSERT_TRUE(driver->send_restart(job));
     step(1.5);
     const auto versions = **worker->get_bin_version();
     ASSERT_EQ(versions.size(), 15u);
@@ -239,7 +239,7 @@ TEST_F(FirmwareOnSim, UnderLossTheUpdateStillCompletes) {
     ASSERT_EQ(radio.zelvo_sim_radio_set_loss(0.3), ZELVO_SIM_OK);
     std::uint32_t version = 0;
     const Bytes image = firmware_image("firm_two_seg.bin", version);
-    auto r = driver->otp_update(image, static_cast<int>(version), alive(*worker));
+    auto r = driver->otp_update(job, image, static_cast<int>(version), alive(*worker));
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->success) << ::testing::PrintToString(r->failed_nodes);
 }
@@ -250,11 +250,11 @@ TEST_F(FirmwareOnSim, RejectedSegmentIsReportedAndNobodyIsUpdated) {
     const auto before = **worker->get_bin_version();
     std::uint32_t version = 0;
     const Bytes image = firmware_image("firm_one.bin", version);
-    auto r = driver->otp_update(image, static_cast<int>(version), alive(*worker));
+    auto r = driver->otp_update(job, image, static_cast<int>(version), alive(*worker));
     ASSERT_TRUE(r);
     EXPECT_FALSE(r->success);
     EXPECT_THAT(r->failed_nodes, ElementsAre(2));
-    ASSERT_TRUE(driver->send_restart());
+    ASSERT_TRUE(driver->send_restart(job));
     step(1.5);
     EXPECT_EQ(**worker->get_bin_version(), before);
 }
@@ -264,22 +264,24 @@ TEST_F(FirmwareOnSim, RejectedConfirmationAndCancel) {
     ASSERT_EQ(radio.zelvo_sim_radio_set_fault(1, ZELVO_SIM_RADIO_REJECT_CONFIRM, 1), ZELVO_SIM_OK);
     std::uint32_t version = 0;
     const Bytes image = firmware_image("firm_one.bin", version);
-    auto r = driver->otp_update(image, static_cast<int>(version), alive(*worker));
+    auto r = driver->otp_update(job, image, static_cast<int>(version), alive(*worker));
     ASSERT_TRUE(r);
     EXPECT_FALSE(r->success);
     EXPECT_THAT(r->failed_nodes, ElementsAre(1));
-    ASSERT_TRUE(driver->send_restart());
+    ASSERT_TRUE(driver->send_restart(job));
     step(1.5);
     const auto versions = **worker->get_bin_version();
     EXPECT_EQ(versions[0], static_cast<std::int64_t>(version)) << "node 0 confirmed its image";
     EXPECT_NE(versions[1], static_cast<std::int64_t>(version));
 
     const Bytes two = firmware_image("firm_two_seg.bin", version);
-    // Cancelled once the first segment is through: the update stops inside
+    // Cancelled once the first segment is through: the update stops before
     // the second, which is never verified, and nothing is confirmed.
     int segments = 0;
-    auto cancelled = driver->otp_update(two, static_cast<int>(version), {0}, [&](int) { ++segments; },
-                                        [&] { return segments >= 1; });
+    JobStop first_update;
+    auto cancelled = driver->otp_update(first_update, two, static_cast<int>(version), {0}, [&](int) {
+        if (++segments >= 1) first_update.request(StopCause::cancelled);
+    });
     ASSERT_TRUE(cancelled);
     EXPECT_FALSE(cancelled->success);
     EXPECT_EQ(segments, 1);
@@ -287,7 +289,9 @@ TEST_F(FirmwareOnSim, RejectedConfirmationAndCancel) {
 
     // Cancelled from the start: not even the first segment goes out whole.
     segments = 0;
-    auto at_once = driver->otp_update(two, static_cast<int>(version), {0}, [&](int) { ++segments; }, [] { return true; });
+    JobStop second_update;
+    second_update.request(StopCause::cancelled);
+    auto at_once = driver->otp_update(second_update, two, static_cast<int>(version), {0}, [&](int) { ++segments; });
     ASSERT_TRUE(at_once);
     EXPECT_FALSE(at_once->success);
     EXPECT_EQ(segments, 0);
@@ -296,7 +300,7 @@ TEST_F(FirmwareOnSim, RejectedConfirmationAndCancel) {
 TEST_F(FirmwareOnSim, ReceiverUpdateAndOversizedImage) {
     std::uint32_t version = 0;
     const Bytes image = firmware_image("host_firm_small.bin", version);
-    auto r = driver->otp_update(image, static_cast<int>(version), {200}, {}, {}, true);
+    auto r = driver->otp_update(job, image, static_cast<int>(version), {200}, {}, true);
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->success);
     EXPECT_EQ(worker->get_host_bin_version(), static_cast<std::int64_t>(version));
@@ -304,7 +308,7 @@ TEST_F(FirmwareOnSim, ReceiverUpdateAndOversizedImage) {
     const Bytes big = firmware_image("firm_oversized.bin", version);
     ASSERT_EQ(big.size(), 262145u);
     const auto delivered = radio.zelvo_sim_radio_delivered();
-    auto refused = driver->otp_update(big, static_cast<int>(version), alive(*worker));
+    auto refused = driver->otp_update(job, big, static_cast<int>(version), alive(*worker));
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().kind, ErrorKind::limit_exceeded);
     EXPECT_EQ(radio.zelvo_sim_radio_delivered(), delivered) << "nothing was sent";

@@ -38,6 +38,11 @@ std::mutex g_step_lock;
 
 void RadioSimTest::step(double seconds) {
     if (!(seconds > 0)) return;
+    step_locked(seconds);
+    if (on_step) on_step(sim.zelvo_sim_now());
+}
+
+void RadioSimTest::step_locked(double seconds) {
     std::lock_guard g(g_step_lock);
     const double target_time = sim.zelvo_sim_now() + seconds;
     ASSERT_EQ(sim.zelvo_sim_step_clock(seconds), ZELVO_SIM_OK);
@@ -48,7 +53,7 @@ void RadioSimTest::step(double seconds) {
     const auto end = std::chrono::steady_clock::now() + wait_limit(std::chrono::seconds(2));
     while ((radio.zelvo_sim_radio_settled() != 1 || sim.zelvo_sim_frame_count() < frames_due) &&
            std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        std::this_thread::sleep_for(tarvix::testing::poll_step(std::chrono::microseconds(100)));
     ASSERT_EQ(radio.zelvo_sim_radio_settled(), 1) << "the simulated engine did not catch up";
     ASSERT_GE(sim.zelvo_sim_frame_count(), frames_due) << "the simulated engine did not catch up";
 }

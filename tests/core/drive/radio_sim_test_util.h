@@ -3,6 +3,7 @@
 // clock and waits until the engine thread has delivered what fell due.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,13 +35,22 @@ class RadioSimTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // Steps both clocks by `seconds` and waits for the simulator to catch up.
+    // Steps both clocks by `seconds` and waits for the simulator to catch up;
+    // then `on_step` (when set) sees the new time.
     void step(double seconds);
+    std::function<void(double now)> on_step;
+
+private:
+    void step_locked(double seconds);
+
+protected:
     DriverClock stepped_clock();
 
     const SimControl& sim = sim_control();
     const RadioControl& radio = radio_control();
     std::unique_ptr<ReadUtil> driver;
+    // The job the test's radio operations serve.
+    JobStop job;
     ZelvoWorker* worker = nullptr;
     std::mutex lines_lock;
     std::vector<std::string> lines;

@@ -54,7 +54,7 @@ public:
             socket.connectToServer(address);
             if (socket.waitForConnected(testing::poll_step(100))) return true;
             socket.abort();
-            QThread::msleep(10);
+            QThread::msleep(tarvix::testing::poll_step(10));
         }
         return false;
     }
@@ -114,7 +114,7 @@ struct Notes {
                 std::lock_guard lock(mutex);
                 if (lines.contains(line)) return true;
             }
-            QThread::msleep(5);
+            QThread::msleep(tarvix::testing::poll_step(5));
         }
         return false;
     }
@@ -325,7 +325,7 @@ TEST_F(LinkFixture, ReadsIncomingFramesUpTo1024Bytes) {
     // A frame in two pieces is read once all of it is there.
     client.socket.write(incoming(10, 6).left(7));
     client.socket.waitForBytesWritten(testing::wait_limit_ms(1000));
-    QThread::msleep(100);
+    QThread::msleep(tarvix::testing::quiet_window(100));  // the first piece alone is not read as a frame
     client.send(QByteArray(3, 'x'));
     link.send_change_them(true);
     EXPECT_EQ(client.read_frame(), hex("09000000" "050A000000"));
@@ -437,7 +437,7 @@ TEST_F(LinkFixture, EndsWhenTheApplicationStopsBeforeAnyPipe) {
     app_running = false;
     {
         Tarv3DPipe link(app_running, options());
-        QThread::msleep(50);
+        QThread::msleep(tarvix::testing::quiet_window(50));  // a link made after the fall opens nothing
     }
     std::lock_guard lock(notes.mutex);
     EXPECT_TRUE(notes.lines.filter("finish create pipe:").isEmpty());

@@ -132,7 +132,7 @@ TEST(Tarv3dStandIn, FollowsTheLinkAcrossRecreation) {
         for (std::uint32_t n = 0; n < 5; ++n) link.send_engine_frame(engine_frame(40 + n));
         EXPECT_TRUE(preview.wait_line("tarv3d: first engine frame #40"));
         // The preview's status frame (sent on connection) was read without complaint.
-        QThread::msleep(100);
+        QThread::msleep(tarvix::testing::quiet_window(100));
     }
     EXPECT_TRUE(preview.wait_line("tarv3d: disconnected"));
     {
@@ -172,7 +172,7 @@ TEST(Tarv3dStandIn, APreviewLeftByAnEarlierRunDoesNotKeepOursOut) {
         return f.open(QIODevice::ReadOnly) && f.readAll().contains(text);
     };
     QDeadlineTimer shown(tarvix::testing::wait_limit_ms(10000));
-    while (!orphan_said("tarv3d: window") && !shown.hasExpired()) QThread::msleep(50);
+    while (!orphan_said("tarv3d: window") && !shown.hasExpired()) QThread::msleep(tarvix::testing::poll_step(50));
     ASSERT_TRUE(orphan_said("tarv3d: window")) << "the earlier run's preview is up, trying to connect";
 
     std::atomic<bool> app_running{true};
@@ -182,12 +182,12 @@ TEST(Tarv3dStandIn, APreviewLeftByAnEarlierRunDoesNotKeepOursOut) {
     Tarv3DPipe link(app_running, options);
     ASSERT_TRUE(link.send_setting(1, 7690));
     QDeadlineTimer tried(tarvix::testing::wait_limit_ms(10000));
-    while (!orphan_said("tarv3d: connected") && !tried.hasExpired()) QThread::msleep(50);
+    while (!orphan_said("tarv3d: connected") && !tried.hasExpired()) QThread::msleep(tarvix::testing::poll_step(50));
     ASSERT_TRUE(orphan_said("tarv3d: connected")) << "the earlier run's preview reached this run's pipe";
     // Refused: the link drops it at once, before sending it anything, and
     // the leftover says it was let go.
     QDeadlineTimer refused(tarvix::testing::wait_limit(std::chrono::seconds(10)));
-    while (!orphan_said("tarv3d: disconnected") && !refused.hasExpired()) QThread::msleep(50);
+    while (!orphan_said("tarv3d: disconnected") && !refused.hasExpired()) QThread::msleep(tarvix::testing::poll_step(50));
     ASSERT_TRUE(orphan_said("tarv3d: disconnected")) << "the earlier run's preview was let go";
 
     StandIn ours(runtime.path());

@@ -34,7 +34,7 @@ struct Channel {
         ChannelIo io;
         io.get_host_freq = [this]() -> Result<std::optional<std::array<int, 4>>> { return host; };
         io.get_alive_nodes = []() -> Result<std::vector<int>> { return std::vector<int>{0}; };
-        io.update_freq = [](const std::vector<int>&, const std::vector<int>&) -> Result<std::pair<int, std::string>> {
+        io.update_freq = [](JobStop&, const std::vector<int>&, const std::vector<int>&) -> Result<std::pair<int, std::string>> {
             return std::pair{0, std::string()};
         };
         record(io);
@@ -122,7 +122,8 @@ TEST(ChannelChange, AFailedReCheckAtTheJobsEndLetsTheNextPassSetTheButtons) {
     c.updating = true;
     const auto read = io.get_host_freq;
     io.get_host_freq = []() -> Result<std::optional<std::array<int, 4>>> { return fail(ErrorKind::engine, "no answer"); };
-    update_freq_exec(io, c.fields, {27, 30, 76, 27});
+    JobStop stop;
+    update_freq_exec(io, stop, c.fields, {27, 30, 76, 27});
     EXPECT_FALSE(c.updating.load());
     EXPECT_TRUE(c.buttons.empty());
 
@@ -140,7 +141,7 @@ protected:
         bind_driver(io, *driver);
         ch.record(io);
         ch.updating = true;
-        update_freq_exec(io, ch.fields, channel == 1 ? std::vector<int>{27, 30, 76, 27} : std::vector<int>{0, 40, 80, 0});
+        update_freq_exec(io, job, ch.fields, channel == 1 ? std::vector<int>{27, 30, 76, 27} : std::vector<int>{0, 40, 80, 0});
         EXPECT_FALSE(ch.updating.load());
     }
     Channel ch;

@@ -25,12 +25,13 @@ struct Recorder {
     std::vector<QString> hidden;
     int restarts = 0;
     double slept = 0;
-    bool cancel = false;
-    bool receiver_lost = false;
+    // The update's stop, as the controller makes it: the close does not end it.
+    std::shared_ptr<JobStop> stop =
+        std::make_shared<JobStop>(JobStop::Options{.close_stops = false, .watch_answers = false});
+    void cancel() { stop->request(StopCause::cancelled); }
+    void lose_receiver() { stop->request(StopCause::receiver_lost); }
 
     void bind(FirmwareUpdateIo& io) {
-        io.cancel_clicked = [this] { return cancel; };
-        io.receiver_lost = [this] { return receiver_lost; };
         io.notice = [this](const QString& title, const QString& text, MsgLevel level, int duration) {
             notices.push_back({title, text, level, duration});
         };
@@ -70,21 +71,20 @@ struct FakeTransfer {
             if (!decodable) return fail(ErrorKind::malformed, "bad container");
             return DDM::Decoded{Bytes(10), 12};
         };
-        io.otp_update = [this, &rec](ByteView, int, const std::vector<int>& nodes,
-                                     const std::function<void(int)>& progress, const std::function<bool()>& cancel,
-                                     bool host) -> Result<OtpResult> {
+        io.otp_update = [this, &rec](JobStop& job, ByteView, int, const std::vector<int>& nodes,
+                                     const std::function<void(int)>& progress, bool host) -> Result<OtpResult> {
             nodes_given = nodes;
             host_given = host;
             for (int k = 0; k < segments; ++k) {
                 if (k == fail_at) return OtpResult{false, host ? std::vector<int>{200} : std::vector<int>{5}};
                 progress((k + 1) * 100 / segments);
-                if (k == cancel_at) rec.cancel = true;
-                if (k == lose_at) rec.receiver_lost = true;
-                if (cancel()) return OtpResult{false, {}};
+                if (k == cancel_at) rec.cancel();
+                if (k == lose_at) rec.lose_receiver();
+                if (job.stop_requested()) return OtpResult{false, {}};
             }
             return confirm;
         };
-        io.send_restart = [&rec]() -> Result<void> {
+        io.send_restart = [&rec](JobStop&) -> Result<void> {
             ++rec.restarts;
             return {};
         };
@@ -128,7 +128,7 @@ TEST(FirmwareUpdate, TrackerOutcomes) {
         FirmwareUpdateIo io;
         t.bind(io, rec);
         rec.bind(io);
-        run_firmware_update(io, FirmwareTarget::trackers, image());
+        run_firmware_update(io, *rec.stop, FirmwareTarget::trackers, image());
         ASSERT_EQ(rec.notices.size(), 1U) << c.name;
         EXPECT_EQ(rec.notices[0].title, "update firmware") << c.name;
         EXPECT_EQ(rec.notices[0].text, c.text) << c.name;
@@ -150,7 +150,7 @@ TEST(FirmwareUpdate, ProgressGoesOnTheGroupsBarWithALeadingBlank) {
     FirmwareUpdateIo io;
     t.bind(io, rec);
     rec.bind(io);
-    run_firmware_update(io, FirmwareTarget::trackers, image());
+    run_firmware_update(io, *rec.stop, FirmwareTarget::trackers, image());
     ASSERT_GE(rec.hub.size(), 10U);
     const std::vector<QString> first{rec.hub[0], rec.hub[1], rec.hub[2], rec.hub[3]};
     EXPECT_EQ(first, (std::vector<QString>{"width frame_38 frame_34 0", "text label_10  0%", "width frame_38 frame_34 0.25",
@@ -179,10 +179,10 @@ TEST(FirmwareUpdate, ErrorsAreReportedAndTheBarStaysAtZero) {
         rec.bind(io);
         // Clicked meanwhile: the row is hidden after the report.
         io.read_file = [&rec, read = io.read_file](const QString& path) {
-            rec.cancel = true;
+            rec.cancel();
             return read(path);
         };
-        run_firmware_update(io, FirmwareTarget::trackers, image(c.path));
+        run_firmware_update(io, *rec.stop, FirmwareTarget::trackers, image(c.path));
         ASSERT_EQ(rec.notices.size(), 1U) << c.name;
         EXPECT_EQ(rec.notices[0].title, "firmware update") << c.name;
         EXPECT_EQ(rec.notices[0].text, c.text) << c.name;
@@ -215,7 +215,7 @@ TEST(FirmwareUpdate, ReceiverOutcomes) {
         FirmwareUpdateIo io;
         t.bind(io, rec);
         rec.bind(io);
-        run_firmware_update(io, FirmwareTarget::receiver, {7, "data/data/host_firm_7"});
+        run_firmware_update(io, *rec.stop, FirmwareTarget::receiver, {7, "data/data/host_firm_7"});
         ASSERT_EQ(rec.notices.size(), 1U) << c.name;
         EXPECT_EQ(rec.notices[0].text, c.text) << c.name;
         EXPECT_EQ(rec.notices[0].level, c.level) << c.name;
@@ -240,12 +240,12 @@ TEST(FirmwareUpdate, ALostReceiverEndsEitherUpdateNamingTheReceiver) {
         for (const bool before_start : {false, true}) {
             FakeTransfer t;
             Recorder rec;
-            if (before_start) rec.receiver_lost = true;
+            if (before_start) rec.lose_receiver();
             else t.lose_at = 1;
             FirmwareUpdateIo io;
             t.bind(io, rec);
             rec.bind(io);
-            run_firmware_update(io, target, image());
+            run_firmware_update(io, *rec.stop, target, image());
             ASSERT_EQ(rec.notices.size(), 1U);
             EXPECT_EQ(rec.notices[0].text, lost) << "the receiver is blamed, not the trackers";
             EXPECT_EQ(rec.notices[0].level, MsgLevel::Warn);
@@ -263,11 +263,11 @@ TEST(FirmwareUpdate, ACancelBeforeTheJobStartsSendsNothing) {
         const bool host = target == FirmwareTarget::receiver;
         FakeTransfer t;
         Recorder rec;
-        rec.cancel = true;
+        rec.cancel();
         FirmwareUpdateIo io;
         t.bind(io, rec);
         rec.bind(io);
-        run_firmware_update(io, target, image());
+        run_firmware_update(io, *rec.stop, target, image());
         ASSERT_EQ(rec.notices.size(), 1U) << host;
         EXPECT_EQ(rec.notices[0].text, "已取消更新！") << host;
         EXPECT_EQ(rec.notices[0].level, MsgLevel::Info) << host;
@@ -294,9 +294,9 @@ protected:
         RadioSimTest::SetUp();
         ASSERT_EQ(sim.zelvo_sim_set_trackers(0x7FFF), ZELVO_SIM_OK);
         bind_driver(io, *driver);
-        io.send_restart = [this] {
+        io.send_restart = [this](JobStop& stop) {
             ++rec.restarts;
-            return driver->send_restart();
+            return driver->send_restart(stop);
         };
         rec.bind(io);
     }
@@ -320,8 +320,11 @@ TEST_F(FirmwareUpdateSimTest, FifteenTrackersUnderLossThenACancelPartWay) {
     const auto cancel_after_two = [this] {
         return std::count_if(rec.hub.begin(), rec.hub.end(), [](const QString& l) { return l == "text label_10  66%"; }) > 0;
     };
-    io.cancel_clicked = cancel_after_two;
-    run_firmware_update(io, FirmwareTarget::trackers, fixture("firm_small.bin", 12));
+    io.update_text = [this, cancel_after_two, text = io.update_text](const QString& n, const QString& t) {
+        text(n, t);
+        if (cancel_after_two()) rec.cancel();
+    };
+    run_firmware_update(io, *rec.stop, FirmwareTarget::trackers, fixture("firm_small.bin", 12));
     ASSERT_EQ(rec.notices.size(), 1U);
     EXPECT_EQ(rec.notices[0].text, "已取消更新！");
     EXPECT_EQ(rec.restarts, 0);
@@ -331,7 +334,7 @@ TEST_F(FirmwareUpdateSimTest, FifteenTrackersUnderLossThenACancelPartWay) {
 
     rec = Recorder{};
     rec.bind(io);
-    run_firmware_update(io, FirmwareTarget::trackers, fixture("firm_small.bin", 12));
+    run_firmware_update(io, *rec.stop, FirmwareTarget::trackers, fixture("firm_small.bin", 12));
     ASSERT_EQ(rec.notices.size(), 1U);
     EXPECT_EQ(rec.notices[0].level, MsgLevel::Suc) << rec.notices[0].text.toStdString();
     EXPECT_TRUE(rec.notices[0].text.endsWith(
@@ -341,6 +344,31 @@ TEST_F(FirmwareUpdateSimTest, FifteenTrackersUnderLossThenACancelPartWay) {
     ASSERT_EQ(radio.zelvo_sim_radio_set_loss(0.0), ZELVO_SIM_OK);
     step(2.0);  // the restart's second
     EXPECT_EQ(versions(), std::vector<std::int64_t>(15, 12));
+}
+
+// Closed part way: the update runs to its end, the trackers are restarted
+// as the success toast promised (they report the new version only after
+// the restart), and nothing is reported as an error.
+TEST_F(FirmwareUpdateSimTest, AClosePartWayLetsTheUpdateFinishAndRestartTheTrackers) {
+    std::vector<QString> traces;
+    io.print_trace = [&](const QString& t) { traces.push_back(t); };
+    bool closed = false;
+    io.update_text = [&, text = io.update_text](const QString& n, const QString& t) {
+        text(n, t);
+        if (!closed && t == firmware_percent_text(33)) {
+            begin_closing();
+            closed = true;
+        }
+    };
+    run_firmware_update(io, *rec.stop, FirmwareTarget::trackers, fixture("firm_small.bin", 12));
+    app_status.app_running.store(true);
+    ASSERT_TRUE(closed) << "the close came during the transfer";
+    ASSERT_EQ(rec.notices.size(), 1U);
+    EXPECT_EQ(rec.notices[0].level, MsgLevel::Suc) << rec.notices[0].text.toStdString();
+    EXPECT_EQ(rec.restarts, 1);
+    EXPECT_TRUE(traces.empty()) << traces.front().toStdString();
+    step(2.0);  // the restart's second
+    EXPECT_EQ(versions(), std::vector<std::int64_t>(15, 12)) << "the trackers were restarted";
 }
 
 TEST_F(FirmwareUpdateSimTest, AnUnpluggedReceiverEndsTheUpdateWithinSeconds) {
@@ -353,14 +381,14 @@ TEST_F(FirmwareUpdateSimTest, AnUnpluggedReceiverEndsTheUpdateWithinSeconds) {
         };
         // Pulled out once the first segment is written; the program sees it gone at once.
         std::optional<double> unplugged_at;
-        io.receiver_lost = [&] {
+        io.update_text = [&, text = io.update_text](const QString& n, const QString& t) {
+            text(n, t);
             if (!unplugged_at && first_segment_written()) {
                 EXPECT_EQ(sim.zelvo_sim_unplug_receiver(), ZELVO_SIM_OK);
                 unplugged_at = driver->clock().monotonic();
             }
-            return unplugged_at.has_value();
         };
-        run_firmware_update(io, target, fixture(host ? "host_firm_small.bin" : "firm_small.bin", host ? 7 : 12));
+        run_firmware_update(io, *rec.stop, target, fixture(host ? "host_firm_small.bin" : "firm_small.bin", host ? 7 : 12));
         ASSERT_TRUE(unplugged_at);
         EXPECT_LT(driver->clock().monotonic() - *unplugged_at, 3.0) << "ended within seconds of the unplug";
         ASSERT_EQ(rec.notices.size(), 1U);
@@ -376,7 +404,7 @@ TEST_F(FirmwareUpdateSimTest, AnUnpluggedReceiverEndsTheUpdateWithinSeconds) {
 TEST_F(FirmwareUpdateSimTest, ATrackerThatRejectsASegmentOrTheImageIsNeverCountedAsUpdated) {
     const std::vector<std::int64_t> before = versions();
     ASSERT_EQ(radio.zelvo_sim_radio_set_fault(3, ZELVO_SIM_RADIO_REJECT_SEGMENT, 1), ZELVO_SIM_OK);
-    run_firmware_update(io, FirmwareTarget::trackers, fixture("firm_one.bin", 14));
+    run_firmware_update(io, *rec.stop, FirmwareTarget::trackers, fixture("firm_one.bin", 14));
     ASSERT_EQ(rec.notices.size(), 1U);
     EXPECT_EQ(rec.notices[0].text,
               "以下节点更新失败，请重新更新:['N0', 'N1', 'N2', 'N3', 'N4', 'N5', 'N6', 'N7', 'N8', 'N9', 'N10', 'N11', 'N12', "
@@ -387,11 +415,11 @@ TEST_F(FirmwareUpdateSimTest, ATrackerThatRejectsASegmentOrTheImageIsNeverCounte
     ASSERT_EQ(radio.zelvo_sim_radio_set_fault(3, ZELVO_SIM_RADIO_REJECT_CONFIRM, 1), ZELVO_SIM_OK);
     rec = Recorder{};
     rec.bind(io);
-    run_firmware_update(io, FirmwareTarget::trackers, fixture("firm_one.bin", 14));
+    run_firmware_update(io, *rec.stop, FirmwareTarget::trackers, fixture("firm_one.bin", 14));
     ASSERT_EQ(rec.notices.size(), 1U);
     EXPECT_EQ(rec.notices[0].text, "以下节点更新失败，请重新更新:['N3']");
     EXPECT_EQ(rec.restarts, 0);
-    ASSERT_TRUE(driver->send_restart());
+    ASSERT_TRUE(driver->send_restart(job));
     step(2.0);
     const std::vector<std::int64_t> after = versions();
     ASSERT_EQ(after.size(), 15U);
@@ -408,14 +436,14 @@ TEST_F(FirmwareUpdateSimTest, ADamagedContainerIsReportedAndNothingIsSent) {
     cut.write(whole.read(100));  // the header and part of the pieces
     cut.close();
     const auto writes = testing::call_count("zelvo_write_msg");
-    run_firmware_update(io, FirmwareTarget::trackers, {12, cut.fileName()});
+    run_firmware_update(io, *rec.stop, FirmwareTarget::trackers, {12, cut.fileName()});
     ASSERT_EQ(rec.notices.size(), 1U);
     EXPECT_EQ(rec.notices[0].text, "异常错误:\n固件文件解析异常");
     EXPECT_EQ(testing::call_count("zelvo_write_msg"), writes);
 }
 
 TEST_F(FirmwareUpdateSimTest, TheReceiverTakesItsImage) {
-    run_firmware_update(io, FirmwareTarget::receiver, fixture("host_firm_small.bin", 7));
+    run_firmware_update(io, *rec.stop, FirmwareTarget::receiver, fixture("host_firm_small.bin", 7));
     ASSERT_EQ(rec.notices.size(), 1U);
     EXPECT_EQ(rec.notices[0].text, "固件更新成功，新固件版本是:v_7\n重新插拔接收器生效。");
     EXPECT_EQ(worker->get_host_bin_version(), 7);

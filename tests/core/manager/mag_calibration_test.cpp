@@ -60,7 +60,9 @@ struct FakeBox : MagnetGuide {
     std::optional<Error> mag_error;
 
     double clock = 0;
-    double closes_at = 1e9;  // the program closes at this time of the clock
+    double closes_at = 1e9;  // the job is stopped once the clock passes this
+    StopCause stop_cause = StopCause::closing;
+    JobStop stop;
     int sleeps_after_close = 0;
     int acc_reads = 0;
     int mag_rows_asked = -1;
@@ -81,6 +83,7 @@ struct FakeBox : MagnetGuide {
     void update_progress_bar(double f) override { progress.push_back(f); }
     void update_cali_info(const QString& t) override { texts.push_back(t); }
 
+    Result<void> run(bool simple) { return run_mag_calibration(io(), stop, simple); }
     MagCalibrationIo io() {
         MagCalibrationIo io;
         io.get_alive_nodes = [this]() -> Result<std::vector<int>> { return nodes; };
@@ -100,18 +103,18 @@ struct FakeBox : MagnetGuide {
             if (it != records.end()) return it->second;
             return std::optional<TrackerCalibrationData>(record({0, 0, 0}));
         };
-        io.send_mag_offsets = [this](const ReadUtil::Floats3& o, const std::map<int, double>& s) -> Result<NodesResult> {
+        io.send_mag_offsets = [this](JobStop&, const ReadUtil::Floats3& o, const std::map<int, double>& s) -> Result<NodesResult> {
             ++sends;
             sent = o;
             scales = s;
             return NodesResult{upload_fails.empty() ? 0 : 1, upload_fails};
         };
         io.sleep = [this](double s) {
-            sleeps_after_close += clock >= closes_at;
+            sleeps_after_close += clock > closes_at;
             clock += s;
+            if (clock > closes_at) stop.request(stop_cause);
         };
         io.now = [this] { return 1000.0 + clock; };
-        io.running = [this] { return clock < closes_at; };
         io.notice = [this](const QString& title, const QString& text, MsgLevel level, const QString& help) {
             notices.push_back({title, text, level, help});
         };
@@ -136,7 +139,7 @@ struct FakeBox : MagnetGuide {
 TEST(MagCalibration, NineTrackersAreOneTooMany) {
     FakeBox box;
     box.nodes = {0, 1, 2, 3, 4, 5, 6, 7, 8};
-    ASSERT_TRUE(run_mag_calibration(box.io(), false));
+    ASSERT_TRUE(box.run(false));
     ASSERT_EQ(box.notices.size(), 1U);
     EXPECT_EQ(box.notices[0].text, "一次最多只能校准 8 个节点！\n其余不在盒子中的节点请关机！可以全部关机后再将盒子中的节点开机点亮");
     EXPECT_EQ(box.notices[0].level, MsgLevel::Warn);
@@ -145,7 +148,7 @@ TEST(MagCalibration, NineTrackersAreOneTooMany) {
 
     box.nodes.pop_back();
     box.notices.clear();
-    ASSERT_TRUE(run_mag_calibration(box.io(), false));
+    ASSERT_TRUE(box.run(false));
     EXPECT_EQ(box.sends, 1) << "eight go on";
 }
 
@@ -168,7 +171,7 @@ TEST(MagCalibration, OrientationChecksCountDown) {
             const double d = node == 1 && check < c.agree_from ? c.deviation * 2 : 0.0;
             return std::array<double, 3>{d, 0, 1};  // node 0 at 0, node 1 at 2d: each d from their mean
         };
-        ASSERT_TRUE(run_mag_calibration(box.io(), false)) << c.name;
+        ASSERT_TRUE(box.run(false)) << c.name;
         const auto mismatches = box.texts_with("部分开启得节点方向不一致，请检查！");
         if (c.goes_on) {
             ASSERT_EQ(mismatches.size(), c.mismatch_numbers.size()) << c.name;
@@ -192,7 +195,7 @@ TEST(MagCalibration, FullAndSimpleModesGuideAndCollect) {
     for (const bool simple : {false, true}) {
         FakeBox box;
         box.records[1] = record({5, 5, 5}, 1.7);
-        ASSERT_TRUE(run_mag_calibration(box.io(), simple));
+        ASSERT_TRUE(box.run(simple));
         const std::vector<int> video = simple ? std::vector<int>{0, 1, 10} : std::vector<int>{0, 1, 2, 10};
         EXPECT_EQ(box.video, video) << simple;
         const auto countdown = box.texts_with("剩余时间");
@@ -225,7 +228,7 @@ TEST(MagCalibration, UnusableTrackersAreLeftOutAndNamed) {
     box.mag.insert_or_assign(6, ellipsoid({0, 0, 0}, {10, 40, 80}));  // radii 8 apart
     box.mag.insert_or_assign(7, hist(std::vector<std::array<double, 3>>(500, {1, 2, 3})));  // never turned
     box.records[3] = record({30, 0.5F, -10.5F});
-    ASSERT_TRUE(run_mag_calibration(box.io(), false));
+    ASSERT_TRUE(box.run(false));
     ASSERT_EQ(box.sent.size(), 1U);
     EXPECT_EQ(box.sent[0].first, 3);
     std::vector<QString> texts;
@@ -239,7 +242,7 @@ TEST(MagCalibration, UnusableTrackersAreLeftOutAndNamed) {
     FakeBox none;
     none.records[0] = std::nullopt;
     none.records[1] = std::nullopt;
-    ASSERT_TRUE(run_mag_calibration(none.io(), false));
+    ASSERT_TRUE(none.run(false));
     EXPECT_EQ(none.sends, 0);
     ASSERT_EQ(none.notices.size(), 1U);
     EXPECT_EQ(none.notices[0].text, "以下节点磁场数据不足：['N0', 'N1']");
@@ -249,13 +252,13 @@ TEST(MagCalibration, UnusableTrackersAreLeftOutAndNamed) {
 TEST(MagCalibration, EveryWayOutHidesTheGuide) {
     FakeBox failed_upload;
     failed_upload.upload_fails = {1};
-    ASSERT_TRUE(run_mag_calibration(failed_upload.io(), false));
+    ASSERT_TRUE(failed_upload.run(false));
     EXPECT_EQ(failed_upload.notices.back().text, "校准失败，通信存在异常！");
     EXPECT_EQ(failed_upload.video.back(), 10);
 
     FakeBox engine_error;
     engine_error.mag_error = Error{ErrorKind::engine, "get_hist failed"};
-    const auto r = run_mag_calibration(engine_error.io(), false);
+    const auto r = engine_error.run(false);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message, "get_hist failed");
     EXPECT_EQ(engine_error.video.back(), 10) << "hidden although the job failed";
@@ -284,7 +287,7 @@ TEST(MagCalibration, AClosingProgramEndsItAtTheNextWaitAndUploadsNothing) {
             box.voice.polls_per_prompt = 1 << 30;
             box.files = {"data/voice/start_cal.mp3", "data/voice/magnet_cal.mp3"};
         }
-        ASSERT_TRUE(run_mag_calibration(box.io(), false)) << c.name;
+        ASSERT_TRUE(box.run(false)) << c.name;
         EXPECT_EQ(box.sends, 0) << c.name;
         EXPECT_EQ(box.sleeps_after_close, 0) << c.name << ": no wait after the close";
         EXPECT_GT(box.clock, c.closes_at) << c.name << ": the close came while it ran";
@@ -317,7 +320,7 @@ TEST(MagCalibration, VoiceFollowsTheLanguageAndMissingFilesOnlySilenceIt) {
         box.voice.polls_per_prompt = 3;
         box.language = c.language;
         box.files = c.files;
-        ASSERT_TRUE(run_mag_calibration(box.io(), false)) << c.name;
+        ASSERT_TRUE(box.run(false)) << c.name;
         EXPECT_EQ(box.voice.loaded, c.loaded) << c.name;
         const bool steps = c.files.count("data/voice/magnet_cal.mp3") > 0;
         const bool start = c.loaded.size() == 2;
@@ -329,7 +332,7 @@ TEST(MagCalibration, VoiceFollowsTheLanguageAndMissingFilesOnlySilenceIt) {
     no_audio.with_voice = true;
     no_audio.voice.init_result = VoicePlayer::Init::player_error;
     no_audio.files = {"data/voice/start_cal.mp3", "data/voice/magnet_cal.mp3"};
-    ASSERT_TRUE(run_mag_calibration(no_audio.io(), false));
+    ASSERT_TRUE(no_audio.run(false));
     ASSERT_GE(no_audio.notices.size(), 2U);
     EXPECT_EQ(no_audio.notices[0].title, "audio device init error");
     EXPECT_EQ(no_audio.notices[0].text, "音频设备初始化失败");
@@ -371,7 +374,7 @@ protected:
         io.node_name = [](int n) { return QStringLiteral("N%1").arg(n); };
         io.log_info = [](const QString&) {};
         io.log_debug = [](const QString&) {};
-        ASSERT_TRUE(run_mag_calibration(io, simple));
+        ASSERT_TRUE(run_mag_calibration(io, job, simple));
         EXPECT_EQ(guide.video.back(), 10);
     }
     TrackerCalibrationData stored(int node) {

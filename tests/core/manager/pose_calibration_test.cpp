@@ -345,7 +345,7 @@ TEST_P(ClosedDuringCalibration, EndsAtTheNextWaitAndPublishesNothing) {
     double closed_at = -1;
     const auto close = [&] {
         if (closed_at >= 0) return;
-        running = false;
+        close_window();
         closed_at = sim.zelvo_sim_now();
         if (c.endless_prompt) voice.polls_per_prompt = voice.busy_polls = 1 << 30;
     };
@@ -445,21 +445,30 @@ TEST_F(BodyCalibrationOnSim, APushThatFailsAfterTheCalibrationIsReportedAsSuchAn
     EXPECT_EQ(enabled, 1);
 }
 
-// The receiver pulled out once the T pose is asked for: the failure toast
-// says the receiver was lost, not what the sequence tripped over without it.
+// The receiver pulled out once the T pose is asked for: the calibration ends
+// at once, and its toast says the receiver was lost, alone: not what the
+// sequence tripped over without it, nor an "unknown error".
 TEST_F(BodyCalibrationOnSim, AReceiverUnpluggedDuringTheCalibrationIsNamedAsTheCause) {
+    reporter.now = [this] { return sim.zelvo_sim_now(); };
+    double unplugged_at = -1;
+    std::int64_t writes_at_unplug = 0;
     guide.on_step = [&](int step) {
         if (step == 1) {
             ASSERT_EQ(sim.zelvo_sim_unplug_receiver(), ZELVO_SIM_OK);
+            unplugged_at = sim.zelvo_sim_now();
+            writes_at_unplug = call_count("zelvo_write_msg");
         }
     };
     calibrate(0);
     guide.on_step = nullptr;
-    const auto failed = reporter.starting(QStringLiteral("未知异常:"));
-    ASSERT_EQ(failed.size(), 1u) << reporter.toasts().back().msg.toStdString();
-    EXPECT_TRUE(failed.front().msg.startsWith(QStringLiteral("未知异常:校准时接收器已断开连接，请重新连接接收器后再校准\n")))
-        << failed.front().msg.toStdString();
-    EXPECT_EQ(failed.front().level, MsgLevel::Error);
+    ASSERT_GE(unplugged_at, 0);
+    EXPECT_TRUE(reporter.starting(QStringLiteral("未知异常")).empty()) << "the cause is known";
+    const auto lost = reporter.starting(QStringLiteral("校准时接收器已断开连接，请重新连接接收器后再校准"));
+    ASSERT_EQ(lost.size(), 1u) << reporter.toasts().back().msg.toStdString();
+    EXPECT_EQ(lost.front().msg, QStringLiteral("校准时接收器已断开连接，请重新连接接收器后再校准")) << "the cause alone";
+    EXPECT_EQ(lost.front().level, MsgLevel::Error);
+    EXPECT_LT(lost.front().at - unplugged_at, 2.0) << "ended within two seconds of the unplug";
+    EXPECT_EQ(call_count("zelvo_write_msg"), writes_at_unplug) << "nothing sent into the missing receiver";
     EXPECT_TRUE(reporter.starting(QStringLiteral("校准完成")).empty());
     EXPECT_FALSE(state.calibrated());
     EXPECT_EQ(enabled, 1) << "the panel is given back";
@@ -468,18 +477,46 @@ TEST_F(BodyCalibrationOnSim, AReceiverUnpluggedDuringTheCalibrationIsNamedAsTheC
 // Pulled out while the wearer is asked to stand still: the links' quality
 // drops with the receiver, and the toast names the receiver, not the signal.
 TEST_F(BodyCalibrationOnSim, AReceiverUnpluggedDuringTheStillnessCheckIsNamedAsTheCause) {
+    reporter.now = [this] { return sim.zelvo_sim_now(); };
+    double unplugged_at = -1;
     guide.on_step = [&](int step) {
         if (step == 0) {
             ASSERT_EQ(sim.zelvo_sim_unplug_receiver(), ZELVO_SIM_OK);
+            unplugged_at = sim.zelvo_sim_now();
         }
     };
     calibrate(0);
     guide.on_step = nullptr;
+    ASSERT_GE(unplugged_at, 0);
+    EXPECT_TRUE(reporter.starting(QStringLiteral("未知异常")).empty()) << "the cause is known";
     EXPECT_TRUE(reporter.starting(QStringLiteral("信号质量较差")).empty()) << "the signal was not the cause";
     const auto lost = reporter.starting(QStringLiteral("校准时接收器已断开连接，请重新连接接收器后再校准"));
     ASSERT_EQ(lost.size(), 1u) << reporter.toasts().back().msg.toStdString();
     EXPECT_EQ(lost.front().level, MsgLevel::Error);
+    EXPECT_LT(lost.front().at - unplugged_at, 2.0) << "ended within two seconds of the unplug";
     EXPECT_TRUE(reporter.starting(QStringLiteral("校准完成")).empty());
+    EXPECT_FALSE(state.calibrated());
+    EXPECT_EQ(enabled, 1) << "the panel is given back";
+}
+
+// Not one command reaches a tracker (the receiver present, the trackers
+// streaming and listed alive): the fusion-mode switch and the orientation
+// reset would spend minutes of retries on an outcome known after seconds.
+// The calibration ends within 15 s of its start with its failure, naming
+// every tracker.
+TEST_F(BodyCalibrationOnSim, UnderTotalLossItEndsSoonNamingEveryTracker) {
+    reporter.now = [this] { return sim.zelvo_sim_now(); };
+    ASSERT_EQ(radio.zelvo_sim_radio_set_loss(1.0), ZELVO_SIM_OK);
+    const double start = sim.zelvo_sim_now();
+    calibrate(0);
+    std::vector<QString> names;
+    for (int n = 0; n < 15; ++n) names.push_back(place_name(n));
+    const auto failed = reporter.starting(QStringLiteral("以下节点发送校准数据失败, 请重新校准:"));
+    ASSERT_EQ(failed.size(), 1u) << reporter.toasts().back().msg.toStdString();
+    EXPECT_EQ(failed.front().msg, QStringLiteral("以下节点发送校准数据失败, 请重新校准:") + list_text(names) +
+                                      QStringLiteral(" code:100"));
+    EXPECT_LT(failed.front().at - start, 15.0) << "held the window for a result already known";
+    EXPECT_TRUE(reporter.starting(QStringLiteral("未知异常")).empty());
     EXPECT_FALSE(state.calibrated());
     EXPECT_EQ(enabled, 1) << "the panel is given back";
 }

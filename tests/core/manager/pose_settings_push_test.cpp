@@ -15,6 +15,7 @@
 #include "core/manager/pose_shortcuts.h"
 #include "core/manager/pose_test_util.h"
 #include "core/zelvo_worker/sim_test_util.h"
+#include "support/wait_limit.h"
 
 namespace tarvix::testing {
 namespace {
@@ -123,7 +124,7 @@ TEST_F(PushOnSim, ConcurrentPushesNeverInterleave) {
             // The tables and the state in force belong to one publication.
             const auto tables = driver->calibration_tables();
             if (tables.reference_ucs && (*tables.reference_ucs)[0] != tables.tpose_ucs_i[0]) torn = true;
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            std::this_thread::sleep_for(tarvix::testing::poll_step(std::chrono::microseconds(200)));  // a reader inside the publication a while
             inside.fetch_sub(1);
         },
         nullptr});

@@ -12,7 +12,7 @@ namespace tarvix::testing {
 void FakeReporter::show_toast_and_log(const QString& title, const QString& msg, MsgLevel level, int duration,
                                       const QString& help_link) {
     std::lock_guard g(lock_);
-    toasts_.push_back({title, msg, level, duration, help_link});
+    toasts_.push_back({title, msg, level, duration, help_link, now ? now() : 0.0});
 }
 
 std::vector<ToastRecord> FakeReporter::toasts() const {
@@ -66,7 +66,7 @@ void PoseSimTest::SetUp() {
     pose_driver = std::move(*driver_model);
     ctx = std::make_unique<PoseContext>(PoseContext{*driver, *worker, *settings, dst, stepped_clock(), reporter, voice,
                                                     guide, place_name, QStringLiteral("zh_CN"),
-                                                    work.path().toStdString(), &out, &running});
+                                                    work.path().toStdString(), &out});
     push = std::make_unique<SettingsPush>(SettingsPush::Links{
         *driver, *worker, *settings, dst, *pose_driver, state, reporter, [this] { return radio_vr.load(); },
         [this](QByteArray m) { preview.push_back(std::move(m)); }, nullptr});
@@ -88,6 +88,7 @@ void PoseSimTest::SetUp() {
 }
 
 void PoseSimTest::TearDown() {
+    app_status.app_running.store(true);
     QObject::disconnect(&logger(), nullptr, &log_context_, nullptr);
     cal.reset();
     push.reset();

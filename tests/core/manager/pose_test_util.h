@@ -37,6 +37,7 @@ struct ToastRecord {
     MsgLevel level;
     int duration;
     QString help;
+    double at = 0;  // the reporter's clock when it came
 };
 
 class FakeReporter : public PoseReporter {
@@ -47,6 +48,7 @@ public:
     // The toasts whose text begins with `prefix`.
     std::vector<ToastRecord> starting(const QString& prefix) const;
     bool has_level(MsgLevel level) const;
+    std::function<double()> now;  // stamps each toast; none: 0
 
 private:
     mutable std::mutex lock_;
@@ -128,7 +130,8 @@ protected:
     FakeVoice voice;
     FakeGuide guide;
     std::ostringstream out;
-    std::atomic<bool> running{true};  // the program's run flag as the jobs see it
+    // The window's close as the running jobs see it (TearDown opens the program again).
+    static void close_window() { begin_closing(); }
     std::unique_ptr<PoseContext> ctx;
     std::unique_ptr<SettingsPush> push;
     std::unique_ptr<BodyCalibration> cal;

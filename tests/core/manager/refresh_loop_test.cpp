@@ -432,7 +432,7 @@ TEST_F(RefreshLoopTest, NewTrackersSettingsAreAdoptedAndDisagreementSubmitsTheJo
 
     // Tracker 5 comes up with another power level while the user edits: no check yet.
     ASSERT_EQ(sim.zelvo_sim_set_trackers(0b100111), ZELVO_SIM_OK);
-    const auto sent = driver->send_update_rf_power(7, std::vector<int>{5});
+    const auto sent = driver->send_update_rf_power(job, 7, std::vector<int>{5});
     ASSERT_TRUE(sent && sent->status == 0);
     fields.power_anti_mag_change_counter = 1;
     const std::size_t enabled_before = host.controls_enabled.size();
@@ -473,7 +473,7 @@ TEST_F(RefreshLoopTest, AdoptedValuesTheWindowDidNotTakeInTimeAreShownByALaterPa
 TEST_F(RefreshLoopTest, StrictnessOutsideTheControlsRangeIsBoundedAndWrittenBack) {
     dst.mark_connected(0.0);
     ASSERT_EQ(sim.zelvo_sim_set_trackers(0b11), ZELVO_SIM_OK);
-    const auto sent = driver->send_update_mag_reject(27);
+    const auto sent = driver->send_update_mag_reject(job, 27);
     ASSERT_TRUE(sent && sent->status == 0);
     run_pass();
     EXPECT_EQ(fields.anti_magnet_strength.load(), 28);

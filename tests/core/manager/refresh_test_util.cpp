@@ -42,7 +42,7 @@ void RefreshLoopTest::SetUp() {
     step(0.02);
     const auto end = std::chrono::steady_clock::now() + wait_limit(std::chrono::seconds(5));
     while (sim.zelvo_sim_frame_count() == 0 && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(tarvix::testing::poll_step(std::chrono::milliseconds(1)));
     ASSERT_GT(sim.zelvo_sim_frame_count(), 0);
     ASSERT_TRUE(work.isValid());
     settings = std::make_unique<Config>();

@@ -24,7 +24,7 @@ struct FakeTrackers {
     double clock = 0;
     int alive_reads = 0;
     std::function<void()> on_first_sleep;
-    bool running = true;
+    JobStop stop;  // the job's, which the close stops
     int sleeps = 0;
     int close_at_sleep = -1;  // the program closes during this sleep (1 the first)
 
@@ -43,12 +43,12 @@ struct FakeTrackers {
                 if (s && !stubborn.count(n)) apply(*s, v);
             return NodesResult{};
         };
-        io.send_update_mag_reject = [=](int v) { return write("strength", v, [](TrackerSyncState& s, int x) { s.mag_strict_value = x; }); };
-        io.send_update_rf_power = [=](int v) { return write("power", v, [](TrackerSyncState& s, int x) { s.power_level = x; }); };
-        io.send_update_use_legacy_ahrs = [=](int v) {
+        io.send_update_mag_reject = [=](JobStop&, int v) { return write("strength", v, [](TrackerSyncState& s, int x) { s.mag_strict_value = x; }); };
+        io.send_update_rf_power = [=](JobStop&, int v) { return write("power", v, [](TrackerSyncState& s, int x) { s.power_level = x; }); };
+        io.send_update_use_legacy_ahrs = [=](JobStop&, int v) {
             return write("legacy", v, [](TrackerSyncState& s, int x) { s.use_legacy_ahrs = x != 0; });
         };
-        io.send_restart = [this](const std::vector<int>& nodes) -> Result<void> {
+        io.send_restart = [this](JobStop&, const std::vector<int>& nodes) -> Result<void> {
             QStringList ids;
             for (const int n : nodes) ids << QString::number(n);
             log.push_back(QStringLiteral("restart [%1] at %2").arg(ids.join(",")).arg(clock));
@@ -56,10 +56,9 @@ struct FakeTrackers {
         };
         io.sleep = [this](double s) {
             clock += s;
-            if (++sleeps == close_at_sleep) running = false;
+            if (++sleeps == close_at_sleep) stop.request(StopCause::closing);
             if (on_first_sleep) std::exchange(on_first_sleep, nullptr)();
         };
-        io.running = [this] { return running; };
         io.notice = [this](const QString& title, const QString& text, MsgLevel) { log.push_back(title + ": " + text); };
         io.update_enable = [this](const QString& n, bool en) { log.push_back(QStringLiteral("enable %1 %2").arg(n).arg(en)); };
         io.update_value = [this](const QString& n, int v) { log.push_back(QStringLiteral("value %1 %2").arg(n).arg(v)); };
@@ -111,7 +110,7 @@ TEST(SettingSync, TrackersThatAgreeGetNothingWritten) {
     t.states = {{0, TrackerSyncState{18, 39, false}}, {1, TrackerSyncState{18, 39, false}}};
     SettingSync sync(f.refs());
     f.counter = 1;
-    sync.run_job(t.io());
+    sync.run_job(t.io(), t.stop);
     EXPECT_TRUE(t.starting("strength").empty() && t.starting("power").empty() && t.starting("legacy").empty());
     EXPECT_TRUE(t.starting("sync_sensor").empty()) << "no notice";
     EXPECT_DOUBLE_EQ(t.clock, 1.5 + 0.8) << "the quiet wait, one attempt";
@@ -128,11 +127,11 @@ TEST(SettingSync, AModeChangeRestartsExactlyTheTrackersThatNeededIt) {
     SettingSync sync(f.refs());
     SettingSyncIo io = t.io();
     const auto restart = io.send_restart;
-    io.send_restart = [&](const std::vector<int>& nodes) {
+    io.send_restart = [&](JobStop& job, const std::vector<int>& nodes) {
         stopped_during_restart = f.stop_check_mag.load();
-        return restart(nodes);
+        return restart(job, nodes);
     };
-    sync.run_job(io);
+    sync.run_job(io, t.stop);
     EXPECT_EQ(t.starting("legacy"), std::vector<QString>{"legacy 0"});
     EXPECT_EQ(t.starting("restart"), std::vector<QString>{"restart [1,3] at 5.3"}) << "3 s after the attempt";
     EXPECT_TRUE(stopped_during_restart);
@@ -148,7 +147,7 @@ TEST(SettingSync, FiveFailedAttemptsFallBackToTheFirstTrackerBounded) {
     t.stubborn = {4, 6};
     f.strength = 30;
     SettingSync sync(f.refs());
-    sync.run_job(t.io());
+    sync.run_job(t.io(), t.stop);
     EXPECT_EQ(t.starting("strength").size(), 5U);
     EXPECT_EQ(f.strength.load(), 39) << "45 is out of the controls' range";
     EXPECT_EQ(f.power.load(), 18) << "a power of 0 (the field absent) is not adopted";
@@ -167,7 +166,7 @@ TEST(SettingSync, ATrackerWithoutAStateEndsTheAttemptsWithTheErrorNotice) {
     t.states = {{0, TrackerSyncState{18, 30, false}}, {2, std::nullopt}};
     f.counter = 7;
     SettingSync sync(f.refs());
-    sync.run_job(t.io());
+    sync.run_job(t.io(), t.stop);
     EXPECT_TRUE(t.logged("sync_sensor: 同步传感器配置出错，考虑USB连接问题！"));
     EXPECT_EQ(t.starting("strength").size(), 0U) << "the failure came before any write";
     EXPECT_EQ(f.counter.load(), 0);
@@ -197,7 +196,7 @@ TEST(SettingSync, AClosedProgramEndsTheJobAtItsNextStep) {
         if (c.stubborn) t.stubborn = {4, 6};
         t.close_at_sleep = c.close_at_sleep;
         SettingSync sync(f.refs());
-        sync.run_job(t.io());
+        sync.run_job(t.io(), t.stop);
         EXPECT_EQ(t.starting("strength").size(), c.strength_writes);
         EXPECT_TRUE(t.starting("restart").empty()) << "no restart after the close";
         EXPECT_TRUE(t.starting("sync_sensor").empty()) << "no notice after the close";
@@ -219,10 +218,10 @@ TEST(SettingSync, AJobAskedForWhileOneRunsIsFoldedIntoIt) {
     // While the first job waits, another is asked for (the refresh pass's submit).
     t.on_first_sleep = [&] {
         EXPECT_TRUE(sync.job_running());
-        sync.run_job(io);  // returns at once
+        sync.run_job(io, t.stop);  // returns at once
         EXPECT_EQ(t.alive_reads, 0) << "the second did not start its own steps";
     };
-    sync.run_job(io);
+    sync.run_job(io, t.stop);
     EXPECT_EQ(t.alive_reads, 2) << "the running job went through its steps once more";
     EXPECT_FALSE(sync.job_running());
 }

@@ -223,13 +223,38 @@ TEST_F(VrResetOnSim, OnlyTrackersWhoseFieldReadsAsAtTheirCalibration) {
     }
 }
 
+// The receiver pulled out in the posture wait: the heading calibration ends
+// at once, names the lost receiver, and publishes nothing.
+TEST_F(VrResetOnSim, APulledReceiverEndsItNamedAsTheCauseAndPublishesNothing) {
+    reporter.now = [this] { return sim.zelvo_sim_now(); };
+    const double pull_at = sim.zelvo_sim_now() + 1.0;
+    double pulled_at = -1;
+    on_step = [&](double now) {
+        if (pulled_at < 0 && now >= pull_at) {
+            EXPECT_EQ(sim.zelvo_sim_unplug_receiver(), ZELVO_SIM_OK);
+            pulled_at = now;
+        }
+    };
+    const auto calls = call_count("zelvo_update_head_angle_calibration");
+    vr->vr_calibrate_sensor_space_();
+    on_step = nullptr;
+    ASSERT_GE(pulled_at, 0) << "the calibration ended before the pull";
+    const auto lost = reporter.starting(QStringLiteral("校准时接收器已断开连接，请重新连接接收器后再校准"));
+    ASSERT_EQ(lost.size(), 1u) << reporter.toasts().back().msg.toStdString();
+    EXPECT_EQ(lost.front().level, MsgLevel::Error);
+    EXPECT_LT(lost.front().at - pulled_at, 2.0) << "ended within two seconds of the pull";
+    EXPECT_EQ(vr_released, 1);
+    EXPECT_EQ(call_count("zelvo_update_head_angle_calibration"), calls);
+    EXPECT_EQ(driver->calibration_tables().reference_ucs, before.reference_ucs);
+}
+
 TEST_F(VrResetOnSim, AClosedWindowEndsItInThePromptWaitAndPublishesNothing) {
     // The body calibration's last prompt still plays and never reports its
     // end (the GUI thread has left its event loop); the window closes.
     voice.busy_polls = 1 << 30;
     int polls = 0;
     voice.on_poll = [&] {
-        if (++polls == 5) running = false;
+        if (++polls == 5) close_window();
     };
     const auto calls = call_count("zelvo_update_head_angle_calibration");
     auto job = std::async(std::launch::async, [&] { vr->vr_calibrate_sensor_space_(); });

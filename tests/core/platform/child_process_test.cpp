@@ -29,7 +29,7 @@ std::optional<int> wait_status(pid_t pid, std::chrono::seconds idle) {
     int status = 0;
     while (std::chrono::steady_clock::now() < end) {
         if (::waitpid(pid, &status, WNOHANG) == pid) return status;
-        std::this_thread::sleep_for(20ms);
+        std::this_thread::sleep_for(tarvix::testing::poll_step(20ms));
     }
     ::kill(pid, SIGKILL);
     ::waitpid(pid, &status, 0);
@@ -40,7 +40,7 @@ std::optional<int> wait_status(pid_t pid, std::chrono::seconds idle) {
 // process. `ready` learns when the child is set up.
 [[noreturn]] void run_child(pid_t parent, bool parent_gone_first, int ready) {
     // Reparented once the parent's exit is through (the test's limit ends a wait that never does).
-    while (parent_gone_first && ::getppid() == parent) ::usleep(1000);
+    while (parent_gone_first && ::getppid() == parent) ::usleep(tarvix::testing::poll_step(1000));
     if (!end_with_parent(parent)) ::_exit(1);
     (void)!::write(ready, "r", 1);
     // Runs until it is killed, whatever the wait's limit: an end of its own would not be its parent's doing.

@@ -361,7 +361,7 @@ TEST_F(X11HotkeysTest, GrabsFollowAChangedKeyboardMapping) {
         moved = !trial;
         if (trial) {
             probe->remove_hotkey(*trial);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(tarvix::testing::poll_step(std::chrono::milliseconds(20)));  // before the next trial combination
         }
     }
     probe->shutdown();

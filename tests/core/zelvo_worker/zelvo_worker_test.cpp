@@ -18,6 +18,7 @@
 #include "core/drive/radio_sim_test_util.h"
 #include "core/zelvo_worker/sim_test_util.h"
 #include "../sim/engine/sim_frame.h"
+#include "support/wait_limit.h"
 
 namespace tarvix::testing {
 namespace {
@@ -249,7 +250,7 @@ TEST_F(ZelvoWorkerTest, ConsumerIsSwappedWhileFramesArrive) {
         for (int i = 0; !done; ++i) {
             if (i % 2) worker->regist_rotation_update(to_first);
             else worker->regist_rotation_update(to_second);
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
+            std::this_thread::sleep_for(tarvix::testing::poll_step(std::chrono::microseconds(100)));  // one turn of the re-registration
         }
     });
     for (int k = 0; k < 16; ++k) step(0.1);
@@ -277,7 +278,7 @@ TEST_F(ZelvoWorkerTest, UnregisteringWaitsForAFrameStillInTheConsumer) {
         entered.set_value();
         // Holds the frame until unregistering has had every chance to return.
         const auto until = std::chrono::steady_clock::now() + quiet_window(std::chrono::milliseconds(500));
-        while (!returned && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!returned && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(tarvix::testing::poll_step(std::chrono::milliseconds(1)));
         returned_while_inside = returned.load();
     });
     std::thread stepper([&] { step(0.1); });

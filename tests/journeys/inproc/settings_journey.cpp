@@ -33,6 +33,7 @@
 #include "core/zelvo_worker/sim_test_util.h"
 #include "journeys/inproc/user_journey.h"
 #include "journeys/settings_file.h"
+#include "support/wait_limit.h"
 
 namespace tarvix::journey {
 namespace {
@@ -364,10 +365,10 @@ TEST_F(SettingsJourney, AJobFinishingAfterTheCloseHasItsChangeSaved) {
     QElapsedTimer closed;
     const int code = run_program([&] {
         controller().submit([&] {
-            while (app_status.app_running.load()) std::this_thread::sleep_for(10ms);
+            while (app_status.app_running.load()) std::this_thread::sleep_for(tarvix::testing::poll_step(10ms));
             closed.start();
             // Well after the close: the settings thread has long seen the run flag fall.
-            std::this_thread::sleep_for(500ms);
+            std::this_thread::sleep_for(tarvix::testing::quiet_window(500ms));
             Config& s = setting();
             changed = s.set(s.ws_port, 8133, true, false).has_value();
         });

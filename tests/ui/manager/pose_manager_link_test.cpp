@@ -121,7 +121,7 @@ protected:
     bool settle(Pred done) {
         const auto limit = tarvix::testing::wait_limit(std::chrono::seconds(10));
         const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done() && std::chrono::steady_clock::now() < end) QTest::qWait(5);
+        while (!done() && std::chrono::steady_clock::now() < end) QTest::qWait(tarvix::testing::poll_step(5));
         if (done()) return true;
         tarvix::testing::report_wait_limit("the window to settle", limit);
         return false;
@@ -202,11 +202,11 @@ TEST_F(PoseManagerLinkTest, TheCalibrationButtonRunsTheGuidedCalibrationAndShutD
     EXPECT_FALSE(window->main_frame->control_scroll->isEnabled()) << "the panel is locked while it runs";
 
     // Closing: the procedure's waits end early; shut-down returns only once the job has finished.
-    app_status.app_running = false;
+    begin_closing();
     controller->shut_down();
     EXPECT_EQ(pose_manager->thread_pool().activeThreadCount(), 0);
-    QTest::qWait(50);
-    EXPECT_TRUE(window->main_frame->control_scroll->isEnabled()) << "the job's end released the panel";
+    // The release reaches the panel through the event loop.
+    EXPECT_TRUE(settle([&] { return window->main_frame->control_scroll->isEnabled(); })) << "the job's end released the panel";
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ protected:
         ASSERT_EQ(sim.zelvo_sim_step_clock(seconds), ZELVO_SIM_OK);
         const auto end = std::chrono::steady_clock::now() + tarvix::testing::wait_limit(std::chrono::seconds(2));
         while (radio.zelvo_sim_radio_settled() != 1 && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
+            std::this_thread::sleep_for(tarvix::testing::poll_step(std::chrono::microseconds(100)));
     }
     DriverClock clock() {
         return DriverClock{[this] { return sim.zelvo_sim_now(); }, [this] { return 1700000000.0 + sim.zelvo_sim_now(); },
@@ -112,7 +112,7 @@ protected:
     bool settle(Pred done) {
         const auto limit = tarvix::testing::wait_limit(std::chrono::seconds(20));
         const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done() && std::chrono::steady_clock::now() < end) QTest::qWait(5);
+        while (!done() && std::chrono::steady_clock::now() < end) QTest::qWait(tarvix::testing::poll_step(5));
         if (done()) return true;
         tarvix::testing::report_wait_limit("the window to settle", limit);
         return false;
@@ -237,6 +237,9 @@ TEST_F(MaintenanceTest, FifteenTrackersUnderLossWithACancelThenTheUpdate) {
     EXPECT_FALSE(f().pushButton_13->isEnabled());
     EXPECT_TRUE(f().frame_239->isEnabled());
     EXPECT_EQ(versions(), before);
+    // What a close meanwhile would have told in its finishing window.
+    ASSERT_TRUE(window->update_failure);
+    EXPECT_EQ(window->update_failure(), std::optional<QString>(QStringLiteral("已取消更新！")));
 
     on_step = nullptr;
     toasts.clear();
@@ -250,6 +253,7 @@ TEST_F(MaintenanceTest, FifteenTrackersUnderLossWithACancelThenTheUpdate) {
     EXPECT_EQ(f().frame_38->maximumWidth(), f().frame_34->width());
     EXPECT_TRUE(f().SwitchButton_14->isChecked()) << "the log window is switched on";
     EXPECT_FALSE(f().frame_33->isHidden());
+    EXPECT_EQ(window->update_failure(), std::nullopt) << "an installed image ends the program at once";
     ASSERT_EQ(radio.zelvo_sim_radio_set_loss(0.0), ZELVO_SIM_OK);
     step(2.0);
     EXPECT_EQ(versions(), std::vector<std::int64_t>(15, 12)) << "restarted on the new image";
@@ -414,7 +418,7 @@ TEST_F(MaintenanceTest, QuickStepsOfTheStrengthSendOneJobAndTheCounterNeverStick
     // The job waits at its first step until the four changes are in.
     std::atomic<bool> hold{true};
     on_step = [&] {
-        while (hold) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (hold) std::this_thread::sleep_for(tarvix::testing::poll_step(std::chrono::milliseconds(1)));
     };
     for (int v = 11; v >= 8; --v) f().CompactSpinBox->setValue(v);
     EXPECT_EQ(controller->power_anti_mag_change_counter.load(), 4);

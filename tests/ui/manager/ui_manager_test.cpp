@@ -132,7 +132,7 @@ protected:
     bool settle(Pred done) {
         const auto limit = tarvix::testing::wait_limit(std::chrono::seconds(10));
         const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done() && std::chrono::steady_clock::now() < end) QTest::qWait(5);
+        while (!done() && std::chrono::steady_clock::now() < end) QTest::qWait(tarvix::testing::poll_step(5));
         if (done()) return true;
         tarvix::testing::report_wait_limit("the window to settle", limit);
         return false;
@@ -309,7 +309,7 @@ TEST_F(UiManagerTest, AutomaticAttemptsBackOffWhileAClickTriesAtOnce) {
     f().pushButton_25->click();
     ASSERT_TRUE(settle([&] { return opens() == 3 && !controller->connect_guard().in_flight(); }));
     ASSERT_TRUE(settle([&] { return toasts.size() == 2; }));
-    QTest::qWait(20);
+    QTest::qWait(tarvix::testing::quiet_window(20));  // a third toast would have come by now
     EXPECT_EQ(toasts.size(), 2u) << "the repeated automatic failure was not toasted, the click was";
     ASSERT_EQ(tarvix::testing::sim_control().zelvo_sim_set_open_result(0), ZELVO_SIM_OK);
 }
@@ -655,7 +655,7 @@ TEST_F(UiManagerTest, ThePoolRunsSixJobsAtOnceAndShutDownFinishesEveryQueuedJob)
         });
     }
     ASSERT_TRUE(settle([&] { return running.load() == 6; }));
-    QTest::qWait(20);
+    QTest::qWait(tarvix::testing::quiet_window(20));  // a seventh job would have started by now
     EXPECT_EQ(running.load(), 6) << "the seventh waits for a free thread";
     {
         std::lock_guard l(m);
@@ -665,7 +665,7 @@ TEST_F(UiManagerTest, ThePoolRunsSixJobsAtOnceAndShutDownFinishesEveryQueuedJob)
     controller->shut_down();
     EXPECT_EQ(done.load(), 7);
     controller->submit([&] { ++done; });
-    QTest::qWait(20);
+    QTest::qWait(tarvix::testing::quiet_window(20));  // a job run after the shut-down would have run by now
     EXPECT_EQ(done.load(), 7) << "nothing runs after shut-down";
 }
 

@@ -612,7 +612,7 @@ QStringList unpolished(QWidget* root) {
         if (pages->count() < 4) left << QStringLiteral("%1 pages out of the stack").arg(4 - pages->count());
         if (left.isEmpty()) return ::testing::AssertionSuccess();
         if (std::chrono::milliseconds(clock.elapsed()) > limit) break;
-        QTest::qWait(100);
+        QTest::qWait(tarvix::testing::poll_step(100));
     }
     testing::report_wait_limit("the hidden pages' polish", limit);
     return ::testing::AssertionFailure() << left.size() << " widgets unpolished, the first " << left.first().toStdString();

@@ -48,7 +48,7 @@ void screenshot(const QString& name) {
 
 void settle() {
     // Let the window and the foreign preview paint before the picture.
-    QTest::qWait(600);
+    QTest::qWait(tarvix::testing::quiet_window(600));
 }
 
 class PanelScreenshots : public ::testing::TestWithParam<const char*> {};

@@ -241,7 +241,7 @@ TEST_F(PreviewHostX11, AWindowWithTheKilledOnesIdStaysEmbedded) {
         },
         tarvix::testing::wait_limit_ms(5000)))
         << "the window is shown in the new container";
-    QTest::qWait(200);
+    QTest::qWait(tarvix::testing::quiet_window(200));  // the container settles: the placement read next must not move after
     const Placement now = placement_of(id);
     EXPECT_NE(now.parent, now.root);
     EXPECT_TRUE(now.viewable) << "and stays shown";

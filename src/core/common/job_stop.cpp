@@ -1,0 +1,92 @@
+#include "core/common/job_stop.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include "core/common/global_thread.h"
+
+namespace tarvix {
+
+namespace {
+
+struct RunningJobs {
+    std::mutex lock;
+    std::vector<JobStop*> jobs;
+};
+
+RunningJobs& running_jobs() {
+    static RunningJobs r;
+    return r;
+}
+
+}  // namespace
+
+JobStop::JobStop(Options options) : options_(options) {
+    {
+        RunningJobs& r = running_jobs();
+        std::lock_guard g(r.lock);
+        r.jobs.push_back(this);
+    }
+    // Listed first, tested second: a close between the two is seen either way.
+    if (!app_status.app_running.load()) request(StopCause::closing);
+}
+
+JobStop::~JobStop() {
+    RunningJobs& r = running_jobs();
+    std::lock_guard g(r.lock);
+    r.jobs.erase(std::remove(r.jobs.begin(), r.jobs.end(), this), r.jobs.end());
+}
+
+bool JobStop::request(StopCause cause) {
+    if (cause == StopCause::none) return false;
+    if (cause == StopCause::closing && !options_.close_stops) return false;
+    int expected = 0;
+    if (!cause_.compare_exchange_strong(expected, static_cast<int>(cause), std::memory_order_acq_rel)) return false;
+    source_.request_stop();
+    return true;
+}
+
+bool JobStop::sleep(const std::function<void(double)>& sleep, double seconds) const {
+    // A slice a binary fraction can hold: slices add up to the whole wait exactly.
+    constexpr double kSlice = 1.0 / 32;
+    while (seconds > 0 && !stop_requested()) {
+        const double slice = std::min(seconds, kSlice);
+        sleep(slice);
+        seconds -= slice;
+    }
+    return !ended();
+}
+
+void JobStop::set_started(double now) noexcept {
+    double unset = started_.load();
+    while (std::isnan(unset) && !started_.compare_exchange_weak(unset, now)) {
+    }
+}
+
+void JobStop::note_unanswered(double now) noexcept {
+    double unset = first_unanswered_.load();
+    while (std::isnan(unset) && !first_unanswered_.compare_exchange_weak(unset, now)) {
+    }
+}
+
+void request_stop_of_running_jobs(StopCause cause) {
+    RunningJobs& r = running_jobs();
+    std::lock_guard g(r.lock);
+    for (JobStop* job : r.jobs) job->request(cause);
+}
+
+QString receiver_lost_during_calibration_text() {
+    return QCoreApplication::translate("log", "校准时接收器已断开连接，请重新连接接收器后再校准");
+}
+
+QString receiver_lost_text() { return QCoreApplication::translate("log", "接收器已断开连接"); }
+
+void begin_closing() {
+    app_status.app_running.store(false);
+    request_stop_of_running_jobs(StopCause::closing);
+}
+
+}  // namespace tarvix

@@ -1,0 +1,97 @@
+// JobStop: the one way a job (a calibration, a radio command, a firmware
+// update) is told to end early, and why.
+//
+// Each job makes one JobStop at its top and hands it, explicitly, to every
+// wait and radio operation it runs (ReadUtil's operations take it as their
+// first argument; a job's own sleeps go through JobStop::sleep). Three
+// things request the stop: the job's own Cancel, the loss of the receiver
+// (the receiver watch, or a failed read or write on the link) and the
+// window's close; the first request names the cause, which the job reports.
+// A job made with `close_stops` false (the firmware update) runs on through
+// the close; its Cancel and a lost receiver still end it.
+//
+// The driver also keeps, on the same object, the trackers' answer watch: a
+// job whose frames no tracker has acknowledged is given up, cause
+// no_answer (see ReadUtil), and the operations then answer as failed for
+// every tracker they address instead of spending their retry budgets.
+//
+// Every JobStop alive is listed process-wide, so the close and the receiver
+// watch reach the running jobs without knowing them. Any thread may request
+// a stop; requests and tests are lock-free but for the list.
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <stop_token>
+
+namespace tarvix {
+
+enum class StopCause : int { none = 0, cancelled, closing, receiver_lost, no_answer };
+
+class JobStop {
+public:
+    struct Options {
+        bool close_stops = true;    // false: runs on through the window's close
+        bool watch_answers = true;  // false: never given up for silent trackers
+    };
+    JobStop() : JobStop(Options{}) {}
+    // Made after the close began, a job whose close stops it is stopped at once.
+    explicit JobStop(Options options);
+    ~JobStop();
+    JobStop(const JobStop&) = delete;
+    JobStop& operator=(const JobStop&) = delete;
+
+    std::stop_token token() const noexcept { return source_.get_token(); }
+    bool stop_requested() const noexcept { return source_.stop_requested(); }
+    // Whether the job is to end now: any stop but the answer watch's, under
+    // which the job runs on to its own failure report (its radio operations
+    // answering at once that nothing was acknowledged).
+    bool ended() const noexcept { return stop_requested() && cause() != StopCause::no_answer; }
+    // The first cause requested; none while the job runs on.
+    StopCause cause() const noexcept { return static_cast<StopCause>(cause_.load(std::memory_order_acquire)); }
+    // True when this request stopped the job (false when it was stopped
+    // already, or for a close of a job that runs on through it).
+    bool request(StopCause cause);
+    bool close_stops() const noexcept { return options_.close_stops; }
+
+    // `sleep` in slices of 1/32 s, cut short by any request; whether
+    // the job still runs afterwards (not ended()).
+    bool sleep(const std::function<void(double)>& sleep, double seconds) const;
+
+    // ---- the answer watch, kept by the driver
+    bool watches_answers() const noexcept { return options_.watch_answers; }
+    void note_answer() noexcept { answered_.store(true, std::memory_order_release); }
+    bool answered() const noexcept { return answered_.load(std::memory_order_acquire); }
+    // The driver's monotonic time of the job's start (its first frame when
+    // the job did not say), and of the first frame no tracker answered.
+    void set_started(double now) noexcept;
+    double started() const noexcept { return started_.load(std::memory_order_acquire); }
+    void note_unanswered(double now) noexcept;
+    double first_unanswered() const noexcept { return first_unanswered_.load(std::memory_order_acquire); }
+
+private:
+    Options options_;
+    std::stop_source source_;
+    std::atomic<int> cause_{0};
+    std::atomic<bool> answered_{false};
+    std::atomic<double> started_{std::numeric_limits<double>::quiet_NaN()};
+    std::atomic<double> first_unanswered_{std::numeric_limits<double>::quiet_NaN()};
+};
+
+// Requests `cause` of every job alive now (closing: of those the close stops).
+void request_stop_of_running_jobs(StopCause cause);
+
+// The texts a job names a lost receiver with, in the user's language: a
+// calibration's, and the plain one (the receiver watch's own toast).
+QString receiver_lost_during_calibration_text();
+QString receiver_lost_text();
+
+// The close of the program: the run flag falls and every job the close
+// stops is told so.
+void begin_closing();
+
+}  // namespace tarvix
