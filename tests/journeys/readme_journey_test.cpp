@@ -133,7 +133,7 @@ public:
     }
     // A dialog titled `title` is up (the file dialogs take the keyboard).
     bool dialog_up(const QString& title) {
-        return s_.wait_for([&](const Widget& w) { return w.name == title && (w.role == "dialog" || w.role == "file chooser"); }, 15s)
+        return s_.wait_for([&](const Widget& w) { return w.name == title && (w.role == "dialog" || w.role == "file chooser"); })
             .has_value();
     }
     // Types into the dialog that has the focus, then Enter.
@@ -185,10 +185,10 @@ TEST(Journey, TheReadmesFirstSessionWorksAsWritten) {
         ASSERT_EQ(run_tool({}, QStringLiteral(TARVIX_BINARY_DIR "/bin/pmx_humanoid_gen"), made.split(' ')).exit_code, 0);
         ASSERT_TRUE(s.open_page(2)) << "the Skeleton Settings page";
         // Browse File is the link under the dashed frame's texts.
-        const auto browse = s.wait_for([](const Widget& w) { return w.role == "label" && w.name == "browseLabel"; }, 15s);
+        const auto browse = s.wait_for([](const Widget& w) { return w.role == "label" && w.name == "browseLabel"; });
         ASSERT_TRUE(browse) << readme_listing(s.widgets());
         click_at(s.desktop, browse->centre());
-        ASSERT_TRUE(s.wait_for([](const Widget& w) { return w.role == "dialog" || w.role == "file chooser"; }, 15s))
+        ASSERT_TRUE(s.wait_for([](const Widget& w) { return w.role == "dialog" || w.role == "file chooser"; }))
             << readme_listing(s.widgets());
         readme.type_and_enter(avatar);
         EXPECT_TRUE(readme.toasted("Start Parsing " + avatar, 15s));
@@ -209,7 +209,9 @@ TEST(Journey, TheReadmesFirstSessionWorksAsWritten) {
             const ConnectPage page = connect_page(all);
             ASSERT_GE(page.panels.size(), 3u) << readme_listing(all);
             const Widget pc_panel = all[std::size_t(page.panels[2])];
-            const Widget anchor{pc_panel.role, pc_panel.name, QRect(pc_panel.rect.topLeft() + QPoint(20, 60), QSize(40, 20))};
+            // The wheel turned over the panel's margin: over a slider or a
+            // list box it would move that instead of the page.
+            const Widget anchor{pc_panel.role, pc_panel.name, QRect(pc_panel.rect.topLeft() + QPoint(3, 60), QSize(4, 20))};
             ASSERT_TRUE(scroll_until_above_page_bar(
                 s, anchor, [](const Widgets& now) {
                     const auto r = recording_row(now);
@@ -234,7 +236,7 @@ TEST(Journey, TheReadmesFirstSessionWorksAsWritten) {
 
             // 4. Export: bvh picked in the format box, a name typed into the save dialog.
             click_at(s.desktop, row->format.centre());
-            const auto bvh = s.wait_for([](const Widget& w) { return w.name == "bvh" && w.role != "combo box"; }, 10s);
+            const auto bvh = s.wait_for([](const Widget& w) { return w.name == "bvh" && w.role != "combo box"; });
             ASSERT_TRUE(bvh) << "the format box's list\n" << readme_listing(s.widgets());
             click_at(s.desktop, bvh->centre());
             ASSERT_TRUE(wait_until([&] { return (row = recording_row(s.widgets())) && row->format.name == "bvh"; }, 10s));

@@ -24,6 +24,7 @@
 #include <variant>
 
 #include "core/common/config.h"
+#include "ui/common/theme.h"
 #include "core/common/config_test_util.h"
 #include "core/common/languages.h"
 #include "core/common/my_logger.h"
@@ -643,7 +644,8 @@ TEST_F(PanelTest, HelpLinksInTheDocumentationLanguage) {
         system_locale = QString::fromLatin1(c.locale);
         panel->reTranslateUi();
         const auto anchor = [&](const char* page) {
-            return QStringLiteral("<a href=\"%1%2%3\">%4</a>").arg(base, c.folder, page, zh("帮助文档"));
+            return QStringLiteral("<a href=\"%1%2%3\" style=\"color: %5;\">%4</a>")
+                .arg(base, c.folder, page, zh("帮助文档"), theme::help_link_colour(false));
         };
         for (int i = 0; i < 5; ++i) EXPECT_EQ(panel->help_labels[i]->text(), anchor(column_pages[i])) << i;
         for (const auto& [label, page] : form_labels) EXPECT_EQ((form.*label)->text(), anchor(page));
@@ -683,8 +685,8 @@ TEST_F(PanelTest, OneClickOpensOnePageOfTheLatestLanguage) {
     EXPECT_FALSE(form.label_102->text().contains("href"));
     panel->reTranslateUi();
     EXPECT_EQ(form.label_102->text(),
-              QStringLiteral("<a href=\"%1zh_cn/ui_help_doc/control/connect.html#status\">Help documentation</a>")
-                  .arg(documentation_base_url()));
+              QStringLiteral("<a href=\"%1zh_cn/ui_help_doc/control/connect.html#status\" style=\"color: %2;\">Help documentation</a>")
+                  .arg(documentation_base_url(), theme::help_link_colour(false)));
 }
 
 }  // namespace
