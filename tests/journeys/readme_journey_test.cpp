@@ -76,7 +76,8 @@ struct RecordingRow {
 std::optional<Widget> left_of(const Widgets& all, const Widget& w, const QString& role, const QString& name) {
     std::optional<Widget> best;
     for (const Widget& o : all) {
-        if (o.role != role || o.name != name || o.rect.right() > w.rect.left()) continue;
+        // Left of it: the form lets neighbours overlap by a pixel or two.
+        if (o.role != role || o.name != name || o.rect.center().x() >= w.rect.left()) continue;
         if (std::abs(o.rect.center().y() - w.rect.center().y()) > w.rect.height() / 2) continue;
         if (!best || o.rect.right() > best->rect.right()) best = o;
     }

@@ -197,8 +197,9 @@ TEST_F(RecordingOnSim, AnExportTheFolderRefusesSaysWhyAndNeverReachesTheEngine) 
     const auto exports = call_count("zelvo_export_animation");
     // A folder that takes no new file, whoever runs the test (root included).
     recording->on_fbx_export(QStringLiteral("/sys/take.bvh"));
-    ASSERT_FALSE(reporter.toasts().empty());
-    const auto& told = reporter.toasts().back();
+    const auto toasts = reporter.toasts();
+    ASSERT_FALSE(toasts.empty());
+    const auto told = toasts.back();
     EXPECT_EQ(told.msg, QStringLiteral("导出失败！\n/sys/take.bvh: Permission denied")) << told.msg.toStdString();
     EXPECT_EQ(told.level, MsgLevel::Warn);
     EXPECT_EQ(call_count("zelvo_export_animation"), exports) << "the engine is not asked";
