@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
@@ -10,6 +11,8 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QSplashScreen>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -70,8 +73,8 @@ QString step_name(Step step) {
         case Step::main_window: return QStringLiteral("13 main window");
         case Step::signal_hub: return QStringLiteral("14 signal hub");
         case Step::controller: return QStringLiteral("15 controller");
-        case Step::splash_finish: return QStringLiteral("16 splash finish");
-        case Step::show_window: return QStringLiteral("17 show window");
+        case Step::show_window: return QStringLiteral("16 show window");
+        case Step::splash_finish: return QStringLiteral("17 splash finish");
         case Step::event_loop: return QStringLiteral("18 event loop");
     }
     return QStringLiteral("?");
@@ -210,6 +213,26 @@ void tell_lost_settings(const Error& error, QWidget* window, platform::StopReque
     box.activateWindow();
     QObject::connect(&stop_requests, &platform::StopRequests::requested, &box, &QMessageBox::reject);
     box.exec();
+}
+
+// Handles events until `window` is first exposed, a second at most, and
+// returns at once then. QSplashScreen::finish waits the same way but goes on
+// while events keep coming, so the splash stayed up over a window already
+// shown for as long as the window had work queued.
+void wait_for_first_expose(QWidget& window) {
+    QWindow* handle = window.windowHandle();
+    if (handle == nullptr || handle->isExposed()) return;
+    struct ExposeWatch final : QObject {
+        QEventLoop loop;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) loop.quit();
+            return false;
+        }
+    } watch;
+    handle->installEventFilter(&watch);
+    QTimer::singleShot(1000, &watch.loop, &QEventLoop::quit);
+    watch.loop.exec();
+    handle->removeEventFilter(&watch);
 }
 
 }  // namespace
@@ -373,8 +396,8 @@ int run(int& argc, char** argv, const Options& options) {
         QWidget* window = main->window();
 
         if (window) {
-            // Shown first: QSplashScreen::finish waits (up to a second) for
-            // the window to be exposed, so it closes as soon as the window is up.
+            // Shown first: the splash waits (up to a second) for the window
+            // to be exposed, so it closes as soon as the window is up.
             current = Step::show_window;
             window->show();
             window->raise();
@@ -382,7 +405,8 @@ int run(int& argc, char** argv, const Options& options) {
             finished(current, context);
 
             current = Step::splash_finish;
-            splash->finish(window);
+            wait_for_first_expose(*window);
+            splash->close();
             finished(current, context);
 
             current = Step::event_loop;

@@ -13,8 +13,8 @@
 //   13 main window (the frame's own collection registered in 6)
 //   14 signal hub              15 controller (UiManager, a child of the window;
 //      it makes the pose manager, which reads data/data/data_hh)
-//   17 window shown, raised, activated  16 splash finishes on the window (once
-//      the window is exposed, so 17 comes first)  18 event loop
+//   16 window shown, raised, activated
+//   17 splash closed at the window's first expose          18 event loop
 //
 // The order start-up keeps, and why:
 // - Everything it writes into the environment (the engine's
@@ -27,12 +27,11 @@
 //   constructor replaces.
 // - The settings thread starts in 6b, before the file is read, and stops
 //   last, after the pools, so that their jobs' last changes are saved.
-// - The window is shown (17) before the splash finishes on it (16): finish
-//   waits for the window's first expose, so the splash goes as soon as the
-//   window is up.
-// - After the first expose and the splash's end, the window puts its hidden
-//   pages into the stack, a pass of the event loop at a time
-//   (views/main_window.cpp); a page button asks for its page at once.
+// - The window is shown (16) before the splash finishes on it (17): the
+//   splash waits for the window's first expose, and goes then, so it is
+//   never up over a window that is already shown, nor gone before the
+//   window is up. Its wait handles events until the expose and no longer:
+//   whatever the window has queued by then runs once the splash is gone.
 // SIGTERM and SIGINT close the main window from step 18 on, so they end the
 // process as a close does. One that comes earlier ends start-up after the
 // step it came in: the window closed when there is one, the threads stopped
@@ -106,8 +105,8 @@ enum class Step {
     main_window,        // 13
     signal_hub,         // 14
     controller,         // 15
-    splash_finish,      // 16
-    show_window,        // 17
+    show_window,        // 16
+    splash_finish,      // 17
     event_loop,         // 18
 };
 

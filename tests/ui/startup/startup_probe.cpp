@@ -4,7 +4,10 @@
 //
 //   --record FILE        append one line per event: "step <name>", "painted splash", "exit <code>",
 //                        the number of sizes of the window's icon, and whether
-//                        each is the one Qt makes of the icon's file
+//                        each is the one Qt makes of the icon's file; when the
+//                        splash goes, whether the window was exposed then and
+//                        how many of 2000 passes of work queued at the show
+//                        (each posting the next) had run
 //   --fail-at PREFIX     throw after the step whose name starts with PREFIX ("6b", "11")
 //   --throw KIND         what --fail-at throws: "text" (a std::runtime_error, the
 //                        default), "empty" (one without a message), "int" (no std::exception)
@@ -12,7 +15,7 @@
 //   --signal-at PREFIX   raise SIGTERM after the step whose name starts with PREFIX
 //   --hang-at PREFIX     after that step, do not return (a step that hangs; bounded
 //                        by the wait limit, then "hang ended" is recorded)
-//   --close-before-loop  close the main window after step 17, before the event loop
+//   --close-before-loop  close the main window after step 16, before the event loop
 //   --screenshot FILE    save the splash as shown, after step 5
 //   --no-redirect        keep the standard streams
 //   --titlebar system|frameless, --theme NAME
@@ -55,6 +58,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSplashScreen>
 #include <QStackedWidget>
 #include <QTimer>
@@ -93,18 +97,46 @@ void record(const QString& line) {
     if (f.open(QIODevice::Append)) f.write((line + QLatin1Char('\n')).toUtf8());
 }
 
+// Work queued on the GUI thread as the window is shown, a stand-in for what
+// a window has to do once it is up: `links` passes of the event loop, each
+// posting the next.
+class QueuedWork : public QObject {
+public:
+    static constexpr int links = 2000;
+    void start() { QTimer::singleShot(0, this, &QueuedWork::link); }
+    int done() const { return done_; }
+
+private:
+    void link() {
+        if (++done_ < links) QTimer::singleShot(0, this, &QueuedWork::link);
+    }
+    int done_ = 0;
+};
+
+// The splash's first paint, and, when the splash went, whether the window
+// was exposed and how much of the work queued at its show had run.
 class PaintWatcher : public QObject {
 public:
+    QPointer<QWidget> window;  // the main window, from step 13
+    QueuedWork queued;         // started at step 16
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && qobject_cast<QSplashScreen*>(watched) && !seen_) {
             seen_ = true;
             record(QStringLiteral("painted splash"));
+        }
+        if (event->type() == QEvent::Hide && qobject_cast<QSplashScreen*>(watched) && window && !gone_) {
+            gone_ = true;
+            record(QStringLiteral("splash gone: window exposed=%1, queued work done %2 of %3")
+                       .arg(window->windowHandle() != nullptr && window->windowHandle()->isExposed())
+                       .arg(queued.done())
+                       .arg(QueuedWork::links));
         }
         return false;
     }
 
 private:
     bool seen_ = false;
+    bool gone_ = false;
 };
 
 // Reports the first expose of a window ("exposed" on the standard output)
@@ -344,6 +376,7 @@ int main(int argc, char** argv) {
         if (timings) std::fprintf(stderr, "%7.1f %s\tcpu %.1f\n", since_main.nsecsElapsed() / 1e6, name.toLocal8Bit().constData(),
                                   thread_cpu_ms());
         if (step == tarvix::startup::Step::application && !record_path.isEmpty()) context.app->installEventFilter(&watcher);
+        if (step == tarvix::startup::Step::main_window) watcher.window = context.main_window;
         if (step == tarvix::startup::Step::splash) {
             record(QStringLiteral("splash %1x%2 visible=%3")
                        .arg(context.splash_pix->width())
@@ -368,6 +401,7 @@ int main(int argc, char** argv) {
         if (step == tarvix::startup::Step::show_window) {
             QWidget* window = context.main_window;
             record(QStringLiteral("window %1x%2 visible=%3").arg(window->width()).arg(window->height()).arg(window->isVisible()));
+            if (!record_path.isEmpty()) watcher.queued.start();
             // Only when recording: decoding the icon file again takes some 2 ms,
             // which a timed start (startup_bench) would count.
             if (!record_path.isEmpty()) {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -100,7 +101,7 @@ TEST_F(StartupTest, StepsRunInOrderWithTheSplashPaintedBeforeTheHeavyLoads) {
     EXPECT_EQ(run.exit_code, 0) << run.err.toStdString();
     EXPECT_EQ(steps_of(run.records),
               (QStringList{"1", "2", "3", "3b", "4", "5", "6a", "6b", "6c", "7", "8", "9", "10", "11", "12", "13", "14", "15",
-                           "17", "16", "18"}));
+                           "16", "17", "18"}));
     EXPECT_TRUE(run.records.contains(QStringLiteral("window 1280x850 visible=1")));
     const qsizetype painted = run.records.indexOf(QStringLiteral("painted splash"));
     ASSERT_GE(painted, 0);
@@ -116,6 +117,25 @@ TEST_F(StartupTest, StepsRunInOrderWithTheSplashPaintedBeforeTheHeavyLoads) {
     EXPECT_TRUE(QFile::exists(run.folder + QStringLiteral("/log/tarvix.log")));
     const QImage shot(artefacts + QStringLiteral("/splash_with_picture.png"));
     EXPECT_EQ(shot.size(), QSize(640, 400));
+}
+
+// The splash goes as the window is first exposed: its wait handles events
+// until the window is up and no longer, so work the window has queued by
+// then (the probe queues 2000 passes of the event loop at the show, each
+// posting the next) runs once the splash is gone, not with the splash up
+// over a window already shown.
+TEST_F(StartupTest, TheSplashGoesAtTheFirstExposeWithTheWindowsWorkStillQueued) {
+    const QRegularExpression gone(QStringLiteral("^splash gone: window exposed=(\\d), queued work done (\\d+) of (\\d+)$"));
+    for (int run_index = 0; run_index < 3; ++run_index) {
+        SCOPED_TRACE(run_index);
+        const ProbeRun run = start({QStringLiteral("--no-redirect")});
+        EXPECT_EQ(run.exit_code, 0) << run.err.toStdString();
+        const QStringList lines = run.records.filter(gone);
+        ASSERT_EQ(lines.size(), 1) << run.records.join(u'\n').toStdString();
+        const QRegularExpressionMatch m = gone.match(lines.front());
+        EXPECT_EQ(m.captured(1), QStringLiteral("1")) << "the splash went before the window was exposed";
+        EXPECT_LT(m.captured(2).toInt(), m.captured(3).toInt() / 2) << lines.front().toStdString();
+    }
 }
 
 // Libraries read the environment with plain getenv on threads of their own:
@@ -210,7 +230,7 @@ TEST_F(StartupTest, AStopSignalDuringStartUpEndsItAfterThatStep) {
     const Case cases[] = {
         {"3", "3 application", false},       {"6a", "6a engine library", false}, {"6b", "6b settings", false},
         {"12", "12 radio command driver", true}, {"13", "13 main window", true}, {"15", "15 controller", true},
-        {"17", "17 show window", true},      {"16", "16 splash finish", true},
+        {"16", "16 show window", true},      {"17", "17 splash finish", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,7 +262,7 @@ TEST_F(StartupTest, AStepThatHangsAfterAStopSignalDoesNotHoldTheProcess) {
 TEST_F(StartupTest, AWindowClosedBeforeTheEventLoopEndsTheProcess) {
     const ProbeRun run = start({"--no-redirect", "--close-before-loop", "--set-language", "de_DE"});
     EXPECT_EQ(run.exit_code, 0) << run.err.toStdString();
-    EXPECT_EQ(steps_of(run.records).mid(steps_of(run.records).size() - 3), (QStringList{"17", "16", "18"}));
+    EXPECT_EQ(steps_of(run.records).mid(steps_of(run.records).size() - 3), (QStringList{"16", "17", "18"}));
     EXPECT_EQ(run.records.value(run.records.size() - 1), QStringLiteral("exit 0"));
     Config saved;
     saved.load(run.folder + QStringLiteral("/data/config.data"));
