@@ -171,15 +171,26 @@ int main(int argc, char** argv) {
         }
     }
     const Program& bare = programs.front();
-    const double bare_exposed = quantile(bare.exposed, 0.5);
-    const double bare_ready = quantile(bare.ready, 0.5);
     std::printf("startup_bench (%s, %d runs, ms from the process's start: median [quartiles])\n",
                 qEnvironmentVariableIsSet("DISPLAY") ? "X server" : "offscreen", runs);
     for (const Program& p : programs) {
         const double e = quantile(p.exposed, 0.5), r = quantile(p.ready, 0.5);
-        std::printf("  %-12s first expose %7.1f [%7.1f %7.1f] (%.2fx bare)   ready for input %7.1f [%7.1f %7.1f] (%.2fx bare, %.2fx its expose)\n",
-                    p.name.toLocal8Bit().constData(), e, quantile(p.exposed, 0.25), quantile(p.exposed, 0.75), e / bare_exposed, r,
-                    quantile(p.ready, 0.25), quantile(p.ready, 0.75), r / bare_ready, r / e);
+        std::printf("  %-12s first expose %7.1f [%7.1f %7.1f]   ready for input %7.1f [%7.1f %7.1f] (%.2fx its expose)\n",
+                    p.name.toLocal8Bit().constData(), e, quantile(p.exposed, 0.25), quantile(p.exposed, 0.75), r,
+                    quantile(p.ready, 0.25), quantile(p.ready, 0.75), r / e);
+    }
+    // The goals are set against the bare program's first expose, run by run
+    // (the pair shares the machine's load): the median of the runs' ratios.
+    std::printf("  against the bare program's first expose, median of the runs' ratios:\n");
+    for (std::size_t k = 1; k < programs.size(); ++k) {
+        const Program& p = programs[k];
+        std::vector<double> exposed, ready;
+        for (std::size_t i = 0; i < p.exposed.size(); ++i) {
+            exposed.push_back(p.exposed[i] / bare.exposed[i]);
+            ready.push_back(p.ready[i] / bare.exposed[i]);
+        }
+        std::printf("  %-12s first expose %.2fx, ready for input %.2fx\n", p.name.toLocal8Bit().constData(), quantile(exposed, 0.5),
+                    quantile(ready, 0.5));
     }
     // Each other build against this one, run by run (the pairs share the machine's load).
     const Program& own = programs[1];
@@ -193,6 +204,7 @@ int main(int argc, char** argv) {
                     own.name.toLocal8Bit().constData(), programs[k].name.toLocal8Bit().constData(), quantile(exposed, 0.5),
                     quantile(ready, 0.5));
     }
-    std::printf("  goal: first expose under 1000 ms and within 3x the bare program\n");
+    std::printf("  goals: first expose under 1000 ms and within 3x the bare program's first expose; "
+                "ready for input within 3x the bare program's first expose\n");
     return 0;
 }
