@@ -44,7 +44,7 @@ TEST_F(OwnFiles, AStartUpThatFailsWithThePreviewRunningEndsWithExitCodeOneAndLea
     ASSERT_TRUE(run.start());
     const qint64 group = run.pid();
     EXPECT_EQ(run.wait_for_exit(60s), 1) << "not a crash: " << read_text(work + "/stderr.txt").right(1500).toStdString();
-    EXPECT_TRUE(sys_err().contains("start-up failed at step 15 controller")) << sys_err().toStdString();
+    EXPECT_TRUE(sys_err().contains("start-up failed at step 18 controller")) << sys_err().toStdString();
     EXPECT_TRUE(sys_err().contains("data_hh")) << sys_err().toStdString();
     EXPECT_FALSE(QFile::exists(work + "/tarvix.lock")) << "the lock is released";
     EXPECT_TRUE(group_members(group).isEmpty()) << "the preview it started has ended too";
@@ -66,13 +66,13 @@ TEST_F(OwnFiles, AFifoAsTheSettingsFileIsDamageNotAWait) {
 }
 
 // A FIFO in place of a file the build ships is refused as a missing one is,
-// without waiting: the body template's makes start-up fail at step 15.
+// without waiting: the body template's makes start-up fail at step 18.
 TEST_F(OwnFiles, AFifoAsAShippedFileIsRefusedWithoutWaiting) {
     ASSERT_TRUE(fifo_in_place_of("data/data/data_hh"));
     ProgramRun run(desktop, work);
     ASSERT_TRUE(run.start());
     EXPECT_EQ(run.wait_for_exit(60s), 1);
-    EXPECT_TRUE(sys_err().contains("start-up failed at step 15 controller")) << sys_err().toStdString();
+    EXPECT_TRUE(sys_err().contains("start-up failed at step 18 controller")) << sys_err().toStdString();
     EXPECT_TRUE(sys_err().contains("FIFO")) << sys_err().toStdString();
     EXPECT_FALSE(QFile::exists(work + "/tarvix.lock"));
 }

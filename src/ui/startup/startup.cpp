@@ -58,24 +58,24 @@ QString step_name(Step step) {
         case Step::run_flag: return QStringLiteral("1 run flag");
         case Step::resources: return QStringLiteral("2 resource bundle");
         case Step::application: return QStringLiteral("3 application");
-        case Step::instance_lock: return QStringLiteral("3b working-folder lock");
-        case Step::splash_picture: return QStringLiteral("4 splash picture");
-        case Step::splash: return QStringLiteral("5 splash");
-        case Step::engine: return QStringLiteral("6a engine library");
-        case Step::settings: return QStringLiteral("6b settings");
-        case Step::log: return QStringLiteral("6c log");
-        case Step::window_icon: return QStringLiteral("7 window icon");
-        case Step::running: return QStringLiteral("8 run flag");
-        case Step::mono_font: return QStringLiteral("9 monospace font");
-        case Step::event_compression: return QStringLiteral("10 event compression");
-        case Step::translator: return QStringLiteral("11 translator");
-        case Step::radio_driver: return QStringLiteral("12 radio command driver");
-        case Step::main_window: return QStringLiteral("13 main window");
-        case Step::signal_hub: return QStringLiteral("14 signal hub");
-        case Step::controller: return QStringLiteral("15 controller");
-        case Step::show_window: return QStringLiteral("16 show window");
-        case Step::splash_finish: return QStringLiteral("17 splash finish");
-        case Step::event_loop: return QStringLiteral("18 event loop");
+        case Step::instance_lock: return QStringLiteral("4 working-folder lock");
+        case Step::splash_picture: return QStringLiteral("5 splash picture");
+        case Step::splash: return QStringLiteral("6 splash");
+        case Step::engine: return QStringLiteral("7 engine library");
+        case Step::settings: return QStringLiteral("8 settings");
+        case Step::log: return QStringLiteral("9 log");
+        case Step::window_icon: return QStringLiteral("10 window icon");
+        case Step::running: return QStringLiteral("11 run flag");
+        case Step::mono_font: return QStringLiteral("12 monospace font");
+        case Step::event_compression: return QStringLiteral("13 event compression");
+        case Step::translator: return QStringLiteral("14 translator");
+        case Step::radio_driver: return QStringLiteral("15 radio command driver");
+        case Step::main_window: return QStringLiteral("16 main window");
+        case Step::signal_hub: return QStringLiteral("17 signal hub");
+        case Step::controller: return QStringLiteral("18 controller");
+        case Step::show_window: return QStringLiteral("19 show window");
+        case Step::splash_finish: return QStringLiteral("20 splash finish");
+        case Step::event_loop: return QStringLiteral("21 event loop");
     }
     return QStringLiteral("?");
 }
@@ -306,7 +306,7 @@ int run(int& argc, char** argv, const Options& options) {
 
         current = Step::splash;
         splash = std::make_unique<QSplashScreen>(*splash_pix, Qt::WindowStaysOnTopHint);
-        // Keeps the program's icon (step 7) off the splash, which has no title
+        // Keeps the program's icon (step 10) off the splash, which has no title
         // bar or taskbar entry to show it: every size of it would go to the
         // window system, the splash waiting, and then again for the window.
         splash->setAttribute(Qt::WA_SetWindowIcon);
@@ -438,7 +438,7 @@ int run(int& argc, char** argv, const Options& options) {
                      done.join(QStringLiteral(", ")).toLocal8Bit().constData());
         std::fflush(stderr);
         (void)threads.stop();
-        // The preview the window started at step 13 ends before the window goes, as at a close.
+        // The preview the window started at step 16 ends before the window goes, as at a close.
         if (main && main->hardware_panel) main->hardware_panel->end_3d();
         return 1;
     }

@@ -1,20 +1,34 @@
 // The program's start-up and shut-down, one straight sequence that main()
 // runs and tests reuse.
 //
-// Start-up, on the GUI thread, each step after the one before:
-//    1 run flag true            2 resource bundle           3 QApplication
-//   3b the working folder's lock (one run of the program per folder: see
-//      core/common/instance_lock.h); a second start there is refused
-//    4 splash picture           5 splash shown and painted
-//    6a engine library          6b settings (thread, file)  6c log, streams redirected
-//    7 window icon              8 run flag true             9 monospace font (registered,
-//      with the icon fonts; the form's font substitutes put in place)
-//   10 event compression       11 translator               12 radio command driver
-//   13 main window (the frame's own collection registered in 6)
-//   14 signal hub              15 controller (UiManager, a child of the window;
-//      it makes the pose manager, which reads data/data/data_hh)
-//   16 window shown, raised, activated
-//   17 splash closed at the window's first expose          18 event loop
+// Start-up, on the GUI thread, each step after the one before. The number is
+// the step's place in the run, which its name in the log and in start-up's
+// error texts carries ("8 settings"); this table is the one list of them.
+//    1 run_flag           the run flag true
+//    2 resources          the resource bundle
+//    3 application        QApplication
+//    4 instance_lock      the working folder's lock (one run of the program per
+//                         folder: see core/common/instance_lock.h); a second start
+//                         there is refused
+//    5 splash_picture     the splash picture
+//    6 splash             the splash shown and painted
+//    7 engine             the engine library
+//    8 settings           the settings (their thread, then the file)
+//    9 log                the log; the standard streams redirected
+//   10 window_icon        the window icon
+//   11 running            the run flag true
+//   12 mono_font          the monospace font registered, with the icon fonts; the
+//                         form's font substitutes put in place
+//   13 event_compression  event compression
+//   14 translator         the translator
+//   15 radio_driver       the radio command driver
+//   16 main_window        the main window (the frame's own collection registered in 8)
+//   17 signal_hub         the signal hub
+//   18 controller         the controller (UiManager, a child of the window; it
+//                         makes the pose manager, which reads data/data/data_hh)
+//   19 show_window        the window shown, raised, activated
+//   20 splash_finish      the splash closed at the window's first expose
+//   21 event_loop         the event loop
 //
 // The order start-up keeps, and why:
 // - Everything it writes into the environment (the engine's
@@ -22,20 +36,21 @@
 //   application's constructor (which takes Qt's X11 DESKTOP_STARTUP_ID out):
 //   no thread that reads it (libraries read it with plain getenv) runs
 //   before. The stop requests' watch (from 1) reads none of it.
-// - The window icon (7) is read once the application exists: its image
+// - The window icon (10) is read once the application exists: its image
 //   plugin is looked for in the library paths, which the application's
 //   constructor replaces.
-// - The settings thread starts in 6b, before the file is read, and stops
+// - The settings thread starts in 8, before the file is read, and stops
 //   last, after the pools, so that their jobs' last changes are saved.
-// - The window is shown (16) before the splash finishes on it (17): the
+// - The window is shown (19) before the splash is closed on it (20): the
 //   splash waits for the window's first expose, and goes then, so it is
 //   never up over a window that is already shown, nor gone before the
-//   window is up. Its wait handles events until the expose and no longer:
-//   whatever the window has queued by then runs once the splash is gone.
-// SIGTERM and SIGINT close the main window from step 18 on, so they end the
+//   window is up (with nothing on screen between the two). Its wait handles
+//   events until the expose and no longer: whatever the window has queued by
+//   then runs once the splash is gone.
+// SIGTERM and SIGINT close the main window from step 21 on, so they end the
 // process as a close does. One that comes earlier ends start-up after the
 // step it came in: the window closed when there is one, the threads stopped
-// (the settings saved from 6b on), and run() returns 0; a step that still
+// (the settings saved from 8 on), and run() returns 0; a step that still
 // runs five seconds after the signal no longer holds the process, which the
 // signal then ends its default way. A close of the window before the event
 // loop runs (while the splash waits for it) ends the process in the same way.
@@ -50,11 +65,11 @@
 //
 // A failing step (any exception, a library that does not load) writes its
 // text (or, without one, its type) and what was done so far to the standard error stream (log/sys_err.log
-// once 6c has redirected it), stops the threads already started (the settings
-// thread from 6b) and makes run() return 1.
+// once 9 has redirected it), stops the threads already started (the settings
+// thread from 8) and makes run() return 1.
 //
 // A start in a working folder that another live run of the program holds
-// (3b) touches nothing there: it brings that run's window to the front where
+// (4) touches nothing there: it brings that run's window to the front where
 // the window system lets it (the same display, a window still open: a run
 // whose window has closed may still be finishing its jobs), says why it
 // stops in the language of the settings saved there, in a message box, and
@@ -87,30 +102,30 @@ struct UiManagerDeps;
 namespace startup {
 
 enum class Step {
-    run_flag,           // 1
-    resources,          // 2
-    application,        // 3
-    instance_lock,      // 3b
-    splash_picture,     // 4
-    splash,             // 5
-    engine,             // 6a
-    settings,           // 6b
-    log,                // 6c
-    window_icon,        // 7
-    running,            // 8
-    mono_font,          // 9
-    event_compression,  // 10
-    translator,         // 11
-    radio_driver,       // 12
-    main_window,        // 13
-    signal_hub,         // 14
-    controller,         // 15
-    show_window,        // 16
-    splash_finish,      // 17
-    event_loop,         // 18
+    run_flag,
+    resources,
+    application,
+    instance_lock,
+    splash_picture,
+    splash,
+    engine,
+    settings,
+    log,
+    window_icon,
+    running,
+    mono_font,
+    event_compression,
+    translator,
+    radio_driver,
+    main_window,
+    signal_hub,
+    controller,
+    show_window,
+    splash_finish,
+    event_loop,
 };
 
-// "6a engine library" and the like.
+// "7 engine library" and the like: the step's number and name.
 QString step_name(Step step);
 
 // What start-up has built so far (null until its step).
@@ -120,8 +135,8 @@ struct Context {
     const QPixmap* splash_pix = nullptr;
     UserTranslator* trans = nullptr;
     ReadUtil* hard_drive = nullptr;
-    QWidget* main_window = nullptr;  // the top-level window of step 13
-    ui::MySignals* hub = nullptr;     // step 14
+    QWidget* main_window = nullptr;  // the top-level window of step 16
+    ui::MySignals* hub = nullptr;     // step 17
     ui::UiManager* controller = nullptr;
 };
 
@@ -133,9 +148,9 @@ struct Options {
     // Called after each step on the GUI thread; an exception it throws fails
     // start-up at that step like any other error (tests).
     std::function<void(Step, Context&)> after_step;
-    // The radio command driver's clock (step 12); unset: the system's.
+    // The radio command driver's clock (step 15); unset: the system's.
     std::optional<DriverClock> driver_clock;
-    // Edits the controller's dependencies just before step 15 builds it
+    // Edits the controller's dependencies just before step 18 builds it
     // (tests: its clocks, the file dialogs).
     std::function<void(ui::UiManagerDeps&)> controller_deps;
 };

@@ -8,15 +8,15 @@
 //                        splash goes, whether the window was exposed then and
 //                        how many of 2000 passes of work queued at the show
 //                        (each posting the next) had run
-//   --fail-at PREFIX     throw after the step whose name starts with PREFIX ("6b", "11")
+//   --fail-at PREFIX     throw after the step whose name starts with PREFIX ("8", "14")
 //   --throw KIND         what --fail-at throws: "text" (a std::runtime_error, the
 //                        default), "empty" (one without a message), "int" (no std::exception)
-//   --set-language CODE  change the setting `language` after step 12
+//   --set-language CODE  change the setting `language` after step 15
 //   --signal-at PREFIX   raise SIGTERM after the step whose name starts with PREFIX
 //   --hang-at PREFIX     after that step, do not return (a step that hangs; bounded
 //                        by the wait limit, then "hang ended" is recorded)
-//   --close-before-loop  close the main window after step 16, before the event loop
-//   --screenshot FILE    save the splash as shown, after step 5
+//   --close-before-loop  close the main window after step 19, before the event loop
+//   --screenshot FILE    save the splash as shown, after step 6
 //   --no-redirect        keep the standard streams
 //   --titlebar system|frameless, --theme NAME
 //                        set use_system_titlebar / user_them before the main window
@@ -33,7 +33,7 @@
 //                        and "<ms since main> exposed" at the window's first expose;
 //                        each line ends with "<TAB>cpu <ms>", the CPU time of the
 //                        main thread so far (on a loaded machine the steady figure)
-//   --language CODE      set the setting `language` after step 6b, so the
+//   --language CODE      set the setting `language` after step 8, so the
 //                        program starts in that language
 //   --texts FILE         before closing, raise a toast of each level and write
 //                        every text the window and the toasts show, one a line:
@@ -117,8 +117,8 @@ private:
 // was exposed and how much of the work queued at its show had run.
 class PaintWatcher : public QObject {
 public:
-    QPointer<QWidget> window;  // the main window, from step 13
-    QueuedWork queued;         // started at step 16
+    QPointer<QWidget> window;  // the main window, from step 16
+    QueuedWork queued;         // started at step 19
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && qobject_cast<QSplashScreen*>(watched) && !seen_) {
             seen_ = true;

@@ -54,7 +54,7 @@ protected:
         if (with_picture) {
             EXPECT_TRUE(QFile::copy(splash_source, dir_->filePath(QStringLiteral("data/image/tarvix_logo_large.png"))));
         }
-        // The body model's template, which the pose manager reads at step 15.
+        // The body model's template, which the pose manager reads at step 18.
         if (with_body_model) {
             EXPECT_TRUE(QFile::copy(body_template, dir_->filePath(QStringLiteral("data/data/data_hh"))));
         }
@@ -100,12 +100,12 @@ TEST_F(StartupTest, StepsRunInOrderWithTheSplashPaintedBeforeTheHeavyLoads) {
     const ProbeRun run = start({QStringLiteral("--no-redirect"), QStringLiteral("--screenshot"), artefacts + QStringLiteral("/splash_with_picture.png")});
     EXPECT_EQ(run.exit_code, 0) << run.err.toStdString();
     EXPECT_EQ(steps_of(run.records),
-              (QStringList{"1", "2", "3", "3b", "4", "5", "6a", "6b", "6c", "7", "8", "9", "10", "11", "12", "13", "14", "15",
-                           "16", "17", "18"}));
+              (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "17", "18",
+                           "19", "20", "21"}));
     EXPECT_TRUE(run.records.contains(QStringLiteral("window 1280x850 visible=1")));
     const qsizetype painted = run.records.indexOf(QStringLiteral("painted splash"));
     ASSERT_GE(painted, 0);
-    EXPECT_LT(painted, run.records.indexOf(QStringLiteral("step 6a engine library")));
+    EXPECT_LT(painted, run.records.indexOf(QStringLiteral("step 7 engine library")));
     EXPECT_TRUE(run.records.contains(QStringLiteral("splash 640x400 visible=1")));
     // The program's icon, every size of it, is the window's.
     ASSERT_GT(icon_images(), 1);
@@ -139,7 +139,7 @@ TEST_F(StartupTest, TheSplashGoesAtTheFirstExposeWithTheWindowsWorkStillQueued) 
 }
 
 // Libraries read the environment with plain getenv on threads of their own:
-// a variable set once threads run (the engine's, at step 6a, was) would be a
+// a variable set once threads run (the engine's, at step 7, was) would be a
 // data race with them.
 TEST_F(StartupTest, TheEnvironmentIsWrittenBeforeTheApplicationIsMade) {
     const ProbeRun run = start({QStringLiteral("--no-redirect")});
@@ -169,16 +169,16 @@ TEST_F(StartupTest, AFailingStepEndsStartUpWithExitCodeOne) {
         QString err_file;  // where the text goes once the streams are redirected
     };
     const std::vector<Case> cases = {
-        {"engine library missing", {"--no-redirect"}, "/nonexistent/libzelvo_none.so", "5",
-         "start-up failed at step 6a engine library", {}},
-        {"after the settings thread started", {"--no-redirect", "--fail-at", "6b"}, {}, "6b",
-         "start-up failed at step 6b settings: injected failure", {}},
-        {"after the streams were redirected", {"--fail-at", "11"}, {}, "11",
-         "start-up failed at step 11 translator: injected failure", "log/sys_err.log"},
-        {"an exception without a message", {"--no-redirect", "--fail-at", "6b", "--throw", "empty"}, {}, "6b",
-         "start-up failed at step 6b settings: std::runtime_error without a message", {}},
-        {"an exception that is no std::exception", {"--fail-at", "13", "--throw", "int"}, {}, "13",
-         "start-up failed at step 13 main window: an exception of type int", "log/sys_err.log"},
+        {"engine library missing", {"--no-redirect"}, "/nonexistent/libzelvo_none.so", "6",
+         "start-up failed at step 7 engine library", {}},
+        {"after the settings thread started", {"--no-redirect", "--fail-at", "8"}, {}, "8",
+         "start-up failed at step 8 settings: injected failure", {}},
+        {"after the streams were redirected", {"--fail-at", "14"}, {}, "14",
+         "start-up failed at step 14 translator: injected failure", "log/sys_err.log"},
+        {"an exception without a message", {"--no-redirect", "--fail-at", "8", "--throw", "empty"}, {}, "8",
+         "start-up failed at step 8 settings: std::runtime_error without a message", {}},
+        {"an exception that is no std::exception", {"--fail-at", "16", "--throw", "int"}, {}, "16",
+         "start-up failed at step 16 main window: an exception of type int", "log/sys_err.log"},
     };
     for (const Case& c : cases) {
         const ProbeRun run = start(c.args, true, c.engine);
@@ -196,9 +196,9 @@ TEST_F(StartupTest, AFailingStepEndsStartUpWithExitCodeOne) {
 TEST_F(StartupTest, WithoutTheBodyModelStartUpEndsAtTheController) {
     const ProbeRun run = start({QStringLiteral("--no-redirect")}, true, {}, /*with_body_model=*/false);
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_EQ(steps_of(run.records).value(steps_of(run.records).size() - 1), QStringLiteral("14"))
+    EXPECT_EQ(steps_of(run.records).value(steps_of(run.records).size() - 1), QStringLiteral("17"))
         << "the pose manager is made with the controller";
-    EXPECT_TRUE(run.err.contains(QStringLiteral("start-up failed at step 15 controller"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("start-up failed at step 18 controller"))) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("data_hh"))) << "the error names the file: " << run.err.toStdString();
     EXPECT_EQ(run.records.value(run.records.size() - 1), QStringLiteral("exit 1"));
 }
@@ -225,12 +225,12 @@ TEST_F(StartupTest, AStopSignalDuringStartUpEndsItAfterThatStep) {
     struct Case {
         const char* step;
         const char* name;
-        bool change_saved;  // the language is changed after step 12
+        bool change_saved;  // the language is changed after step 15
     };
     const Case cases[] = {
-        {"3", "3 application", false},       {"6a", "6a engine library", false}, {"6b", "6b settings", false},
-        {"12", "12 radio command driver", true}, {"13", "13 main window", true}, {"15", "15 controller", true},
-        {"16", "16 show window", true},      {"17", "17 splash finish", true},
+        {"3", "3 application", false},           {"7", "7 engine library", false}, {"8", "8 settings", false},
+        {"15", "15 radio command driver", true}, {"16", "16 main window", true},  {"18", "18 controller", true},
+        {"19", "19 show window", true},          {"20", "20 splash finish", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -250,7 +250,7 @@ TEST_F(StartupTest, AStopSignalDuringStartUpEndsItAfterThatStep) {
 // A step that does not return after the signal holds the process for a few
 // seconds only: then the signal takes its default course.
 TEST_F(StartupTest, AStepThatHangsAfterAStopSignalDoesNotHoldTheProcess) {
-    const ProbeRun run = start({"--no-redirect", "--signal-at", "12", "--hang-at", "12"});
+    const ProbeRun run = start({"--no-redirect", "--signal-at", "15", "--hang-at", "15"});
     EXPECT_EQ(run.exit_code, -1) << run.err.toStdString();
     EXPECT_EQ(run.signal, SIGTERM);
     EXPECT_TRUE(run.err.contains(QStringLiteral("start-up did not stop within 5000 ms"))) << run.err.toStdString();
