@@ -2,7 +2,10 @@
 // program of ours (this program with --bare) in the same runs: from the
 // process's start to the main window's first expose, and to the window
 // ready for input (the splash gone and the GUI thread's 16 ms timer on time
-// for 200 ms, tests/support/ready_for_input.h). Reported, never asserted.
+// for 200 ms, tests/support/ready_for_input.h). Reported, never asserted;
+// it prints both goals, met or missed: ready for input within 3 times the
+// bare program's first expose, and the first expose no later than that of
+// the build it replaces (the first --probe).
 //
 // The program starts in a copy of the working folder its build ships
 // (splash and guide pictures, the 3D preview program, the voice prompts),
@@ -131,6 +134,20 @@ double quantile(std::vector<double> v, double q) {
     return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
 }
 
+// The median over the runs of a[i] / b[i].
+double median_ratio(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> r;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) r.push_back(a[i] / b[i]);
+    return quantile(r, 0.5);
+}
+
+// The machine's load average over the last minute, as the system gives it.
+std::string load_average() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly)) return "unknown";
+    return f.readAll().split(' ').value(0).toStdString();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -159,6 +176,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    const std::string load_at_start = load_average();
     // The warm-up: warm caches, and the settings file of a first start.
     for (Program& program : programs) {
         if (!time_start(program, false)) return 1;
@@ -171,40 +189,38 @@ int main(int argc, char** argv) {
         }
     }
     const Program& bare = programs.front();
-    std::printf("startup_bench (%s, %d runs, ms from the process's start: median [quartiles])\n",
-                qEnvironmentVariableIsSet("DISPLAY") ? "X server" : "offscreen", runs);
+    std::printf("startup_bench (%s, %d runs, load average %s at the start and %s at the end; ms from the process's start: median "
+                "[quartiles])\n",
+                qEnvironmentVariableIsSet("DISPLAY") ? "X server" : "offscreen", runs, load_at_start.c_str(), load_average().c_str());
     for (const Program& p : programs) {
         const double e = quantile(p.exposed, 0.5), r = quantile(p.ready, 0.5);
         std::printf("  %-12s first expose %7.1f [%7.1f %7.1f]   ready for input %7.1f [%7.1f %7.1f] (%.2fx its expose)\n",
                     p.name.toLocal8Bit().constData(), e, quantile(p.exposed, 0.25), quantile(p.exposed, 0.75), r,
                     quantile(p.ready, 0.25), quantile(p.ready, 0.75), r / e);
     }
-    // The goals are set against the bare program's first expose, run by run
-    // (the pair shares the machine's load): the median of the runs' ratios.
+    // Every ratio is taken run by run (the programs of one run share the
+    // machine's load), and the median of the runs' ratios is reported.
     std::printf("  against the bare program's first expose, median of the runs' ratios:\n");
     for (std::size_t k = 1; k < programs.size(); ++k) {
         const Program& p = programs[k];
-        std::vector<double> exposed, ready;
-        for (std::size_t i = 0; i < p.exposed.size(); ++i) {
-            exposed.push_back(p.exposed[i] / bare.exposed[i]);
-            ready.push_back(p.ready[i] / bare.exposed[i]);
-        }
-        std::printf("  %-12s first expose %.2fx, ready for input %.2fx\n", p.name.toLocal8Bit().constData(), quantile(exposed, 0.5),
-                    quantile(ready, 0.5));
+        std::printf("  %-12s first expose %.2fx, ready for input %.2fx\n", p.name.toLocal8Bit().constData(),
+                    median_ratio(p.exposed, bare.exposed), median_ratio(p.ready, bare.exposed));
     }
-    // Each other build against this one, run by run (the pairs share the machine's load).
     const Program& own = programs[1];
     for (std::size_t k = 2; k < programs.size(); ++k) {
-        std::vector<double> exposed, ready;
-        for (std::size_t i = 0; i < own.exposed.size(); ++i) {
-            exposed.push_back(own.exposed[i] / programs[k].exposed[i]);
-            ready.push_back(own.ready[i] / programs[k].ready[i]);
-        }
         std::printf("  %s against %s, median of the runs' ratios: first expose %.3f, ready for input %.3f\n",
-                    own.name.toLocal8Bit().constData(), programs[k].name.toLocal8Bit().constData(), quantile(exposed, 0.5),
-                    quantile(ready, 0.5));
+                    own.name.toLocal8Bit().constData(), programs[k].name.toLocal8Bit().constData(),
+                    median_ratio(own.exposed, programs[k].exposed), median_ratio(own.ready, programs[k].ready));
     }
-    std::printf("  goals: first expose under 1000 ms and within 3x the bare program's first expose; "
-                "ready for input within 3x the bare program's first expose\n");
+    const auto verdict = [](bool met) { return met ? "met" : "missed"; };
+    const double ready_x = median_ratio(own.ready, bare.exposed);
+    std::printf("  goal: ready for input within 3x the bare program's first expose: %.2fx, %s\n", ready_x, verdict(ready_x <= 3.0));
+    if (programs.size() > 2) {
+        const double exposed_x = median_ratio(own.exposed, programs[2].exposed);
+        std::printf("  goal: first expose no later than %s's: %.3f of its time, %s\n", programs[2].name.toLocal8Bit().constData(),
+                    exposed_x, verdict(exposed_x <= 1.0));
+    } else {
+        std::printf("  goal: first expose no later than the build it replaces: give that build's probe with --probe\n");
+    }
     return 0;
 }
