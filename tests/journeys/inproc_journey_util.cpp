@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
-#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -238,11 +237,6 @@ int InProcJourney::run_program(const std::function<void()>& script) {
             case startup::Step::splash_finish:
                 QTimer::singleShot(0, qApp, [&] {
                     script_ran = true;
-                    // The window as a user first finds it: its hidden pages
-                    // go into its page stack after the first expose.
-                    const auto* pages = window()->findChild<QStackedWidget*>(QStringLiteral("all_control_pages"));
-                    EXPECT_TRUE(pages != nullptr && wait_for([pages] { return pages->count() == 4; }, 5s))
-                        << "the window's hidden pages did not go in";
                     script();
                     // A journey that ended early leaves nothing waiting on it.
                     world->release();

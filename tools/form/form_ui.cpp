@@ -3,7 +3,7 @@
 //
 //   form_ui --form TABLE --sheet SHEET --out FORM.ui
 //   form_ui --form TABLE --sheet SHEET --parts HEADER --source SOURCE --include NAME --uic UIC --work DIR
-//           [--apart PAGE,...] [--splitters "NAME=WIDGET,... ..."]
+//           [--splitters "NAME=WIDGET,... ..."]
 //
 // The whole form is what Qt Designer and lupdate read. The form in parts is
 // what the window is built from (see write_parts): every stack page and
@@ -582,21 +582,19 @@ private:
 // and moves each finished subtree into its place (addWidget, setWidget),
 // which styles the subtree once more under the window's sheet. So each page
 // and each scroll contents is a part of its own: a form of its own for uic,
-// whose root the form made of the parts creates under its final parent. A
-// page named apart is made without a parent, with its contents on it, and
-// goes in when its window puts it there.
+// whose root the form made of the parts creates under its final parent.
 
 struct Part {
     std::unique_ptr<Node> root;
     QString container;  // the stack or scroll area it goes into
     bool in_stack = false;
-    QString page;       // the page it lies on, when that is a part too
     int depth = 0;      // parts it lies in
 };
 
 // Wraps the widgets `names`, neighbours in one layout, into a vertical
-// splitter `splitter` at the first one's place; the layout's stretch on the
-// first goes to the splitter.
+// splitter `splitter` at the first one's place. The layout's stretch on them
+// goes with them (the splitter shares its height by its own sizes), so the
+// splitter's item has none.
 void wrap_in_splitter(Node& node, const QString& splitter, const QStringList& names) {
     for (auto& child : node.children) {
         if (!child->is_layout) {
@@ -629,36 +627,28 @@ void wrap_in_splitter(Node& node, const QString& splitter, const QStringList& na
             QStringList kept;
             for (const QString& entry : a.value->split(u',')) {
                 const auto [index, factor] = pair_of(entry, u':', layout.line);
-                if (index < first || index >= first + names.size()) {
+                if (index < first || index >= first + names.size())
                     kept << QStringLiteral("%1:%2").arg(index < first ? index : index - names.size() + 1).arg(factor);
-                } else if (index == first) {
-                    kept << entry;
-                }
             }
             a.value = kept.join(u',');
         }
+        layout.attrs.removeIf([](const Attr& a) { return a.key == u"stretch" && a.value && a.value->isEmpty(); });
         return;
     }
 }
 
-// The apart page that `child` of `node` lies on, given the one `node` lies on.
-QString apart_page(const Node& node, const Node& child, const QStringList& apart, const QString& page) {
-    return page.isEmpty() && node.cls == u"QStackedWidget" && apart.contains(child.name) ? child.name : page;
-}
-
 // Cuts the pages and scroll contents out of `node`'s subtree, in the form's
 // order (a part before the parts inside it).
-void cut_parts(Node& node, const QStringList& apart, const QString& page, int depth, std::vector<Part>& out) {
+void cut_parts(Node& node, int depth, std::vector<Part>& out) {
     for (auto& child : node.children) {
         if (node.cls == u"QStackedWidget" || node.cls == u"QScrollArea") {
             const bool in_stack = node.cls == u"QStackedWidget";
-            const QString on = apart_page(node, *child, apart, page);
             const size_t index = out.size();
-            out.push_back({nullptr, node.name, in_stack, on, depth});
-            cut_parts(*child, apart, on, depth + 1, out);
+            out.push_back({nullptr, node.name, in_stack, depth});
+            cut_parts(*child, depth + 1, out);
             out[index].root = std::move(child);
         } else {
-            cut_parts(*child, apart, page, depth, out);
+            cut_parts(*child, depth, out);
         }
     }
     std::erase_if(node.children, [](const auto& c) { return c == nullptr; });
@@ -698,7 +688,7 @@ QString literal(const QString& text) {
 
 // Writes the form in parts: each part's .ui (in `work`), uic's code of them
 // all and the form made of them (`header`), and its functions (`source`).
-void write_parts(const Reader& reader, std::unique_ptr<Node> root, const QString& sheet, const QStringList& apart,
+void write_parts(const Reader& reader, std::unique_ptr<Node> root, const QString& sheet,
                  const std::vector<std::pair<QString, QStringList>>& splitters, const QString& uic, const QString& work,
                  const QString& header, const QString& include, const QString& source) {
     const QString form = root->name;
@@ -706,11 +696,7 @@ void write_parts(const Reader& reader, std::unique_ptr<Node> root, const QString
     QStringList order;  // every widget in the form's order
     widget_order(*root, order);
     std::vector<Part> parts;
-    cut_parts(*root, apart, QString(), 0, parts);
-    for (const QString& page : apart) {
-        if (std::none_of(parts.begin(), parts.end(), [&](const Part& p) { return p.in_stack && p.root->name == page; }))
-            throw std::runtime_error("--apart " + page.toStdString() + ": no page of that name");
-    }
+    cut_parts(*root, 0, parts);
     Writer writer(reader, sheet);
     QHash<QString, QString> group_part;
     QString code;
@@ -736,8 +722,7 @@ void write_parts(const Reader& reader, std::unique_ptr<Node> root, const QString
     h += QStringLiteral("// Written at build by form_ui from the form table: uic's code of each part\n"
                         "// of the form %1, and Ui_%1, the form made of them.\n"
                         "#ifndef TARVIX_UI_%2_H\n#define TARVIX_UI_%2_H\n\n"
-                        "#include <QtCore/QCoreApplication>\n#include <QtCore/QString>\n#include <QtCore/QStringList>\n"
-                        "#include <vector>\n\n"
+                        "#include <QtCore/QCoreApplication>\n#include <QtCore/QString>\n\n"
                         "// The form's captions keep the form's translation context.\n"
                         "inline QString tarvix_form_tr(const char *text, const char *disambiguation)\n{\n"
                         "    return QCoreApplication::translate(\"%1\", text, disambiguation);\n}\n\n")
@@ -748,21 +733,11 @@ void write_parts(const Reader& reader, std::unique_ptr<Node> root, const QString
     h += QStringLiteral("\nQT_BEGIN_NAMESPACE\n\nclass Ui_%1 : %2\n{\npublic:\n").arg(form, bases.join(QStringLiteral(",\n    ")));
     for (const Part& p : parts) h += QStringLiteral("    %1 *%2 = nullptr;\n").arg(p.root->cls, p.root->name);
     h += QStringLiteral(
-        "\n    // A part made apart: a page named in setupUi's `apartPages` or scroll\n"
-        "    // contents on one, with the stack or scroll area it goes into (by\n"
-        "    // addWidget or setWidget) and the page it lies on. Contents wait,\n"
-        "    // hidden, on their page; the list is in the order uic would place them.\n"
-        "    struct Apart\n    {\n        QWidget *part;\n        QWidget *container;\n        QWidget *page;\n    };\n"
-        "    std::vector<Apart> apart;\n\n"
-        "    // Under the form's own sheet.\n"
+        "\n    // Under the form's own sheet.\n"
         "    void setupUi(QWidget *%1);\n"
-        "    // Under `rootStyleSheet`, in force before the first child is made; the\n"
-        "    // pages named in `apartPages` are made outside the window.\n"
-        "    void setupUi(QWidget *%1, const QString &rootStyleSheet, const QStringList &apartPages = {});\n"
+        "    // Under `rootStyleSheet`, in force before the first child is made.\n"
+        "    void setupUi(QWidget *%1, const QString &rootStyleSheet);\n"
         "    void retranslateUi(QWidget *%1);\n"
-        "    // Tab goes through the widgets in the window in the form's order;\n"
-        "    // called again once a page made apart has gone in.\n"
-        "    void orderTabs();\n"
         "};\n\nnamespace Ui {\n    class %1 : public Ui_%1 {};\n} // namespace Ui\n\nQT_END_NAMESPACE\n\n#endif\n")
              .arg(form);
 
@@ -771,25 +746,16 @@ void write_parts(const Reader& reader, std::unique_ptr<Node> root, const QString
                         "#include \"%2\"\n\nnamespace {\nconst char form_sheet[] =\n%3;\n} // namespace\n\n")
              .arg(form, include, literal(sheet));
     c += QStringLiteral("void Ui_%1::setupUi(QWidget *%1)\n{\n    setupUi(%1, QString::fromUtf8(form_sheet));\n}\n\n"
-                        "void Ui_%1::setupUi(QWidget *%1, const QString &rootStyleSheet, const QStringList &apartPages)\n{\n"
-                        "    apart.clear();\n"
+                        "void Ui_%1::setupUi(QWidget *%1, const QString &rootStyleSheet)\n{\n"
                         "    %1->setStyleSheet(rootStyleSheet);\n"
                         "    Ui_%2::setupUi(%1);\n")
              .arg(form, body);
-    for (const QString& page : apart)
-        c += QStringLiteral("    const bool %1_apart = apartPages.contains(QStringLiteral(\"%1\"));\n").arg(page);
     // Made in the form's order; placed after the parts inside them, as uic does.
     std::vector<const Part*> open;
     const auto place = [&](const Part& p) {
         const QString& n = p.root->name;
-        const QString put = p.in_stack ? QStringLiteral("%1->addWidget(%2);").arg(p.container, n)
-                                       : QStringLiteral("%1->setWidget(%2);").arg(p.container, n);
-        if (p.page.isEmpty()) {
-            c += QStringLiteral("    %1\n").arg(put);
-        } else {
-            c += QStringLiteral("    if (%1_apart)\n        apart.push_back({%2, %3, %1});\n    else\n        %4\n")
-                     .arg(p.page, n, p.container, put);
-        }
+        c += p.in_stack ? QStringLiteral("    %1->addWidget(%2);\n").arg(p.container, n)
+                        : QStringLiteral("    %1->setWidget(%2);\n").arg(p.container, n);
     };
     for (const Part& p : parts) {
         while (!open.empty() && open.back()->depth >= p.depth) {
@@ -798,36 +764,22 @@ void write_parts(const Reader& reader, std::unique_ptr<Node> root, const QString
         }
         const QString& n = p.root->name;
         const QString parent = p.in_stack ? p.container : p.container + QStringLiteral("->viewport()");
-        if (p.page.isEmpty()) {
-            c += QStringLiteral("    %1 = new %2(%3);\n").arg(n, p.root->cls, parent);
-        } else if (p.page == n) {
-            c += QStringLiteral("    %1 = new %2(%1_apart ? nullptr : %3);\n").arg(n, p.root->cls, parent);
-        } else {
-            c += QStringLiteral("    %1 = new %2(%3_apart ? %3 : %4);\n").arg(n, p.root->cls, p.page, parent);
-        }
+        c += QStringLiteral("    %1 = new %2(%3);\n").arg(n, p.root->cls, parent);
         c += QStringLiteral("    Ui_%1_%2::setupUi(%2);\n").arg(form, n);
-        if (!p.page.isEmpty() && p.page != n)
-            c += QStringLiteral("    if (%1_apart)\n        %2->hide();\n").arg(p.page, n);
         open.push_back(&p);
     }
     while (!open.empty()) {
         place(*open.back());
         open.pop_back();
     }
-    c += QStringLiteral("    orderTabs();\n}\n\n");
     // Made part by part, the widgets were made in another order than the
-    // form's, which is the order Tab goes through them. A page made apart is
-    // a window of its own until it goes in, so the order skips it then and
-    // takes it in when it is set again.
-    c += QStringLiteral("void Ui_%1::orderTabs()\n{\n"
-                        "    const std::initializer_list<QWidget *> tabOrder = {%2};\n"
-                        "    QWidget *const window = (*tabOrder.begin())->window();\n"
-                        "    QWidget *previous = nullptr;\n"
+    // form's, which is the order Tab goes through them.
+    c += QStringLiteral("    QWidget *const tabOrder[] = {%1};\n").arg(order.join(QStringLiteral(", ")));
+    c += QStringLiteral("    QWidget *previous = nullptr;\n"
                         "    for (QWidget *w : tabOrder) {\n"
-                        "        if ((w->focusPolicy() & Qt::TabFocus) == 0 || w->window() != window)\n            continue;\n"
+                        "        if ((w->focusPolicy() & Qt::TabFocus) == 0)\n            continue;\n"
                         "        if (previous != nullptr)\n            QWidget::setTabOrder(previous, w);\n"
-                        "        previous = w;\n    }\n")
-             .arg(form, order.join(QStringLiteral(", ")));
+                        "        previous = w;\n    }\n");
     c += QStringLiteral("}\n\nvoid Ui_%1::retranslateUi(QWidget *%1)\n{\n    Ui_%2::retranslateUi(%1);\n").arg(form, body);
     for (const Part& p : parts) c += QStringLiteral("    Ui_%1_%2::retranslateUi(%2);\n").arg(form, p.root->name);
     c += QStringLiteral("}\n");
@@ -844,7 +796,7 @@ void write_parts(const Reader& reader, std::unique_ptr<Node> root, const QString
 const char* const usage_text =
     "--form TABLE --sheet SHEET --out FORM.ui\n"
     "       form_ui --form TABLE --sheet SHEET --parts HEADER --source SOURCE --include NAME --uic UIC --work DIR\n"
-    "               [--apart PAGE,...] [--splitters \"NAME=WIDGET,... ...\"]";
+    "               [--splitters \"NAME=WIDGET,... ...\"]";
 
 int usage() {
     std::fprintf(stderr, "usage: form_ui %s\n", usage_text);
@@ -857,7 +809,7 @@ int main(int argc, char** argv) {
     if (const auto done = tarvix::tools::check_options(
             argc, argv, usage_text,
             {{"--form", 1}, {"--sheet", 1}, {"--out", 1}, {"--parts", 1}, {"--source", 1}, {"--include", 1},
-             {"--uic", 1}, {"--work", 1}, {"--apart", 1}, {"--splitters", 1}}))
+             {"--uic", 1}, {"--work", 1}, {"--splitters", 1}}))
         return *done;
     QHash<QString, QString> option;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -879,15 +831,13 @@ int main(int argc, char** argv) {
         Reader reader;
         std::unique_ptr<Node> root = reader.read(form);
         if (parts) {
-            QStringList apart;
-            if (const QString a = option.value(QStringLiteral("--apart")); !a.isEmpty()) apart = a.split(u',');
             std::vector<std::pair<QString, QStringList>> splitters;
             for (const QString& s : option.value(QStringLiteral("--splitters")).split(u' ', Qt::SkipEmptyParts)) {
                 const qsizetype eq = s.indexOf(u'=');
                 if (eq <= 0 || eq + 1 >= s.size()) throw std::runtime_error("--splitters: " + s.toStdString() + " is not NAME=WIDGET,...");
                 splitters.emplace_back(s.left(eq), s.mid(eq + 1).split(u','));
             }
-            write_parts(reader, std::move(root), sheet, apart, splitters, option[QStringLiteral("--uic")],
+            write_parts(reader, std::move(root), sheet, splitters, option[QStringLiteral("--uic")],
                         option[QStringLiteral("--work")], option[QStringLiteral("--parts")],
                         option[QStringLiteral("--include")], option[QStringLiteral("--source")]);
             return 0;

@@ -7,22 +7,17 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QIntValidator>
 #include <QMainWindow>
-#include <QPointer>
 #include <QScreen>
-#include <QScrollArea>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <functional>
 #include <utility>
 
@@ -85,195 +80,6 @@ protected:
 
 }  // namespace
 
-// The stack's pages other than the first (the capture parameters, the
-// skeleton and the settings, most of the window's widgets with the panels' own) are
-// made outside the window, where no style sheet reaches them, and go into
-// the stack after the window's first expose, in short passes of the event
-// loop (see step), each subtree taking the window's style once. A page
-// asked for sooner goes in at once, with
-// the pages before it, so the stack's indices are the form's. Made in the
-// stack, each of their widgets would have its style worked out while it is
-// made and again when its scroll area polished it, all before the first
-// expose. Nothing of them is polished while they are out: the polish
-// requests their making posted are taken back, and their scroll contents
-// wait on their page (the form makes them there), for a widget polished
-// outside would be styled once more when it goes in. What was measured in a
-// widget's font while its page was out (caption widths) is measured again by
-// `brought_in` once the page is in and polished. Ordering and figures:
-// docs/performance.md.
-class LaterPages final : public QObject {
-public:
-    LaterPages(QMainWindow* window, std::function<void()> brought_in)
-        : window_(window), brought_in_(std::move(brought_in)) {}
-
-    // Once the window is built: the form's parts made apart (pages, and
-    // scroll contents on them), which go into `pages` in the form's order.
-    void hold(QStackedWidget* pages, const std::vector<Ui_MainFrame::Apart>& apart) {
-        pages_ = pages;
-        for (const Ui_MainFrame::Apart& part : apart) {
-            if (part.part == part.page) {
-                held_ << part.page;
-            } else if (auto* area = qobject_cast<QScrollArea*>(part.container)) {
-                contents_ << Contents{area, part.part, part.page};
-            }
-        }
-        for (const QPointer<QWidget>& page : held_) {
-            QCoreApplication::removePostedEvents(page, QEvent::PolishRequest);
-            for (QWidget* w : page->findChildren<QWidget*>()) QCoreApplication::removePostedEvents(w, QEvent::PolishRequest);
-        }
-        // The passes start once the window is first exposed.
-        window_->installEventFilter(this);
-    }
-    ~LaterPages() override {
-        // A page that never went in goes with the window's own widgets, after
-        // the panels that use it.
-        for (const QPointer<QWidget>& page : held_) {
-            if (page && page->parentWidget() == nullptr) {
-                QObject::connect(window_, &QObject::destroyed, page, [p = page.data()] { delete p; });
-            }
-        }
-    }
-    LaterPages(const LaterPages&) = delete;
-    LaterPages& operator=(const LaterPages&) = delete;
-
-    // Puts the held pages up to the stack's index `index` in, finished, in order.
-    void bring_in_through(int index) {
-        while (!held_.isEmpty() && index_of(held_.front()) <= index) {
-            while (!step(held_.front(), std::numeric_limits<qint64>::max())) {
-            }
-        }
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == window_ && event->type() == QEvent::Show && window_->windowHandle() != nullptr) {
-            window_->removeEventFilter(this);
-            window_->windowHandle()->installEventFilter(this);
-        } else if (event->type() == QEvent::Expose && watched == window_->windowHandle()) {
-            watched->removeEventFilter(this);
-            // Once the splash has gone: QSplashScreen::finish runs the event
-            // loop until the window is exposed, and would run every pass
-            // before it closes the splash.
-            QTimer::singleShot(first_pass_delay_ms, this, &LaterPages::next);
-        }
-        return false;
-    }
-
-private:
-    struct Contents {
-        QPointer<QScrollArea> area;
-        QPointer<QWidget> contents;
-        QPointer<QWidget> page;
-    };
-
-    // The index `page` has in the stack, or will have when it goes in next.
-    int index_of(QWidget* page) const {
-        const int index = page != nullptr ? pages_->indexOf(page) : -1;
-        return index >= 0 ? index : pages_->count();
-    }
-    // The next step of bringing `page` in; true once it is in and finished.
-    // Each subtree takes the window's style once, as it goes in: the page
-    // with its scroll contents parked outside, then each contents into its
-    // area, outer ones first. Then the page's widgets are polished in
-    // slices of `budget_ms` and their layouts sized, and the areas get their
-    // contents, one a step.
-    bool step(const QPointer<QWidget>& page, qint64 budget_ms) {
-        if (!page) {
-            held_.removeOne(page);
-            return true;
-        }
-        if (page->parentWidget() == nullptr) {
-            for (const Contents& c : contents_) {
-                if (c.page == page && c.contents) c.contents->setParent(parking());
-            }
-            pages_->addWidget(page);
-            return false;
-        }
-        for (const Contents& c : contents_) {
-            if (c.page == page && c.area && c.contents && c.contents->parentWidget() != c.area->viewport() &&
-                c.area->window() == window_) {
-                c.contents->setParent(c.area->viewport());
-                return false;
-            }
-        }
-        if (polishing_ != page) {
-            polishing_ = page;
-            // Deepest first: a widget is polished with what lies in it.
-            QList<QWidget*> widgets = page->findChildren<QWidget*>();
-            std::reverse(widgets.begin(), widgets.end());
-            unpolished_.clear();
-            unsized_.clear();
-            texts_.clear();
-            for (QWidget* w : widgets) unpolished_ << w;
-            unpolished_ << page.data();
-        }
-        QElapsedTimer clock;
-        clock.start();
-        while (!unpolished_.isEmpty() && clock.elapsed() < budget_ms) {
-            const QPointer<QWidget> w = unpolished_.takeFirst();
-            if (w) w->ensurePolished();
-            if (w && w->layout() != nullptr) unsized_ << w;
-            // A list's items in its font (the languages' names load a font each).
-            if (auto* box = qobject_cast<QComboBox*>(w.data())) {
-                for (int i = 0; i < box->count(); ++i) texts_ << std::pair{QPointer<QComboBox>(box), i};
-            }
-        }
-        if (!unpolished_.isEmpty()) return false;
-        while (!texts_.isEmpty() && clock.elapsed() < budget_ms) {
-            const auto [box, i] = texts_.takeFirst();
-            if (box && i < box->count()) (void)box->fontMetrics().horizontalAdvance(box->itemText(i));
-        }
-        if (!texts_.isEmpty()) return false;
-        // The layouts' size hints, deepest first, each from its items' worked
-        // out before: a scroll area sizes its contents by theirs.
-        while (!unsized_.isEmpty() && clock.elapsed() < budget_ms) {
-            const QPointer<QWidget> w = unsized_.takeFirst();
-            if (w && w->layout() != nullptr) (void)w->layout()->sizeHint();
-        }
-        if (!unsized_.isEmpty()) return false;
-        // One at a time, in the order the form set them.
-        for (auto it = contents_.begin(); it != contents_.end(); ++it) {
-            if (it->page == page) {
-                const Contents c = *it;
-                contents_.erase(it);
-                if (c.area && c.contents) c.area->setWidget(c.contents);
-                return false;
-            }
-        }
-        held_.removeOne(page);
-        polishing_ = nullptr;
-        brought_in_();
-        return true;
-    }
-    // Where a page's scroll contents wait, out of the window, while the page
-    // goes in; it goes with the window's own widgets, after the panels.
-    QWidget* parking() {
-        if (parking_ == nullptr) {
-            parking_ = new QWidget;
-            QObject::connect(window_, &QObject::destroyed, parking_, [p = parking_.data()] { delete p; });
-        }
-        return parking_;
-    }
-    // A pass of the event loop: one step of the next page.
-    void next() {
-        if (!held_.isEmpty()) step(held_.front(), slice_ms);
-        if (!held_.isEmpty()) QTimer::singleShot(0, this, &LaterPages::next);
-    }
-
-    static constexpr int first_pass_delay_ms = 50;
-    static constexpr qint64 slice_ms = 6;
-
-    QMainWindow* window_;
-    QStackedWidget* pages_ = nullptr;
-    std::function<void()> brought_in_;
-    QList<QPointer<QWidget>> held_;
-    QList<Contents> contents_;
-    QList<QPointer<QWidget>> unpolished_;
-    QList<QPointer<QWidget>> unsized_;
-    QList<std::pair<QPointer<QComboBox>, int>> texts_;
-    QPointer<QWidget> polishing_;
-    QPointer<QWidget> parking_;
-};
-
 QString scaled_label_text(int position, double scale) {
     return QStringLiteral("%1").arg(position * scale, 4, 'f', 2);
 }
@@ -295,8 +101,7 @@ MainWindow::MainWindow(QMainWindow* self, QApplication* app_, UserTranslator* tr
       self_(self),
       cfg_(options.config != nullptr ? *options.config : setting()),
       guide_player_(options.guide_player),
-      system_titlebar_(options.use_system_titlebar.value_or(true)),
-      polish_hidden_pages_later_(options.polish_hidden_pages_later) {}
+      system_titlebar_(options.use_system_titlebar.value_or(true)) {}
 
 MainWindow::~MainWindow() = default;
 
@@ -305,30 +110,15 @@ void MainWindow::build() {
     main_widget = new QWidget(self_);
     self_->setCentralWidget(main_widget);
     main_frame = std::make_unique<Ui_MainFrame>();
-    if (polish_hidden_pages_later_) {
-        later_pages_ = std::make_unique<LaterPages>(self_, [this] {
-            params_panel->align_captions();
-            main_frame->orderTabs();
-        });
-    }
-    const QStringList later_names = {QStringLiteral("page_1"), QStringLiteral("page_2"), QStringLiteral("page_3")};
     // The sheet the theme switch below ends with is in force before the first
     // widget exists: each widget is styled once, under its final sheet. The
     // left column's two panels and the right column's control panel are made
     // in their columns' splitters.
-    main_frame->setupUi(main_widget, theme_sheet(text_of(cfg_.get(cfg_.user_them))).value_or(theme::main_style_sheet()),
-                        later_pages_ ? later_names : QStringList());
+    main_frame->setupUi(main_widget, theme_sheet(text_of(cfg_.get(cfg_.user_them))).value_or(theme::main_style_sheet()));
     split_left = main_frame->split_left;
     split_right = main_frame->split_right;
     // Before any panel adds a widget: only the form's own objects are named here.
     form_objects = collect_form_objects(main_widget);
-    const QList<QWidget*> later = {main_frame->page_1, main_frame->page_2, main_frame->page_3};
-    for (QWidget* page : later) {
-        if (page->parentWidget() != nullptr) continue;
-        for (auto [name, object] : collect_form_objects(page).asKeyValueRange()) {
-            if (!form_objects.contains(name)) form_objects.insert(name, object);
-        }
-    }
     if (system_titlebar_) {
         main_frame->frame_52->hide();
         main_frame->verticalLayout_58->setContentsMargins(-1, -1, -1, -1);
@@ -348,7 +138,6 @@ void MainWindow::build() {
     } else if (titleBar != nullptr) {
         titleBar->raise();
     }
-    if (later_pages_) later_pages_->hold(main_frame->all_control_pages, main_frame->apart);
 }
 
 void MainWindow::place_window() {
@@ -360,10 +149,7 @@ void MainWindow::place_window() {
 }
 
 void MainWindow::setup_splitters() {
-    Ui_MainFrame& f = *main_frame;
-    // split_left holds the two panels already (made there by the form); the
-    // form's stretch of its first item falls to the splitter, which has none.
-    f.verticalLayout_9->setStretch(0, 0);
+    // split_left holds the two panels already (made there by the form).
     split_left->setOpaqueResize(true);
     split_left->setSizes({454, 407});
     split_left->handle(1)->setAttribute(Qt::WA_Hover);
@@ -403,7 +189,6 @@ void MainWindow::change_page(QAbstractButton* button) {
     const int index = page_of(button != nullptr ? button->objectName() : QString());
     if (index == current_page_index) return;
     current_page_index = index;
-    if (later_pages_) later_pages_->bring_in_through(index);
     main_frame->all_control_pages->setCurrentIndex(index);
 }
 

@@ -57,7 +57,6 @@ class HardwarePanel;
 class MultiSelectionComboBox;
 class ViewPanel;
 class SkeletonParenPanel;
-class LaterPages;
 
 struct MainWindowOptions {
     // The base; unset: the setting use_system_titlebar as it stands now.
@@ -66,10 +65,6 @@ struct MainWindowOptions {
     Config* config = nullptr;
     // The calibration guide's video player; unset: Qt Multimedia's.
     std::function<std::unique_ptr<GuideVideoPlayer>()> guide_player = nullptr;
-    // The stack's hidden pages made outside the window and put in after its
-    // first expose (or when shown first); false: made in the stack and
-    // polished by the event loop before the first expose, as Qt does.
-    bool polish_hidden_pages_later = true;
 };
 
 class MainWindow : public RetranslatableWindow {
@@ -157,9 +152,6 @@ private:
     Config& cfg_;
     std::function<std::unique_ptr<GuideVideoPlayer>()> guide_player_;
     bool system_titlebar_;
-    bool polish_hidden_pages_later_;
-    // The pages made outside the window, until they are in the stack.
-    std::unique_ptr<LaterPages> later_pages_;
     std::atomic<bool> radio_vr_checked_{false};
 };
 

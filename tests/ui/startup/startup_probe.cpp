@@ -232,21 +232,6 @@ QStringList written_variables(const std::set<std::string>& before, const std::se
 QString escaped(QString text) { return text.replace(QLatin1Char('\n'), QStringLiteral("\\n")); }
 
 // Every text `root` and its descendants show or carry, shown or hidden.
-// Waits until the window's page stack holds every page: the window puts its
-// hidden pages in after its first expose.
-void wait_for_pages(QWidget& window) {
-    auto* pages = window.findChild<QStackedWidget*>(QStringLiteral("all_control_pages"));
-    if (!pages) throw std::runtime_error("no page stack");
-    QElapsedTimer clock;
-    clock.start();
-    while (pages->count() < 4) {
-        if (clock.elapsed() > tarvix::testing::wait_limit_ms(10000))
-            throw std::runtime_error("the hidden pages did not go into the window");
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    settle();
-}
-
 void collect_texts(QWidget* root, const QString& kind, QStringList& out) {
     const auto add = [&](const QString& what, const QObject* o, const QString& text) {
         if (!text.isEmpty()) out << what + u'\t' + o->objectName() + u'\t' + escaped(text);
@@ -443,7 +428,7 @@ int main(int argc, char** argv) {
                 try {
                     if (!page_shots.isEmpty()) shoot_pages(*window, page_shots);
                     if (!texts_file.isEmpty()) {
-                        wait_for_pages(*window);
+                        settle();
                         QStringList texts;
                         collect_texts(window, QStringLiteral("window"), texts);
                         raise_toasts(*controller);

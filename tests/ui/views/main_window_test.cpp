@@ -4,7 +4,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -594,30 +593,6 @@ QStringList unpolished(QWidget* root) {
     return out;
 }
 
-// Whether all four pages are in the stack, their widgets polished and their
-// scroll areas filled within the limit of a wait of 10 s (support/wait_limit.h); the widgets left, when not.
-::testing::AssertionResult pages_polished(QStackedWidget* pages) {
-    const auto limit = testing::wait_limit(std::chrono::seconds(10));
-    QElapsedTimer clock;
-    clock.start();
-    QStringList left;
-    for (;;) {
-        left.clear();
-        for (int i = 0; i < pages->count(); ++i) {
-            left << unpolished(pages->widget(i));
-            // And every scroll area with its contents: they go in last.
-            for (const QScrollArea* area : pages->widget(i)->findChildren<QScrollArea*>())
-                if (area->widget() == nullptr) left << QStringLiteral("%1 without its contents").arg(area->objectName());
-        }
-        if (pages->count() < 4) left << QStringLiteral("%1 pages out of the stack").arg(4 - pages->count());
-        if (left.isEmpty()) return ::testing::AssertionSuccess();
-        if (std::chrono::milliseconds(clock.elapsed()) > limit) break;
-        QTest::qWait(tarvix::testing::poll_step(100));
-    }
-    testing::report_wait_limit("the hidden pages' polish", limit);
-    return ::testing::AssertionFailure() << left.size() << " widgets unpolished, the first " << left.first().toStdString();
-}
-
 // Runs `at_expose` once, at the first expose of the window `top`.
 class FirstExpose : public QObject {
 public:
@@ -634,121 +609,6 @@ private:
     QWidget* top_;
     std::function<void()> at_expose_;
 };
-
-// The stack's hidden pages go in after the window's first expose, in the
-// form's order, each polished there, and that moves nothing the first
-// picture showed.
-TEST_F(MainWindowTest, HiddenPagesGoInAfterTheFirstExposeAndMoveNothingShown) {
-    MainWindow& w = make();
-    QStackedWidget* pages = form().all_control_pages;
-    QWidget* const held[] = {form().page_1, form().page_2, form().page_3};
-    for (QWidget* page : held) EXPECT_EQ(page->parentWidget(), nullptr) << page->objectName().toStdString();
-    // The signal hub finds their objects by name all the same.
-    EXPECT_EQ(w.form_objects.value(QStringLiteral("page_3")), form().page_3);
-    EXPECT_EQ(w.form_objects.value(QStringLiteral("controlScrollArea_7")), form().controlScrollArea_7);
-    // Their scroll areas' contents wait on their page, out of their areas,
-    // where no sheet reaches them: the parameter rows made in them are made
-    // unstyled and are styled once, when the page is in.
-    const Ui_MainFrame& f = form();
-    QWidget* const held_contents[] = {f.scrollAreaWidgetContents, f.scrollAreaWidgetContents_2, f.scrollAreaWidgetContents_3,
-                                      f.scrollAreaWidgetContents_4, f.scrollAreaWidgetContents_5, f.scrollAreaWidgetContents_6,
-                                      f.scrollAreaWidgetContents_7, f.scrollAreaWidgetContents_8, f.scrollAreaWidgetContents_9,
-                                      f.controlScrollArea_7};
-    // Of the widgets in `root` under no sheet of their own or of a widget
-    // between them and `root`: how many have no sheet's style, and how many
-    // there are.
-    const auto styled = [](QWidget* root) {
-        int unstyled = 0;
-        int all = 0;
-        QList<QWidget*> widgets = root->findChildren<QWidget*>();
-        widgets << root;
-        for (QWidget* widget : widgets) {
-            bool own_sheet = false;
-            for (QWidget* w = widget; w != nullptr && !own_sheet; w = w == root ? nullptr : w->parentWidget())
-                own_sheet = !w->styleSheet().isEmpty();
-            if (own_sheet) continue;
-            ++all;
-            unstyled += widget->style() == QApplication::style();
-        }
-        return std::pair{unstyled, all};
-    };
-    int waiting_widgets = 0;
-    for (QWidget* contents : held_contents) {
-        const std::string name = contents->objectName().toStdString();
-        EXPECT_FALSE(contents->isWindow()) << name;
-        EXPECT_TRUE(std::find(std::begin(held), std::end(held), contents->parentWidget()) != std::end(held)) << name;
-        const auto [unstyled, all] = styled(contents);
-        EXPECT_EQ(unstyled, all) << name << " was styled while its page was out";
-        waiting_widgets += all;
-    }
-    EXPECT_GT(waiting_widgets, 500) << "the parameter rows are made in the contents";
-    QHash<QWidget*, QRect> shown;
-    int count_at_expose = -1;
-    bool contents_hidden_at_expose = true;
-    QStringList polished_while_out;
-    // The tracker rows in the list's view are placed by the first expose.
-    HardwarePanel& panel = *w.hardware_panel;
-    QStringList rows_wrong_at_expose;
-    FirstExpose watch(w.window(), [&] {
-        count_at_expose = pages->count();
-        QListWidget* list = panel.list();
-        for (std::size_t i = 0; i < panel.node_views().size(); ++i) {
-            MyListItemWidget* row = panel.node_views()[i];
-            const QRect place = list->visualItemRect(panel.list_item()[i]);
-            if (place.intersects(list->viewport()->rect()) && (!row->isVisible() || !place.contains(row->geometry())))
-                rows_wrong_at_expose << QStringLiteral("%1 not in its place").arg(i);
-        }
-        for (QWidget* contents : held_contents) contents_hidden_at_expose &= !contents->isVisible();
-        // Their making posted polish requests; none was served while they were out.
-        for (QWidget* page : held) {
-            for (QWidget* widget : page->findChildren<QWidget*>()) {
-                if (!widget->objectName().isEmpty() && widget->testAttribute(Qt::WA_WState_Polished))
-                    polished_while_out << widget->objectName();
-            }
-        }
-        for (QWidget* widget : w.window()->findChildren<QWidget*>()) {
-            if (widget->isVisible()) shown.insert(widget, QRect(widget->mapTo(w.window(), QPoint()), widget->size()));
-        }
-    });
-    w.window()->show();
-    ASSERT_TRUE(testing::wait_exposed(*w.window()));
-    EXPECT_EQ(count_at_expose, 1) << "a hidden page went in before the first expose";
-    EXPECT_TRUE(polished_while_out.isEmpty()) << polished_while_out.join(u',').toStdString();
-    EXPECT_TRUE(rows_wrong_at_expose.isEmpty()) << rows_wrong_at_expose.join(u',').toStdString();
-    EXPECT_EQ(pages->currentIndex(), 0);
-    EXPECT_TRUE(unpolished(pages->widget(0)).isEmpty()) << unpolished(pages->widget(0)).join(u',').toStdString();
-
-    ASSERT_TRUE(pages_polished(pages));
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(pages->indexOf(held[i]), i + 1);
-    ASSERT_TRUE(pages_polished(pages));
-    EXPECT_EQ(pages->currentIndex(), 0) << "polished without being shown";
-    EXPECT_TRUE(contents_hidden_at_expose);
-    for (QWidget* contents : held_contents) {
-        const std::string name = contents->objectName().toStdString();
-        auto* area = qobject_cast<QScrollArea*>(contents->parentWidget() ? contents->parentWidget()->parentWidget() : nullptr);
-        ASSERT_NE(area, nullptr) << name << " is not in a scroll area";
-        EXPECT_EQ(area->widget(), contents) << name;
-        EXPECT_EQ(styled(contents).first, 0) << name << " is not styled in its page";
-    }
-    testing::settle();
-    for (std::size_t i = 0; i < panel.node_views().size(); ++i) {
-        MyListItemWidget* row = panel.node_views()[i];
-        EXPECT_EQ(panel.list()->itemWidget(panel.list_item()[i]), row);
-        // In its item's place as the first row is in the first item's.
-        const QRect first = panel.list()->visualItemRect(panel.list_item()[0]);
-        const QRect place = panel.list()->visualItemRect(panel.list_item()[i]);
-        EXPECT_EQ(row->geometry().translated(-place.topLeft()), panel.node_views()[0]->geometry().translated(-first.topLeft()))
-            << "tracker row " << i;
-        EXPECT_EQ(row->name_frame->minimumWidth(), panel.node_views()[0]->name_frame->minimumWidth()) << "tracker row " << i;
-        EXPECT_NE(row->style(), QApplication::style()) << "tracker row " << i << " is not styled";
-    }
-    ASSERT_GT(shown.size(), 300);
-    for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
-        const QWidget* widget = it.key();
-        EXPECT_EQ(QRect(widget->mapTo(w.window(), QPoint()), widget->size()), it.value())
-            << widget->metaObject()->className() << ' ' << widget->objectName().toStdString();
-    }
-}
 
 // The colour each help link's text is drawn in: a label lays its text out as
 // a document, whose anchors take their colour from the link itself or else
@@ -813,12 +673,12 @@ public:
         }
         return false;
     }
-    // The widgets styled more than once, with their counts.
-    QStringList more_than_once() const {
+    // The widgets styled again, with their counts.
+    QStringList changed() const {
         QStringList out;
         for (auto it = counts_.cbegin(); it != counts_.cend(); ++it) {
-            if (*it > 1) out << QStringLiteral("%1 %2 (%3)").arg(QString::fromLatin1(it.key()->metaObject()->className()),
-                                                                   it.key()->objectName()).arg(*it);
+            if (*it > 0) out << QStringLiteral("%1 %2 (%3)").arg(QString::fromLatin1(it.key()->metaObject()->className()),
+                                                                  it.key()->objectName()).arg(*it);
         }
         return out;
     }
@@ -827,88 +687,79 @@ private:
     QHash<QObject*, int> counts_;
 };
 
-// Every widget of the held pages takes the window's style once as its page
-// goes in: its scroll contents wait outside while the page goes in, and go
-// in after it (moved in with the page, then into their areas, they would be
-// styled twice).
-TEST_F(MainWindowTest, EachWidgetOfAHeldPageIsStyledOnceAsItGoesIn) {
+// The window is built whole, every page in its stack in the form's order:
+// at its first expose every widget of every page is polished and every
+// scroll area holds its contents, and the tracker rows in the list's view
+// are in their places.
+TEST_F(MainWindowTest, EveryPageIsInTheWindowAndPolishedAtTheFirstExpose) {
+    MainWindow& w = make();
+    QStackedWidget* pages = form().all_control_pages;
+    const Ui_MainFrame& f = form();
+    ASSERT_EQ(pages->count(), 4);
+    QWidget* const in_order[] = {f.page_0, f.page_1, f.page_2, f.page_3};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(pages->widget(i), in_order[i]) << i;
+    HardwarePanel& panel = *w.hardware_panel;
+    QStringList unpolished_at_expose;
+    QStringList empty_areas_at_expose;
+    QStringList rows_wrong_at_expose;
+    bool exposed = false;
+    FirstExpose watch(w.window(), [&] {
+        exposed = true;
+        for (QWidget* page : in_order) {
+            unpolished_at_expose << unpolished(page);
+            for (const QScrollArea* area : page->findChildren<QScrollArea*>())
+                if (area->widget() == nullptr) empty_areas_at_expose << area->objectName();
+        }
+        QListWidget* list = panel.list();
+        for (std::size_t i = 0; i < panel.node_views().size(); ++i) {
+            MyListItemWidget* row = panel.node_views()[i];
+            const QRect place = list->visualItemRect(panel.list_item()[i]);
+            if (place.intersects(list->viewport()->rect()) && (!row->isVisible() || !place.contains(row->geometry())))
+                rows_wrong_at_expose << QStringLiteral("%1 not in its place").arg(i);
+        }
+    });
+    w.window()->show();
+    ASSERT_TRUE(testing::wait_exposed(*w.window()));
+    ASSERT_TRUE(exposed);
+    EXPECT_TRUE(unpolished_at_expose.isEmpty()) << unpolished_at_expose.size() << ", as "
+                                                << unpolished_at_expose.mid(0, 8).join(u',').toStdString();
+    EXPECT_TRUE(empty_areas_at_expose.isEmpty()) << empty_areas_at_expose.join(u',').toStdString();
+    EXPECT_TRUE(rows_wrong_at_expose.isEmpty()) << rows_wrong_at_expose.join(u',').toStdString();
+    EXPECT_EQ(pages->currentIndex(), 0);
+}
+
+// Each widget takes its style once, as it is made under its final sheet:
+// neither the window's show nor anything the event loop does after it
+// styles a widget again (a subtree moved in after the show would be).
+TEST_F(MainWindowTest, NoWidgetIsStyledAgainOnceTheWindowIsBuilt) {
     MainWindow& w = make();
     // Without the scroll areas' own bars, which their areas style themselves.
     const auto scroll_areas_own = [](const QWidget* widget) {
-        for (const QWidget* w = widget; w != nullptr; w = w->parentWidget())
-            if (w->objectName().startsWith(QLatin1String("qt_scrollarea_"))) return true;
+        for (const QWidget* up = widget; up != nullptr; up = up->parentWidget()) {
+            const QString name = up->objectName();
+            if (name == QLatin1String("qt_scrollarea_hcontainer") || name == QLatin1String("qt_scrollarea_vcontainer")) return true;
+        }
         return false;
     };
-    QList<QWidget*> held;
-    for (QWidget* page : {form().page_1, form().page_2, form().page_3}) {
-        held << page;
-        for (QWidget* widget : page->findChildren<QWidget*>())
-            if (!scroll_areas_own(widget)) held << widget;
+    // The window's widgets and every page's, wherever a page may be.
+    QSet<QWidget*> all;
+    for (QWidget* root : {static_cast<QWidget*>(w.window()), form().page_1, form().page_2, form().page_3}) {
+        all << root;
+        for (QWidget* widget : root->findChildren<QWidget*>()) all << widget;
     }
-    ASSERT_GT(held.size(), 500);
-    StyleChanges changes(held);
+    QList<QWidget*> widgets;
+    for (QWidget* widget : all)
+        if (!scroll_areas_own(widget)) widgets << widget;
+    ASSERT_GT(widgets.size(), 1200);
+    StyleChanges changes(widgets);
     w.window()->show();
     ASSERT_TRUE(testing::wait_exposed(*w.window()));
-    ASSERT_TRUE(pages_polished(form().all_control_pages));
-    const QStringList twice = changes.more_than_once();
-    EXPECT_TRUE(twice.isEmpty()) << twice.size() << " styled more than once, as " << twice.mid(0, 8).join(u',').toStdString();
-}
-
-// A page asked for before its pass goes in then, with the pages before it
-// and in their order; the pages that never went in go with the window.
-TEST_F(MainWindowTest, HeldPagesGoInWhenAskedForAndGoWithTheWindow) {
-    MainWindow& w = make();
-    QStackedWidget* pages = form().all_control_pages;
-    const QPointer<QWidget> page_1 = form().page_1;
-    const QPointer<QWidget> page_2 = form().page_2;
-    const QPointer<QWidget> page_3 = form().page_3;
-    const QPointer<QWidget> contents_3 = form().controlScrollArea_7;
-    w.change_page(form().pushButton_4);
-    ASSERT_EQ(pages->count(), 3);
-    EXPECT_EQ(pages->widget(1), page_1.data());
-    EXPECT_EQ(pages->widget(2), page_2.data());
-    EXPECT_EQ(pages->currentWidget(), page_2.data());
-    EXPECT_TRUE(unpolished(page_2).isEmpty()) << unpolished(page_2).join(u',').toStdString();
-    EXPECT_NE(form().scrollArea_8->widget(), nullptr) << "a scroll area of the page shown is empty";
-    EXPECT_EQ(page_3->parentWidget(), nullptr);
-    window.reset();
-    EXPECT_TRUE(page_1.isNull());
-    EXPECT_TRUE(page_3.isNull()) << "a page that never went in outlived the window";
-    EXPECT_TRUE(contents_3.isNull()) << "the contents of its scroll area outlived the window";
-}
-
-// Every page draws as it does with every widget polished before the first
-// expose (Qt's own way), the page shown before its pass included.
-TEST_F(MainWindowTest, EveryPageDrawsAsWithItsWidgetsPolishedBeforeTheFirstExpose) {
-    MainWindow& later = make();
-    const std::unique_ptr<MainWindow> eager =
-        make_main_window(qApp, trans.get(),
-                         {.use_system_titlebar = true,
-                          .config = &cfg,
-                          .guide_player = [this] { return std::make_unique<testing::FakePlayer>(&player_calls); },
-                          .polish_hidden_pages_later = false});
-    // Shown first before the passes run: made current before the first show.
-    later.change_page(form().pushButton_3);
-    eager->change_page(eager->main_frame->pushButton_3);
-    for (MainWindow* w : {&later, eager.get()}) {
-        w->window()->show();
-        ASSERT_TRUE(testing::wait_exposed(*w->window()));
+    for (const char* button : {"pushButton_3", "pushButton_4", "pushButton_5", "pushButton"}) {
+        w.change_page(w.window()->findChild<QAbstractButton*>(QLatin1String(button)));
+        testing::settle();
     }
-    ASSERT_TRUE(pages_polished(form().all_control_pages));
-    for (const char* button : {"pushButton_3", "pushButton", "pushButton_4", "pushButton_5"}) {
-        SCOPED_TRACE(button);
-        QImage pictures[2];
-        int i = 0;
-        for (MainWindow* w : {&later, eager.get()}) {
-            w->change_page(w->window()->findChild<QAbstractButton*>(QLatin1String(button)));
-            testing::settle();
-            pictures[i++] = w->window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        }
-        ASSERT_TRUE(testing::drawn(pictures[1]));
-        ASSERT_EQ(pictures[0].size(), pictures[1].size());
-        const testing::PixelDifference differ = testing::pixel_difference(pictures[0], pictures[1]);
-        EXPECT_EQ(differ.count, 0) << differ.text();
-    }
+    const QStringList again = changes.changed();
+    EXPECT_TRUE(again.isEmpty()) << again.size() << " styled again, as " << again.mid(0, 8).join(u',').toStdString();
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 # the form's style sheet, and the form in parts the window is built from:
 # uic compiles each stack page and scroll contents as a form of its own, and
 # ui/views/ui/ui_main_frame.h (Ui_MainFrame) builds the form from them, each
-# part made under its final parent, the left column's two panels and the
-# right column's control panel in their splitters. Its setupUi (about 900
-# objects) is compiled once, in ui_main_frame.cpp, with little optimisation
-# and line tables only (variable tracking gives up on it).
+# part made under its final parent. The one thing the parts add to the
+# table is named here and nowhere else: the vertical splitters the window's
+# columns are made in (--splitters: the left column's two panels, the right
+# column's control panel, below the preview the window puts above it). Its
+# setupUi (about 900 objects) is compiled once, in ui_main_frame.cpp, with
+# little optimisation and line tables only (variable tracking gives up on it).
 if(NOT DEFINED TARVIX_FORM_STYLE_SHEET)
   message(FATAL_ERROR "The form needs the form's style sheet of the resource bundle (TARVIX_FORM_STYLE_SHEET)")
 endif()
@@ -27,7 +29,7 @@ add_custom_command(OUTPUT ${_form_header} ${_form_source}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${_form_dir}/ui/views/ui ${_form_dir}/parts
   COMMAND form_ui --form ${CMAKE_CURRENT_LIST_DIR}/main_frame.form --sheet ${TARVIX_FORM_STYLE_SHEET}
           --parts ${_form_header} --source ${_form_source} --include ui/views/ui/ui_main_frame.h
-          --uic $<TARGET_FILE:Qt6::uic> --work ${_form_dir}/parts --apart page_1,page_2,page_3
+          --uic $<TARGET_FILE:Qt6::uic> --work ${_form_dir}/parts
           --splitters "split_left=frame_2,frame_3 split_right=control_panel"
   DEPENDS form_ui Qt6::uic ${CMAKE_CURRENT_LIST_DIR}/main_frame.form ${TARVIX_FORM_STYLE_SHEET}
   COMMENT "Main window form in parts (uic)")

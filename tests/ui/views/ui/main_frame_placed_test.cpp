@@ -9,7 +9,6 @@
 #include <QButtonGroup>
 #include <QImage>
 #include <QMap>
-#include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <gtest/gtest.h>
@@ -97,7 +96,8 @@ std::unique_ptr<Window> built_in_parts(const QString& theme, Ui_MainFrame& ui) {
     EXPECT_EQ(ui.control_panel->parentWidget(), ui.split_right);
     EXPECT_EQ(ui.split_left->indexOf(ui.frame_2), 0);
     EXPECT_EQ(ui.split_left->indexOf(ui.frame_3), 1);
-    ui.verticalLayout_9->setStretch(0, 0);
+    // The panels' stretch went with them: the splitter shares its height by its sizes.
+    EXPECT_EQ(ui.verticalLayout_9->stretch(0), 0);
     set_up_left(ui.split_left);
     ui.split_right->insertWidget(0, upper_pane(ui.split_right));
     ui.split_right->setSizes({630, 400});
@@ -196,7 +196,6 @@ TEST(MainFramePlaced, MakesEveryObjectOfTheFormInItsPlaceUnderTheSheetGiven) {
     EXPECT_FALSE(ui.control_panel->styleSheet().isEmpty());
     EXPECT_EQ(ui.page_0->parentWidget(), ui.all_control_pages);
     EXPECT_EQ(ui.controlScrollArea->parentWidget(), ui.control_scroll->viewport());
-    EXPECT_TRUE(ui.apart.empty());
 
     Ui_MainFrame given;
     QWidget given_root;
@@ -205,48 +204,6 @@ TEST(MainFramePlaced, MakesEveryObjectOfTheFormInItsPlaceUnderTheSheetGiven) {
     EXPECT_EQ(given_root.styleSheet(), sheet);
     EXPECT_EQ(given.verticalLayout->indexOf(given.split_right), 0);
     EXPECT_EQ(given.verticalLayout_9->indexOf(given.split_left), 0);
-}
-
-// A page made apart is out of the window with its scroll contents hidden on
-// it; each goes in by the list, contents before the page, inner before outer.
-TEST(MainFramePlaced, PagesMadeApartWaitOutsideWithTheirContents) {
-    Ui_MainFrame ui;
-    QWidget root;
-    ui.setupUi(&root, sheet_of(QStringLiteral("dark")), {QStringLiteral("page_1"), QStringLiteral("page_3")});
-    EXPECT_EQ(ui.page_1->parentWidget(), nullptr);
-    EXPECT_EQ(ui.page_3->parentWidget(), nullptr);
-    EXPECT_EQ(ui.page_2->parentWidget(), ui.all_control_pages);
-    EXPECT_EQ(ui.all_control_pages->count(), 2);
-    EXPECT_EQ(ui.scrollArea_8->widget(), ui.scrollAreaWidgetContents_7);
-    QStringList order;
-    for (const Ui_MainFrame::Apart& part : ui.apart) {
-        order << part.part->objectName();
-        if (part.part == part.page) continue;
-        EXPECT_EQ(part.part->parentWidget(), part.page) << part.part->objectName().toStdString();
-        EXPECT_TRUE(part.part->isHidden()) << part.part->objectName().toStdString();
-        EXPECT_TRUE(qobject_cast<QScrollArea*>(part.container) != nullptr);
-    }
-    EXPECT_EQ(order, QStringList({"scrollAreaWidgetContents", "scrollAreaWidgetContents_3", "scrollAreaWidgetContents_2",
-                                  "scrollAreaWidgetContents_6", "page_1", "scrollAreaWidgetContents_9",
-                                  "scrollAreaWidgetContents_8", "controlScrollArea_7", "page_3"}));
-    // Each placed by the list, the form is whole again.
-    for (const Ui_MainFrame::Apart& part : ui.apart) {
-        if (auto* stack = qobject_cast<QStackedWidget*>(part.container)) {
-            stack->addWidget(part.part);
-        } else {
-            qobject_cast<QScrollArea*>(part.container)->setWidget(part.part);
-        }
-    }
-    uic_form::Ui_MainFrame whole;
-    QWidget old_root;
-    whole.setupUi(&old_root);
-    EXPECT_EQ(moved(places(root), places(old_root)), QStringList()) << moved(places(root), places(old_root)).join(u'\n').toStdString();
-    // Tab takes the pages that went in into the form's order when it is set again.
-    QStringList in_order;
-    tarvix::testing::form_order(old_root, tabbed, in_order);
-    EXPECT_NE(tarvix::testing::tab_order(root, tabbed), in_order);
-    ui.orderTabs();
-    EXPECT_EQ(tarvix::testing::tab_order(root, tabbed), in_order);
 }
 
 }  // namespace
