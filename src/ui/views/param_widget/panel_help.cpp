@@ -189,14 +189,10 @@ void SkeletonParenPanel::reTranslateUi() {
 }
 
 void SkeletonParenPanel::align_captions() {
-    // A group on a page that the window keeps out of its stack for now is
-    // measured when the page goes in: outside, the window's sheet does not
-    // give the captions their font.
-    const auto in_window = [this](const QWidget* w) { return main_frame.all_control_pages->isAncestorOf(w); };
     for (const auto* list : {&up_leg_param, &lower_leg_param, &shoulder_param, &ik_params, &shoulder_sensitive}) {
-        if (!list->empty() && in_window(list->front()->display_label)) align_group(*list, 120);
+        if (!list->empty()) align_group(*list, 120);
     }
-    if (!extra_infos.empty() && in_window(extra_infos.front()[0])) {
+    if (!extra_infos.empty()) {
         std::vector<int> widths;
         for (const auto& pair : extra_infos) widths.push_back(text_width(pair[0]));
         const int name_width = common_caption_width(widths, 90);
@@ -205,7 +201,7 @@ void SkeletonParenPanel::align_captions() {
             pair[0]->setMaximumWidth(name_width);
         }
     }
-    if (!bones.empty() && in_window(bones.front()->display_label)) align_group(bones, 90);
+    if (!bones.empty()) align_group(bones, 90);
 }
 
 void SkeletonParenPanel::change_them(bool light_theme) {

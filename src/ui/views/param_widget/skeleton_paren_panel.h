@@ -80,8 +80,7 @@ public:
     // aligned groups, and the help links of the form and of help_labels.
     void reTranslateUi();
     // The common caption widths of the aligned groups, measured in each
-    // caption's font (the window's sheet, polished there); a group on a page
-    // that is not in the stack yet keeps its widths until called again.
+    // caption's font (the window's sheet).
     void align_captions();
     // The help links in the colour that reads on the theme's panels.
     void change_them(bool light_theme);
