@@ -108,7 +108,7 @@ TEST(Journey, ACloseOrASignalAtAnyMomentOfStartUpEndsTheProcessWithTheSettingsWh
         const QString printed = err.open(QIODevice::ReadOnly) ? QString::fromUtf8(err.readAll().right(1500)) : QString();
         EXPECT_EQ(code, 0) << "it did not end by itself with 0: " << printed.toStdString();
         // Where it ended, for the record of the run: after a start-up step (its
-        // error stream is the log's sys_err.log from step 6c on), or through the window.
+        // error stream is the log's sys_err.log from step 9 on), or through the window.
         QFile redirected(work + "/log/sys_err.log");
         const QString both = printed + (redirected.open(QIODevice::ReadOnly) ? QString::fromUtf8(redirected.readAll()) : QString());
         const qsizetype stop = both.indexOf(QStringLiteral("stopped by a signal after step "));

@@ -262,7 +262,7 @@ TEST_F(StartupTest, AStepThatHangsAfterAStopSignalDoesNotHoldTheProcess) {
 TEST_F(StartupTest, AWindowClosedBeforeTheEventLoopEndsTheProcess) {
     const ProbeRun run = start({"--no-redirect", "--close-before-loop", "--set-language", "de_DE"});
     EXPECT_EQ(run.exit_code, 0) << run.err.toStdString();
-    EXPECT_EQ(steps_of(run.records).mid(steps_of(run.records).size() - 3), (QStringList{"16", "17", "18"}));
+    EXPECT_EQ(steps_of(run.records).mid(steps_of(run.records).size() - 3), (QStringList{"19", "20", "21"}));
     EXPECT_EQ(run.records.value(run.records.size() - 1), QStringLiteral("exit 0"));
     Config saved;
     saved.load(run.folder + QStringLiteral("/data/config.data"));
