@@ -907,7 +907,7 @@
     </message>
     <message>
         <source>校准失败，通信存在异常！</source>
-        <translation>Calibración fallida: error de comunicación.</translation>
+        <translation>Calibración fallida: error de comunicación</translation>
     </message>
     <message>
         <source>部分节点检测到移动或者震动，校准失败！</source>

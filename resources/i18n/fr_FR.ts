@@ -907,7 +907,7 @@
     </message>
     <message>
         <source>校准失败，通信存在异常！</source>
-        <translation>Échec du calibrage : erreur de communication.</translation>
+        <translation>Échec du calibrage : erreur de communication</translation>
     </message>
     <message>
         <source>部分节点检测到移动或者震动，校准失败！</source>

@@ -14,6 +14,13 @@ namespace {
 
 QString tr_log(const char* text) { return QCoreApplication::translate("log", text); }
 
+// The trackers a failure is about, after its text: ":\n[0, 3]".
+QString gyro_nodes_named(const std::vector<int>& nodes) {
+    QStringList ids;
+    for (const int n : nodes) ids << QString::number(n);
+    return QStringLiteral(":\n[") + ids.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
 }  // namespace
 
 bool gyro_node_still(const HistArray& acc, const HistArray& gyro) {
@@ -120,12 +127,11 @@ Result<void> run_gyro_calibration(const GyroCalibrationIo& io, JobStop& stop) {
     if (!sent && sent.error().kind == ErrorKind::cancelled && stop.ended()) return closed();
     if (!sent) return sent.error();
     if (!sent->failed_nodes.empty()) {
-        io.notice(tr_log(QT_TRANSLATE_NOOP("log", "校准失败，通信存在异常！")), Level::warn, 3000);
+        io.notice(tr_log(QT_TRANSLATE_NOOP("log", "校准失败，通信存在异常！")) + gyro_nodes_named(sent->failed_nodes),
+                  Level::warn, 3000);
     } else if (!not_stable_nodes.empty()) {
-        QStringList ids;
-        for (const int n : not_stable_nodes) ids << QString::number(n);
-        io.notice(tr_log(QT_TRANSLATE_NOOP("log", "部分节点检测到移动或者震动，校准失败！")) + QStringLiteral(":\n[") +
-                      ids.join(QStringLiteral(", ")) + QLatin1Char(']'),
+        io.notice(tr_log(QT_TRANSLATE_NOOP("log", "部分节点检测到移动或者震动，校准失败！")) +
+                      gyro_nodes_named(not_stable_nodes),
                   Level::warn, 3000);
     } else {
         io.notice(tr_log(QT_TRANSLATE_NOOP("log", "陀螺仪校准完成！")), Level::success, 3000);

@@ -162,8 +162,19 @@ Result<void> run_mag_calibration(const MagCalibrationIo& io, JobStop& stop, bool
         }
         return {};
     };
+    // Named in the order the trackers were listed.
+    const auto names_of = [&](const std::vector<int>& alive, const std::vector<int>& nodes) {
+        std::vector<QString> names;
+        for (const int node : alive)
+            if (std::find(nodes.begin(), nodes.end(), node) != nodes.end()) names.push_back(io.node_name(node));
+        return list_text(names);
+    };
 
     TARVIX_TRY(const std::vector<int> alive_nodes, io.get_alive_nodes());
+    const auto upload_failed = [&](const std::vector<int>& failed) {
+        io.notice(kTitle, tr_log(text::upload_failed) + QStringLiteral(":\n") + names_of(alive_nodes, failed),
+                  MsgLevel::Warn, {});
+    };
     if (alive_nodes.size() > static_cast<std::size_t>(kMaxBoxTrackers)) {
         io.notice(kTitle, tr_log(text::too_many) + tr_log(text::too_many_hint), MsgLevel::Warn, {});
         return {};
@@ -173,7 +184,44 @@ Result<void> run_mag_calibration(const MagCalibrationIo& io, JobStop& stop, bool
     GuideShown shown(guide);
     guide.update_progress_bar(0.0);
     guide.update_cali_info(tr_log(text::placement));
-    if (!wait(6.0)) return closed();
+
+    // The stored calibration of each tracker; one without a record (or with
+    // a scale of 0, which the tracker would take) cannot be calibrated.
+    std::map<int, TrackerCalibrationData> origin_data;
+    std::vector<int> left_out;
+    for (const int node : alive_nodes) {
+        TARVIX_TRY(const std::optional<TrackerCalibrationData> record, io.get_calibration(node));
+        if (!record || record->mag_scale == 0.0) {
+            left_out.push_back(node);
+            continue;
+        }
+        origin_data[node] = *record;
+        io.log_info(QStringLiteral("node:[%1] origin offset is:").arg(node) + vec_text(record->mag_offset));
+    }
+
+    // While the user places the trackers, their stored offsets go back to
+    // them unchanged: the collection sends nothing, so without this a radio
+    // that reaches no tracker would be learnt only at the upload, after the
+    // whole turning of the box. The driver's answer watch gives the job up
+    // when no tracker acknowledges them.
+    const double placement_start = io.now();
+    if (!origin_data.empty()) {
+        ReadUtil::Floats3 stored_offsets;
+        std::map<int, double> stored_scales;
+        for (const auto& [node, record] : origin_data) {
+            stored_offsets.emplace_back(node, std::vector<double>(record.mag_offset.begin(), record.mag_offset.end()));
+            stored_scales[node] = record.mag_scale;
+        }
+        auto probe = io.send_mag_offsets(stop, stored_offsets, stored_scales);
+        if (stop.ended()) return closed();
+        if (!probe) return probe.error();
+        if (stop.cause() == StopCause::no_answer) {
+            upload_failed(probe->failed_nodes);
+            shown.hide();
+            return {};
+        }
+    }
+    if (!wait(std::clamp(6.0 - (io.now() - placement_start), 0.0, 6.0))) return closed();
     guide.change_video_state(1);
 
     // Every tracker lies the same way up: their gravity readings agree.
@@ -193,20 +241,6 @@ Result<void> run_mag_calibration(const MagCalibrationIo& io, JobStop& stop, bool
             shown.hide();
             return {};
         }
-    }
-
-    // The stored calibration of each tracker; one without a record (or with
-    // a scale of 0, which the tracker would take) cannot be calibrated.
-    std::map<int, TrackerCalibrationData> origin_data;
-    std::vector<int> left_out;
-    for (const int node : alive_nodes) {
-        TARVIX_TRY(const std::optional<TrackerCalibrationData> record, io.get_calibration(node));
-        if (!record || record->mag_scale == 0.0) {
-            left_out.push_back(node);
-            continue;
-        }
-        origin_data[node] = *record;
-        io.log_info(QStringLiteral("node:[%1] origin offset is:").arg(node) + vec_text(record->mag_offset));
     }
 
     bool use_voice = false;
@@ -290,13 +324,7 @@ Result<void> run_mag_calibration(const MagCalibrationIo& io, JobStop& stop, bool
     }
     io.log_debug(QStringLiteral("total calculate ts is:%1 s").arg(io.now() - start_ts));
 
-    if (!left_out.empty()) {
-        // Named in the order the trackers were listed.
-        std::vector<QString> names;
-        for (const int node : alive_nodes)
-            if (std::find(left_out.begin(), left_out.end(), node) != left_out.end()) names.push_back(io.node_name(node));
-        io.notice(kTitle, tr_log(text::not_enough) + list_text(names), MsgLevel::Warn, {});
-    }
+    if (!left_out.empty()) io.notice(kTitle, tr_log(text::not_enough) + names_of(alive_nodes, left_out), MsgLevel::Warn, {});
     if (out_mag_offsets.empty()) {
         shown.hide();
         return {};
@@ -310,7 +338,7 @@ Result<void> run_mag_calibration(const MagCalibrationIo& io, JobStop& stop, bool
     }
     TARVIX_TRY(const NodesResult sent, std::move(upload));
     if (!sent.failed_nodes.empty()) {
-        notice(text::upload_failed, MsgLevel::Warn);
+        upload_failed(sent.failed_nodes);
         shown.hide();
         return {};
     }

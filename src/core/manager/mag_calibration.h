@@ -7,7 +7,11 @@
 //
 // A tracker whose fit cannot serve (singular, not finite, not an ellipsoid,
 // radii more than 3 apart), or whose state holds no calibration record (or a
-// scale of 0), is left out and named; the others are sent. Once shown, the
+// scale of 0), is left out and named; the others are sent. While the user
+// places the trackers, their stored offsets are sent back to them unchanged:
+// when not one tracker acknowledges them, the driver's answer watch gives the
+// job up there, and it ends with the upload's failure naming the trackers,
+// rather than after the whole turning of the box. Once shown, the
 // guide is hidden again on every way out, errors included. A voice file that
 // is missing only silences the voice.
 //

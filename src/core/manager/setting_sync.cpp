@@ -100,7 +100,7 @@ void SettingSync::job_once(const SettingSyncIo& io, JobStop& stop) {
             }
             io.print_line(QStringLiteral("[%1]set alive data:").arg(i) + node_list(*failed) + QStringLiteral("   "));
             if (failed->empty() || stop.ended()) break;
-            if (i == kAttempts - 1) fall_back(io, stop, *alive);
+            if (i == kAttempts - 1) fall_back(io, stop, *alive, *failed);
         }
     }
 
@@ -117,7 +117,8 @@ void SettingSync::job_once(const SettingSyncIo& io, JobStop& stop) {
     f_.power_anti_mag_change_counter.store(0);
 }
 
-void SettingSync::fall_back(const SettingSyncIo& io, JobStop& stop, const std::vector<int>& alive_nodes) {
+void SettingSync::fall_back(const SettingSyncIo& io, JobStop& stop, const std::vector<int>& alive_nodes,
+                            const std::vector<int>& failed_nodes) {
     f_.power_anti_mag_change_counter.store(-5);
     auto first = alive_nodes.empty() ? Result<std::optional<TrackerSyncState>>(std::optional<TrackerSyncState>())
                                      : io.get_settings(alive_nodes.front());
@@ -135,7 +136,7 @@ void SettingSync::fall_back(const SettingSyncIo& io, JobStop& stop, const std::v
     } else if (!first) {
         io.print_trace(QString::fromStdString(first.error().describe()));
     }
-    io.notice(kTitle, tr_log(text::sync_failed), MsgLevel::Warn);
+    io.notice(kTitle, tr_log(text::sync_failed) + QStringLiteral(":\n") + node_list(failed_nodes), MsgLevel::Warn);
 }
 
 Result<std::vector<int>> SettingSync::update_mag_to_target(const SettingSyncIo& io, JobStop& stop,

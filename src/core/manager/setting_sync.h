@@ -109,7 +109,10 @@ public:
 
 private:
     void job_once(const SettingSyncIo& io, JobStop& stop);
-    void fall_back(const SettingSyncIo& io, JobStop& stop, const std::vector<int>& alive_nodes);
+    // After the last attempt: the controls take the first tracker's settings,
+    // and the user hears which trackers kept others.
+    void fall_back(const SettingSyncIo& io, JobStop& stop, const std::vector<int>& alive_nodes,
+                   const std::vector<int>& failed_nodes);
 
     SyncFields f_;
     mutable std::mutex job_lock_;

@@ -16,6 +16,13 @@ namespace {
 // Often enough for the bar to follow the segments, seldom enough to cost nothing.
 constexpr int kFinishingPollMs = 200;
 constexpr int kFinishingWidth = 380;
+constexpr int kFinishingBarHeight = 20;  // the update page's bar
+
+// The background of the sheet's rule for `selector` (its first declaration); empty when it has none.
+QString finishing_sheet_background(const QString& sheet, const QString& selector) {
+    const QRegularExpression rule(QRegularExpression::escape(selector) + QStringLiteral(R"(\s*\{[^}]*?background:\s*([^;]+);)"));
+    return rule.match(sheet).captured(1).trimmed();
+}
 }  // namespace
 
 QString FinishingWindow::message() {
@@ -35,14 +42,31 @@ FinishingWindow::FinishingWindow(Links links, const QString& style_sheet)
     setAttribute(Qt::WA_StyledBackground);
     setWindowTitle(QCoreApplication::translate("code", "Tarvix惯性动捕"));
     if (!style_sheet.isEmpty()) {
-        // The main window's background rule names its frame: this window takes the same colour.
-        static const QRegularExpression main_background(QStringLiteral(R"(#MainFrame\s*\{\s*background:\s*([^;]+);)"));
-        const QRegularExpressionMatch m = main_background.match(style_sheet);
-        setStyleSheet(style_sheet + (m.hasMatch() ? QStringLiteral("\n#finishing_window { background: %1; }").arg(m.captured(1))
-                                                  : QString()));
+        // The main window's rules name its own widgets: this window takes their
+        // colours as the theme has them, those of the update page's group and
+        // bar (its track and its filled region), so the bar reads as it does
+        // there (the light themes' track is nearly their window colour).
+        QString own;
+        QString background =
+            finishing_sheet_background(style_sheet, QStringLiteral(R"(QFrame[accessibleName="setting_frame"])"));
+        if (background.isEmpty()) background = finishing_sheet_background(style_sheet, QStringLiteral("#MainFrame"));
+        if (!background.isEmpty()) own += QStringLiteral("\n#finishing_window { background: %1; }").arg(background);
+        const QString track = finishing_sheet_background(style_sheet, QStringLiteral(R"(QFrame[accessibleName="update_bar"])"));
+        const QString fill =
+            finishing_sheet_background(style_sheet, QStringLiteral(R"(QFrame[accessibleName="update_bar_region"])"));
+        if (!track.isEmpty() && !fill.isEmpty()) {
+            own += QStringLiteral("\n#finishing_bar { border: none; border-radius: 8px; background: %1; }"
+                                  "\n#finishing_bar::chunk { border-radius: 8px; background: %2; }")
+                       .arg(track, fill);
+            // The page shows the percentage beside its bar, not on it.
+            bar_->setTextVisible(false);
+        }
+        setStyleSheet(style_sheet + own);
     }
     label_->setWordWrap(true);
     bar_->setRange(0, 100);
+    bar_->setObjectName(QStringLiteral("finishing_bar"));
+    bar_->setFixedHeight(kFinishingBarHeight);
     button_->setObjectName(QStringLiteral("finishing_button"));
     button_->setAccessibleName(QStringLiteral("round_btn_small"));  // the theme's small button
     button_->setMinimumHeight(30);

@@ -119,7 +119,7 @@ TEST(GyroCalibration, MovedTrackersAreNamedAndTheOthersCalibrated) {
     ok.notices.clear();
     ok.slept = 0;
     ASSERT_TRUE(ok.run());
-    EXPECT_EQ(ok.notices.back().first, "校准失败，通信存在异常！");
+    EXPECT_EQ(ok.notices.back().first, "校准失败，通信存在异常！:\n[1]");
 }
 
 TEST(GyroCalibration, AStopEndsItAtTheNextWaitSendsNothingAndNamesALostReceiver) {

@@ -153,9 +153,7 @@ TEST_P(JobEndsOnSim, APulledReceiverEndsItWithinTwoSecondsNamedAsTheCause) {
     EXPECT_EQ(notices.back(), GetParam().receiver_lost);
 }
 
-// The magnetometer calibration is left out: its collection is the user's
-// turning of the box (some 40 s, the trackers streaming as ever); its upload
-// is given up as the others' sends are.
+// The trackers stream as ever under total loss; only what is sent to them is lost.
 class JobEndsUnderTotalLoss : public JobEndsOnSim {};
 
 TEST_P(JobEndsUnderTotalLoss, ItEndsWithinFifteenSecondsWithItsFailure) {
@@ -174,17 +172,17 @@ const JobCase kChannel{"ChannelChange", 0x7FFF, channel_change, 1.0,
                        QStringLiteral("修改通信频道失败，建议查看右侧帮助链接，重置频道！\n") + kLost,
                        QStringLiteral("修改通信频道失败，建议查看右侧帮助链接，重置频道！")};
 const JobCase kGyro{"GyroscopeCalibration", 0x7FFF, gyro_calibration, 1.0, receiver_lost_during_calibration_text(),
-                    QStringLiteral("校准失败，通信存在异常！")};
+                    QStringLiteral("校准失败，通信存在异常！:\n[0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14]")};
 const JobCase kPower{"RadioPower", 0x7FFF, radio_power, 2.0,
                      QStringLiteral("同步传感器配置出错，考虑USB连接问题！\n") + kLost,
-                     QStringLiteral("同步传感器配置失败，请重试")};
+                     QStringLiteral("同步传感器配置失败，请重试:\n[0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14]")};
 const JobCase kMagnet{"MagnetometerCalibration", 0xFF, magnetometer_calibration, 1.0,
-                      receiver_lost_during_calibration_text(), QString()};
+                      receiver_lost_during_calibration_text(), QStringLiteral("校准失败，通信存在异常！:\n") + names_of(8)};
 
 std::string case_name(const ::testing::TestParamInfo<JobCase>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, JobEndsOnSim, ::testing::Values(kLed, kChannel, kGyro, kPower, kMagnet), case_name);
-INSTANTIATE_TEST_SUITE_P(Jobs, JobEndsUnderTotalLoss, ::testing::Values(kLed, kChannel, kGyro, kPower), case_name);
+INSTANTIATE_TEST_SUITE_P(Jobs, JobEndsUnderTotalLoss, ::testing::Values(kLed, kChannel, kGyro, kPower, kMagnet), case_name);
 
 }  // namespace
 }  // namespace tarvix

@@ -66,7 +66,9 @@ struct FakeBox : MagnetGuide {
     int sleeps_after_close = 0;
     int acc_reads = 0;
     int mag_rows_asked = -1;
-    int sends = 0;
+    int sends = 0;   // uploads of new offsets
+    int probes = 0;  // the stored offsets sent back while the trackers are placed
+    bool radio_reaches_trackers = true;
     ReadUtil::Floats3 sent;
     std::map<int, double> scales;
     std::vector<int> video;
@@ -78,6 +80,19 @@ struct FakeBox : MagnetGuide {
     bool with_voice = false;
     std::set<QString> files;
     QString language = QStringLiteral("zh_CN");
+
+    // The offsets and scales as the trackers hold them already.
+    bool stored_offsets(const ReadUtil::Floats3& offsets, const std::map<int, double>& scales_sent) const {
+        for (const auto& [node, offset] : offsets) {
+            const auto it = records.find(node);
+            if (it != records.end() && !it->second) return false;
+            const TrackerCalibrationData stored = it != records.end() ? *it->second : record({0, 0, 0});
+            for (std::size_t k = 0; k < 3; ++k)
+                if (offset.at(k) != stored.mag_offset[k]) return false;
+            if (scales_sent.at(node) != stored.mag_scale) return false;
+        }
+        return true;
+    }
 
     void change_video_state(int s) override { video.push_back(s); }
     void update_progress_bar(double f) override { progress.push_back(f); }
@@ -103,7 +118,18 @@ struct FakeBox : MagnetGuide {
             if (it != records.end()) return it->second;
             return std::optional<TrackerCalibrationData>(record({0, 0, 0}));
         };
-        io.send_mag_offsets = [this](JobStop&, const ReadUtil::Floats3& o, const std::map<int, double>& s) -> Result<NodesResult> {
+        io.send_mag_offsets = [this](JobStop& job, const ReadUtil::Floats3& o, const std::map<int, double>& s) -> Result<NodesResult> {
+            if (stored_offsets(o, s)) {
+                ++probes;
+                if (!radio_reaches_trackers) {
+                    // As the driver's answer watch answers once it gives the job up.
+                    job.request(StopCause::no_answer);
+                    std::vector<int> all;
+                    for (const auto& entry : o) all.push_back(entry.first);
+                    return NodesResult{100, all};
+                }
+                return NodesResult{0, {}};
+            }
             ++sends;
             sent = o;
             scales = s;
@@ -253,7 +279,7 @@ TEST(MagCalibration, EveryWayOutHidesTheGuide) {
     FakeBox failed_upload;
     failed_upload.upload_fails = {1};
     ASSERT_TRUE(failed_upload.run(false));
-    EXPECT_EQ(failed_upload.notices.back().text, "校准失败，通信存在异常！");
+    EXPECT_EQ(failed_upload.notices.back().text, "校准失败，通信存在异常！:\n['N1']");
     EXPECT_EQ(failed_upload.video.back(), 10);
 
     FakeBox engine_error;
@@ -263,6 +289,32 @@ TEST(MagCalibration, EveryWayOutHidesTheGuide) {
     EXPECT_EQ(r.error().message, "get_hist failed");
     EXPECT_EQ(engine_error.video.back(), 10) << "hidden although the job failed";
     EXPECT_EQ(engine_error.sends, 0);
+}
+
+// The stored offsets go back to the trackers while they are placed: a radio
+// that reaches none of them ends the job there, not after the turning of the box.
+TEST(MagCalibration, ARadioThatReachesNoTrackerEndsItWhileTheyArePlaced) {
+    FakeBox deaf;
+    deaf.nodes = {2, 0, 5};
+    deaf.records[5] = std::nullopt;  // not addressed: nothing to send it
+    deaf.radio_reaches_trackers = false;
+    ASSERT_TRUE(deaf.run(false));
+    EXPECT_EQ(deaf.probes, 1);
+    EXPECT_EQ(deaf.sends, 0);
+    EXPECT_EQ(deaf.mag_rows_asked, -1) << "nothing collected";
+    EXPECT_LT(deaf.clock, 6.0) << "not even the placement's wait";
+    ASSERT_FALSE(deaf.notices.empty());
+    EXPECT_EQ(deaf.notices.back().text, "校准失败，通信存在异常！:\n['N2', 'N0']") << "in the order they were listed";
+    EXPECT_EQ(deaf.notices.back().level, MsgLevel::Warn);
+    EXPECT_EQ(deaf.video.back(), 10);
+
+    // Answered, the probe takes nothing from the placement: the user has the same six seconds.
+    FakeBox heard;
+    ASSERT_TRUE(heard.run(false));
+    EXPECT_EQ(heard.probes, 1);
+    EXPECT_EQ(heard.sends, 1);
+    EXPECT_EQ(heard.texts.at(0), "请如图所示将所有连接得跟踪器放入充电盒子，充电触点朝上，分散间隔一个孔位放置，一次最多能放入8个");
+    EXPECT_EQ(heard.notices.back().text, "磁场校准完成！");
 }
 
 TEST(MagCalibration, AClosingProgramEndsItAtTheNextWaitAndUploadsNothing) {

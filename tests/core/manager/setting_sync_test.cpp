@@ -155,7 +155,7 @@ TEST(SettingSync, FiveFailedAttemptsFallBackToTheFirstTrackerBounded) {
     const std::vector<QString> pushed{"value CompactSpinBox 12", "value CompactSpinBox_2 18", "checked SwitchButton_4 0"};
     EXPECT_EQ(t.starting("value").size() + t.starting("checked").size(), 3U);
     for (const QString& p : pushed) EXPECT_TRUE(t.logged(p)) << p.toStdString();
-    EXPECT_TRUE(t.logged("sync_sensor: 同步传感器配置失败，请重试"));
+    EXPECT_TRUE(t.logged("sync_sensor: 同步传感器配置失败，请重试:\n[4, 6]")) << "naming the trackers that kept their settings";
     EXPECT_EQ(f.counter.load(), 0);
     EXPECT_EQ(t.log.back(), "enable CompactSpinBox_2 1");
 }

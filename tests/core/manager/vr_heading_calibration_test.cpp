@@ -248,6 +248,21 @@ TEST_F(VrResetOnSim, APulledReceiverEndsItNamedAsTheCauseAndPublishesNothing) {
     EXPECT_EQ(driver->calibration_tables().reference_ucs, before.reference_ucs);
 }
 
+// Not one command reaches a tracker: the orientation reset, whose outcome
+// the heading calibration does not use, is given up once that is certain
+// rather than after its whole retry budget, and the calibration ends within
+// 15 s of its start.
+TEST_F(VrResetOnSim, UnderTotalLossTheResetIsGivenUpAndItEndsWithinFifteenSeconds) {
+    ASSERT_EQ(radio.zelvo_sim_radio_set_loss(1.0), ZELVO_SIM_OK);
+    const auto writes = call_count("zelvo_write_msg");
+    const double start = sim.zelvo_sim_now();
+    vr->vr_calibrate_sensor_space_();
+    EXPECT_GT(call_count("zelvo_write_msg"), writes) << "the resets were sent";
+    EXPECT_LT(sim.zelvo_sim_now() - start, 15.0) << "held the window for a result already known";
+    EXPECT_TRUE(reporter.starting(QStringLiteral("校准异常")).empty()) << "no error: the reset's outcome is not used";
+    EXPECT_EQ(vr_released, 1);
+}
+
 TEST_F(VrResetOnSim, AClosedWindowEndsItInThePromptWaitAndPublishesNothing) {
     // The body calibration's last prompt still plays and never reports its
     // end (the GUI thread has left its event loop); the window closes.

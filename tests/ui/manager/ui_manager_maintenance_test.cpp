@@ -355,6 +355,33 @@ TEST_F(MaintenanceTest, LedColourKeepsItsBrightnessAndReportsWhatTheTrackersDid)
     EXPECT_EQ(toast_texts(), QStringList{"未连接到接收器，更新失败!"});
 }
 
+// The shut-down says nothing of its outcome, but a receiver pulled while it
+// sends is told in the window, within two seconds, as the receiver's loss.
+TEST_F(MaintenanceTest, AShutDownWithTheReceiverPulledToastsTheLostReceiver) {
+    make(0x7FFF);
+    // No tracker hears the command, so the shut-down is still sending when the receiver goes.
+    ASSERT_EQ(radio.zelvo_sim_radio_set_loss(1.0), ZELVO_SIM_OK);
+    const double pull_at = sim.zelvo_sim_now() + 1.0;
+    std::atomic<double> pulled_at{-1.0};
+    on_step = [&] {
+        if (pulled_at.load() < 0 && sim.zelvo_sim_now() >= pull_at) {
+            EXPECT_EQ(sim.zelvo_sim_unplug_receiver(), ZELVO_SIM_OK);
+            pulled_at = sim.zelvo_sim_now();
+        }
+    };
+    controller->set_dynamic_label_by_status();  // as the refresh pass does once connected
+    ASSERT_TRUE(settle([&] { return f().pushButton_26->isEnabled(); })) << "Shut Down is offered once connected";
+    f().pushButton_26->click();
+    ASSERT_TRUE(settle([&] { return !toasts.empty(); }));
+    const double told_at = sim.zelvo_sim_now();
+    on_step = nullptr;
+    ASSERT_GE(pulled_at.load(), 0.0) << "the shut-down ended before the pull: " << toast_texts().join('|').toStdString();
+    EXPECT_EQ(toast_texts(), QStringList{"接收器已断开连接"});
+    EXPECT_EQ(toasts[0].title, "Tarvix:[shutdown]");
+    EXPECT_EQ(toasts[0].preset, ToastPreset::ERROR_DARK) << "an error";
+    EXPECT_LT(told_at - pulled_at.load(), 2.0) << "told within two seconds of the pull";
+}
+
 TEST_F(MaintenanceTest, ChannelChangeAfterTheClickGateAndWithItsMarkerFile) {
     make(0x7FFF);
     ASSERT_TRUE(controller->update_freq_change_button());

@@ -6,6 +6,7 @@
 #include "ui/views/finishing_window.h"
 
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -103,6 +104,45 @@ TEST(FinishingWindow, ItsFrameHoldsTheWholeTextAndTheButtonInTheTheme) {
         EXPECT_GE(w->text()->height(), w->text()->heightForWidth(w->text()->width())) << "the text's last lines cut";
         EXPECT_NE(w->palette().color(w->backgroundRole()), QColor(Qt::white));
         w->grab().save(folder + (failed ? QStringLiteral("/failed.png") : QStringLiteral("/running.png")));
+        delete w;
+    }
+}
+
+// The bar is the update page's bar in each theme, on the colour of the
+// page's group that holds it: its filled part in the page's fill colour,
+// the rest in its track's, no percentage drawn on it.
+TEST(FinishingWindow, ItsBarWearsTheUpdatePagesBarInEachTheme) {
+    struct Case {
+        const char* theme;
+        QColor fill, track, panel;
+    };
+    const Case cases[] = {
+        {"dark", QColor(0x49, 0xE9, 0xFF), QColor(0x43, 0x43, 0x43), QColor(0x3a, 0x3a, 0x3a)},
+        {"light", QColor(0x13, 0xb6, 0xa8), QColor(0xde, 0xde, 0xde), QColor(0xee, 0xee, 0xee)},
+    };
+    const QString folder = tarvix::testing::artefact_dir(QStringLiteral("artefacts/finishing_window"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const Case& c : cases) {
+        const QString name = QString::fromLatin1(c.theme);
+        const QString sheet = name == QLatin1String("dark")
+                                  ? theme::main_style_sheet()
+                                  : theme::themed_sheet(theme::main_style_sheet(),
+                                                        theme::extract_background_colors(theme::read_text(theme::table_path(name))),
+                                                        name);
+        FakeUpdate u;
+        u.percent = 50;
+        auto* w = new FinishingWindow(u.links(), sheet);
+        w->show();
+        QCoreApplication::processEvents();
+        const QImage bar = w->bar()->grab().toImage();
+        ASSERT_FALSE(bar.isNull()) << c.theme;
+        const int y = bar.height() / 2;
+        EXPECT_EQ(bar.pixelColor(bar.width() / 4, y), c.fill) << c.theme << ": the filled half";
+        EXPECT_EQ(bar.pixelColor(bar.width() * 3 / 4, y), c.track) << c.theme << ": the track beyond it";
+        EXPECT_FALSE(w->bar()->isTextVisible()) << c.theme;
+        const QImage window = w->grab().toImage();
+        EXPECT_EQ(window.pixelColor(2, 2), c.panel) << c.theme << ": the window's ground";
+        window.save(folder + QStringLiteral("/bar_%1.png").arg(name));
         delete w;
     }
 }
