@@ -37,6 +37,7 @@
 #include "core/common/config.h"
 #include "core/common/global_thread.h"
 #include "core/platform/fake_global_hotkeys_test_util.h"
+#include "support/artefacts.h"
 #include "support/wait_limit.h"
 #include "ui/common/contrast_test_util.h"
 #include "ui/common/frameless/_rc/resource.h"
@@ -783,6 +784,10 @@ TEST_F(MainWindowTest, TheHelpLinksReadInEveryTheme) {
         for (QLabel* l : root->findChildren<QLabel*>())
             if (l->accessibleName() == QLatin1String("helpLink") && !links.contains(l)) links << l;
     ASSERT_GE(links.size(), 8);
+    // The Status panel's link pictured in each theme, for people to look at.
+    const QString pictures = testing::artefact_dir(QStringLiteral("test-artifacts/help_links"));
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    w.window()->show();
     for (const char* name : {"dark", "dark_bluegreen", "light", "light_pink"}) {
         SCOPED_TRACE(name);
         w.changeTheme(QLatin1String(name));
@@ -794,6 +799,8 @@ TEST_F(MainWindowTest, TheHelpLinksReadInEveryTheme) {
             return QColor(QLatin1String(base));
         };
         const bool light = QLatin1String(name).startsWith(QLatin1String("light"));
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(form().frame_22->grab().save(pictures + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png")));
         for (QLabel* l : links) {
             const QList<QColor> drawn = link_colours(l);
             ASSERT_EQ(drawn.size(), 1) << l->objectName().toStdString() << ": " << l->text().toStdString();
