@@ -97,7 +97,10 @@ endfunction()
 # most of a unit's compile time (docs/performance.md has the figures). A source with X11's headers stays alone: their macros
 # (None, Bool, Status) break what follows them. So does a source with
 # file-local message texts (a `text` namespace, a `tr_log` or the like of its own): the
-# translation check reads them by those names, which batched sources share.
+# translation check reads them by those names, which batched sources share. So
+# does a source that compiles uic's code of the form in a namespace of its own
+# (`uic_form`): beside a source with the form's own header, the two forms'
+# names clash.
 option(TARVIX_UNITY "Compile the libraries' and the test binaries' sources in batches" ON)
 set(TARVIX_UNITY_BATCH 8 CACHE STRING "Sources per batched unit")
 function(tarvix_batch target)
@@ -108,7 +111,7 @@ function(tarvix_batch target)
   get_target_property(_sources ${target} SOURCES)
   foreach(_source IN LISTS _sources)
     if(_source MATCHES "\\.cpp$" AND EXISTS ${_source})
-      file(STRINGS ${_source} _alone REGEX "^#include <(X11|xcb)/|^namespace text|^QString tr_[a-z_]*[(]const char" LIMIT_COUNT 1)
+      file(STRINGS ${_source} _alone REGEX "^#include <(X11|xcb)/|^namespace text|^namespace uic_form|^QString tr_[a-z_]*[(]const char" LIMIT_COUNT 1)
       if(_alone)
         set_source_files_properties(${_source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
       endif()

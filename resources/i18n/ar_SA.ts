@@ -823,6 +823,18 @@
         <source>确定</source>
         <translation>حسنًا</translation>
     </message>
+    <message>
+        <source>文件夹</source>
+        <translation>مجلد</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>ملف</translation>
+    </message>
+    <message>
+        <source>%1 文件</source>
+        <translation>ملف %1</translation>
+    </message>
 </context>
 <context>
     <name>har</name>

@@ -823,6 +823,18 @@
         <source>确定</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>文件夹</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>%1 文件</source>
+        <translation>%1-Datei</translation>
+    </message>
 </context>
 <context>
     <name>har</name>

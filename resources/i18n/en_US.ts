@@ -823,6 +823,18 @@
         <source>确定</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>文件夹</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>%1 文件</source>
+        <translation>%1 File</translation>
+    </message>
 </context>
 <context>
     <name>har</name>

@@ -823,6 +823,18 @@
         <source>确定</source>
         <translation>Aceptar</translation>
     </message>
+    <message>
+        <source>文件夹</source>
+        <translation>Carpeta</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>Archivo</translation>
+    </message>
+    <message>
+        <source>%1 文件</source>
+        <translation>Archivo %1</translation>
+    </message>
 </context>
 <context>
     <name>har</name>

@@ -823,6 +823,18 @@
         <source>确定</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>文件夹</source>
+        <translation>Dossier</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>Fichier</translation>
+    </message>
+    <message>
+        <source>%1 文件</source>
+        <translation>Fichier %1</translation>
+    </message>
 </context>
 <context>
     <name>har</name>

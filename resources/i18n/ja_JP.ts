@@ -823,6 +823,18 @@
         <source>确定</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>文件夹</source>
+        <translation>フォルダー</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>ファイル</translation>
+    </message>
+    <message>
+        <source>%1 文件</source>
+        <translation>%1 ファイル</translation>
+    </message>
 </context>
 <context>
     <name>har</name>

@@ -823,6 +823,18 @@
         <source>确定</source>
         <translation>확인</translation>
     </message>
+    <message>
+        <source>文件夹</source>
+        <translation>폴더</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>파일</translation>
+    </message>
+    <message>
+        <source>%1 文件</source>
+        <translation>%1 파일</translation>
+    </message>
 </context>
 <context>
     <name>har</name>

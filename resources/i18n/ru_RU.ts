@@ -823,6 +823,18 @@
         <source>确定</source>
         <translation>ОК</translation>
     </message>
+    <message>
+        <source>文件夹</source>
+        <translation>Папка</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>%1 文件</source>
+        <translation>Файл %1</translation>
+    </message>
 </context>
 <context>
     <name>har</name>

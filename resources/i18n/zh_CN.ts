@@ -823,6 +823,18 @@
         <source>确定</source>
         <translation>确定</translation>
     </message>
+    <message>
+        <source>文件夹</source>
+        <translation>文件夹</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>%1 文件</source>
+        <translation>%1 文件</translation>
+    </message>
 </context>
 <context>
     <name>har</name>

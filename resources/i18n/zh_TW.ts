@@ -823,6 +823,18 @@
         <source>确定</source>
         <translation>確定</translation>
     </message>
+    <message>
+        <source>文件夹</source>
+        <translation>資料夾</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>檔案</translation>
+    </message>
+    <message>
+        <source>%1 文件</source>
+        <translation>%1 檔案</translation>
+    </message>
 </context>
 <context>
     <name>har</name>

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "core/common/hardware_view.h"
 #include "ui/common/main_style_sheet.h"
 
 namespace tarvix::theme {
@@ -64,6 +65,12 @@ QString main_style_sheet() { return QString::fromUtf8(generated::main_style_shee
 
 QString help_link_colour(bool light_theme) {
     return light_theme ? QStringLiteral("#2a738b") : QStringLiteral("lightblue");
+}
+
+QString state_dot_sheet(const QString& sheet, bool light_theme) {
+    if (!light_theme) return sheet;
+    QString themed = sheet;
+    return themed.replace(hardware_view::live_dot_colour(false), hardware_view::live_dot_colour(true));
 }
 
 }  // namespace tarvix::theme

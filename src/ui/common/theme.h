@@ -51,4 +51,14 @@ QString main_style_sheet();
 // hue and saturation, darker) that reaches 4.5:1.
 QString help_link_colour(bool light_theme);
 
+// The form's state dots whose sheets the workers set: the Status panel's
+// connect icon and the SteamVR dot.
+inline constexpr const char* state_dots[] = {"connect_status_icon", "connect_status_icon_2"};
+
+// A state dot's sheet as the theme shows it. The workers draw a live dot in
+// rgb(0,255,38), which the light themes' panels show at 1.3:1: there it takes
+// the detail panel's live green (hardware_view::live_dot_colour). Every other
+// sheet, and every sheet on the dark themes, is returned as it is.
+QString state_dot_sheet(const QString& sheet, bool light_theme);
+
 }  // namespace tarvix::theme

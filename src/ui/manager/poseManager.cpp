@@ -24,6 +24,7 @@
 #include "core/manager/pose_gate.h"
 #include "core/manager/pose_shortcuts.h"
 #include "core/zelvo_worker/zelvo_worker.h"
+#include "ui/common/file_dialog.h"
 #include "ui/common/user_translator.h"
 #include "ui/manager/qt_utils.h"
 #include "ui/manager/voice_player.h"
@@ -347,6 +348,7 @@ void PoseManager::on_fbx_export() {
         // A name typed without an extension gets the format's, before the
         // dialog asks whether to replace a file of that name.
         dialog.setDefaultSuffix(extension);
+        localise_file_dialog(dialog);
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) chosen = dialog.selectedFiles().constFirst();
     }
     recording_->on_fbx_export(chosen);

@@ -15,10 +15,12 @@
 #include <cstdio>
 
 #include "core/common/config.h"
+#include "core/common/hardware_view.h"
 #include "core/common/languages.h"
 #include "core/common/my_logger.h"
 #include "core/platform/global_hotkeys.h"
 #include "ui/common/msg_type.h"
+#include "ui/common/theme.h"
 #include "ui/common/toast/toast.h"
 
 namespace tarvix::ui {
@@ -79,6 +81,17 @@ MySignals::MySignals(QWidget* main_window, FormObjects main, QObject* parent)
     connect(this, &MySignals::up_value_double, this, &MySignals::_signal_update_value_double);
     connect(this, &MySignals::up_style, this, &MySignals::_signal_update_stylesheet);
     connect(this, &MySignals::toast, this, &MySignals::_signal_show_msg);
+    ConfigItem& theme = setting().user_them;
+    light_theme_ = hardware_view::is_light_theme(QString::fromStdString(setting().get(theme).text()));
+    connect(&theme, &ConfigItem::valueChanged, this, [this](const ConfigValue& v) {
+        set_light_theme(hardware_view::is_light_theme(QString::fromStdString(v.text())));
+    });
+}
+
+void MySignals::set_light_theme(bool light) {
+    light_theme_ = light;
+    for (auto it = dot_sheets_.cbegin(); it != dot_sheets_.cend(); ++it)
+        if (auto* w = find<QWidget>(it.key(), "setStyleSheet")) w->setStyleSheet(theme::state_dot_sheet(it.value(), light_theme_));
 }
 
 void MySignals::fail(const QString& message) {
@@ -211,7 +224,15 @@ void MySignals::_signal_update_value_double(const QString& attr_name, double val
 }
 
 void MySignals::_signal_update_stylesheet(const QString& attr_name, const QString& style) {
-    if (auto* w = find<QWidget>(attr_name, "setStyleSheet")) w->setStyleSheet(style);
+    auto* w = find<QWidget>(attr_name, "setStyleSheet");
+    if (w == nullptr) return;
+    const auto is_named = [&](const char* dot) { return attr_name == QLatin1String(dot); };
+    if (std::any_of(std::begin(theme::state_dots), std::end(theme::state_dots), is_named)) {
+        dot_sheets_.insert(attr_name, style);
+        w->setStyleSheet(theme::state_dot_sheet(style, light_theme_));
+        return;
+    }
+    w->setStyleSheet(style);
 }
 
 void MySignals::_signal_show_msg(int msg_type, const QString& msg_title, const QString& msg, const QString& help_link,

@@ -82,6 +82,10 @@ public:
     // Makes a widget a panel added after setupUi addressable by `name`, as
     // the form's own objects are (the skeleton drop frame).
     void register_object(const QString& name, QObject* object) { main_.insert(name, object); }
+    // Whether the window wears a light theme: the state dots' sheets the
+    // workers set are shown as that theme reads them (theme::state_dot_sheet),
+    // those set already again. The hub follows setting `user_them` by itself.
+    void set_light_theme(bool light);
 
     QWidget* main_window() const { return main_window_; }
     const QString& default_lang() const { return default_lang_; }
@@ -121,6 +125,9 @@ private:
     std::function<void(const QString&)> report_;
     std::function<void(const ToastRequest&)> present_;
     std::function<QString()> language_;
+    bool light_theme_ = false;
+    // The sheets the workers last gave each state dot, as they gave them.
+    QHash<QString, QString> dot_sheets_;
 };
 
 // A system-wide hot key that could not be registered (a key without a

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QSaveFile>
@@ -23,6 +22,7 @@
 #include "core/manager/controller_values.h"
 #include "core/manager/settings_files.h"
 #include "core/zelvo_worker/zelvo_worker.h"
+#include "ui/common/file_dialog.h"
 #include "ui/common/number_field.h"
 #include "ui/common/theme.h"
 #include "ui/common/user_translator.h"
@@ -324,12 +324,12 @@ void UiManager::send_shutdown(bool only_selected_node) {
 
 QString UiManager::dialog_open(const QString& caption, const QString& folder, const QString& filter) {
     if (dialogs_.open_file) return dialogs_.open_file(mw.window(), caption, folder, filter);
-    return QFileDialog::getOpenFileName(mw.window(), caption, folder, filter);
+    return open_file_name(mw.window(), caption, folder, filter);
 }
 
 QString UiManager::dialog_save(const QString& caption, const QString& folder, const QString& filter) {
     if (dialogs_.save_file) return dialogs_.save_file(mw.window(), caption, folder, filter);
-    return QFileDialog::getSaveFileName(mw.window(), caption, folder, filter);
+    return save_file_name(mw.window(), caption, folder, filter);
 }
 
 void UiManager::load_setting() {

@@ -38,6 +38,7 @@
 #include "ui/views/finishing_window.h"
 #include "ui/views/hardware_panel/calibrate_info_frame.h"
 #include "ui/views/hardware_panel/hardware_panel.h"
+#include "ui/views/hardware_panel/info_frame.h"
 #include "ui/views/hardware_panel/skeleton_view.h"
 #include "ui/views/hardware_panel/third_party_view.h"
 #include "ui/views/hardware_panel/view_panel.h"
@@ -471,6 +472,7 @@ void MainWindow::changeTheme(const QString& theme_color) {
     logger().info(QStringLiteral("start load new qss"));
     hardware_panel->skeleton_view()->change_them(theme_color);
     hardware_panel->detail_view()->change_them(hardware_view::is_light_theme(theme_color));
+    if (InfoFrame* console = hardware_panel->info_panel()) console->change_them(hardware_view::is_light_theme(theme_color));
     params_panel->change_them(hardware_view::is_light_theme(theme_color));
     if (titleBar != nullptr) titleBar->changeTheme(theme_color);
     const std::optional<QString> sheet = theme_sheet(theme_color);

@@ -23,10 +23,14 @@
 #include <set>
 #include <string>
 
+#include "core/common/config.h"
 #include "core/common/hardware_view.h"
+#include "core/manager/receiver_connect.h"
+#include "core/manager/refresh_payloads.h"
 #include "ui/common/contrast_test_util.h"
 #include "ui/common/frameless/title_bar.h"
 #include "ui/common/theme.h"
+#include "ui/manager/qt_utils.h"
 #include "ui/views/hardware_panel/hardware_detail_info_panel.h"
 
 namespace tarvix::theme {
@@ -277,6 +281,76 @@ TEST(Contrast, TheDetailPanelsLiveDotShowsInEveryTheme) {
             expect_readable(name + QStringLiteral(" detail panel's live dot"), dot, ground, {given, ground});
         }
     }
+}
+
+// The plain colour a sheet gives a dot's background ("background:rgb(0,255,38);").
+QColor dot_colour(const QString& sheet) {
+    static const QRegularExpression background(QStringLiteral("background:\\s*([^;]+?)\\s*(?:;|$)"));
+    const auto m = background.match(sheet);
+    return m.hasMatch() ? QColor(plain_colour(m.captured(1))) : QColor();
+}
+
+// The Status panel's connect icon and the SteamVR dot, as the workers set
+// them through the hub: connected and off, each a state dot (3:1) on the
+// panel both stand on (frame_small_cor, #2b2b2b) in every theme, also when
+// the theme changes after the workers set them. The dark themes keep the
+// given live green.
+TEST(Contrast, TheStatusPanelsStateDotsShowInEveryTheme) {
+    QWidget root;
+    auto* layout = new QVBoxLayout(&root);
+    QFrame* connect_icon = new QFrame(&root);
+    QFrame* vr_dot = new QFrame(&root);
+    connect_icon->setObjectName(QStringLiteral("connect_status_icon"));
+    vr_dot->setObjectName(QStringLiteral("connect_status_icon_2"));
+    layout->addWidget(connect_icon);
+    layout->addWidget(vr_dot);
+    Config& cfg = setting();
+    ASSERT_TRUE(cfg.set(cfg.user_them, "dark"));
+    ui::MySignals hub(&root, ui::collect_form_objects(&root));
+    const QColor given(0, 255, 38);
+    const QString live_connect = QString::fromLatin1(connect_display(ConnectStatus::connected).style);
+    const QString live_vr = refresh::vr_status_dot_style(true);
+    struct Dot {
+        const char* what;
+        QFrame* frame;
+        QString live, off;
+    };
+    const Dot dots[] = {{"connect icon", connect_icon, live_connect,
+                         QString::fromLatin1(connect_display(ConnectStatus::disconnect).style)},
+                        {"SteamVR dot", vr_dot, live_vr, refresh::vr_status_dot_style(false)}};
+    // Set once in the dark theme: every later theme must recolour them.
+    for (const Dot& d : dots) hub.update_stylesheet(d.frame->objectName(), d.live);
+    QCoreApplication::sendPostedEvents();
+    for (const QString& name : theme_names) {
+        SCOPED_TRACE(name.toStdString());
+        const std::string theme_name = name.toStdString();
+        ASSERT_TRUE(cfg.set(cfg.user_them, theme_name.c_str()));
+        QCoreApplication::sendPostedEvents();
+        const ColorMap colours = extract_background_colors(read_text(table_path(name)));
+        const bool light = name.startsWith(QLatin1String("light"));
+        for (const bool again : {false, true}) {
+            for (const Dot& d : dots) {
+                if (again) {
+                    hub.update_stylesheet(d.frame->objectName(), d.live);
+                    QCoreApplication::sendPostedEvents();
+                }
+                const QColor live = dot_colour(d.frame->styleSheet());
+                ASSERT_TRUE(live.isValid()) << d.what << ": " << d.frame->styleSheet().toStdString();
+                if (!light) {
+                    EXPECT_EQ(live, given) << d.what << " keeps its green on the dark themes";
+                }
+                const QColor ground(themed_colour(colours, "#2b2b2b"));
+                const double ratio = contrast_ratio(live, ground);
+                std::printf("%-15s %-12s live %s on %s %5.2f\n", qPrintable(name), d.what, qPrintable(live.name()),
+                            qPrintable(ground.name()), ratio);
+                EXPECT_GE(ratio, 3.0) << d.what << (again ? " set again" : " set before the switch") << " "
+                                      << live.name().toStdString() << " on " << ground.name().toStdString();
+                const double off = contrast_ratio(dot_colour(d.off), ground);
+                EXPECT_GE(off, 3.0) << d.what << " off on " << ground.name().toStdString();
+            }
+        }
+    }
+    ASSERT_TRUE(cfg.set(cfg.user_them, "dark"));
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST(ThemeTest, ExtractionFollowsTheTableRules) {
 
 TEST(ThemeTest, TheFourTablesShareTheirBaseColoursAndDarkIsTheIdentity) {
     const ColorMap dark = table(QStringLiteral("dark"));
-    ASSERT_EQ(dark.size(), 17u);
+    ASSERT_EQ(dark.size(), 18u);
     for (const auto& [base, themed] : dark) EXPECT_EQ(base, themed);
     for (const QString& name : theme_names) {
         const ColorMap t = table(name);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScreen>
 #include <QSlider>
@@ -20,16 +22,21 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QWindow>
 
 #include <gmock/gmock.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <functional>
+#include <set>
 
 #include "core/common/config.h"
 #include "core/common/global_thread.h"
 #include "core/platform/fake_global_hotkeys_test_util.h"
+#include "support/artefacts.h"
 #include "support/wait_limit.h"
 #include "ui/common/contrast_test_util.h"
 #include "ui/common/frameless/_rc/resource.h"
@@ -619,7 +626,11 @@ QList<QColor> link_colours(const QLabel* label) {
     QList<QColor> out;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it)
-            if (it.fragment().charFormat().isAnchor()) out << it.fragment().charFormat().foreground().color();
+            if (it.fragment().charFormat().isAnchor()) {
+                // An anchor without a colour of its own: an invalid colour.
+                const QBrush brush = it.fragment().charFormat().foreground();
+                out << (brush.style() == Qt::NoBrush ? QColor() : brush.color());
+            }
     return out;
 }
 
@@ -633,6 +644,10 @@ TEST_F(MainWindowTest, TheHelpLinksReadInEveryTheme) {
         for (QLabel* l : root->findChildren<QLabel*>())
             if (l->accessibleName() == QLatin1String("helpLink") && !links.contains(l)) links << l;
     ASSERT_GE(links.size(), 8);
+    // The Status panel's link pictured in each theme, for people to look at.
+    const QString pictures = testing::artefact_dir(QStringLiteral("test-artifacts/help_links"));
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    w.window()->show();
     for (const char* name : {"dark", "dark_bluegreen", "light", "light_pink"}) {
         SCOPED_TRACE(name);
         w.changeTheme(QLatin1String(name));
@@ -644,6 +659,8 @@ TEST_F(MainWindowTest, TheHelpLinksReadInEveryTheme) {
             return QColor(QLatin1String(base));
         };
         const bool light = QLatin1String(name).startsWith(QLatin1String("light"));
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(form().frame_22->grab().save(pictures + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png")));
         for (QLabel* l : links) {
             const QList<QColor> drawn = link_colours(l);
             ASSERT_EQ(drawn.size(), 1) << l->objectName().toStdString() << ": " << l->text().toStdString();
@@ -760,6 +777,98 @@ TEST_F(MainWindowTest, NoWidgetIsStyledAgainOnceTheWindowIsBuilt) {
     }
     const QStringList again = changes.changed();
     EXPECT_TRUE(again.isEmpty()) << again.size() << " styled again, as " << again.mid(0, 8).join(u',').toStdString();
+}
+
+// Every colour the window's sheet writes, in any notation: a pair of two of
+// them is pinned by the theme, any other colour is the program's own (or Qt's).
+QList<QColor> sheet_colours(const QString& sheet) {
+    static const QRegularExpression written(QStringLiteral(
+        "#[0-9a-fA-F]{3,8}\\b|rgba?\\([^)]*\\)|(?<=color:|background:|background-color:)\\s*[a-zA-Z]+\\b"));
+    static const QRegularExpression rgb(QStringLiteral("rgba?\\(\\s*(\\d+)\\s*,\\s*(\\d+)\\s*,\\s*(\\d+)"));
+    QList<QColor> out;
+    for (auto it = written.globalMatch(sheet); it.hasNext();) {
+        const QString text = it.next().captured(0).trimmed();
+        QColor c;
+        if (const auto m = rgb.match(text); m.hasMatch())
+            c = QColor(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        else
+            c = QColor::fromString(text);
+        if (c.isValid() && !out.contains(c)) out << c;
+    }
+    return out;
+}
+
+// What the palettes of the window's widgets draw text in, against the
+// ground the same palette gives it, in every theme, as the window sets
+// them (every page in): an entry's text and its selected text on their
+// grounds, a button's text on its own fill, a text view's text and links on
+// its base, and a label's links that carry no colour of their own (drawn in
+// the palette's link colour) on the panel surfaces a caption stands on. A
+// pair of two colours the sheet writes needs 3:1; one with a colour of the
+// program's or Qt's own (a palette's link blue or selection, a colour the
+// code sets) 4.5:1. The sheets' own text colours on their grounds are the
+// sheet check's (Contrast.EveryTextOfTheStyleSheetsCanBeReadInEveryTheme).
+TEST_F(MainWindowTest, EveryTextOfThePalettesReadsInEveryTheme) {
+    MainWindow& w = make();
+    // Every page in the window, as the user opens them.
+    for (QAbstractButton* page : form().buttonGroup->buttons()) w.change_page(page);
+    QList<QWidget*> widgets;
+    for (QWidget* root : {static_cast<QWidget*>(w.window()), form().page_1, form().page_2, form().page_3})
+        for (QWidget* c : root->findChildren<QWidget*>())
+            if (!widgets.contains(c)) widgets << c;
+    const QPalette plain = QApplication::palette();
+    for (const char* name : {"dark", "dark_bluegreen", "light", "light_pink"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(cfg.set(cfg.user_them, name));
+        QCoreApplication::sendPostedEvents();
+        for (QWidget* c : widgets) c->ensurePolished();
+        const QWidget* root = w.window()->findChild<QWidget*>(QStringLiteral("MainFrame"));
+        ASSERT_NE(root, nullptr);
+        const QList<QColor> pinned = sheet_colours(root->styleSheet());
+        const theme::ColorMap colours =
+            theme::extract_background_colors(theme::read_text(theme::table_path(QLatin1String(name))));
+        QList<QColor> surfaces;
+        for (const char* base : {"#2b2b2b", "#3a3a3a"}) {
+            QColor c = QColor::fromString(QLatin1String(base));
+            for (const auto& [from, to] : colours)
+                if (from == QLatin1String(base)) c = QColor(to);
+            surfaces << c;
+        }
+        std::set<std::string> failed;
+        int pairs = 0;
+        const auto expect = [&](const QWidget* c, const char* what, const QColor& fg, const QColor& bg) {
+            ++pairs;
+            const double least = pinned.contains(fg) && pinned.contains(bg) ? 3.0 : 4.5;
+            const double ratio = testing::contrast_ratio(fg, bg);
+            if (ratio < least)
+                failed.insert(fmt::format("{} {} {} {} on {}: {:.2f}", c->metaObject()->className(), c->objectName().toStdString(),
+                                          what, fg.name().toStdString(), bg.name().toStdString(), ratio));
+        };
+        for (QWidget* c : widgets) {
+            if (!c->isEnabled() || c->isHidden()) continue;
+            const QPalette p = c->palette();
+            if (auto* label = qobject_cast<QLabel*>(c)) {
+                for (const QColor& link : link_colours(label))
+                    if (!link.isValid())
+                        for (const QColor& surface : surfaces) expect(c, "link", p.color(QPalette::Link), surface);
+            } else if (auto* button = qobject_cast<QAbstractButton*>(c)) {
+                const QColor fill = p.color(QPalette::Button);
+                if (button->text().trimmed().isEmpty() || fill.alpha() != 255 || fill == plain.color(QPalette::Button)) continue;
+                expect(c, "text", p.color(QPalette::ButtonText), fill);
+            } else if (qobject_cast<QLineEdit*>(c) != nullptr || qobject_cast<QAbstractSpinBox*>(c) != nullptr ||
+                       qobject_cast<QComboBox*>(c) != nullptr) {
+                expect(c, "selected text", p.color(QPalette::HighlightedText), p.color(QPalette::Highlight));
+            } else if (auto* view = qobject_cast<QTextEdit*>(c)) {
+                expect(c, "text", p.color(QPalette::Text), p.color(QPalette::Base));
+                static const QRegularExpression anchor(QStringLiteral("a\\s*\\{[^}]*color:\\s*([^;}]+)"));
+                const auto m = anchor.match(view->document()->defaultStyleSheet());
+                expect(c, "link", m.hasMatch() ? QColor::fromString(m.captured(1).trimmed()) : p.color(QPalette::Link),
+                       p.color(QPalette::Base));
+            }
+        }
+        EXPECT_GT(pairs, 50);
+        for (const std::string& f : failed) ADD_FAILURE() << f;
+    }
 }
 
 }  // namespace

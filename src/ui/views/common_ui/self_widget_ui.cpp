@@ -21,6 +21,7 @@
 #include "core/common/config.h"
 #include "core/common/my_logger.h"
 #include "core/platform/global_hotkeys.h"
+#include "ui/common/file_dialog.h"
 #include "ui/common/icon_font.h"
 #include "ui/manager/qt_utils.h"
 
@@ -444,6 +445,7 @@ void FileDropFrame::browseFile(QEvent*) {
     QFileDialog dialog(window());
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(name_filter);
+    localise_file_dialog(dialog);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         Q_EMIT fileDropped(dialog.selectedFiles().front());
     }

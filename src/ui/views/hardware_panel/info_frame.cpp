@@ -6,6 +6,7 @@
 
 #include "core/common/hardware_view.h"
 #include "core/common/my_logger.h"
+#include "ui/common/theme.h"
 
 namespace tarvix::ui {
 
@@ -31,7 +32,7 @@ InfoFrame::InfoFrame(QWidget* parent, int radius, int padding_border) : QBorderF
     log_console->setOpenExternalLinks(true);
     log_console->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     log_console->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    log_console->document()->setDefaultStyleSheet(QStringLiteral("a {color: lightblue; }"));
+    change_them(false);
     log_console->document()->setMaximumBlockCount(max_lines);
     lay->addWidget(log_console);
     setLayout(lay);
@@ -51,5 +52,9 @@ void InfoFrame::set_show(int status) {
 }
 
 void InfoFrame::clear() { log_console->clear(); }
+
+void InfoFrame::change_them(bool light_theme) {
+    log_console->document()->setDefaultStyleSheet(QStringLiteral("a {color: %1; }").arg(theme::help_link_colour(light_theme)));
+}
 
 }  // namespace tarvix::ui

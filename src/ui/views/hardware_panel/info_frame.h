@@ -32,6 +32,10 @@ public:
     void set_show(int status);
     void clear();
     void add_info() {}
+    // The console's links in the theme's help-link colour (the light themes'
+    // console is near white, where the dark themes' lightblue reads at
+    // 1.5:1). Lines written before keep the colour they were written in.
+    void change_them(bool light_theme);
 
     QHBoxLayout* lay = nullptr;
     QTextBrowser* log_console = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/views/hardware_panel/my_list_item_widget.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -120,17 +121,15 @@ void MyListItemWidget::slot_update_value(int enum_type, double value, double ref
         return;
     }
     case signal_kind: {
-        const QString colour = hv::readable_level_colour(hv::signal_colour(value), on_light_theme());
-        if (colour != last_color_signal_) signal->setStyleSheet(QStringLiteral("color:") + colour + ';');
+        signal_level_ = hv::signal_colour(value);
+        show_level_colours();
         signal->setText(hv::signal_text(value));
-        last_color_signal_ = colour;
         return;
     }
     case magnet_kind: {
-        const QString colour = hv::readable_level_colour(hv::magnet_colour(value, ref_value), on_light_theme());
-        if (colour != last_color_mag_) magnet->setStyleSheet(QStringLiteral("color:") + colour + ';');
+        mag_level_ = hv::magnet_colour(value, ref_value);
+        show_level_colours();
         magnet->setText(hv::magnet_text(value));
-        last_color_mag_ = colour;
         return;
     }
     case enable_kind:
@@ -139,6 +138,25 @@ void MyListItemWidget::slot_update_value(int enum_type, double value, double ref
     default:
         return;
     }
+}
+
+void MyListItemWidget::show_level_colours() {
+    const bool light = on_light_theme();
+    const auto show = [light](QLabel* label, const QString& level, QString& last) {
+        if (level.isEmpty()) return;
+        const QString colour = hv::readable_level_colour(level, light);
+        if (colour != last) label->setStyleSheet(QStringLiteral("color:") + colour + ';');
+        last = colour;
+    };
+    show(signal, signal_level_, last_color_signal_);
+    show(magnet, mag_level_, last_color_mag_);
+}
+
+void MyListItemWidget::changeEvent(QEvent* event) {
+    QFrame::changeEvent(event);
+    // Queued: the captions take the new sheet after the row does.
+    if (event->type() == QEvent::StyleChange)
+        QMetaObject::invokeMethod(this, [this] { show_level_colours(); }, Qt::QueuedConnection);
 }
 
 bool MyListItemWidget::on_light_theme() const {
@@ -200,6 +218,8 @@ void MyListItemWidget::set_enable(bool enabled) {
         last_signal_value_ = 0;
         last_color_mag_.clear();
         last_color_signal_.clear();
+        signal_level_.clear();
+        mag_level_.clear();
         last_battery_st_ = -1;
         last_battery_width_ = -1;
     }

@@ -65,9 +65,16 @@ Q_SIGNALS:
     // (kind, value, reference)
     void ui_update_signal(int kind, int value, int reference);
 
+protected:
+    // A new theme's sheet: the figures take their levels' shades of that
+    // theme (a reading that does not change is not sent again).
+    void changeEvent(QEvent* event) override;
+
 private:
     // Whether the row is drawn in a light theme (its captions are dark).
     bool on_light_theme() const;
+    // The signal's and the field's level colours in the shade of the row's theme.
+    void show_level_colours();
     HardwarePanel* h_instance_;
     QString name_text_;
     int id_number_;
@@ -80,6 +87,8 @@ private:
     double last_mag_value_ = 0;
     QString last_color_signal_;
     QString last_color_mag_;
+    QString signal_level_;  // "green", "yellow", "red"; empty before a reading
+    QString mag_level_;
     int last_battery_st_ = -1;
     int last_battery_width_ = -1;
     std::deque<double> battery_cache_;

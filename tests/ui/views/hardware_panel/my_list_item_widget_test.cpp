@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 
@@ -104,6 +105,35 @@ TEST(TrackerRow, SignalAndFieldColoursAndTexts) {
     EXPECT_EQ(r.w.magnet->text(), " 46 uT");
     r.feed(95, 90, 45.6, 30);
     EXPECT_EQ(r.w.magnet->styleSheet(), style("green", true)) << "a new reference alone does not recolour";
+}
+
+// A theme switch recolours the figures in the new theme's shades, though a
+// steady reading is not sent again (the signal's light green stayed on the
+// light themes' white list).
+TEST(TrackerRow, AThemeSwitchRecoloursTheSteadyFigures) {
+    const QString base = theme::read_text(QString::fromLatin1(theme::base_sheet_path));
+    const auto sheet = [&](const char* name) {
+        const QString theme_name = QString::fromLatin1(name);
+        return theme::themed_sheet(base, theme::extract_background_colors(theme::read_text(theme::table_path(theme_name))),
+                                   theme_name);
+    };
+    const auto style = [](const char* level, bool light) {
+        return QStringLiteral("color:") + hardware_view::readable_level_colour(QString::fromLatin1(level), light) + ';';
+    };
+    QWidget root;
+    root.setStyleSheet(sheet("dark"));
+    auto* row = new MyListItemWidget(QString::fromUtf8("左手"), 13, &root);
+    row->update_info_sync(97, 90, 60, 46);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(row->signal->styleSheet(), style("green", false));
+    ASSERT_EQ(row->magnet->styleSheet(), style("red", false));
+    for (const char* name : {"light", "dark_bluegreen", "light_pink", "dark"}) {
+        root.setStyleSheet(sheet(name));
+        QCoreApplication::sendPostedEvents();
+        const bool light = QLatin1String(name).startsWith(QLatin1String("light"));
+        EXPECT_EQ(row->signal->styleSheet(), style("green", light)) << name;
+        EXPECT_EQ(row->magnet->styleSheet(), style("red", light)) << name;
+    }
 }
 
 TEST(TrackerRow, ZeroAfterSwitchingOnLeavesThePlaceholders) {

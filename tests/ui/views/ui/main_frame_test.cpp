@@ -29,10 +29,12 @@
 
 #include "ui/common/rounded_outline.h"
 #include "ui/common/theme.h"
+#include "ui/views/common_ui/self_widget_ui.h"
 #include "ui/views/ui/main_frame_layouts_test_util.h"
 #include "ui/qstring_printer_test_util.h"
 
-// uic's code of the whole form, in a namespace of its own.
+// uic's code of the whole form, in a namespace of its own (the headers it
+// includes are included above, outside it, so that their guards keep them out).
 namespace uic_form {
 #include "main_frame_uic.h"
 }
