@@ -799,61 +799,6 @@ TEST_F(MainWindowTest, TheHelpLinksReadInEveryTheme) {
     }
 }
 
-// Counts the style changes of the widgets it is given.
-class StyleChanges : public QObject {
-public:
-    explicit StyleChanges(const QList<QWidget*>& widgets) {
-        for (QWidget* w : widgets) counts_.insert(w, 0);
-        qApp->installEventFilter(this);
-    }
-    ~StyleChanges() override { qApp->removeEventFilter(this); }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::StyleChange) {
-            if (auto it = counts_.find(watched); it != counts_.end()) ++*it;
-        }
-        return false;
-    }
-    // The widgets styled more than once, with their counts.
-    QStringList more_than_once() const {
-        QStringList out;
-        for (auto it = counts_.cbegin(); it != counts_.cend(); ++it) {
-            if (*it > 1) out << QStringLiteral("%1 %2 (%3)").arg(QString::fromLatin1(it.key()->metaObject()->className()),
-                                                                   it.key()->objectName()).arg(*it);
-        }
-        return out;
-    }
-
-private:
-    QHash<QObject*, int> counts_;
-};
-
-// Every widget of the held pages takes the window's style once as its page
-// goes in: its scroll contents wait outside while the page goes in, and go
-// in after it (moved in with the page, then into their areas, they would be
-// styled twice).
-TEST_F(MainWindowTest, EachWidgetOfAHeldPageIsStyledOnceAsItGoesIn) {
-    MainWindow& w = make();
-    // Without the scroll areas' own bars, which their areas style themselves.
-    const auto scroll_areas_own = [](const QWidget* widget) {
-        for (const QWidget* w = widget; w != nullptr; w = w->parentWidget())
-            if (w->objectName().startsWith(QLatin1String("qt_scrollarea_"))) return true;
-        return false;
-    };
-    QList<QWidget*> held;
-    for (QWidget* page : {form().page_1, form().page_2, form().page_3}) {
-        held << page;
-        for (QWidget* widget : page->findChildren<QWidget*>())
-            if (!scroll_areas_own(widget)) held << widget;
-    }
-    ASSERT_GT(held.size(), 500);
-    StyleChanges changes(held);
-    w.window()->show();
-    ASSERT_TRUE(testing::wait_exposed(*w.window()));
-    ASSERT_TRUE(pages_polished(form().all_control_pages));
-    const QStringList twice = changes.more_than_once();
-    EXPECT_TRUE(twice.isEmpty()) << twice.size() << " styled more than once, as " << twice.mid(0, 8).join(u',').toStdString();
-}
-
 // A page asked for before its pass goes in then, with the pages before it
 // and in their order; the pages that never went in go with the window.
 TEST_F(MainWindowTest, HeldPagesGoInWhenAskedForAndGoWithTheWindow) {

@@ -1,0 +1,122 @@
+// The window as start-up builds it, with its controller: every widget takes
+// the window's style once. The pages the window holds outside until after
+// its first expose, and the widgets the controller makes on them, are styled
+// as they go in, not again when their scroll contents follow.
+#include <QEvent>
+#include <QHash>
+#include <QPointer>
+#include <QScrollArea>
+#include <QSet>
+#include <QStackedWidget>
+#include <QWidget>
+
+#include <memory>
+
+#include "journeys/inproc_journey_util.h"
+#include "ui/manager/ui_manager.h"
+#include "ui/views/ui/ui_main_frame.h"
+
+namespace tarvix::journey {
+namespace {
+
+// Counts the style changes of the widgets it is given.
+class StyleChanges : public QObject {
+public:
+    explicit StyleChanges(const QList<QWidget*>& widgets) {
+        for (QWidget* w : widgets) counts_.insert(w, {w, 0});
+        qApp->installEventFilter(this);
+    }
+    ~StyleChanges() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::StyleChange) {
+            if (auto it = counts_.find(watched); it != counts_.end()) ++it->count;
+        }
+        return false;
+    }
+    // The widgets styled more than once, with their counts.
+    QStringList more_than_once() const {
+        QStringList out;
+        for (const Counted& c : counts_) {
+            if (c.widget && c.count > 1)
+                out << QStringLiteral("%1 %2 (%3)")
+                           .arg(QString::fromLatin1(c.widget->metaObject()->className()), c.widget->objectName())
+                           .arg(c.count);
+        }
+        return out;
+    }
+
+private:
+    struct Counted {
+        QPointer<QWidget> widget;
+        int count = 0;
+    };
+    QHash<QObject*, Counted> counts_;
+};
+
+// Whether `widget` is one of a scroll area's own parts (its bars and their
+// containers), which the area styles itself.
+bool scroll_areas_own(const QWidget* widget) {
+    for (const QWidget* w = widget; w != nullptr; w = w->parentWidget())
+        if (w->objectName().startsWith(QLatin1String("qt_scrollarea_"))) return true;
+    return false;
+}
+
+// Every widget the window has once its controller is made, those it still
+// holds outside included (and those the controller made on them).
+QList<QWidget*> window_widgets(QWidget* window, const Ui_MainFrame& form) {
+    QList<QWidget*> roots{window};
+    for (const Ui_MainFrame::Apart& part : form.apart)
+        if (part.part->parentWidget() == nullptr) roots << part.part;
+    for (const Ui_MainFrame::Apart& part : form.apart)
+        if (part.page != nullptr && part.page->parentWidget() == nullptr && !roots.contains(part.page)) roots << part.page;
+    QSet<QWidget*> seen;
+    QList<QWidget*> out;
+    for (QWidget* root : roots) {
+        QList<QWidget*> all = root->findChildren<QWidget*>();
+        all.prepend(root);
+        for (QWidget* w : all)
+            if (!scroll_areas_own(w) && !seen.contains(w)) {
+                seen.insert(w);
+                out << w;
+            }
+    }
+    return out;
+}
+
+TEST_F(InProcJourney, EachWidgetOfAHeldPageIsStyledOnceAsItGoesIn) {
+    std::unique_ptr<StyleChanges> changes;
+    qsizetype watched = 0;
+    qsizetype held = 0;
+    options.after_step = [&](startup::Step step, startup::Context& ctx) {
+        if (step != startup::Step::controller) return;
+        const Ui_MainFrame& form = ctx.controller->mf;
+        const QList<QWidget*> widgets = window_widgets(ctx.main_window, form);
+        watched = widgets.size();
+        for (QWidget* w : widgets)
+            if (w->window() != ctx.main_window) ++held;
+        changes = std::make_unique<StyleChanges>(widgets);
+    };
+    const int code = run_program([&] {
+        ASSERT_NE(changes, nullptr) << "start-up made no controller";
+        auto* pages = find<QStackedWidget>(QStringLiteral("all_control_pages"));
+        ASSERT_NE(pages, nullptr);
+        // Every page in and shown once, each scroll area with its contents.
+        for (const char* button : {"pushButton_3", "pushButton_4", "pushButton_5", "pushButton"})
+            ASSERT_TRUE(click(QString::fromLatin1(button)));
+        ASSERT_TRUE(wait_for([&] {
+            for (const QScrollArea* area : pages->findChildren<QScrollArea*>())
+                if (area->widget() == nullptr) return false;
+            return true;
+        }, 5s)) << "a scroll area of a page is still empty";
+        ASSERT_GT(watched, 800);
+        const QStringList twice = changes->more_than_once();
+        EXPECT_TRUE(twice.isEmpty()) << twice.size() << " of " << watched << " widgets (" << held
+                                     << " held outside at first) styled more than once, as "
+                                     << twice.mid(0, 12).join(u',').toStdString();
+        changes.reset();
+    });
+    EXPECT_EQ(code, 0);
+}
+
+}  // namespace
+}  // namespace tarvix::journey
