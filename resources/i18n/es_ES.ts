@@ -549,7 +549,7 @@
     </message>
     <message>
         <source>强制重新安装SteamVR驱动</source>
-        <translation>Forzar reinstalación del controlador de SteamVR</translation>
+        <translation>Reinstalar el controlador de SteamVR</translation>
     </message>
     <message>
         <source>安装驱动</source>

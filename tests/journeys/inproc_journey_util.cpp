@@ -258,6 +258,7 @@ int InProcJourney::run_program(const std::function<void()>& script) {
             default:
                 break;
         }
+        if (options.after_step) options.after_step(step, ctx);
     };
     static char arg0[] = "tarvix";
     static char* argv[] = {arg0, nullptr};

@@ -143,6 +143,9 @@ struct JourneyOptions {
     // frequency error, say): runs once the engine exists, before the
     // controller is made, so no refresh pass has read a tracker yet.
     std::function<void()> prepare_world;
+    // Runs after each start-up step, after the journey's own work there (a
+    // watch on the window as start-up builds it, before it is shown).
+    std::function<void(startup::Step, startup::Context&)> after_step;
 };
 
 class InProcJourney : public ::testing::Test {

@@ -1,13 +1,13 @@
 // The program in each of its twelve languages, one process a language and
 // screen (1280 x 1024 and 1920 x 1080, the window at its start size on
-// both): every page and panel that shows text, in a dark and a light theme,
+// both): every page and panel that shows text, in each of the four themes,
 // first as the program starts in the language, then as users get it after
 // choosing it in the running program; each text inside the part of its
 // widget that is on screen, none over another's and none cut short:
 // the four pages with the advanced settings shown, the detail panel of a live
 // tracker, the VR panel, the firmware rows during an update, the calibration
-// guide during a step, and a toast of each level. The pictures stay in
-// artefacts/languages of the build tree.
+// guide during a step, and a toast of each level; no panel scrolls sideways.
+// The pictures stay in artefacts/languages of the build tree.
 #include <QAbstractButton>
 #include <QDir>
 #include <QListWidget>
@@ -16,6 +16,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
+#include <cstddef>
 #include <map>
 #include <string>
 #include <tuple>
@@ -55,14 +57,27 @@ QString fault_key(const QString& fault) {
     return fault.section(u' ', 0, 0) + u' ' + names.join(QStringLiteral(" / "));
 }
 
-bool form_owns(const QString& code, const QString& fault) {
-    const QString key = fault_key(fault);
-    for (const FormOwn& own : form_own)
+// The panels that scroll sideways at 1280 x 850, their bar showing (listed
+// in the README too). Every other panel fits its rows' width; a page as a
+// whole may scroll sideways, its bar showing (the Motion Params page's third
+// panel is a scroll away).
+const FormOwn sideways_own[] = {
+    {"scrollArea_5", "en_US fr_FR de_DE es_ES it_IT pt_BR ru_RU ar_SA"},  // the manual skeleton column
+};
+
+template <std::size_t n>
+bool listed(const FormOwn (&list)[n], const QString& code, const QString& key) {
+    for (const FormOwn& own : list)
         if (key == QLatin1String(own.key) &&
             (own.languages == nullptr || QString::fromLatin1(own.languages).split(u' ').contains(code)))
             return true;
     return false;
 }
+
+bool form_owns(const QString& code, const QString& fault) { return listed(form_own, code, fault_key(fault)); }
+
+// Every theme the program offers, two dark and two light.
+const char* const themes[] = {"dark", "dark_bluegreen", "light", "light_pink"};
 
 using TourParam = std::tuple<const char*, const char*>;  // language, screen
 
@@ -71,10 +86,10 @@ protected:
     LanguageTour() { screen = QString::fromLatin1(std::get<1>(GetParam())); }
     QString code() const { return QString::fromLatin1(std::get<0>(GetParam())); }
 
-    // Pictures the window (and the toasts shown) in both themes as `state`
+    // Pictures the window (and the toasts shown) in every theme as `state`
     // and keeps the faults found.
     void look(const QString& state) {
-        for (const char* theme : {"dark", "light"}) {
+        for (const char* theme : themes) {
             auto& s = setting();
             EXPECT_TRUE(s.set(s.user_them, theme));
             pump(150ms);
@@ -93,19 +108,31 @@ protected:
     void note(const QString& where, QWidget* root) {
         for (const QString& fault : testing::text_fit_faults(root))
             if (!form_owns(code(), fault)) faults_[fault] << where;
-        // The firmware rows fit their panel: nothing of them is a sideways scroll away.
-        if (auto* panel = root->findChild<QScrollArea*>(QStringLiteral("scrollArea_10")); panel != nullptr && panel->isVisible()) {
+        // No panel scrolls sideways: what each holds fits its width (the
+        // firmware rows, the System Settings rows), advanced rows shown too.
+        for (QScrollArea* panel : root->findChildren<QScrollArea*>()) {
+            if (!panel->isVisible() || panel->widget() == nullptr) continue;
+            if (panel->accessibleName() == QLatin1String("control_page")) continue;  // a page, not a panel
             const QScrollBar* bar = panel->horizontalScrollBar();
-            if (bar->maximum() > 0) {
-                // The rows that ask for more than the view has.
-                QStringList wide;
-                for (QWidget* row : panel->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                    if (row->isVisible() && row->minimumSizeHint().width() > panel->viewport()->width())
-                        wide << QStringLiteral("%1 %2").arg(row->objectName()).arg(row->minimumSizeHint().width());
-                faults_[QStringLiteral("scrolls sideways scrollArea_10: view %1 px, rows %2")
-                            .arg(panel->viewport()->width())
-                            .arg(wide.join(QStringLiteral(", ")))] << where;
+            if (bar->maximum() <= 0) continue;
+            if (listed(sideways_own, code(), panel->objectName())) {
+                if (!bar->isVisible()) faults_[QStringLiteral("scrolls sideways %1 without its bar").arg(panel->objectName())] << where;
+                continue;
             }
+            // The widest parts inside it, with the width each asks for.
+            QList<QWidget*> parts = panel->widget()->findChildren<QWidget*>();
+            parts.removeIf([](const QWidget* w) { return !w->isVisible() || w->objectName().isEmpty(); });
+            std::sort(parts.begin(), parts.end(), [](const QWidget* a, const QWidget* b) {
+                return a->minimumSizeHint().width() > b->minimumSizeHint().width();
+            });
+            QStringList wide;
+            for (const QWidget* part : parts.mid(0, 6))
+                wide << QStringLiteral("%1 %2").arg(part->objectName()).arg(part->minimumSizeHint().width());
+            faults_[QStringLiteral("scrolls sideways %1: view %2 px, contents %3 px, widest %4")
+                        .arg(panel->objectName())
+                        .arg(panel->viewport()->width())
+                        .arg(panel->widget()->minimumSizeHint().width())
+                        .arg(wide.join(QStringLiteral(", ")))] << where;
         }
     }
     QString report() const {
@@ -123,7 +150,7 @@ private:
     std::map<QString, QStringList> faults_;
 };
 
-TEST_P(LanguageTour, EveryPanelFitsItsTextsInBothThemes) {
+TEST_P(LanguageTour, EveryPanelFitsItsTextsInEveryTheme) {
     ASSERT_TRUE(QDir().mkpath(artefacts));
     options.settings = ConfigMap{{"MainWindow", ConfigValue(ConfigMap{{"Language", code().toStdString()}})}};
     const int result = run_program([&] {

@@ -38,6 +38,23 @@ constexpr double first_start_grace_s = 5.0;
 
 int text_width(const QLabel* label) { return label->fontMetrics().boundingRect(label->text()).width(); }
 
+// Lays the list's rows out again each time its view changes size, so the
+// rows' widgets take the view's width. The list by itself does not always
+// move them: restored from maximised, the rows kept the maximised width (the
+// Magnet values under the scroll bar), and after a language switch they
+// were wider than the list's new view.
+class RowsFollowTheView : public QObject {
+public:
+    explicit RowsFollowTheView(QListWidget* list) : QObject(list), list_(list) { list->viewport()->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize && watched == list_->viewport()) list_->doItemsLayout();
+        return false;
+    }
+
+private:
+    QListWidget* list_;
+};
+
 }  // namespace
 
 #ifdef Q_OS_WIN
@@ -79,6 +96,7 @@ HardwarePanel::HardwarePanel(const HardwarePanelForm& main_frame, ViewPanel* vie
       now_(deps.now ? std::move(deps.now) : std::function<double()>(system_now)) {
     qRegisterMetaType<hv::TrackerRefresh>();
     list_ = main_frame_.hardware_list;
+    new RowsFollowTheView(list_);
     connect(list_, &QListWidget::itemClicked, this, &HardwarePanel::on_list_item_click);
     for (const char* name : slot_names()) origin_node_names_.push_back(QCoreApplication::translate("har", name));
 
