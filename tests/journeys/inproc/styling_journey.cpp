@@ -53,8 +53,11 @@ private:
 // Whether `widget` is one of a scroll area's own parts (its bars and their
 // containers), which the area styles itself.
 bool scroll_areas_own(const QWidget* widget) {
-    for (const QWidget* w = widget; w != nullptr; w = w->parentWidget())
-        if (w->objectName().startsWith(QLatin1String("qt_scrollarea_"))) return true;
+    // Not the viewport: the area's contents lie under it.
+    for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        const QString name = w->objectName();
+        if (name == QLatin1String("qt_scrollarea_hcontainer") || name == QLatin1String("qt_scrollarea_vcontainer")) return true;
+    }
     return false;
 }
 
