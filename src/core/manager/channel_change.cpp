@@ -1,5 +1,8 @@
 #include "core/manager/channel_change.h"
 
+#include <string>
+#include <string_view>
+
 #include "core/drive/device_maintenance.h"
 #include "core/drive/pri_driver.h"
 #include "core/zelvo_worker/zelvo_worker.h"
@@ -29,6 +32,14 @@ constexpr int kTrackerSlots = 15;
 
 void notice(const ChannelIo& io, const QString& text, MsgLevel level, int duration = 3000, const QString& help = {}) {
     io.notice(kTitle, text, level, duration, help);
+}
+
+// The trackers the driver names in its failure ("failed nodes is:[0, 3]"),
+// to follow the failure's text: ":\n[0, 3]".
+QString failed_nodes_named(const std::string& detail) {
+    constexpr std::string_view named = "failed nodes is:";
+    if (!detail.starts_with(named)) return {};
+    return QStringLiteral(":\n") + QString::fromStdString(detail.substr(named.size()));
 }
 
 }  // namespace
@@ -73,7 +84,7 @@ void update_freq_exec(const ChannelIo& io, JobStop& stop, ChannelFields& fields,
         TARVIX_TRY(const auto outcome, io.update_freq(stop, new_freq, alive_nodes));
         const QString help = QString::fromLatin1(kFreqChangeHelp);
         if (outcome.first != 0) {
-            notice(io, tr_log(text::change_failed), MsgLevel::Error, 200000, help);
+            notice(io, tr_log(text::change_failed) + failed_nodes_named(outcome.second), MsgLevel::Error, 200000, help);
             return {};
         }
         notice(io, tr_log(text::changed), MsgLevel::Suc);

@@ -170,7 +170,7 @@ TEST_F(ChannelSimTest, ATrackerThatMissesTheFirstStageFailsTheChange) {
     ASSERT_EQ(radio.zelvo_sim_radio_set_fault(1, ZELVO_SIM_RADIO_DEAF_TO_CHANNEL, 1), ZELVO_SIM_OK);
     change(1);
     ASSERT_EQ(ch.notices.size(), 1U);
-    EXPECT_EQ(ch.notices[0].text, "修改通信频道失败，建议查看右侧帮助链接，重置频道！");
+    EXPECT_EQ(ch.notices[0].text, "修改通信频道失败，建议查看右侧帮助链接，重置频道！:\n[1]") << "the tracker that stayed named";
     EXPECT_EQ(ch.notices[0].level, MsgLevel::Error);
     EXPECT_EQ(ch.notices[0].duration, 200000);
     EXPECT_EQ(ch.buttons, (std::vector<QString>{"pushButton_12 off", "pushButton_14 on"})) << "the receiver stayed behind";

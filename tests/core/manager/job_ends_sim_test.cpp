@@ -170,7 +170,8 @@ const JobCase kLed{"LedColour", 0x7FFF, led_colour, 0.1, QStringLiteral("LED颜�
                    QStringLiteral("LED颜色设置失败:") + names_of(15)};
 const JobCase kChannel{"ChannelChange", 0x7FFF, channel_change, 1.0,
                        QStringLiteral("修改通信频道失败，建议查看右侧帮助链接，重置频道！\n") + kLost,
-                       QStringLiteral("修改通信频道失败，建议查看右侧帮助链接，重置频道！")};
+                       QStringLiteral("修改通信频道失败，建议查看右侧帮助链接，重置频道！:\n[0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, "
+                                      "11, 12, 13, 14]")};
 const JobCase kGyro{"GyroscopeCalibration", 0x7FFF, gyro_calibration, 1.0, receiver_lost_during_calibration_text(),
                     QStringLiteral("校准失败，通信存在异常！:\n[0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14]")};
 const JobCase kPower{"RadioPower", 0x7FFF, radio_power, 2.0,
