@@ -20,7 +20,7 @@ namespace {
 class StyleChanges : public QObject {
 public:
     explicit StyleChanges(const QList<QWidget*>& widgets) {
-        for (QWidget* w : widgets) counts_.insert(w, {w, 0});
+        for (QWidget* w : widgets) counts_.insert(w, {w, 0, w->styleSheet()});
         qApp->installEventFilter(this);
     }
     ~StyleChanges() override { qApp->removeEventFilter(this); }
@@ -34,7 +34,9 @@ public:
     QStringList more_than_once() const {
         QStringList out;
         for (const Counted& c : counts_) {
-            if (c.widget && c.count > 1)
+            // A widget given a sheet of its own since (a state dot that
+            // turned green) was styled again for that, rightly.
+            if (c.widget && c.count > 1 && c.widget->styleSheet() == c.sheet)
                 out << QStringLiteral("%1 %2 (%3)")
                            .arg(QString::fromLatin1(c.widget->metaObject()->className()), c.widget->objectName())
                            .arg(c.count);
@@ -46,6 +48,7 @@ private:
     struct Counted {
         QPointer<QWidget> widget;
         int count = 0;
+        QString sheet;  // its own sheet when the watch began
     };
     QHash<QObject*, Counted> counts_;
 };
