@@ -197,6 +197,13 @@ private:
     QHash<QString, int> names_;
 };
 
+// A stacked widget, Qt's or a promoted one.
+bool is_stack(const Reader& reader, const QString& cls) {
+    if (cls == u"QStackedWidget") return true;
+    const auto it = reader.customs().constFind(cls);
+    return it != reader.customs().constEnd() && it->base == u"QStackedWidget";
+}
+
 // One property of the .ui file: its XML value kind and text.
 struct Prop {
     QString kind;  // string, trstring, number, bool, enum, set, size, rect, font, cursor, sizepolicy
@@ -512,7 +519,7 @@ private:
         } else {
             if (node.cls == u"QScrollArea" && node.children.size() != (part_ ? 0 : 1))
                 fail(node.line, QStringLiteral("a scroll area holds one contents widget"));
-            if (!node.children.empty() && node.cls != u"QScrollArea" && node.cls != u"QStackedWidget" &&
+            if (!node.children.empty() && node.cls != u"QScrollArea" && !is_stack(reader_, node.cls) &&
                 node.cls != u"QSplitter")
                 fail(node.line, QStringLiteral("%1 has children but no layout").arg(node.name));
             for (const auto& child : node.children) widget(xml, *child);
@@ -639,16 +646,16 @@ void wrap_in_splitter(Node& node, const QString& splitter, const QStringList& na
 
 // Cuts the pages and scroll contents out of `node`'s subtree, in the form's
 // order (a part before the parts inside it).
-void cut_parts(Node& node, int depth, std::vector<Part>& out) {
+void cut_parts(const Reader& reader, Node& node, int depth, std::vector<Part>& out) {
     for (auto& child : node.children) {
-        if (node.cls == u"QStackedWidget" || node.cls == u"QScrollArea") {
-            const bool in_stack = node.cls == u"QStackedWidget";
+        const bool in_stack = is_stack(reader, node.cls);
+        if (in_stack || node.cls == u"QScrollArea") {
             const size_t index = out.size();
             out.push_back({nullptr, node.name, in_stack, depth});
-            cut_parts(*child, depth + 1, out);
+            cut_parts(reader, *child, depth + 1, out);
             out[index].root = std::move(child);
         } else {
-            cut_parts(*child, depth, out);
+            cut_parts(reader, *child, depth, out);
         }
     }
     std::erase_if(node.children, [](const auto& c) { return c == nullptr; });
@@ -696,7 +703,7 @@ void write_parts(const Reader& reader, std::unique_ptr<Node> root, const QString
     QStringList order;  // every widget in the form's order
     widget_order(*root, order);
     std::vector<Part> parts;
-    cut_parts(*root, 0, parts);
+    cut_parts(reader, *root, 0, parts);
     Writer writer(reader, sheet);
     QHash<QString, QString> group_part;
     QString code;
@@ -750,26 +757,39 @@ void write_parts(const Reader& reader, std::unique_ptr<Node> root, const QString
                         "    %1->setStyleSheet(rootStyleSheet);\n"
                         "    Ui_%2::setupUi(%1);\n")
              .arg(form, body);
-    // Made in the form's order; placed after the parts inside them, as uic does.
+    // Made in the form's order. A page goes into its stack once it is built
+    // (after the parts inside it, as uic does); the stack hides it there
+    // unless it is the first. A scroll contents goes into its area before it
+    // is filled: the area shows what it is given, and showing a widget
+    // styles it and all it holds, so a filled contents of a page not shown
+    // would be styled long before the page is. Empty, only the contents
+    // itself is styled then, under its name and role, which it takes first.
     std::vector<const Part*> open;
-    const auto place = [&](const Part& p) {
-        const QString& n = p.root->name;
-        c += p.in_stack ? QStringLiteral("    %1->addWidget(%2);\n").arg(p.container, n)
-                        : QStringLiteral("    %1->setWidget(%2);\n").arg(p.container, n);
-    };
     for (const Part& p : parts) {
         while (!open.empty() && open.back()->depth >= p.depth) {
-            place(*open.back());
+            c += QStringLiteral("    %1->addWidget(%2);\n").arg(open.back()->container, open.back()->root->name);
             open.pop_back();
         }
         const QString& n = p.root->name;
-        const QString parent = p.in_stack ? p.container : p.container + QStringLiteral("->viewport()");
-        c += QStringLiteral("    %1 = new %2(%3);\n").arg(n, p.root->cls, parent);
+        if (p.in_stack) {
+            c += QStringLiteral("    %1 = new %2(%3);\n").arg(n, p.root->cls, p.container);
+            open.push_back(&p);
+        } else {
+            c += QStringLiteral("    %1 = new %2(%3->viewport());\n").arg(n, p.root->cls, p.container);
+            c += QStringLiteral("    %1->setObjectName(\"%1\");\n").arg(n);
+            for (const Attr& a : p.root->attrs) {
+                if (a.key == u"ss" || a.key == u"font")
+                    fail(p.root->line, QStringLiteral("a scroll contents is styled before its %1= would be set").arg(a.key));
+                if (a.key == u"role" && a.value)
+                    c += QStringLiteral("#if QT_CONFIG(accessibility)\n    %1->setAccessibleName(QString::fromUtf8(%2));\n#endif\n")
+                             .arg(n, literal(*a.value).trimmed());
+            }
+            c += QStringLiteral("    %1->setWidget(%2);\n").arg(p.container, n);
+        }
         c += QStringLiteral("    Ui_%1_%2::setupUi(%2);\n").arg(form, n);
-        open.push_back(&p);
     }
     while (!open.empty()) {
-        place(*open.back());
+        c += QStringLiteral("    %1->addWidget(%2);\n").arg(open.back()->container, open.back()->root->name);
         open.pop_back();
     }
     // Made part by part, the widgets were made in another order than the

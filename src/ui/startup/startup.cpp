@@ -399,9 +399,7 @@ int run(int& argc, char** argv, const Options& options) {
             // Shown first: the splash waits (up to a second) for the window
             // to be exposed, so it closes as soon as the window is up.
             current = Step::show_window;
-            window->show();
-            window->raise();
-            window->activateWindow();
+            ui::show_first(*window);
             finished(current, context);
 
             current = Step::splash_finish;

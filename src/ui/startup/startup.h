@@ -26,7 +26,8 @@
 //   17 signal_hub         the signal hub
 //   18 controller         the controller (UiManager, a child of the window; it
 //                         makes the pose manager, which reads data/data/data_hh)
-//   19 show_window        the window shown, raised, activated
+//   19 show_window        the window shown, raised, activated, with only what it
+//                         shows styled (ui::show_first)
 //   20 splash_finish      the splash closed at the window's first expose
 //   21 event_loop         the event loop
 //

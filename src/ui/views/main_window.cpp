@@ -85,6 +85,15 @@ QString scaled_label_text(int position, double scale) {
     return QStringLiteral("%1").arg(position * scale, 4, 'f', 2);
 }
 
+void show_first(QWidget& window) {
+    // The requests of every object: a widget not built with the window (a
+    // dialog, a menu) is styled as it is shown, as the window's are.
+    QCoreApplication::removePostedEvents(nullptr, QEvent::PolishRequest);
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
 std::unique_ptr<MainWindow> make_main_window(QApplication* app, UserTranslator* trans,
                                              const MainWindowOptions& options) {
     Config& cfg = options.config != nullptr ? *options.config : setting();

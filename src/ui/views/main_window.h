@@ -10,7 +10,7 @@
 //
 //   auto main = make_main_window(app, trans);
 //   MySignals hub(main->window(), main->form_objects);
-//   main->window()->show();
+//   show_first(*main->window());
 //
 // Every binding follows its setting both ways, so the window never shows a
 // value that is not in force (a reset or an import moves the controls). The
@@ -158,6 +158,14 @@ private:
 // Builds the main window on the base use_system_titlebar chooses.
 std::unique_ptr<MainWindow> make_main_window(QApplication* app, UserTranslator* trans,
                                              const MainWindowOptions& options = {});
+
+// Shows the window built whole (raised and activated) with only what it
+// shows styled. Qt asks every new widget to style itself at the event
+// loop's next pass, which would style the pages not shown (about 900
+// widgets) before the window answers; without those requests each widget
+// takes its style when it is first shown or measured, once either way. Run
+// once, when the window and its controller are built.
+void show_first(QWidget& window);
 
 // The slider value label of a scaled slider: p x scale, two decimals, at
 // least four characters ("1.00", "0.30").

@@ -589,17 +589,6 @@ TEST_F(MainWindowTest, HardwarePanelFillsTheFormAndFollowsThemeAndLanguage) {
     EXPECT_EQ(panel.node_views()[0]->name->text(), QString::fromUtf8("腰部"));
 }
 
-// The widgets of `root` (itself included) not polished yet.
-QStringList unpolished(QWidget* root) {
-    QList<QWidget*> widgets = root->findChildren<QWidget*>();
-    widgets.prepend(root);
-    QStringList out;
-    for (QWidget* w : widgets) {
-        if (!w->testAttribute(Qt::WA_WState_Polished)) out << QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName();
-    }
-    return out;
-}
-
 // Runs `at_expose` once, at the first expose of the window `top`.
 class FirstExpose : public QObject {
 public:
@@ -704,11 +693,46 @@ private:
     QHash<QObject*, int> counts_;
 };
 
-// The window is built whole, every page in its stack in the form's order:
-// at its first expose every widget of every page is polished and every
-// scroll area holds its contents, and the tracker rows in the list's view
-// are in their places.
-TEST_F(MainWindowTest, EveryPageIsInTheWindowAndPolishedAtTheFirstExpose) {
+// The widgets under `root` (itself included) that are shown and not polished.
+QStringList shown_unpolished(QWidget* root) {
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    QStringList out;
+    for (QWidget* w : widgets)
+        if (w->isVisible() && !w->testAttribute(Qt::WA_WState_Polished))
+            out << QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName();
+    return out;
+}
+
+// The scroll areas under `root` whose contents the area has not sized: a
+// resizable area's contents are as wide as its view (or as their least width
+// where that is more) and never under their least size.
+QStringList unsized_contents(QWidget* root) {
+    QStringList out;
+    for (QScrollArea* area : root->findChildren<QScrollArea*>()) {
+        if (!area->isVisible() || !area->widgetResizable() || area->widget() == nullptr) continue;
+        const QWidget* contents = area->widget();
+        const QSize least = contents->minimumSizeHint().expandedTo(contents->minimumSize());
+        const int wide = std::min(std::max(area->viewport()->width(), least.width()), contents->maximumWidth());
+        if (contents->width() != wide || contents->height() < least.height())
+            out << QStringLiteral("%1 %2x%3 (view %4, least %5x%6)")
+                       .arg(area->objectName())
+                       .arg(contents->width())
+                       .arg(contents->height())
+                       .arg(area->viewport()->width())
+                       .arg(least.width())
+                       .arg(least.height());
+    }
+    return out;
+}
+
+// The window is built whole, every page in its stack in the form's order,
+// every scroll area holding its contents; at its first expose what it shows
+// is polished and the tracker rows in the list's view are in their places,
+// while the pages not shown are left to be styled when first shown. Each
+// page shown is then polished and laid out whole, and neither the window's
+// size nor its least size moves with the page.
+TEST_F(MainWindowTest, EveryPageIsInTheWindowAndStyledWhenFirstShown) {
     MainWindow& w = make();
     QStackedWidget* pages = form().all_control_pages;
     const Ui_MainFrame& f = form();
@@ -719,13 +743,21 @@ TEST_F(MainWindowTest, EveryPageIsInTheWindowAndPolishedAtTheFirstExpose) {
     QStringList unpolished_at_expose;
     QStringList empty_areas_at_expose;
     QStringList rows_wrong_at_expose;
+    qsizetype hidden_widgets = 0;
+    qsizetype hidden_polished = 0;
     bool exposed = false;
     FirstExpose watch(w.window(), [&] {
         exposed = true;
+        unpolished_at_expose << shown_unpolished(w.window());
         for (QWidget* page : in_order) {
-            unpolished_at_expose << unpolished(page);
             for (const QScrollArea* area : page->findChildren<QScrollArea*>())
                 if (area->widget() == nullptr) empty_areas_at_expose << area->objectName();
+            if (page == f.page_0) continue;
+            const QList<QWidget*> inside = page->findChildren<QWidget*>();
+            hidden_widgets += inside.size();
+            hidden_polished += std::count_if(inside.begin(), inside.end(), [](const QWidget* x) {
+                return x->testAttribute(Qt::WA_WState_Polished);
+            });
         }
         QListWidget* list = panel.list();
         for (std::size_t i = 0; i < panel.node_views().size(); ++i) {
@@ -735,7 +767,7 @@ TEST_F(MainWindowTest, EveryPageIsInTheWindowAndPolishedAtTheFirstExpose) {
                 rows_wrong_at_expose << QStringLiteral("%1 not in its place").arg(i);
         }
     });
-    w.window()->show();
+    show_first(*w.window());
     ASSERT_TRUE(testing::wait_exposed(*w.window()));
     ASSERT_TRUE(exposed);
     EXPECT_TRUE(unpolished_at_expose.isEmpty()) << unpolished_at_expose.size() << ", as "
@@ -743,6 +775,26 @@ TEST_F(MainWindowTest, EveryPageIsInTheWindowAndPolishedAtTheFirstExpose) {
     EXPECT_TRUE(empty_areas_at_expose.isEmpty()) << empty_areas_at_expose.join(u',').toStdString();
     EXPECT_TRUE(rows_wrong_at_expose.isEmpty()) << rows_wrong_at_expose.join(u',').toStdString();
     EXPECT_EQ(pages->currentIndex(), 0);
+    // A few of them are measured as the window is built (their captions'
+    // widths); the rest wait.
+    ASSERT_GT(hidden_widgets, 800);
+    EXPECT_LT(hidden_polished * 10, hidden_widgets) << hidden_polished << " of " << hidden_widgets;
+
+    testing::settle();
+    const QSize size = w.window()->size();
+    const QSize least = w.window()->minimumSize();
+    for (const char* button : {"pushButton_3", "pushButton_4", "pushButton_5", "pushButton"}) {
+        SCOPED_TRACE(button);
+        w.change_page(w.window()->findChild<QAbstractButton*>(QLatin1String(button)));
+        testing::settle();
+        QWidget* page = pages->currentWidget();
+        const QStringList unpolished_now = shown_unpolished(page);
+        EXPECT_TRUE(unpolished_now.isEmpty()) << unpolished_now.mid(0, 8).join(u',').toStdString();
+        const QStringList unsized = unsized_contents(page);
+        EXPECT_TRUE(unsized.isEmpty()) << unsized.join(u',').toStdString();
+        EXPECT_EQ(w.window()->size(), size);
+        EXPECT_EQ(w.window()->minimumSize(), least);
+    }
 }
 
 // Each widget takes its style once, as it is made under its final sheet:
@@ -769,7 +821,7 @@ TEST_F(MainWindowTest, NoWidgetIsStyledAgainOnceTheWindowIsBuilt) {
         if (!scroll_areas_own(widget)) widgets << widget;
     ASSERT_GT(widgets.size(), 1200);
     StyleChanges changes(widgets);
-    w.window()->show();
+    show_first(*w.window());
     ASSERT_TRUE(testing::wait_exposed(*w.window()));
     for (const char* button : {"pushButton_3", "pushButton_4", "pushButton_5", "pushButton"}) {
         w.change_page(w.window()->findChild<QAbstractButton*>(QLatin1String(button)));

@@ -167,7 +167,7 @@ TEST(MainFrameTree, BuildsEveryClassInTheCountsOfTheForm) {
         {"QCheckBox", 44},       {"QPushButton", 30},      {"QToolButton", 27},    {"QWidget", 18},
         {"QScrollArea", 14},     {"QLineEdit", 11},        {"NoWheelQComboBox", 8}, {"QShortCutWidget", 6},
         {"QSlider", 4},          {"QRadioButton", 4},      {"QBorderFrame", 3},    {"QButtonGroup", 3},
-        {"NoWheelQSpinBox", 3},  {"QListWidget", 1},       {"QStackedWidget", 1},
+        {"NoWheelQSpinBox", 3},  {"QListWidget", 1},       {"PageStack", 1},
     };
     std::map<QString, int> counts;
     const QList<QObject*> objects = form_objects(form.root);
@@ -181,7 +181,7 @@ TEST(MainFrameTree, BuildsEveryClassInTheCountsOfTheForm) {
 QString class_for_name(const QString& name) {
     static const std::map<QString, QString> named = {
         {"left_side", "QFrame"},          {"right_side", "QFrame"},           {"control_panel", "QFrame"},
-        {"control_bar", "QFrame"},        {"all_control_pages", "QStackedWidget"},
+        {"control_bar", "QFrame"},        {"all_control_pages", "PageStack"},
         {"page_0", "QWidget"},            {"page_1", "QWidget"},              {"page_2", "QWidget"},
         {"page_3", "QWidget"},            {"hardware_list", "QListWidget"},   {"hardware_list_panel", "QFrame"},
         {"hardware_info_head", "QFrame"}, {"hardwareScrollContent", "QWidget"},
