@@ -27,7 +27,8 @@
 //   18 controller         the controller (UiManager, a child of the window; it
 //                         makes the pose manager, which reads data/data/data_hh)
 //   19 show_window        the window shown, raised, activated, with only what it
-//                         shows styled (ui::show_first)
+//                         shows styled (ui::show_first; its other pages are
+//                         styled while the GUI thread is idle once it is up)
 //   20 splash_finish      the splash closed at the window's first expose
 //   21 event_loop         the event loop
 //

@@ -34,9 +34,11 @@
 #include "ui/common/number_field.h"
 #include "ui/common/options_combo_box.h"
 #include "ui/common/theme.h"
+#include "ui/views/common_ui/page_stack.h"
 #include "ui/views/common_ui/self_widget_ui.h"
 #include "ui/views/finishing_window.h"
 #include "ui/views/hardware_panel/calibrate_info_frame.h"
+#include "ui/views/hardware_panel/hardware_detail_info_panel.h"
 #include "ui/views/hardware_panel/hardware_panel.h"
 #include "ui/views/hardware_panel/info_frame.h"
 #include "ui/views/hardware_panel/skeleton_view.h"
@@ -92,6 +94,7 @@ void show_first(QWidget& window) {
     window.show();
     window.raise();
     window.activateWindow();
+    style_hidden_pages_when_idle(window);
 }
 
 std::unique_ptr<MainWindow> make_main_window(QApplication* app, UserTranslator* trans,

@@ -163,8 +163,9 @@ std::unique_ptr<MainWindow> make_main_window(QApplication* app, UserTranslator* 
 // shows styled. Qt asks every new widget to style itself at the event
 // loop's next pass, which would style the pages not shown (about 900
 // widgets) before the window answers; without those requests each widget
-// takes its style when it is first shown or measured, once either way. Run
-// once, when the window and its controller are built.
+// takes its style once: when it is first shown or measured, or while the
+// GUI thread is idle once the window is up (style_hidden_pages_when_idle).
+// Run once, when the window and its controller are built.
 void show_first(QWidget& window);
 
 // The slider value label of a scaled slider: p x scale, two decimals, at

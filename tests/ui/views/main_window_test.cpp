@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QElapsedTimer>
 #include <QScrollArea>
 #include <QScreen>
 #include <QSlider>
@@ -726,13 +727,38 @@ QStringList unsized_contents(QWidget* root) {
     return out;
 }
 
+// The widgets of the pages `stack` does not show that are not polished.
+qsizetype hidden_unpolished(const QStackedWidget& stack) {
+    qsizetype n = 0;
+    for (int i = 0; i < stack.count(); ++i) {
+        if (stack.widget(i) == stack.currentWidget()) continue;
+        QList<QWidget*> inside = stack.widget(i)->findChildren<QWidget*>();
+        inside << stack.widget(i);
+        n += std::count_if(inside.begin(), inside.end(),
+                           [](const QWidget* x) { return !x->testAttribute(Qt::WA_WState_Polished); });
+    }
+    return n;
+}
+
+// Handles events until the pages not shown are styled (false: not in 10 s).
+bool wait_hidden_pages_styled(const QStackedWidget& stack) {
+    QElapsedTimer clock;
+    clock.start();
+    while (hidden_unpolished(stack) > 0) {
+        if (clock.elapsed() > testing::wait_limit_ms(10000)) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
 // The window is built whole, every page in its stack in the form's order,
 // every scroll area holding its contents; at its first expose what it shows
 // is polished and the tracker rows in the list's view are in their places,
-// while the pages not shown are left to be styled when first shown. Each
-// page shown is then polished and laid out whole, and neither the window's
-// size nor its least size moves with the page.
-TEST_F(MainWindowTest, EveryPageIsInTheWindowAndStyledWhenFirstShown) {
+// while the pages not shown wait: they are styled once the window is up,
+// while the GUI thread is idle. Each page shown is then polished and laid
+// out whole, and neither the window's size nor its least size moves with
+// the page.
+TEST_F(MainWindowTest, EveryPageIsInTheWindowAndTheHiddenOnesStyledOnceItIsUp) {
     MainWindow& w = make();
     QStackedWidget* pages = form().all_control_pages;
     const Ui_MainFrame& f = form();
@@ -779,6 +805,7 @@ TEST_F(MainWindowTest, EveryPageIsInTheWindowAndStyledWhenFirstShown) {
     // widths); the rest wait.
     ASSERT_GT(hidden_widgets, 800);
     EXPECT_LT(hidden_polished * 10, hidden_widgets) << hidden_polished << " of " << hidden_widgets;
+    EXPECT_TRUE(wait_hidden_pages_styled(*pages)) << hidden_unpolished(*pages) << " not styled";
 
     testing::settle();
     const QSize size = w.window()->size();
@@ -829,6 +856,46 @@ TEST_F(MainWindowTest, NoWidgetIsStyledAgainOnceTheWindowIsBuilt) {
     }
     const QStringList again = changes.changed();
     EXPECT_TRUE(again.isEmpty()) << again.size() << " styled again, as " << again.mid(0, 8).join(u',').toStdString();
+}
+
+// The pages styled while the GUI thread is idle, deepest widgets first,
+// draw as the same pages styled from the top down at the first pass of the
+// event loop (as every widget's queued request has it), in two themes.
+TEST_F(MainWindowTest, PagesStyledWhileIdleDrawAsPagesStyledFromTheTop) {
+    const auto pictures = [&](bool idle, const char* theme) {
+        MainWindow& w = make();
+        w.changeTheme(QLatin1String(theme));
+        w.window()->resize(1280, 850);
+        if (idle) {
+            show_first(*w.window());
+            EXPECT_TRUE(testing::wait_exposed(*w.window()));
+            EXPECT_TRUE(wait_hidden_pages_styled(*form().all_control_pages));
+        } else {
+            w.window()->show();
+            EXPECT_TRUE(testing::wait_exposed(*w.window()));
+            testing::settle();
+        }
+        QList<QImage> out;
+        for (const char* button : {"pushButton_3", "pushButton_4", "pushButton_5", "pushButton"}) {
+            w.change_page(w.window()->findChild<QAbstractButton*>(QLatin1String(button)));
+            testing::settle();
+            out << w.window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        }
+        window.reset();
+        return out;
+    };
+    for (const char* theme : {"dark", "light"}) {
+        SCOPED_TRACE(theme);
+        const QList<QImage> idle = pictures(true, theme);
+        const QList<QImage> from_top = pictures(false, theme);
+        ASSERT_EQ(idle.size(), from_top.size());
+        for (qsizetype i = 0; i < idle.size(); ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_TRUE(testing::drawn(idle[i]));
+            ASSERT_EQ(idle[i].size(), from_top[i].size());
+            EXPECT_TRUE(idle[i] == from_top[i]) << testing::pixel_difference(idle[i], from_top[i]).text();
+        }
+    }
 }
 
 // Every colour the window's sheet writes, in any notation: a pair of two of

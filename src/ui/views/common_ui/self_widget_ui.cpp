@@ -15,7 +15,6 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWidgetItem>
 
 #include <array>
 
@@ -43,51 +42,6 @@ void QBorderFrame::resizeEvent(QResizeEvent* event) {
     const QSize size = event->size();
     setMask(QRegion(gen_polygon(size.width(), size.height())));
     QFrame::resizeEvent(event);
-}
-
-// ---- PageStack -------------------------------------------------------------
-//
-// As QStackedLayout measures each page (a hidden page counts for nothing),
-// with the shown page alone; the frame and margins added as the stack's own
-// layout adds them.
-
-namespace {
-QSize page_margins(const QWidget& stack) {
-    const QMargins m = stack.contentsMargins();
-    return {m.left() + m.right(), m.top() + m.bottom()};
-}
-}  // namespace
-
-QSize PageStack::sizeHint() const {
-    QWidget* page = currentWidget();
-    if (page == nullptr) return page_margins(*this);
-    QSize s = page->sizeHint();
-    if (page->sizePolicy().horizontalPolicy() == QSizePolicy::Ignored) s.setWidth(0);
-    if (page->sizePolicy().verticalPolicy() == QSizePolicy::Ignored) s.setHeight(0);
-    s = s.expandedTo(QSize(0, 0));
-    if (page->hasHeightForWidth()) s.setHeight(page->heightForWidth(s.width()));
-    return s + page_margins(*this);
-}
-
-QSize PageStack::minimumSizeHint() const {
-    QWidget* page = currentWidget();
-    if (page == nullptr) return page_margins(*this);
-    QSize s = QWidgetItem(page).minimumSize();
-    if (page->sizePolicy().horizontalPolicy() == QSizePolicy::Ignored) s.setWidth(0);
-    if (page->sizePolicy().verticalPolicy() == QSizePolicy::Ignored) s.setHeight(0);
-    return s + page_margins(*this);
-}
-
-bool PageStack::hasHeightForWidth() const {
-    QWidget* page = currentWidget();
-    return page != nullptr && page->hasHeightForWidth();
-}
-
-int PageStack::heightForWidth(int width) const {
-    QWidget* page = currentWidget();
-    if (page == nullptr || !page->hasHeightForWidth()) return -1;
-    const QSize margins = page_margins(*this);
-    return page->heightForWidth(width - margins.width()) + margins.height();
 }
 
 // ---- wheel blocking --------------------------------------------------------

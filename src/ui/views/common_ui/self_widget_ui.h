@@ -8,8 +8,7 @@
 //   while rows are ticked and reports the ticked rows;
 // - QShortCutWidget: the field in which the user records one system-wide
 //   shortcut into the setting shortcut_config;
-// - FileDropFrame: a drop zone (and file dialog) that hands on one file;
-// - PageStack: a stacked widget sized by the page it shows.
+// - FileDropFrame: a drop zone (and file dialog) that hands on one file.
 //
 // Every widget here belongs to the GUI thread; their signals are delivered
 // directly to the connected receivers.
@@ -22,7 +21,6 @@
 #include <QList>
 #include <QSet>
 #include <QSpinBox>
-#include <QStackedWidget>
 #include <QStringList>
 
 #include <optional>
@@ -59,22 +57,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-};
-
-// A stacked widget sized by the page it shows, not by the largest of its
-// pages as QStackedWidget is: measuring a page polishes every widget in it,
-// so the pages not shown are styled when they are first shown, not while
-// the window is built. Every page is built whole in the stack all the same.
-class PageStack : public QStackedWidget {
-    Q_OBJECT
-
-public:
-    using QStackedWidget::QStackedWidget;
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override;
-    int heightForWidth(int width) const override;
 };
 
 class NoWheelQComboBox : public QComboBox {

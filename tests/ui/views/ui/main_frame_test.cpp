@@ -29,6 +29,7 @@
 
 #include "ui/common/rounded_outline.h"
 #include "ui/common/theme.h"
+#include "ui/views/common_ui/page_stack.h"
 #include "ui/views/common_ui/self_widget_ui.h"
 #include "ui/views/ui/main_frame_layouts_test_util.h"
 #include "ui/qstring_printer_test_util.h"
