@@ -39,6 +39,7 @@
 #include "core/platform/stop_requests.h"
 #include "core/platform/window_finder.h"
 #include "core/zelvo_worker/engine_loader.h"
+#include "ui/common/first_expose.h"
 #include "ui/common/form_fonts.h"
 #include "ui/common/frameless/_rc/resource.h"
 #include "ui/common/resource.h"
@@ -222,17 +223,10 @@ void tell_lost_settings(const Error& error, QWidget* window, platform::StopReque
 void wait_for_first_expose(QWidget& window) {
     QWindow* handle = window.windowHandle();
     if (handle == nullptr || handle->isExposed()) return;
-    struct ExposeWatch final : QObject {
-        QEventLoop loop;
-        bool eventFilter(QObject* watched, QEvent* event) override {
-            if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) loop.quit();
-            return false;
-        }
-    } watch;
-    handle->installEventFilter(&watch);
-    QTimer::singleShot(1000, &watch.loop, &QEventLoop::quit);
-    watch.loop.exec();
-    handle->removeEventFilter(&watch);
+    QEventLoop loop;
+    ui::on_first_expose(*handle, loop, [&loop] { loop.quit(); });
+    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 #include "ui/views/common_ui/page_stack.h"
 
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QList>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWidgetItem>
 #include <QWindow>
+
+#include "ui/common/first_expose.h"
 
 namespace tarvix::ui {
 
@@ -70,21 +71,15 @@ void deepest_first(QWidget* widget, QList<QPointer<QWidget>>& out) {
 
 class IdleStyling final : public QObject {
 public:
-    explicit IdleStyling(QWidget& window) : QObject(&window), window_(window) {
+    explicit IdleStyling(QWidget& window) : QObject(&window) {
         slices_.setInterval(0);  // whenever the event queue is empty
         connect(&slices_, &QTimer::timeout, this, &IdleStyling::slice);
-        window.windowHandle()->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Expose && window_.windowHandle()->isExposed()) {
-            window_.windowHandle()->removeEventFilter(this);
-            for (PageStack* stack : window_.findChildren<PageStack*>())
+        on_first_expose(*window.windowHandle(), *this, [this, &window] {
+            for (PageStack* stack : window.findChildren<PageStack*>())
                 for (int i = 0; i < stack->count(); ++i)
                     if (stack->widget(i) != stack->currentWidget()) deepest_first(stack->widget(i), widgets_);
             slices_.start();
-        }
-        return false;
+        });
     }
 
 private:
@@ -99,7 +94,6 @@ private:
         }
     }
 
-    QWidget& window_;
     QTimer slices_;
     QList<QPointer<QWidget>> widgets_;
     qsizetype next_ = 0;
