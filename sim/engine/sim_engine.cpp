@@ -123,6 +123,9 @@ void SimEngine::build_frame(std::int64_t k, SimFrame& frame) {
         }
         frame = playback.loaded.frames[static_cast<std::size_t>(playback.position)];
         playback.position += playback.rate;
+    } else if (world.receiver.pulled && world.last_live) {
+        // No tracker's data reaches the engine: its pose stays where it was.
+        frame = *world.last_live;
     } else {
         pose_->body_pose(world, t, frame);
         if (world.origin_reset_due) {
@@ -131,6 +134,7 @@ void SimEngine::build_frame(std::int64_t k, SimFrame& frame) {
         }
         frame.root_position[0] -= world.origin[0];
         frame.root_position[1] -= world.origin[1];
+        world.last_live = frame;
     }
     world.last_root = frame.root_position;
     frame.number = static_cast<std::uint32_t>(k);

@@ -133,6 +133,7 @@ int32_t open_receiver(SimEngine& e) {
     if (!e.world.receiver.plugged) return -3;
     if (e.world.receiver.forced_open_status != 0) return e.world.receiver.forced_open_status;
     e.world.receiver.open = true;
+    e.world.receiver.pulled = false;
     return 0;
 }
 
@@ -790,6 +791,7 @@ ZELVO_SIM_EXPORT int32_t zelvo_sim_unplug_receiver(void) {
             std::lock_guard guard(e.lock);
             e.world.receiver.plugged = false;
             e.world.receiver.open = false;
+            e.world.receiver.pulled = true;
         }
         remove_presence(sim_port());
         e.schedule_serial_failure();

@@ -106,6 +106,9 @@ struct SimReceiver {
     std::int64_t version = 10203;
     bool open = false;
     bool plugged = true;  // false: unplugged, the port is gone and nothing answers
+    // Unplugged since it was last opened: nothing the trackers send reaches
+    // the engine, whose pose holds where it was until the receiver is open again.
+    bool pulled = false;
     std::int32_t forced_open_status = 0;
 };
 
@@ -182,6 +185,7 @@ struct World {
     std::array<float, 2> origin{0.0f, 0.0f};
     bool origin_reset_due = false;
     std::array<float, 3> last_root{0.0f, 0.0f, 0.0f};  // the root position of the last frame built
+    std::optional<SimFrame> last_live;                  // the last frame built from the trackers' data
     Recording recording;
     Playback playback;
     std::optional<std::vector<std::uint8_t>> next_hist_answer;  // control API: one raw answer

@@ -12,6 +12,8 @@
 #include <thread>
 #include <chrono>
 #include <future>
+#include <mutex>
+#include <vector>
 
 #include <gmock/gmock.h>
 
@@ -229,6 +231,61 @@ TEST_F(ZelvoWorkerTest, FramesReachTheConsumerAtTheSimulatedRate) {
     worker->regist_rotation_update(nullptr);
     step(0.5);
     EXPECT_EQ(frames.load(), 60);
+}
+
+// A receiver pulled out: the frames go on at their rate, but no tracker's
+// data reaches the engine, so the pose stays where it was (a walking wearer
+// is not seen walking) until the program has the receiver open again.
+TEST_F(ZelvoWorkerTest, APulledReceiverHoldsThePoseUntilItIsOpenAgain) {
+    open_receiver();
+    ASSERT_EQ(wearer_control().zelvo_sim_wearer_set_pose(ZELVO_SIM_POSE_WALK, sim.zelvo_sim_now()), ZELVO_SIM_OK);
+    std::mutex lock;
+    std::vector<zelvo_sim::SimFrame> seen;
+    worker->regist_rotation_update([&](std::span<const std::uint8_t> bytes) {
+        if (const auto frame = zelvo_sim::decode_frame(std::as_bytes(bytes))) {
+            std::lock_guard guard(lock);
+            seen.push_back(*frame);
+        }
+    });
+    // The frames numbered from `from` on, once the engine has handed them all over.
+    const auto frames_from = [&](std::int64_t from) {
+        const std::int64_t through = sim.zelvo_sim_frame_count();
+        EXPECT_TRUE(wait_for([&] {
+            std::lock_guard guard(lock);
+            return !seen.empty() && static_cast<std::int64_t>(seen.back().number) + 1 >= through;
+        }));
+        std::lock_guard guard(lock);
+        std::vector<zelvo_sim::SimFrame> out;
+        for (const auto& f : seen)
+            if (static_cast<std::int64_t>(f.number) >= from) out.push_back(f);
+        return out;
+    };
+    const auto same_pose = [](const zelvo_sim::SimFrame& a, const zelvo_sim::SimFrame& b) {
+        return a.root_position == b.root_position && a.rotations == b.rotations;
+    };
+
+    step(0.5);
+    const auto before = frames_from(0);
+    ASSERT_FALSE(before.empty());
+    EXPECT_FALSE(same_pose(before.front(), before.back())) << "the wearer walks while the receiver is in";
+
+    ASSERT_EQ(sim.zelvo_sim_unplug_receiver(), ZELVO_SIM_OK);
+    std::int64_t from = sim.zelvo_sim_frame_count();
+    step(0.5);
+    ASSERT_EQ(sim.zelvo_sim_replug_receiver(), ZELVO_SIM_OK);
+    step(0.5);  // plugged back, not yet opened
+    const auto held = frames_from(from);
+    EXPECT_EQ(held.size(), 60u) << "the frames keep their rate";
+    for (const auto& f : held)
+        ASSERT_TRUE(same_pose(f, before.back())) << "frame " << f.number << " moved with the receiver out";
+
+    open_receiver();
+    from = sim.zelvo_sim_frame_count();
+    step(0.5);
+    const auto after = frames_from(from);
+    ASSERT_FALSE(after.empty());
+    EXPECT_FALSE(same_pose(after.back(), before.back())) << "the pose follows the wearer again";
+    worker->regist_rotation_update(nullptr);
 }
 
 TEST_F(ZelvoWorkerTest, ConsumerIsSwappedWhileFramesArrive) {
