@@ -245,8 +245,11 @@ private:
             world.receiver.freq_answer.clear();
             for (SimTracker& t : world.trackers) update_channel(world, t);
         } else if (type == m::RX_SYNC_FLASH_CMD || type == m::RX_SYNC_FLASH_DATA) {
+            // The receiver keeps running what it had until an image is confirmed whole.
             int version = 0;
-            if (flash(kReceiverNode, p, version)) world.receiver.version = version;
+            if (flash(kReceiverNode, p, version) && type == m::RX_SYNC_FLASH_CMD &&
+                cmd == m::CMD_SYNC_FLASH_ALL_CHECK_AND_CONFIRM)
+                world.receiver.version = version;
         }
     }
 

@@ -297,6 +297,23 @@ TEST_F(FirmwareOnSim, RejectedConfirmationAndCancel) {
     EXPECT_EQ(segments, 0);
 }
 
+TEST_F(FirmwareOnSim, AReceiverUpdateStoppedMidwayLeavesItsVersion) {
+    const std::int64_t before = worker->get_host_bin_version();
+    ASSERT_GT(before, 0);
+    std::uint32_t version = 0;
+    const Bytes image = firmware_image("firm_two_seg.bin", version);
+    ASSERT_NE(static_cast<std::int64_t>(version), before);
+    JobStop stopped;
+    int segments = 0;
+    auto r = driver->otp_update(stopped, image, static_cast<int>(version), {200}, [&](int) {
+        if (++segments >= 1) stopped.request(StopCause::cancelled);
+    }, true);
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(r->success);
+    EXPECT_EQ(radio.zelvo_sim_radio_verified_segments(200), 1) << "a segment went in, nothing was confirmed";
+    EXPECT_EQ(worker->get_host_bin_version(), before) << "the receiver still runs the firmware it had";
+}
+
 TEST_F(FirmwareOnSim, ReceiverUpdateAndOversizedImage) {
     std::uint32_t version = 0;
     const Bytes image = firmware_image("host_firm_small.bin", version);
