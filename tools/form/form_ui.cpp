@@ -765,11 +765,12 @@ void write_parts(const Reader& reader, std::unique_ptr<Node> root, const QString
     // would be styled long before the page is. Empty, only the contents
     // itself is styled then, under its name and role, which it takes first.
     std::vector<const Part*> open;
+    const auto place_page = [&] {
+        c += QStringLiteral("    %1->addWidget(%2);\n").arg(open.back()->container, open.back()->root->name);
+        open.pop_back();
+    };
     for (const Part& p : parts) {
-        while (!open.empty() && open.back()->depth >= p.depth) {
-            c += QStringLiteral("    %1->addWidget(%2);\n").arg(open.back()->container, open.back()->root->name);
-            open.pop_back();
-        }
+        while (!open.empty() && open.back()->depth >= p.depth) place_page();
         const QString& n = p.root->name;
         if (p.in_stack) {
             c += QStringLiteral("    %1 = new %2(%3);\n").arg(n, p.root->cls, p.container);
@@ -788,10 +789,7 @@ void write_parts(const Reader& reader, std::unique_ptr<Node> root, const QString
         }
         c += QStringLiteral("    Ui_%1_%2::setupUi(%2);\n").arg(form, n);
     }
-    while (!open.empty()) {
-        c += QStringLiteral("    %1->addWidget(%2);\n").arg(open.back()->container, open.back()->root->name);
-        open.pop_back();
-    }
+    while (!open.empty()) place_page();
     // Made part by part, the widgets were made in another order than the
     // form's, which is the order Tab goes through them.
     c += QStringLiteral("    QWidget *const tabOrder[] = {%1};\n").arg(order.join(QStringLiteral(", ")));
