@@ -1,7 +1,16 @@
 #include "core/common/instance_lock.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSysInfo>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
+#include "core/platform/window_finder.h"
 
 namespace tarvix {
 
@@ -16,6 +25,18 @@ QString machine_name() {
 #endif
 }
 
+#ifdef Q_OS_UNIX
+// Whether some process holds an flock on the file, as a live holder does;
+// true too when the file cannot be opened to tell.
+bool flock_held(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno != ENOENT;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);  // drops the probe's own lock
+    return held;
+}
+#endif
+
 }  // namespace
 
 InstanceLock::InstanceLock(const QString& folder) : file_(QDir(folder).filePath(QString::fromLatin1(file_name))) {
@@ -25,7 +46,22 @@ InstanceLock::InstanceLock(const QString& folder) : file_(QDir(folder).filePath(
 
 InstanceLock::Outcome InstanceLock::take() {
     if (file_.tryLock(0)) return Outcome::held;
-    return file_.error() == QLockFile::LockFailedError ? Outcome::in_use : Outcome::unavailable;
+    if (file_.error() != QLockFile::LockFailedError) return Outcome::unavailable;
+    // QLockFile takes a killed run's file over by removing it, which a
+    // read-only folder does not allow; such a file holds nothing either.
+    return left_by_a_gone_run() ? Outcome::unavailable : Outcome::in_use;
+}
+
+bool InstanceLock::left_by_a_gone_run() const {
+    qint64 pid = 0;
+    QString host;
+    if (!file_.getLockInfo(&pid, &host, nullptr)) return false;
+    if (!host.isEmpty() && host != machine_name()) return false;
+    if (platform::process_exists(pid)) return false;
+#ifdef Q_OS_UNIX
+    if (flock_held(file_.fileName())) return false;
+#endif
+    return true;
 }
 
 qint64 InstanceLock::holder_pid() const {

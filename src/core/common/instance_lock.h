@@ -9,7 +9,9 @@
 // over. A live holder's file is never taken over, even where its process id
 // has been given to another program: on POSIX the holder keeps an flock on
 // it, which the kernel drops with the process, and on Windows a file its
-// holder has open cannot be removed.
+// holder has open cannot be removed. Where the folder takes no change (a
+// read-only one), a killed run's file cannot be taken over and stays; the
+// folder is then as unavailable as one where no lock file can be made.
 //
 //   InstanceLock lock(QDir::currentPath());
 //   if (lock.take() == InstanceLock::Outcome::in_use) refuse(lock.holder_pid());
@@ -29,7 +31,7 @@ public:
     enum class Outcome {
         held,         // this process holds the folder now
         in_use,       // another live process holds it
-        unavailable,  // the lock file cannot be made (a read-only folder, a full disk)
+        unavailable,  // the lock file cannot be made or taken over (a read-only folder, a full disk)
     };
 
     explicit InstanceLock(const QString& folder);
@@ -45,6 +47,10 @@ public:
     QString path() const { return file_.fileName(); }
 
 private:
+    // The lock file names a process of this machine that is gone, and
+    // nothing holds it.
+    bool left_by_a_gone_run() const;
+
     QLockFile file_;
 };
 

@@ -286,8 +286,9 @@ int run(int& argc, char** argv, const Options& options) {
             case InstanceLock::Outcome::unavailable:
                 // Started as before rather than not at all: a folder that
                 // takes no new file (read-only, a full disk) ran the program
-                // before there was a lock.
-                std::fprintf(stderr, "tarvix: the lock file %s cannot be made; starting without it\n",
+                // before there was a lock. So does one holding a killed
+                // run's file that it does not let go.
+                std::fprintf(stderr, "tarvix: the lock file %s cannot be made or taken over; starting without it\n",
                              instance_lock->path().toLocal8Bit().constData());
                 break;
         }

@@ -5,6 +5,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 namespace tarvix {
@@ -37,6 +40,54 @@ TEST(InstanceLock, TheFirstHoldsTheFolderUntilItGoesAndALaterOneGivesWay) {
     EXPECT_EQ(later.take(), InstanceLock::Outcome::held);
 
     EXPECT_EQ(InstanceLock(folder.filePath(QStringLiteral("missing"))).take(), InstanceLock::Outcome::unavailable);
+}
+
+// A lock file as QLockFile writes it: process id, program name, machine.
+void write_lock_file(const QString& path, qint64 pid) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::number(pid) + "\ntarvix\n" + QSysInfo::machineHostName().toUtf8() + '\n');
+}
+
+// A killed run's file that QLockFile cannot take over, as in a read-only
+// folder: the folder is unavailable (the program starts without the lock),
+// not in use by a process that is gone. Here the takeover is barred by its
+// guard file (QLockFile removes a stale file only under "<file>.rmlock").
+TEST(InstanceLock, AKilledRunsFileThatCannotBeTakenOverLeavesTheFolderUnavailableNotInUse) {
+    // Two processes of ours: one alive, one ended (its id not yet given again).
+    QProcess live, ended;
+    for (QProcess* p : {&live, &ended}) {
+        p->start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        ASSERT_TRUE(p->waitForStarted(10000));
+    }
+    const qint64 ended_pid = ended.processId();
+    ended.kill();
+    ASSERT_TRUE(ended.waitForFinished(10000));
+
+    struct Case {
+        const char* what;
+        qint64 pid;
+        InstanceLock::Outcome outcome;
+    };
+    const Case cases[] = {
+        // A live process named in a file nothing holds: not taken for gone.
+        {"a live process", live.processId(), InstanceLock::Outcome::in_use},
+        {"a process that is gone", ended_pid, InstanceLock::Outcome::unavailable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString file = folder.filePath(QString::fromLatin1(InstanceLock::file_name));
+        QLockFile guard(file + QStringLiteral(".rmlock"));
+        ASSERT_TRUE(guard.tryLock(0));
+        write_lock_file(file, c.pid);
+        InstanceLock lock(folder.path());
+        EXPECT_EQ(lock.take(), c.outcome);
+        EXPECT_TRUE(QFile::exists(file)) << "the file stays where it cannot be taken over";
+    }
+    live.kill();
+    live.waitForFinished(10000);
 }
 
 }  // namespace
