@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
@@ -306,6 +307,29 @@ TEST(TranslationFilesTest, PendingLinesParseWithTheirEscapes) {
     EXPECT_EQ(texts[0].english, QStringLiteral("First\tline\ntwo"));
     EXPECT_EQ(texts[1].english, QStringLiteral("Connecting"));
     EXPECT_EQ(errors, QStringList{QStringLiteral("x.tsv:5: not context, Chinese and English separated by tabs")});
+}
+
+// The pending texts say what the catalogues say: i18n_fold, run after any
+// merge, rewrites English from them, so a text changed in the catalogue
+// alone would go back at the next fold.
+TEST(TranslationFilesTest, PendingTextsAgreeWithTheCatalogues) {
+    std::vector<PendingText> texts;
+    QStringList errors;
+    QDirIterator it(catalogue_dir + QStringLiteral("/pending"), {QStringLiteral("*.tsv")}, QDir::Files);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const auto more = parse_pending(QString::fromUtf8(read_all(file)), QFileInfo(file).fileName(), &errors);
+        texts.insert(texts.end(), more.begin(), more.end());
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(texts.empty());
+    for (const auto& [code, side] : {std::pair{"en_US", Side::english}, std::pair{"zh_CN", Side::chinese}}) {
+        const QByteArray ts = read_all(catalogue_dir + QStringLiteral("/%1.ts").arg(QLatin1String(code)));
+        QString error;
+        const auto folded = fold(ts, texts, side, &error);
+        ASSERT_TRUE(folded) << error.toStdString();
+        EXPECT_EQ(folded->filled, 0) << code << ": a pending text differs from the catalogue";
+    }
 }
 
 TEST(TranslationFilesTest, FoldFillsMatchingMessagesOnly) {
