@@ -1623,6 +1623,14 @@ Knoten außerhalb der Box ausschalten! Alle ausschalten, dann die Knoten in der 
         <source>接收器已断开，固件更新已中止，请重新插入接收器后再次更新</source>
         <translation>Der Empfänger wurde getrennt: Firmware-Update abgebrochen. Empfänger wieder einstecken und erneut aktualisieren.</translation>
     </message>
+    <message>
+        <source>未连接节点数</source>
+        <translation>Nicht verbundene Knoten</translation>
+    </message>
+    <message>
+        <source>建议查看右侧帮助链接了解具体原因</source>
+        <translation>die Ursache steht im Hilfe-Link rechts</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1623,6 +1623,14 @@ Shut down nodes outside box! Power all off, then power boxed nodes on</translati
         <source>接收器已断开，固件更新已中止，请重新插入接收器后再次更新</source>
         <translation>The receiver was lost: the firmware update stopped. Plug the receiver in again and update again.</translation>
     </message>
+    <message>
+        <source>未连接节点数</source>
+        <translation>Unconnected nodes</translation>
+    </message>
+    <message>
+        <source>建议查看右侧帮助链接了解具体原因</source>
+        <translation>check the help link on the right for the cause</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1623,6 +1623,14 @@ Reinicie SteamVR para aplicarlo.</translation>
         <source>接收器已断开，固件更新已中止，请重新插入接收器后再次更新</source>
         <translation>Se perdió el receptor: la actualización del firmware se detuvo. Vuelva a conectar el receptor y actualice de nuevo.</translation>
     </message>
+    <message>
+        <source>未连接节点数</source>
+        <translation>Nodos no conectados</translation>
+    </message>
+    <message>
+        <source>建议查看右侧帮助链接了解具体原因</source>
+        <translation>consulte la ayuda de la derecha para conocer la causa</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1623,6 +1623,14 @@ Redémarrez SteamVR pour l&apos;appliquer.</translation>
         <source>接收器已断开，固件更新已中止，请重新插入接收器后再次更新</source>
         <translation>Récepteur perdu : la mise à jour du firmware s&apos;est arrêtée. Rebranchez le récepteur et relancez la mise à jour.</translation>
     </message>
+    <message>
+        <source>未连接节点数</source>
+        <translation>Nœuds non connectés</translation>
+    </message>
+    <message>
+        <source>建议查看右侧帮助链接了解具体原因</source>
+        <translation>consultez l&apos;aide à droite pour en connaître la cause</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

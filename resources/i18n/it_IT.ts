@@ -1623,6 +1623,14 @@ Spegnere i nodi fuori dalla custodia! Spegnere tutto, poi accendere quelli nella
         <source>接收器已断开，固件更新已中止，请重新插入接收器后再次更新</source>
         <translation>Ricevitore scollegato: aggiornamento del firmware interrotto. Ricollegare il ricevitore e aggiornare di nuovo.</translation>
     </message>
+    <message>
+        <source>未连接节点数</source>
+        <translation>Nodi non connessi</translation>
+    </message>
+    <message>
+        <source>建议查看右侧帮助链接了解具体原因</source>
+        <translation>consultare la guida a destra per la causa</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

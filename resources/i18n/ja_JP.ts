@@ -1623,6 +1623,14 @@ SteamVRの再起動後に反映されます！</translation>
         <source>接收器已断开，固件更新已中止，请重新插入接收器后再次更新</source>
         <translation>レシーバーが切断されたため、ファームウェアの更新を中止しました。レシーバーを挿し直してから、もう一度更新してください</translation>
     </message>
+    <message>
+        <source>未连接节点数</source>
+        <translation>未接続のノード数</translation>
+    </message>
+    <message>
+        <source>建议查看右侧帮助链接了解具体原因</source>
+        <translation>原因は右のヘルプリンクを確認してください</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1623,6 +1623,14 @@ SteamVR을 다시 시작해야 적용됩니다!</translation>
         <source>接收器已断开，固件更新已中止，请重新插入接收器后再次更新</source>
         <translation>수신기 연결이 끊겨 펌웨어 업데이트가 중단되었습니다. 수신기를 다시 연결한 후 다시 업데이트하세요</translation>
     </message>
+    <message>
+        <source>未连接节点数</source>
+        <translation>연결되지 않은 노드 수</translation>
+    </message>
+    <message>
+        <source>建议查看右侧帮助链接了解具体原因</source>
+        <translation>원인은 오른쪽 도움말 링크를 확인하세요</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1623,6 +1623,14 @@ Desligue os nós fora da caixa! Desligue todos e ligue os que estão na caixa</t
         <source>接收器已断开，固件更新已中止，请重新插入接收器后再次更新</source>
         <translation>O receptor foi perdido: a atualização do firmware parou. Conecte o receptor novamente e atualize de novo.</translation>
     </message>
+    <message>
+        <source>未连接节点数</source>
+        <translation>Nós não conectados</translation>
+    </message>
+    <message>
+        <source>建议查看右侧帮助链接了解具体原因</source>
+        <translation>veja a ajuda à direita para saber a causa</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

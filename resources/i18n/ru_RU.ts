@@ -1623,6 +1623,14 @@
         <source>接收器已断开，固件更新已中止，请重新插入接收器后再次更新</source>
         <translation>Приёмник отключён: обновление прошивки прервано. Подключите приёмник снова и повторите обновление.</translation>
     </message>
+    <message>
+        <source>未连接节点数</source>
+        <translation>Неподключённых узлов</translation>
+    </message>
+    <message>
+        <source>建议查看右侧帮助链接了解具体原因</source>
+        <translation>причину см. по ссылке справки справа</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

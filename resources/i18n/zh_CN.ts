@@ -1623,6 +1623,14 @@
         <source>接收器已断开，固件更新已中止，请重新插入接收器后再次更新</source>
         <translation>接收器已断开，固件更新已中止，请重新插入接收器后再次更新</translation>
     </message>
+    <message>
+        <source>未连接节点数</source>
+        <translation>未连接节点数</translation>
+    </message>
+    <message>
+        <source>建议查看右侧帮助链接了解具体原因</source>
+        <translation>建议查看右侧帮助链接了解具体原因</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -23,6 +23,8 @@ constexpr const char* detect_failed = QT_TRANSLATE_NOOP("log", "频道检测失�
 constexpr const char* changed = QT_TRANSLATE_NOOP("log", "修改通信频道成功!");
 constexpr const char* partial = QT_TRANSLATE_NOOP(
     "log", "检测到只有部分节点连接，未连接的节点通信频道未被修改，将会无法连接，需要重置通信频道后方可连接!");
+constexpr const char* unconnected = QT_TRANSLATE_NOOP("log", "未连接节点数");
+constexpr const char* see_help = QT_TRANSLATE_NOOP("log", "建议查看右侧帮助链接了解具体原因");
 constexpr const char* change_failed =
     QT_TRANSLATE_NOOP("log", "修改通信频道失败，建议查看右侧帮助链接，重置频道！");
 }  // namespace text
@@ -89,11 +91,10 @@ void update_freq_exec(const ChannelIo& io, JobStop& stop, ChannelFields& fields,
         }
         notice(io, tr_log(text::changed), MsgLevel::Suc);
         if (alive_nodes.size() < static_cast<std::size_t>(kTrackerSlots)) {
-            // The last two fragments have no entry in the catalogues: shown as written.
             notice(io,
-                   tr_log(text::partial) + QStringLiteral("\n未连接节点数:") +
-                       QString::number(kTrackerSlots - static_cast<int>(alive_nodes.size())) +
-                       QStringLiteral(", 建议查看右侧帮助链接了解具体原因"),
+                   tr_log(text::partial) + QLatin1Char('\n') + tr_log(text::unconnected) + QLatin1Char(':') +
+                       QString::number(kTrackerSlots - static_cast<int>(alive_nodes.size())) + QStringLiteral(", ") +
+                       tr_log(text::see_help),
                    MsgLevel::Warn, 200000, help);
         }
         return {};

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTranslator>
+
 #include "core/drive/radio_sim_test_util.h"
 
 namespace tarvix {
@@ -163,6 +166,23 @@ TEST_F(ChannelSimTest, PartOfTheTrackersIsWarnedAbout) {
     EXPECT_EQ(ch.notices[1].level, MsgLevel::Warn);
     EXPECT_EQ(ch.notices[1].duration, 200000);
     EXPECT_TRUE(ch.notices[1].text.endsWith("\n未连接节点数:6, 建议查看右侧帮助链接了解具体原因"));
+}
+
+// Every part of the warning goes through the catalogue: under a catalogue
+// that has a text for everything, no Chinese of the source is left.
+TEST_F(ChannelSimTest, ThePartialWarningIsTranslatedWhole) {
+    struct EveryText : QTranslator {
+        QString translate(const char* context, const char*, const char*, int) const override {
+            return QStringLiteral("<%1>").arg(QLatin1String(context));
+        }
+        bool isEmpty() const override { return false; }
+    } every_text;
+    ASSERT_TRUE(QCoreApplication::installTranslator(&every_text));
+    ASSERT_EQ(sim.zelvo_sim_set_trackers(0x1FF), ZELVO_SIM_OK);
+    change(1);
+    QCoreApplication::removeTranslator(&every_text);
+    ASSERT_EQ(ch.notices.size(), 2U);
+    EXPECT_EQ(ch.notices[1].text, "<log>\n<log>:6, <log>");
 }
 
 TEST_F(ChannelSimTest, ATrackerThatMissesTheFirstStageFailsTheChange) {
