@@ -1730,6 +1730,10 @@
         <source>膝盖高度</source>
         <translation>ارتفاع الركبة</translation>
     </message>
+    <message>
+        <source>VR自动身高</source>
+        <translation>الطول التلقائي في VR</translation>
+    </message>
 </context>
 <context>
     <name>startup</name>

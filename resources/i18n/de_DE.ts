@@ -1730,6 +1730,10 @@ Knoten außerhalb der Box ausschalten! Alle ausschalten, dann die Knoten in der 
         <source>膝盖高度</source>
         <translation>Kniehöhe</translation>
     </message>
+    <message>
+        <source>VR自动身高</source>
+        <translation>VR-Auto-Körpergröße</translation>
+    </message>
 </context>
 <context>
     <name>startup</name>

@@ -1730,6 +1730,10 @@ Shut down nodes outside box! Power all off, then power boxed nodes on</translati
         <source>膝盖高度</source>
         <translation>Knee Height</translation>
     </message>
+    <message>
+        <source>VR自动身高</source>
+        <translation>VR Auto Height</translation>
+    </message>
 </context>
 <context>
     <name>startup</name>

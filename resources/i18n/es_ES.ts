@@ -1730,6 +1730,10 @@ Reinicie SteamVR para aplicarlo.</translation>
         <source>膝盖高度</source>
         <translation>Altura rodilla</translation>
     </message>
+    <message>
+        <source>VR自动身高</source>
+        <translation>Altura automática VR</translation>
+    </message>
 </context>
 <context>
     <name>startup</name>

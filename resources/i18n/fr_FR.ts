@@ -1730,6 +1730,10 @@ Redémarrez SteamVR pour l&apos;appliquer.</translation>
         <source>膝盖高度</source>
         <translation>Hauteur genou</translation>
     </message>
+    <message>
+        <source>VR自动身高</source>
+        <translation>Taille auto VR</translation>
+    </message>
 </context>
 <context>
     <name>startup</name>

@@ -1730,6 +1730,10 @@ Spegnere i nodi fuori dalla custodia! Spegnere tutto, poi accendere quelli nella
         <source>膝盖高度</source>
         <translation>Altezza ginocchio</translation>
     </message>
+    <message>
+        <source>VR自动身高</source>
+        <translation>Altezza automatica VR</translation>
+    </message>
 </context>
 <context>
     <name>startup</name>

@@ -1730,6 +1730,10 @@ SteamVRの再起動後に反映されます！</translation>
         <source>膝盖高度</source>
         <translation>膝の高さ</translation>
     </message>
+    <message>
+        <source>VR自动身高</source>
+        <translation>VR自動身長</translation>
+    </message>
 </context>
 <context>
     <name>startup</name>

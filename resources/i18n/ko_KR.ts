@@ -1730,6 +1730,10 @@ SteamVR을 다시 시작해야 적용됩니다!</translation>
         <source>膝盖高度</source>
         <translation>무릎 높이</translation>
     </message>
+    <message>
+        <source>VR自动身高</source>
+        <translation>VR 자동 키</translation>
+    </message>
 </context>
 <context>
     <name>startup</name>

@@ -1730,6 +1730,10 @@ Desligue os nós fora da caixa! Desligue todos e ligue os que estão na caixa</t
         <source>膝盖高度</source>
         <translation>Altura joelho</translation>
     </message>
+    <message>
+        <source>VR自动身高</source>
+        <translation>Altura automática VR</translation>
+    </message>
 </context>
 <context>
     <name>startup</name>

@@ -1730,6 +1730,10 @@
         <source>膝盖高度</source>
         <translation>Высота колена</translation>
     </message>
+    <message>
+        <source>VR自动身高</source>
+        <translation>Авторост VR</translation>
+    </message>
 </context>
 <context>
     <name>startup</name>

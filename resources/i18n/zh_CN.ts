@@ -1730,6 +1730,10 @@
         <source>膝盖高度</source>
         <translation>膝盖高度</translation>
     </message>
+    <message>
+        <source>VR自动身高</source>
+        <translation>VR自动身高</translation>
+    </message>
 </context>
 <context>
     <name>startup</name>

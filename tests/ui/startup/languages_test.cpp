@@ -83,11 +83,11 @@ std::vector<Shown> read_shown(const QString& path) {
 }
 
 // Texts that stay as they are in every language: the language list's own
-// names, and the captions the parameter panel and the calibration guide
-// write without the translator.
+// names, and the caption the calibration guide writes without the
+// translator (the guide's first step replaces it before it is seen).
 bool kept_as_is(const Shown& s) {
     if (s.object == u"ComboBox_2" && s.kind == u"window item") return true;
-    return s.text == QStringLiteral("VR自动身高") || s.text == QStringLiteral("请摆出A-Pose，如图所示！！！！！！！！！");
+    return s.text == QStringLiteral("请摆出A-Pose，如图所示！！！！！！！！！");
 }
 
 // What the probe wrote for `code`: the faults found, empty when all is

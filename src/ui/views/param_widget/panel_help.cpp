@@ -177,8 +177,7 @@ void SkeletonParenPanel::reTranslateUi() {
     for (const auto* list : {&up_leg_switch, &lower_leg_switch, &other_switch, &ik_switch, &arm_switch, &shoulder_switch}) {
         for (SwitchSettingWidget* r : *list) r->reTranslateUi();
     }
-    // Not a catalogue text: it reads the same in every language.
-    vr_auto_scale_label->setText(QString::fromUtf8("VR自动身高"));
+    vr_auto_scale_label->setText(QCoreApplication::translate("sk", "VR自动身高"));
     for (const auto& [label, source] : skeleton_captions) (this->*label)->setText(QCoreApplication::translate("sk", source));
     height_scale_p->reTranslateUi();
     for (const auto& [label, source] : node_captions) (this->*label)->setText(QCoreApplication::translate("sk", source));

@@ -487,7 +487,7 @@ TEST_F(PanelTest, SkeletonTexts) {
         EXPECT_EQ(panel->l_height_origin_name->text(), english ? QString("Skeleton Original Height") : zh("骨架原始身高"));
         EXPECT_EQ(panel->l_right_bone_height_name->text(),
                   english ? QString("Skeleton Original Node Height (cm)") : zh("骨骼原始节点高度(cm)"));
-        EXPECT_EQ(panel->vr_auto_scale_label->text(), zh("VR自动身高"));  // in every language
+        EXPECT_EQ(panel->vr_auto_scale_label->text(), english ? QString("VR Auto Height") : zh("VR自动身高"));
     };
     EXPECT_TRUE(panel->node_eye_name->text().isEmpty());
     panel->reTranslateUi();
