@@ -5,6 +5,8 @@
 #include <QSysInfo>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -59,7 +61,9 @@ bool InstanceLock::left_by_a_gone_run() const {
     if (!host.isEmpty() && host != machine_name()) return false;
     if (platform::process_exists(pid)) return false;
 #ifdef Q_OS_UNIX
-    if (flock_held(file_.fileName())) return false;
+    // Nor may another start be taking the file over just now: QLockFile
+    // does that under "<file>.rmlock", which it holds meanwhile.
+    if (flock_held(file_.fileName()) || flock_held(file_.fileName() + QStringLiteral(".rmlock"))) return false;
 #endif
     return true;
 }

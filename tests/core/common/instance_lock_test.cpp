@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
@@ -51,8 +52,9 @@ void write_lock_file(const QString& path, qint64 pid) {
 
 // A killed run's file that QLockFile cannot take over, as in a read-only
 // folder: the folder is unavailable (the program starts without the lock),
-// not in use by a process that is gone. Here the takeover is barred by its
-// guard file (QLockFile removes a stale file only under "<file>.rmlock").
+// not in use by a process that is gone. Here the takeover is barred by a
+// folder where QLockFile's guard file "<file>.rmlock" would go; a guard that
+// another start holds means that start is taking the file over just now.
 TEST(InstanceLock, AKilledRunsFileThatCannotBeTakenOverLeavesTheFolderUnavailableNotInUse) {
     // Two processes of ours: one alive, one ended (its id not yet given again).
     QProcess live, ended;
@@ -64,23 +66,31 @@ TEST(InstanceLock, AKilledRunsFileThatCannotBeTakenOverLeavesTheFolderUnavailabl
     ended.kill();
     ASSERT_TRUE(ended.waitForFinished(10000));
 
+    enum class Guard { barred, held_by_another_start };
     struct Case {
         const char* what;
         qint64 pid;
+        Guard guard;
         InstanceLock::Outcome outcome;
     };
     const Case cases[] = {
+        {"a process that is gone", ended_pid, Guard::barred, InstanceLock::Outcome::unavailable},
         // A live process named in a file nothing holds: not taken for gone.
-        {"a live process", live.processId(), InstanceLock::Outcome::in_use},
-        {"a process that is gone", ended_pid, InstanceLock::Outcome::unavailable},
+        {"a live process", live.processId(), Guard::barred, InstanceLock::Outcome::in_use},
+        {"a process that is gone, while another start takes the file over", ended_pid, Guard::held_by_another_start,
+         InstanceLock::Outcome::in_use},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
         const QString file = folder.filePath(QString::fromLatin1(InstanceLock::file_name));
-        QLockFile guard(file + QStringLiteral(".rmlock"));
-        ASSERT_TRUE(guard.tryLock(0));
+        const QString guard_file = file + QStringLiteral(".rmlock");
+        QLockFile guard(guard_file);
+        if (c.guard == Guard::barred)
+            ASSERT_TRUE(QDir().mkdir(guard_file));
+        else
+            ASSERT_TRUE(guard.tryLock(0));
         write_lock_file(file, c.pid);
         InstanceLock lock(folder.path());
         EXPECT_EQ(lock.take(), c.outcome);
