@@ -11,6 +11,8 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 
+#include "support/wait_limit.h"
+
 namespace tarvix {
 namespace {
 
@@ -60,11 +62,11 @@ TEST(InstanceLock, AKilledRunsFileThatCannotBeTakenOverLeavesTheFolderUnavailabl
     QProcess live, ended;
     for (QProcess* p : {&live, &ended}) {
         p->start(QStringLiteral("sleep"), {QStringLiteral("30")});
-        ASSERT_TRUE(p->waitForStarted(10000));
+        ASSERT_TRUE(p->waitForStarted(testing::wait_limit_ms(10000)));
     }
     const qint64 ended_pid = ended.processId();
     ended.kill();
-    ASSERT_TRUE(ended.waitForFinished(10000));
+    ASSERT_TRUE(ended.waitForFinished(testing::wait_limit_ms(10000)));
 
     enum class Guard { barred, held_by_another_start };
     struct Case {
@@ -97,7 +99,7 @@ TEST(InstanceLock, AKilledRunsFileThatCannotBeTakenOverLeavesTheFolderUnavailabl
         EXPECT_TRUE(QFile::exists(file)) << "the file stays where it cannot be taken over";
     }
     live.kill();
-    live.waitForFinished(10000);
+    live.waitForFinished(testing::wait_limit_ms(10000));
 }
 
 }  // namespace
