@@ -55,11 +55,8 @@ InstanceLock::Outcome InstanceLock::take() {
 }
 
 bool InstanceLock::left_by_a_gone_run() const {
-    qint64 pid = 0;
-    QString host;
-    if (!file_.getLockInfo(&pid, &host, nullptr)) return false;
-    if (!host.isEmpty() && host != machine_name()) return false;
-    if (platform::process_exists(pid)) return false;
+    const qint64 pid = holder_pid();
+    if (pid <= 0 || platform::process_exists(pid)) return false;
 #ifdef Q_OS_UNIX
     // Nor may another start be taking the file over just now: QLockFile
     // does that under "<file>.rmlock", which it holds meanwhile.
