@@ -1631,6 +1631,10 @@
         <source>建议查看右侧帮助链接了解具体原因</source>
         <translation>راجع رابط المساعدة على اليمين لمعرفة السبب</translation>
     </message>
+    <message>
+        <source>校准时以下节点已断开连接，请检查节点后再校准</source>
+        <translation>انقطع الاتصال بالعقد التالية أثناء المعايرة؛ تحقق منها ثم أعد المعايرة</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1631,6 +1631,10 @@ Knoten außerhalb der Box ausschalten! Alle ausschalten, dann die Knoten in der 
         <source>建议查看右侧帮助链接了解具体原因</source>
         <translation>die Ursache steht im Hilfe-Link rechts</translation>
     </message>
+    <message>
+        <source>校准时以下节点已断开连接，请检查节点后再校准</source>
+        <translation>Diese Knoten wurden während der Kalibrierung getrennt; prüfen Sie sie und kalibrieren Sie dann erneut</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

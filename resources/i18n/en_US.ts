@@ -1631,6 +1631,10 @@ Shut down nodes outside box! Power all off, then power boxed nodes on</translati
         <source>建议查看右侧帮助链接了解具体原因</source>
         <translation>check the help link on the right for the cause</translation>
     </message>
+    <message>
+        <source>校准时以下节点已断开连接，请检查节点后再校准</source>
+        <translation>These trackers were lost during the calibration; check them, then calibrate again</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1631,6 +1631,10 @@ Reinicie SteamVR para aplicarlo.</translation>
         <source>建议查看右侧帮助链接了解具体原因</source>
         <translation>consulte la ayuda de la derecha para conocer la causa</translation>
     </message>
+    <message>
+        <source>校准时以下节点已断开连接，请检查节点后再校准</source>
+        <translation>Estos nodos se perdieron durante la calibración; revíselos y calibre de nuevo</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1631,6 +1631,10 @@ Redémarrez SteamVR pour l&apos;appliquer.</translation>
         <source>建议查看右侧帮助链接了解具体原因</source>
         <translation>consultez l&apos;aide à droite pour en connaître la cause</translation>
     </message>
+    <message>
+        <source>校准时以下节点已断开连接，请检查节点后再校准</source>
+        <translation>Ces nœuds ont été déconnectés pendant l&apos;étalonnage ; vérifiez-les puis étalonnez à nouveau</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1631,6 +1631,10 @@ Spegnere i nodi fuori dalla custodia! Spegnere tutto, poi accendere quelli nella
         <source>建议查看右侧帮助链接了解具体原因</source>
         <translation>consultare la guida a destra per la causa</translation>
     </message>
+    <message>
+        <source>校准时以下节点已断开连接，请检查节点后再校准</source>
+        <translation>Questi nodi sono stati scollegati durante la calibrazione; controllali e poi calibra di nuovo</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1631,6 +1631,10 @@ SteamVRの再起動後に反映されます！</translation>
         <source>建议查看右侧帮助链接了解具体原因</source>
         <translation>原因は右のヘルプリンクを確認してください</translation>
     </message>
+    <message>
+        <source>校准时以下节点已断开连接，请检查节点后再校准</source>
+        <translation>キャリブレーション中に以下のノードが切断されました。ノードを確認してからキャリブレーションしてください</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1631,6 +1631,10 @@ SteamVR을 다시 시작해야 적용됩니다!</translation>
         <source>建议查看右侧帮助链接了解具体原因</source>
         <translation>원인은 오른쪽 도움말 링크를 확인하세요</translation>
     </message>
+    <message>
+        <source>校准时以下节点已断开连接，请检查节点后再校准</source>
+        <translation>보정 중 다음 노드의 연결이 끊어졌습니다. 노드를 확인한 후 보정하십시오</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1631,6 +1631,10 @@ Desligue os nós fora da caixa! Desligue todos e ligue os que estão na caixa</t
         <source>建议查看右侧帮助链接了解具体原因</source>
         <translation>veja a ajuda à direita para saber a causa</translation>
     </message>
+    <message>
+        <source>校准时以下节点已断开连接，请检查节点后再校准</source>
+        <translation>Estes nós foram desconectados durante a calibração; verifique-os e calibre outra vez</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

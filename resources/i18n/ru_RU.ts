@@ -1631,6 +1631,10 @@
         <source>建议查看右侧帮助链接了解具体原因</source>
         <translation>причину см. по ссылке справки справа</translation>
     </message>
+    <message>
+        <source>校准时以下节点已断开连接，请检查节点后再校准</source>
+        <translation>Следующие узлы отключились во время калибровки; проверьте их и повторите калибровку</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1631,6 +1631,10 @@
         <source>建议查看右侧帮助链接了解具体原因</source>
         <translation>建议查看右侧帮助链接了解具体原因</translation>
     </message>
+    <message>
+        <source>校准时以下节点已断开连接，请检查节点后再校准</source>
+        <translation>校准时以下节点已断开连接，请检查节点后再校准</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1631,6 +1631,10 @@
         <source>建议查看右侧帮助链接了解具体原因</source>
         <translation>建議檢視右側說明連結瞭解具體原因</translation>
     </message>
+    <message>
+        <source>校准时以下节点已断开连接，请检查节点后再校准</source>
+        <translation>校準時以下節點已斷開連線，請檢查節點後再校準</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

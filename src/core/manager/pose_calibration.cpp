@@ -31,6 +31,7 @@ constexpr const char* calibration = QT_TRANSLATE_NOOP("log", "校准");
 constexpr const char* start_calibration = QT_TRANSLATE_NOOP("log", "开始校准");
 constexpr const char* unknown_error = QT_TRANSLATE_NOOP("log", "未知异常");
 constexpr const char* receiver_lost = QT_TRANSLATE_NOOP("log", "校准时接收器已断开连接，请重新连接接收器后再校准");
+constexpr const char* trackers_lost = QT_TRANSLATE_NOOP("log", "校准时以下节点已断开连接，请检查节点后再校准");
 constexpr const char* replace_off = QT_TRANSLATE_NOOP("log", "以下节点使用替换功能，但是没有开启，因此禁用此节点替换功能");
 constexpr const char* replace_twice = QT_TRANSLATE_NOOP(
     "log", "以下节点使用替换功能，同时检测到原始节点开启，考虑误触可能性，请点击右侧帮助链接获取解决方法");
@@ -297,6 +298,12 @@ Result<bool> BodyCalibration::pose_calibrate_async_exec(JobStop& stop, const QSt
     run.mode = mode;
     run.language = QString::fromStdString(ctx_.settings.get(ctx_.settings.language).text());
     TARVIX_TRY(run.alive_nodes, ctx_.driver.get_alive_nodes());
+    const Result<bool> done = sequence(run);
+    if (!done && told_trackers_lost(run, done.error())) return false;
+    return done;
+}
+
+Result<bool> BodyCalibration::sequence(Run& run) {
     if (!replacement_and_wearing(run)) return false;
     TARVIX_TRY(const bool checked, ai_engine_and_headset(run));
     if (!checked) return false;
@@ -305,6 +312,24 @@ Result<bool> BodyCalibration::pose_calibrate_async_exec(JobStop& stop, const QSt
     TARVIX_TRY(const bool captured, capture(run));
     if (!captured || !running()) return false;
     TARVIX_TRY_VOID(solve_and_publish(run));
+    return true;
+}
+
+// A tracker that stops sending empties its histories, and the sequence fails
+// on the first sample it cannot take: the user is told which trackers went
+// (the sequence's own text goes to the error stream). A lost receiver and a
+// stop are told by the job itself.
+bool BodyCalibration::told_trackers_lost(const Run& run, const Error& failure) {
+    if (!running() || stop_->cause() == StopCause::receiver_lost) return false;
+    const Result<std::vector<int>> alive_now = ctx_.driver.get_alive_nodes();
+    if (!alive_now) return false;
+    std::vector<QString> lost;
+    for (const int n : run.alive_nodes)
+        if (!contains(*alive_now, n)) lost.push_back(ctx_.node_name(n));
+    if (lost.empty()) return false;
+    std::cerr << "calibration failed: " << failure.describe() << std::endl;
+    toast(run.title, tr_log(text::trackers_lost) + QStringLiteral(":\n") + list_text(lost), MsgLevel::Error,
+          QStringLiteral("/QA/#cal_exception"));
     return true;
 }
 

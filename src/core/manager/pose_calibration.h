@@ -74,6 +74,9 @@ public:
 
 private:
     struct Run;
+    Result<bool> sequence(Run& run);
+    // True when trackers of the run stopped sending and the user was told.
+    bool told_trackers_lost(const Run& run, const Error& failure);
     bool replacement_and_wearing(Run& run);
     Result<bool> ai_engine_and_headset(Run& run);
     Result<bool> stillness_and_reset(Run& run);
