@@ -299,7 +299,7 @@ Result<bool> BodyCalibration::pose_calibrate_async_exec(JobStop& stop, const QSt
     run.language = QString::fromStdString(ctx_.settings.get(ctx_.settings.language).text());
     TARVIX_TRY(run.alive_nodes, ctx_.driver.get_alive_nodes());
     const Result<bool> done = sequence(run);
-    if (!done && told_trackers_lost(run, done.error())) return false;
+    if (!done && told_trackers_lost(run, done.error().describe())) return false;
     return done;
 }
 
@@ -315,11 +315,11 @@ Result<bool> BodyCalibration::sequence(Run& run) {
     return true;
 }
 
-// A tracker that stops sending empties its histories, and the sequence fails
-// on the first sample it cannot take: the user is told which trackers went
-// (the sequence's own text goes to the error stream). A lost receiver and a
-// stop are told by the job itself.
-bool BodyCalibration::told_trackers_lost(const Run& run, const Error& failure) {
+// A tracker that stops sending empties its histories: it never stands still,
+// and the sequence fails on the first sample it cannot take. The user is told
+// which trackers went (`failure`, the sequence's own account, goes to the
+// error stream). A lost receiver and a stop are told by the job itself.
+bool BodyCalibration::told_trackers_lost(const Run& run, std::string_view failure) {
     if (!running() || stop_->cause() == StopCause::receiver_lost) return false;
     const Result<std::vector<int>> alive_now = ctx_.driver.get_alive_nodes();
     if (!alive_now) return false;
@@ -327,7 +327,7 @@ bool BodyCalibration::told_trackers_lost(const Run& run, const Error& failure) {
     for (const int n : run.alive_nodes)
         if (!contains(*alive_now, n)) lost.push_back(ctx_.node_name(n));
     if (lost.empty()) return false;
-    std::cerr << "calibration failed: " << failure.describe() << std::endl;
+    std::cerr << "calibration failed: " << failure << std::endl;
     toast(run.title, tr_log(text::trackers_lost) + QStringLiteral(":\n") + list_text(lost), MsgLevel::Error,
           QStringLiteral("/QA/#cal_exception"));
     return true;
@@ -508,12 +508,17 @@ Result<bool> BodyCalibration::stillness_and_reset(Run& run) {
         if (suc) break;
     }
     if (!sig_suc) {
-        // Without the receiver every link reads as poor: the job's report names its loss.
-        if (stop_->cause() != StopCause::receiver_lost)
+        // Without the receiver every link reads as poor, and so does a silent
+        // tracker's: the job's report, or the lost trackers', names the loss.
+        if (stop_->cause() != StopCause::receiver_lost && !told_trackers_lost(run, "poor signal"))
             toast(run.title, tr_log(text::poor_signal), MsgLevel::Warn, QStringLiteral("/QA/#poor_signal"));
         return false;
     }
-    if (!suc) logger().warning(QStringLiteral("failed node is:") + list_text(failed_nodes));
+    if (!suc) {
+        logger().warning(QStringLiteral("failed node is:") + list_text(failed_nodes));
+        // One that went silent would only spend the reset's retries.
+        if (told_trackers_lost(run, "trackers not still")) return false;
+    }
 
     // Step 7: reset payload and the gyroscope notice.
     std::vector<int> notice_gyro;

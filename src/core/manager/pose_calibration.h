@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -76,7 +77,7 @@ private:
     struct Run;
     Result<bool> sequence(Run& run);
     // True when trackers of the run stopped sending and the user was told.
-    bool told_trackers_lost(const Run& run, const Error& failure);
+    bool told_trackers_lost(const Run& run, std::string_view failure);
     bool replacement_and_wearing(Run& run);
     Result<bool> ai_engine_and_headset(Run& run);
     Result<bool> stillness_and_reset(Run& run);

@@ -474,26 +474,37 @@ TEST_F(BodyCalibrationOnSim, AReceiverUnpluggedDuringTheCalibrationIsNamedAsTheC
     EXPECT_EQ(enabled, 1) << "the panel is given back";
 }
 
-// A tracker that stops sending once the T pose is asked for leaves no
-// samples to take: the toast names that tracker as lost, not the empty
-// history the sequence tripped over as an "unknown error".
-TEST_F(BodyCalibrationOnSim, ATrackerLostDuringTheCalibrationIsNamed) {
+// A tracker that stops sending while the wearer is asked to stand still
+// (guide step 0) or once the T pose is asked for (step 1) leaves no samples
+// to take: the toast names that tracker as lost, not the empty history the
+// sequence tripped over as an "unknown error", and comes before the
+// orientation reset would spend its retries on the silent tracker.
+class TrackerLostOnSim : public BodyCalibrationOnSim, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TrackerLostOnSim, IsNamedAsTheCause) {
+    reporter.now = [this] { return sim.zelvo_sim_now(); };
+    double dropped_at = -1;
     guide.on_step = [&](int step) {
-        if (step == 1) {
+        if (step == GetParam()) {
             ASSERT_EQ(sim.zelvo_sim_set_tracker_fault(5, ZELVO_SIM_FAULT_DROP_OUT, 1), ZELVO_SIM_OK);
+            dropped_at = sim.zelvo_sim_now();
         }
     };
     calibrate(0);
     guide.on_step = nullptr;
+    ASSERT_GE(dropped_at, 0);
     EXPECT_TRUE(reporter.starting(QStringLiteral("未知异常")).empty()) << "the cause is known";
     const auto lost = reporter.starting(QStringLiteral("校准时以下节点已断开连接，请检查节点后再校准"));
     ASSERT_EQ(lost.size(), 1u) << reporter.toasts().back().msg.toStdString();
     EXPECT_EQ(lost.front().msg, QStringLiteral("校准时以下节点已断开连接，请检查节点后再校准:\n['Left Foot']")) << "that tracker alone";
     EXPECT_EQ(lost.front().level, MsgLevel::Error);
+    EXPECT_LT(lost.front().at - dropped_at, 10.0) << "ended at the next sample or at the end of the stillness wait";
     EXPECT_TRUE(reporter.starting(QStringLiteral("校准完成")).empty());
     EXPECT_FALSE(state.calibrated());
     EXPECT_EQ(enabled, 1) << "the panel is given back";
 }
+
+INSTANTIATE_TEST_SUITE_P(GuideSteps, TrackerLostOnSim, ::testing::Values(0, 1));
 
 // Pulled out while the wearer is asked to stand still: the links' quality
 // drops with the receiver, and the toast names the receiver, not the signal.
