@@ -31,7 +31,6 @@ constexpr const char* calibration = QT_TRANSLATE_NOOP("log", "校准");
 constexpr const char* start_calibration = QT_TRANSLATE_NOOP("log", "开始校准");
 constexpr const char* unknown_error = QT_TRANSLATE_NOOP("log", "未知异常");
 constexpr const char* receiver_lost = QT_TRANSLATE_NOOP("log", "校准时接收器已断开连接，请重新连接接收器后再校准");
-constexpr const char* trackers_lost = QT_TRANSLATE_NOOP("log", "校准时以下节点已断开连接，请检查节点后再校准");
 constexpr const char* replace_off = QT_TRANSLATE_NOOP("log", "以下节点使用替换功能，但是没有开启，因此禁用此节点替换功能");
 constexpr const char* replace_twice = QT_TRANSLATE_NOOP(
     "log", "以下节点使用替换功能，同时检测到原始节点开启，考虑误触可能性，请点击右侧帮助链接获取解决方法");
@@ -315,21 +314,16 @@ Result<bool> BodyCalibration::sequence(Run& run) {
     return true;
 }
 
-// A tracker that stops sending empties its histories: it never stands still,
-// and the sequence fails on the first sample it cannot take. The user is told
-// which trackers went (`failure`, the sequence's own account, goes to the
-// error stream). A lost receiver and a stop are told by the job itself.
+// A tracker that went silent never stands still, and the sequence fails on
+// the first sample it cannot take: the user is told which trackers went
+// (`failure`, the sequence's own account, goes to the error stream). A lost
+// receiver and a stop are told by the job itself.
 bool BodyCalibration::told_trackers_lost(const Run& run, std::string_view failure) {
     if (!running() || stop_->cause() == StopCause::receiver_lost) return false;
-    const Result<std::vector<int>> alive_now = ctx_.driver.get_alive_nodes();
-    if (!alive_now) return false;
-    std::vector<QString> lost;
-    for (const int n : run.alive_nodes)
-        if (!contains(*alive_now, n)) lost.push_back(ctx_.node_name(n));
-    if (lost.empty()) return false;
+    const QString lost = trackers_lost_text(ctx_, run.alive_nodes);
+    if (lost.isEmpty()) return false;
     std::cerr << "calibration failed: " << failure << std::endl;
-    toast(run.title, tr_log(text::trackers_lost) + QStringLiteral(":\n") + list_text(lost), MsgLevel::Error,
-          QStringLiteral("/QA/#cal_exception"));
+    toast(run.title, lost, MsgLevel::Error, QStringLiteral("/QA/#cal_exception"));
     return true;
 }
 

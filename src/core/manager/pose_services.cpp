@@ -1,9 +1,12 @@
 #include "core/manager/pose_services.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QStringList>
 
 #include "core/common/my_logger.h"
+#include "core/drive/pri_driver.h"
 
 namespace tarvix {
 
@@ -28,6 +31,17 @@ void wait_for_prompt(const PoseContext& ctx, const JobStop& stop, double limit) 
     // Counted polls rather than clock readings: a clock that returns at once still ends the wait.
     for (int left = static_cast<int>(limit / poll); left > 0 && !stop.ended() && ctx.voice.playing(); --left)
         ctx.clock.sleep(poll);
+}
+
+QString trackers_lost_text(const PoseContext& ctx, const std::vector<int>& before) {
+    const Result<std::vector<int>> alive_now = ctx.driver.get_alive_nodes();
+    if (!alive_now) return {};
+    std::vector<QString> lost;
+    for (const int n : before)
+        if (std::find(alive_now->begin(), alive_now->end(), n) == alive_now->end()) lost.push_back(ctx.node_name(n));
+    if (lost.empty()) return {};
+    return QCoreApplication::translate("log", "校准时以下节点已断开连接，请检查节点后再校准") + QStringLiteral(":\n") +
+           list_text(lost);
 }
 
 QString tr_log(const char* source) { return QCoreApplication::translate("log", source); }

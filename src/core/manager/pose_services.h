@@ -106,6 +106,12 @@ bool sleep_while_running(const PoseContext& ctx, const JobStop& stop, double sec
 inline constexpr double kPromptLimit = 30.0;
 void wait_for_prompt(const PoseContext& ctx, const JobStop& stop, double limit = kPromptLimit);
 
+// A tracker that stops sending empties its histories, and a calibration
+// fails on the first sample it cannot take. The toast's text that names the
+// trackers of `before` the engine no longer lists alive; empty when none
+// went or the engine cannot tell.
+QString trackers_lost_text(const PoseContext& ctx, const std::vector<int>& before);
+
 // The "log" translation of a source text.
 QString tr_log(const char* source);
 

@@ -160,6 +160,7 @@ VrHeadingCalibration::VrHeadingCalibration(PoseContext& ctx, SettingsPush& push,
     : ctx_(ctx), push_(push), state_(state), enable_all_(std::move(enable_all)) {}
 
 void VrHeadingCalibration::vr_calibrate_sensor_space_() {
+    alive_nodes_.clear();
     JobStop stop;
     stop.set_started(ctx_.clock.monotonic());
     QString failure;
@@ -178,7 +179,10 @@ void VrHeadingCalibration::vr_calibrate_sensor_space_() {
     } else if (!failure.isNull()) {
         std::cerr << "vr calibration failed: " << failure.toStdString() << std::endl;
         logger().warning(QStringLiteral("calibrate vr error:") + failure);
-        ctx_.reporter.show_toast_and_log(QStringLiteral("vr_calibrate"), tr_log(text::calibration_error) + QLatin1Char('\n') + failure,
+        // A tracker that went silent fails the first sample of it: the toast names it instead.
+        const QString lost = trackers_lost_text(ctx_, alive_nodes_);
+        ctx_.reporter.show_toast_and_log(QStringLiteral("vr_calibrate"),
+                                         lost.isEmpty() ? tr_log(text::calibration_error) + QLatin1Char('\n') + failure : lost,
                                          MsgLevel::Error);
     }
     if (enable_all_) enable_all_();
@@ -216,6 +220,7 @@ Result<void> VrHeadingCalibration::vr_calibrate_sensor_space_async(JobStop& stop
     // 2. Trackers and places.
     const PoseCalibration cal = state_.get();
     TARVIX_TRY(const std::vector<int> alive_nodes, ctx_.driver.get_alive_nodes());
+    alive_nodes_ = alive_nodes;
     const auto alive = [&](int n) { return std::find(alive_nodes.begin(), alive_nodes.end(), n) != alive_nodes.end(); };
     const auto place_of = [&](int node) {
         for (const auto& [k, v] : cal.replace_config)

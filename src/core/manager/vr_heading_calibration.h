@@ -84,6 +84,7 @@ private:
     SettingsPush& push_;
     PoseState& state_;
     std::function<void()> enable_all_;
+    std::vector<int> alive_nodes_;  // the trackers of the run under way
 };
 
 }  // namespace tarvix

@@ -248,6 +248,32 @@ TEST_F(VrResetOnSim, APulledReceiverEndsItNamedAsTheCauseAndPublishesNothing) {
     EXPECT_EQ(driver->calibration_tables().reference_ucs, before.reference_ucs);
 }
 
+// A tracker that stops sending once the calibration has listed its trackers
+// fails the sample of it: the toast names that
+// tracker as lost, not the empty history, and nothing is published.
+TEST_F(VrResetOnSim, ATrackerLostDuringItIsNamedAndNothingIsPublished) {
+    const double drop_at = sim.zelvo_sim_now() + 0.3;
+    bool dropped = false;
+    on_step = [&](double now) {
+        if (!dropped && now >= drop_at) {
+            EXPECT_EQ(sim.zelvo_sim_set_tracker_fault(5, ZELVO_SIM_FAULT_DROP_OUT, 1), ZELVO_SIM_OK);
+            dropped = true;
+        }
+    };
+    const auto calls = call_count("zelvo_update_head_angle_calibration");
+    vr->vr_calibrate_sensor_space_();
+    on_step = nullptr;
+    ASSERT_TRUE(dropped) << "the calibration ended before the drop";
+    EXPECT_TRUE(reporter.starting(QStringLiteral("校准异常！")).empty()) << "the cause is known";
+    const auto lost = reporter.starting(QStringLiteral("校准时以下节点已断开连接，请检查节点后再校准"));
+    ASSERT_EQ(lost.size(), 1u) << reporter.toasts().back().msg.toStdString();
+    EXPECT_EQ(lost.front().msg, QStringLiteral("校准时以下节点已断开连接，请检查节点后再校准:\n['Left Foot']"));
+    EXPECT_EQ(lost.front().level, MsgLevel::Error);
+    EXPECT_EQ(vr_released, 1);
+    EXPECT_EQ(call_count("zelvo_update_head_angle_calibration"), calls);
+    EXPECT_EQ(driver->calibration_tables().reference_ucs, before.reference_ucs);
+}
+
 // Not one command reaches a tracker: the orientation reset, whose outcome
 // the heading calibration does not use, is given up once that is certain
 // rather than after its whole retry budget, and the calibration ends within
