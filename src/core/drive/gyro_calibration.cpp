@@ -104,12 +104,13 @@ Result<void> run_gyro_calibration(const GyroCalibrationIo& io, JobStop& stop) {
     // Without the receiver the histories run dry: that is its loss, not the trackers' movement.
     if (!on()) return closed();
     ReadUtil::Floats3 out_offsets;
-    std::vector<int> not_stable_nodes;
+    std::vector<int> not_stable_nodes, without_rows;
     for (std::size_t i = 0; i < alive->size(); ++i) {
         const int node = (*alive)[i];
         if (gyro[i].rows() == 0) {
             io.log_warning(QStringLiteral("[sensor_calibrate] node:%1 signal may not good!").arg(node));
             not_stable_nodes.push_back(node);
+            without_rows.push_back(node);
             continue;
         }
         if (!gyro_node_still(acc[i], gyro[i])) {
@@ -126,13 +127,29 @@ Result<void> run_gyro_calibration(const GyroCalibrationIo& io, JobStop& stop) {
     auto sent = io.send_gyro_offsets(stop, out_offsets);
     if (!sent && sent.error().kind == ErrorKind::cancelled && stop.ended()) return closed();
     if (!sent) return sent.error();
+    // A tracker that stopped sending during the collection left no rows, and
+    // the engine no longer lists it: it is told as lost, not as moved.
+    std::vector<int> lost;
+    if (!without_rows.empty()) {
+        if (const auto alive_now = io.get_alive_nodes()) {
+            for (const int n : without_rows)
+                if (std::find(alive_now->begin(), alive_now->end(), n) == alive_now->end()) lost.push_back(n);
+        }
+    }
+    std::erase_if(not_stable_nodes, [&](int n) { return std::find(lost.begin(), lost.end(), n) != lost.end(); });
     if (!sent->failed_nodes.empty()) {
         io.notice(tr_log(QT_TRANSLATE_NOOP("log", "校准失败，通信存在异常！")) + gyro_nodes_named(sent->failed_nodes),
                   Level::warn, 3000);
-    } else if (!not_stable_nodes.empty()) {
-        io.notice(tr_log(QT_TRANSLATE_NOOP("log", "部分节点检测到移动或者震动，校准失败！")) +
-                      gyro_nodes_named(not_stable_nodes),
-                  Level::warn, 3000);
+    } else if (!lost.empty() || !not_stable_nodes.empty()) {
+        if (!lost.empty()) {
+            io.notice(tr_log(QT_TRANSLATE_NOOP("log", "校准时以下节点已断开连接，请检查节点后再校准")) + gyro_nodes_named(lost),
+                      Level::warn, 3000);
+        }
+        if (!not_stable_nodes.empty()) {
+            io.notice(tr_log(QT_TRANSLATE_NOOP("log", "部分节点检测到移动或者震动，校准失败！")) +
+                          gyro_nodes_named(not_stable_nodes),
+                      Level::warn, 3000);
+        }
     } else {
         io.notice(tr_log(QT_TRANSLATE_NOOP("log", "陀螺仪校准完成！")), Level::success, 3000);
     }

@@ -61,5 +61,41 @@ TEST_F(GyroSimTest, LyingStillRecoversTheHiddenBiasesAndAMovedTrackerFails) {
     EXPECT_TRUE(warnings[0].startsWith("[sensor_calibrate] node:4 not stable"));
 }
 
+// A tracker that stops sending while the data is collected leaves no rows:
+// it is told as lost, apart from the tracker that moved, and the trackers
+// lying still get their biases.
+TEST_F(GyroSimTest, ATrackerLostDuringTheCollectionIsToldAsLostNotAsMoved) {
+    ASSERT_EQ(sim.zelvo_sim_set_trackers(0x1F), ZELVO_SIM_OK);
+    ASSERT_EQ(sensors.zelvo_sim_set_motion(ZELVO_SIM_MOTION_LYING, 0x07, sim.zelvo_sim_now()), ZELVO_SIM_OK);
+    ASSERT_EQ(wearer.zelvo_sim_wearer_set_fidget(4, sim.zelvo_sim_now(), sim.zelvo_sim_now() + 20, 0.05), ZELVO_SIM_OK);
+    const double drop_at = sim.zelvo_sim_now() + 3.0;
+    bool dropped = false;
+    std::vector<QString> notices;
+    GyroCalibrationIo io{
+        [this] { return driver->get_alive_nodes(); },
+        [this](int node, HistType kind, int rows) { return worker->get_hist(node, kind, rows); },
+        [this](JobStop& stop, const ReadUtil::Floats3& offsets) { return driver->send_gyro_offsets(stop, offsets); },
+        [&](double s) {
+            if (!dropped && sim.zelvo_sim_now() >= drop_at) {
+                EXPECT_EQ(sim.zelvo_sim_set_tracker_fault(3, ZELVO_SIM_FAULT_DROP_OUT, 1), ZELVO_SIM_OK);
+                dropped = true;
+            }
+            step(s);
+        },
+        [&](const QString& text, GyroCalibrationIo::Level, int) { notices.push_back(text); },
+        [](const QString&) {},
+    };
+    ASSERT_TRUE(run_gyro_calibration(io, job));
+    ASSERT_TRUE(dropped);
+    ASSERT_GE(notices.size(), 2U);
+    EXPECT_EQ(notices[notices.size() - 2], "校准时以下节点已断开连接，请检查节点后再校准:\n[3]");
+    EXPECT_EQ(notices.back(), "部分节点检测到移动或者震动，校准失败！:\n[4]");
+    for (int n = 0; n < 3; ++n) {
+        const auto b = bias(n);
+        const Vec3f sent = stored_gyro_offset(n);
+        EXPECT_NEAR(sent[0], b[1], 0.3) << "node " << n;
+    }
+}
+
 }  // namespace
 }  // namespace tarvix
