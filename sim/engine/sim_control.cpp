@@ -250,6 +250,8 @@ const std::vector<Command>& commands() {
          [](const Args& a) { return status(zelvo_sim_set_link_quality(node(a), a.real(1))); }},
         {"set_tracker_version", "NODE VERSION", "a tracker's firmware version",
          [](const Args& a) { return status(zelvo_sim_set_tracker_version(node(a), a.integer(1))); }},
+        {"set_receiver_version", "VERSION", "the receiver's firmware version",
+         [](const Args& a) { return status(zelvo_sim_set_receiver_version(a.integer(0))); }},
         {"set_open_result", "STATUS", "what opening the receiver answers from now on (0: behave normally)",
          [](const Args& a) { return status(zelvo_sim_set_open_result(node(a))); }},
         {"fail_serial", "", "the serial link fails", [](const Args&) { return status(zelvo_sim_fail_serial()); }},

@@ -765,6 +765,14 @@ ZELVO_SIM_EXPORT int32_t zelvo_sim_set_tracker_version(int32_t node, int64_t ver
     });
 }
 
+ZELVO_SIM_EXPORT int32_t zelvo_sim_set_receiver_version(int64_t version) {
+    return with_current([&](SimEngine& e) {
+        std::lock_guard guard(e.lock);
+        e.world.receiver.version = version;
+        return int32_t{ZELVO_SIM_OK};
+    });
+}
+
 ZELVO_SIM_EXPORT int32_t zelvo_sim_tracker_state(int32_t node, int64_t* out8) {
     return with_current([&](SimEngine& e) {
         if (!valid_node(node) || !out8) return int32_t{ZELVO_SIM_BAD_ARGUMENT};

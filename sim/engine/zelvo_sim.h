@@ -71,6 +71,8 @@ enum {
     X(int32_t, zelvo_sim_set_link_quality, (int32_t node, double percent))                                   \
     /* A tracker's firmware version (zelvo_get_nodes_bin_version). */                                         \
     X(int32_t, zelvo_sim_set_tracker_version, (int32_t node, int64_t version))                               \
+    /* The receiver's firmware version (zelvo_get_host_bin_version). */                                       \
+    X(int32_t, zelvo_sim_set_receiver_version, (int64_t version))                                            \
     /* What a tracker holds now: exists, alive, LED red, green, blue, radio power level, anti-magnetic      \
      * strength, firmware version (8 values). */                                                            \
     X(int32_t, zelvo_sim_tracker_state, (int32_t node, int64_t* out8))                                       \
