@@ -89,6 +89,9 @@ void request_stop_of_running_jobs(StopCause cause);
 // calibration's, and the plain one (the receiver watch's own toast).
 QString receiver_lost_during_calibration_text();
 QString receiver_lost_text();
+// What the user is told of a job ended by `cause`, in their language (the
+// driver's own words for a cut exchange are for the log).
+QString stop_cause_text(StopCause cause);
 
 // The close of the program: the run flag falls and every job the close
 // stops is told so.

@@ -774,7 +774,8 @@ Result<OtpResult> ReadUtil::otp_update_one_segment_host(JobStop& job, int seg_of
 }
 
 Result<OtpResult> ReadUtil::otp_update(JobStop& job, ByteView bin_bytes, int bin_version, const std::vector<int>& alive_nodes,
-                                       const std::function<void(int)>& progress_bar_callback, bool update_host) {
+                                       const std::function<void(int)>& progress_bar_callback,
+                                       const std::function<bool()>& check_cancel, bool update_host) {
     if (bin_version < 0) return no_text();
     // Either would end in a success that updated nothing.
     if (bin_bytes.empty()) return fail(ErrorKind::invalid_argument, "the firmware image is empty");
@@ -804,6 +805,9 @@ Result<OtpResult> ReadUtil::otp_update(JobStop& job, ByteView bin_bytes, int bin
         }
         if (!written) return OtpResult{false, last.failed_nodes};
         if (progress_bar_callback) progress_bar_callback(static_cast<int>((k + 1) * 100 / seg_num));
+        // The one place a Cancel is taken: a segment in progress and the
+        // final confirmation run to their end.
+        if (check_cancel && check_cancel()) return OtpResult{false, {}};
         if (job.stop_requested()) return OtpResult{false, {}};
     }
 
@@ -813,7 +817,8 @@ Result<OtpResult> ReadUtil::otp_update(JobStop& job, ByteView bin_bytes, int bin
                                                      CMD_SYNC_FLASH_ALL_CHECK_AND_CONFIRM, bin_version, all_hash_value,
                                                      std::nullopt, static_cast<int>(seg_num), FULL_BODY_HOST_NODEID));
         auto sent = send_msg_list(job, {confirm});
-        if (!sent && stopped(sent.error())) return OtpResult{false, {}};
+        // Cut by a lost receiver: its confirmation did not come.
+        if (!sent && stopped(sent.error())) return OtpResult{false, {FULL_BODY_HOST_NODEID}};
         TARVIX_TRY(const SendResult r, std::move(sent));
         if (r.status != 0) return OtpResult{false, {FULL_BODY_HOST_NODEID}};
         return OtpResult{true, {}};
@@ -821,7 +826,17 @@ Result<OtpResult> ReadUtil::otp_update(JobStop& job, ByteView bin_bytes, int bin
     const MsgPtr confirm = share(MsgSyncFlashCMD(FULL_BODY_HOST_NODEID, gen_msg_id(true), CMD_SYNC_FLASH_ALL_CHECK_AND_CONFIRM,
                                                  bin_version, all_hash_value, std::nullopt, static_cast<int>(seg_num)));
     auto sent = broad_cast_msg_list(job, {confirm}, alive);
-    if (!sent && stopped(sent.error())) return OtpResult{false, {}};
+    if (!sent && stopped(sent.error())) {
+        // Cut by a lost receiver: the trackers that confirmed before it went
+        // hold the new image; the others are named.
+        std::vector<int> unconfirmed(alive.begin(), alive.end());
+        if (auto acks = link_->get_broadcast_ack_list()) {
+            const auto it = acks->find(confirm->msg_id);
+            if (it != acks->end())
+                std::erase_if(unconfirmed, [&](int node) { return it->second.count(node) > 0; });
+        }
+        return OtpResult{unconfirmed.empty(), unconfirmed};
+    }
     TARVIX_TRY(const BroadcastResult r, std::move(sent));
     return OtpResult{r.success, std::vector<int>(r.failed_nodes.begin(), r.failed_nodes.end())};
 }

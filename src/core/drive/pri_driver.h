@@ -186,13 +186,18 @@ public:
     // start XOR every little-endian word; fails unless the length is a multiple of 4.
     static Result<std::uint32_t> my_hash_sign(std::uint32_t start, ByteView data_bytes);
     // Progress gets the percentage of segments done after each segment, on
-    // the caller's thread; a stop of `job` ends the update at its next step
-    // (the update's job is one the close does not stop), and a stopped
-    // update answers failure without nodes. An image of more than 255 segments, an empty image
-    // and, for the trackers, an empty alive list are refused (errors) before
-    // anything is sent.
+    // the caller's thread, and then `check_cancel`: true there cancels the
+    // update (failure without nodes), the only place a cancel is taken, so a
+    // segment in progress and the final confirmation are never cut by it.
+    // A stop of `job` (a lost receiver; the update's job is one the close
+    // does not stop) ends the transfer at its next frame: failure without
+    // nodes during the segments; during the final confirmation, failure
+    // naming the targets that had not confirmed. An image of more than 255
+    // segments, an empty image and, for the trackers, an empty alive list
+    // are refused (errors) before anything is sent.
     Result<OtpResult> otp_update(JobStop& job, ByteView bin_bytes, int bin_version, const std::vector<int>& alive_nodes,
-                                 const std::function<void(int)>& progress_bar_callback = {}, bool update_host = false);
+                                 const std::function<void(int)>& progress_bar_callback = {},
+                                 const std::function<bool()>& check_cancel = {}, bool update_host = false);
     Result<OtpResult> otp_update_one_segment(JobStop& job, int seg_off, ByteView seg_data, int bin_version,
                                              const std::set<int>& alive_nodes);
     Result<OtpResult> otp_update_one_segment_host(JobStop& job, int seg_off, ByteView seg_data, int bin_version);

@@ -175,7 +175,7 @@ TEST(FirmwareUpdate, EmptyImageCancelAndOversize) {
     for (const bool host : {false, true}) {
         Flashing w;
         int calls = 0;
-        auto r = w.f.driver->otp_update(w.f.job, {}, 12, {0}, [&](int) { ++calls; }, host);
+        auto r = w.f.driver->otp_update(w.f.job, {}, 12, {0}, [&](int) { ++calls; }, {}, host);
         ASSERT_FALSE(r) << host;
         EXPECT_EQ(r.error().kind, ErrorKind::invalid_argument);
         EXPECT_EQ(calls, 0);
@@ -188,7 +188,7 @@ TEST(FirmwareUpdate, EmptyImageCancelAndOversize) {
         EXPECT_EQ(r.error().kind, ErrorKind::invalid_argument);
         EXPECT_TRUE(w.f.radio->written.empty());
         // The receiver needs no alive tracker.
-        EXPECT_TRUE(w.f.driver->otp_update(w.f.job, std::vector<std::uint8_t>(1024, 1), 12, {}, {}, true).value().success);
+        EXPECT_TRUE(w.f.driver->otp_update(w.f.job, std::vector<std::uint8_t>(1024, 1), 12, {}, {}, {}, true).value().success);
     }
     {
         Flashing w;
@@ -225,7 +225,7 @@ TEST(FirmwareUpdate, TrackerThatRejectsASegmentIsReported) {
 
 TEST(FirmwareUpdate, ReceiverPath) {
     Flashing w;
-    auto r = w.f.driver->otp_update(w.f.job, std::vector<std::uint8_t>(1025, 9), 7, {4, 5}, {}, true);
+    auto r = w.f.driver->otp_update(w.f.job, std::vector<std::uint8_t>(1025, 9), 7, {4, 5}, {}, {}, true);
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->success);
     for (const auto& p : w.f.radio->written) {
@@ -236,7 +236,7 @@ TEST(FirmwareUpdate, ReceiverPath) {
 
     Flashing dead;
     dead.f.radio->on_write = [](const Packet&, int) { return FakeRadio::Reply{.send = false}; };
-    auto failed = dead.f.driver->otp_update(dead.f.job, std::vector<std::uint8_t>(10, 9), 7, {}, {}, true);
+    auto failed = dead.f.driver->otp_update(dead.f.job, std::vector<std::uint8_t>(10, 9), 7, {}, {}, {}, true);
     ASSERT_TRUE(failed);
     EXPECT_FALSE(failed->success);
     EXPECT_EQ(failed->failed_nodes, std::vector<int>{200});

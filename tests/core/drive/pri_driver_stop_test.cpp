@@ -151,7 +151,7 @@ TEST(DriverStop, TheCloseDoesNotStopAFirmwareUpdateItsCancelDoes) {
             int progress = 0;
             Result<OtpResult> r = OtpResult{};
             const double late = w.stop_during(stop, 3.0, [&](ReadUtil& d, JobStop& j) {
-                r = d.otp_update(j, std::vector<std::uint8_t>(3000, 7), 12, {0, 1, 2}, [&](int p) { progress = p; }, host);
+                r = d.otp_update(j, std::vector<std::uint8_t>(3000, 7), 12, {0, 1, 2}, [&](int p) { progress = p; }, {}, host);
             });
             ASSERT_TRUE(r);
             EXPECT_FALSE(r->success);

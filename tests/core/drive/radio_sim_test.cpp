@@ -307,7 +307,7 @@ TEST_F(FirmwareOnSim, AReceiverUpdateStoppedMidwayLeavesItsVersion) {
     int segments = 0;
     auto r = driver->otp_update(stopped, image, static_cast<int>(version), {200}, [&](int) {
         if (++segments >= 1) stopped.request(StopCause::cancelled);
-    }, true);
+    }, {}, true);
     ASSERT_TRUE(r);
     EXPECT_FALSE(r->success);
     EXPECT_EQ(radio.zelvo_sim_radio_verified_segments(200), 1) << "a segment went in, nothing was confirmed";
@@ -317,7 +317,7 @@ TEST_F(FirmwareOnSim, AReceiverUpdateStoppedMidwayLeavesItsVersion) {
 TEST_F(FirmwareOnSim, ReceiverUpdateAndOversizedImage) {
     std::uint32_t version = 0;
     const Bytes image = firmware_image("host_firm_small.bin", version);
-    auto r = driver->otp_update(job, image, static_cast<int>(version), {200}, {}, true);
+    auto r = driver->otp_update(job, image, static_cast<int>(version), {200}, {}, {}, true);
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->success);
     EXPECT_EQ(worker->get_host_bin_version(), static_cast<std::int64_t>(version));
