@@ -1635,6 +1635,22 @@
         <source>校准时以下节点已断开连接，请检查节点后再校准</source>
         <translation>انقطع الاتصال بالعقد التالية أثناء المعايرة؛ تحقق منها ثم أعد المعايرة</translation>
     </message>
+    <message>
+        <source>操作已取消</source>
+        <translation>أُلغيت العملية</translation>
+    </message>
+    <message>
+        <source>程序关闭，操作已停止</source>
+        <translation>يُغلَق البرنامج؛ أُوقفت العملية</translation>
+    </message>
+    <message>
+        <source>跟踪器没有应答，操作已放弃</source>
+        <translation>لم يستجب أي متتبع؛ تم التخلي عن العملية</translation>
+    </message>
+    <message>
+        <source>接收器已断开，跟踪器未能自动重启。以下跟踪器已装有新固件，请将其关机后重新开机</source>
+        <translation>انقطع اتصال المستقبل فتعذّرت إعادة تشغيل المتتبعات. تحمل المتتبعات التالية البرنامج الثابت الجديد؛ أطفئها ثم شغّلها مجددًا</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

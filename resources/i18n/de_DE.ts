@@ -1635,6 +1635,22 @@ Knoten außerhalb der Box ausschalten! Alle ausschalten, dann die Knoten in der 
         <source>校准时以下节点已断开连接，请检查节点后再校准</source>
         <translation>Diese Knoten wurden während der Kalibrierung getrennt; prüfen Sie sie und kalibrieren Sie dann erneut</translation>
     </message>
+    <message>
+        <source>操作已取消</source>
+        <translation>Der Vorgang wurde abgebrochen</translation>
+    </message>
+    <message>
+        <source>程序关闭，操作已停止</source>
+        <translation>Das Programm wird beendet; der Vorgang wurde angehalten</translation>
+    </message>
+    <message>
+        <source>跟踪器没有应答，操作已放弃</source>
+        <translation>Kein Tracker hat geantwortet; der Vorgang wurde aufgegeben</translation>
+    </message>
+    <message>
+        <source>接收器已断开，跟踪器未能自动重启。以下跟踪器已装有新固件，请将其关机后重新开机</source>
+        <translation>Der Empfänger wurde getrennt, die Tracker konnten nicht neu gestartet werden. Diese Tracker haben die neue Firmware; schalten Sie sie aus und wieder ein</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1635,6 +1635,22 @@ Shut down nodes outside box! Power all off, then power boxed nodes on</translati
         <source>校准时以下节点已断开连接，请检查节点后再校准</source>
         <translation>These trackers were lost during the calibration; check them, then calibrate again</translation>
     </message>
+    <message>
+        <source>操作已取消</source>
+        <translation>The operation was cancelled</translation>
+    </message>
+    <message>
+        <source>程序关闭，操作已停止</source>
+        <translation>The program is closing; the operation was stopped</translation>
+    </message>
+    <message>
+        <source>跟踪器没有应答，操作已放弃</source>
+        <translation>No tracker answered; the operation was given up</translation>
+    </message>
+    <message>
+        <source>接收器已断开，跟踪器未能自动重启。以下跟踪器已装有新固件，请将其关机后重新开机</source>
+        <translation>The receiver was disconnected, so the trackers could not be restarted. These trackers hold the new firmware; switch them off and on again</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1635,6 +1635,22 @@ Reinicie SteamVR para aplicarlo.</translation>
         <source>校准时以下节点已断开连接，请检查节点后再校准</source>
         <translation>Estos nodos se perdieron durante la calibración; revíselos y calibre de nuevo</translation>
     </message>
+    <message>
+        <source>操作已取消</source>
+        <translation>La operación se canceló</translation>
+    </message>
+    <message>
+        <source>程序关闭，操作已停止</source>
+        <translation>El programa se está cerrando; la operación se detuvo</translation>
+    </message>
+    <message>
+        <source>跟踪器没有应答，操作已放弃</source>
+        <translation>Ningún tracker respondió; se abandonó la operación</translation>
+    </message>
+    <message>
+        <source>接收器已断开，跟踪器未能自动重启。以下跟踪器已装有新固件，请将其关机后重新开机</source>
+        <translation>El receptor se desconectó y los trackers no pudieron reiniciarse. Estos trackers tienen el nuevo firmware; apáguelos y vuelva a encenderlos</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

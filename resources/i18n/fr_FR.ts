@@ -1635,6 +1635,22 @@ Redémarrez SteamVR pour l&apos;appliquer.</translation>
         <source>校准时以下节点已断开连接，请检查节点后再校准</source>
         <translation>Ces nœuds ont été déconnectés pendant l&apos;étalonnage ; vérifiez-les puis étalonnez à nouveau</translation>
     </message>
+    <message>
+        <source>操作已取消</source>
+        <translation>L&apos;opération a été annulée</translation>
+    </message>
+    <message>
+        <source>程序关闭，操作已停止</source>
+        <translation>Le programme se ferme ; l&apos;opération a été arrêtée</translation>
+    </message>
+    <message>
+        <source>跟踪器没有应答，操作已放弃</source>
+        <translation>Aucun tracker n&apos;a répondu ; l&apos;opération a été abandonnée</translation>
+    </message>
+    <message>
+        <source>接收器已断开，跟踪器未能自动重启。以下跟踪器已装有新固件，请将其关机后重新开机</source>
+        <translation>Le récepteur a été déconnecté, les trackers n&apos;ont pas pu redémarrer. Ces trackers ont le nouveau firmware ; éteignez-les puis rallumez-les</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1635,6 +1635,22 @@ Spegnere i nodi fuori dalla custodia! Spegnere tutto, poi accendere quelli nella
         <source>校准时以下节点已断开连接，请检查节点后再校准</source>
         <translation>Questi nodi sono stati scollegati durante la calibrazione; controllali e poi calibra di nuovo</translation>
     </message>
+    <message>
+        <source>操作已取消</source>
+        <translation>L&apos;operazione è stata annullata</translation>
+    </message>
+    <message>
+        <source>程序关闭，操作已停止</source>
+        <translation>Il programma si sta chiudendo; l&apos;operazione è stata interrotta</translation>
+    </message>
+    <message>
+        <source>跟踪器没有应答，操作已放弃</source>
+        <translation>Nessun tracker ha risposto; l&apos;operazione è stata abbandonata</translation>
+    </message>
+    <message>
+        <source>接收器已断开，跟踪器未能自动重启。以下跟踪器已装有新固件，请将其关机后重新开机</source>
+        <translation>Il ricevitore è stato scollegato, i tracker non si sono riavviati. Questi tracker hanno il nuovo firmware; spegnili e riaccendili</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

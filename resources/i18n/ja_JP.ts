@@ -1635,6 +1635,22 @@ SteamVRの再起動後に反映されます！</translation>
         <source>校准时以下节点已断开连接，请检查节点后再校准</source>
         <translation>キャリブレーション中に以下のノードが切断されました。ノードを確認してからキャリブレーションしてください</translation>
     </message>
+    <message>
+        <source>操作已取消</source>
+        <translation>操作はキャンセルされました</translation>
+    </message>
+    <message>
+        <source>程序关闭，操作已停止</source>
+        <translation>プログラムを終了するため、操作を停止しました</translation>
+    </message>
+    <message>
+        <source>跟踪器没有应答，操作已放弃</source>
+        <translation>トラッカーが応答しないため、操作を中止しました</translation>
+    </message>
+    <message>
+        <source>接收器已断开，跟踪器未能自动重启。以下跟踪器已装有新固件，请将其关机后重新开机</source>
+        <translation>レシーバーが切断されたため、トラッカーを再起動できませんでした。以下のトラッカーには新しいファームウェアが入っています。電源を切ってから入れ直してください</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1635,6 +1635,22 @@ SteamVR을 다시 시작해야 적용됩니다!</translation>
         <source>校准时以下节点已断开连接，请检查节点后再校准</source>
         <translation>보정 중 다음 노드의 연결이 끊어졌습니다. 노드를 확인한 후 보정하십시오</translation>
     </message>
+    <message>
+        <source>操作已取消</source>
+        <translation>작업이 취소되었습니다</translation>
+    </message>
+    <message>
+        <source>程序关闭，操作已停止</source>
+        <translation>프로그램이 종료되어 작업이 중지되었습니다</translation>
+    </message>
+    <message>
+        <source>跟踪器没有应答，操作已放弃</source>
+        <translation>트래커가 응답하지 않아 작업을 포기했습니다</translation>
+    </message>
+    <message>
+        <source>接收器已断开，跟踪器未能自动重启。以下跟踪器已装有新固件，请将其关机后重新开机</source>
+        <translation>수신기 연결이 끊어져 트래커를 다시 시작하지 못했습니다. 다음 트래커에는 새 펌웨어가 설치되어 있습니다. 전원을 껐다가 다시 켜 주세요</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

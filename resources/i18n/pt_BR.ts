@@ -1635,6 +1635,22 @@ Desligue os nós fora da caixa! Desligue todos e ligue os que estão na caixa</t
         <source>校准时以下节点已断开连接，请检查节点后再校准</source>
         <translation>Estes nós foram desconectados durante a calibração; verifique-os e calibre outra vez</translation>
     </message>
+    <message>
+        <source>操作已取消</source>
+        <translation>A operação foi cancelada</translation>
+    </message>
+    <message>
+        <source>程序关闭，操作已停止</source>
+        <translation>O programa está fechando; a operação foi interrompida</translation>
+    </message>
+    <message>
+        <source>跟踪器没有应答，操作已放弃</source>
+        <translation>Nenhum rastreador respondeu; a operação foi abandonada</translation>
+    </message>
+    <message>
+        <source>接收器已断开，跟踪器未能自动重启。以下跟踪器已装有新固件，请将其关机后重新开机</source>
+        <translation>O receptor foi desconectado e os rastreadores não puderam ser reiniciados. Estes rastreadores têm o novo firmware; desligue-os e ligue-os novamente</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1635,6 +1635,22 @@
         <source>校准时以下节点已断开连接，请检查节点后再校准</source>
         <translation>Следующие узлы отключились во время калибровки; проверьте их и повторите калибровку</translation>
     </message>
+    <message>
+        <source>操作已取消</source>
+        <translation>Операция отменена</translation>
+    </message>
+    <message>
+        <source>程序关闭，操作已停止</source>
+        <translation>Программа закрывается, операция остановлена</translation>
+    </message>
+    <message>
+        <source>跟踪器没有应答，操作已放弃</source>
+        <translation>Ни один трекер не ответил, операция прервана</translation>
+    </message>
+    <message>
+        <source>接收器已断开，跟踪器未能自动重启。以下跟踪器已装有新固件，请将其关机后重新开机</source>
+        <translation>Приёмник отключён, трекеры не удалось перезапустить. На этих трекерах уже новая прошивка; выключите и снова включите их</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1635,6 +1635,22 @@
         <source>校准时以下节点已断开连接，请检查节点后再校准</source>
         <translation>校準時以下節點已斷開連線，請檢查節點後再校準</translation>
     </message>
+    <message>
+        <source>操作已取消</source>
+        <translation>操作已取消</translation>
+    </message>
+    <message>
+        <source>程序关闭，操作已停止</source>
+        <translation>程式關閉，操作已停止</translation>
+    </message>
+    <message>
+        <source>跟踪器没有应答，操作已放弃</source>
+        <translation>追蹤器沒有應答，操作已放棄</translation>
+    </message>
+    <message>
+        <source>接收器已断开，跟踪器未能自动重启。以下跟踪器已装有新固件，请将其关机后重新开机</source>
+        <translation>接收器已斷開，追蹤器未能自動重啟。以下追蹤器已裝有新韌體，請將其關機後重新開機</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -23,6 +23,7 @@ constexpr const char* receiver_lost = QT_TRANSLATE_NOOP("log", "接收器已断�
 constexpr const char* success = QT_TRANSLATE_NOOP("log", "固件更新成功，新固件版本是");
 constexpr const char* restart_soon = QT_TRANSLATE_NOOP("log", "以下节点已更新完成，跟踪器将在10秒后自动重启。");
 constexpr const char* replug = QT_TRANSLATE_NOOP("log", "重新插拔接收器生效。");
+constexpr const char* not_restarted = QT_TRANSLATE_NOOP("log", "接收器已断开，跟踪器未能自动重启。以下跟踪器已装有新固件，请将其关机后重新开机");
 }  // namespace text
 
 struct Widgets {
@@ -44,28 +45,33 @@ QString names_text(const FirmwareUpdateIo& io, const std::vector<int>& nodes) {
     return list_text(names);
 }
 
-// The transfer and its outcome (true: the image was installed); an error
-// ends it for the error report.
-Result<bool> update(const FirmwareUpdateIo& io, JobStop& stop, FirmwareTarget target, const FirmwareImage& image) {
+// The transfer and its outcome; an error ends it for the error report.
+Result<FirmwareOutcome> update(const FirmwareUpdateIo& io, JobStop& stop, FirmwareTarget target,
+                               const FirmwareImage& image) {
     const bool host = target == FirmwareTarget::receiver;
     const Widgets& w = host ? kReceiverWidgets : kTrackerWidgets;
     const auto update_stage = [&](double ratio) {
         io.update_width_with_ref(QLatin1String(w.fill), QLatin1String(w.track), ratio / 100.0);
         io.update_text(QLatin1String(w.percent), firmware_percent_text(ratio));
     };
+    const auto enter = [&](FirmwarePhase p) {
+        if (io.phase) io.phase(p);
+    };
 
-    const auto cancelled = [&] { return stop.cause() == StopCause::cancelled; };
+    const auto cancel_clicked = [&] { return io.cancel_clicked && io.cancel_clicked(); };
     const auto lost = [&] { return stop.cause() == StopCause::receiver_lost; };
-    // Cancelled while the job waited for a pool thread: nothing is sent.
-    if (cancelled()) {
+    const auto report_cancelled = [&] {
         io.notice(kOutcomeTitle, tr_log(text::cancelled), MsgLevel::Info, 3000);
-        return false;
-    }
+        return FirmwareOutcome::cancelled;
+    };
+    // Cancelled while the job waited for a pool thread: nothing is sent.
+    if (cancel_clicked()) return report_cancelled();
     const auto report_lost = [&] {
         io.notice(kOutcomeTitle, tr_log(text::receiver_lost), MsgLevel::Warn, 10000);
-        return false;
+        return FirmwareOutcome::failed;
     };
     if (lost()) return report_lost();
+    enter(FirmwarePhase::transfer);
     std::vector<int> alive_nodes;
     if (!host) {
         TARVIX_TRY(alive_nodes, io.get_alive_nodes());
@@ -80,18 +86,25 @@ Result<bool> update(const FirmwareUpdateIo& io, JobStop& stop, FirmwareTarget ta
         last_percent = percent;
         update_stage(percent);
     };
+    // The driver's cancel check after each segment; past the last one's,
+    // the update is beyond a Cancel.
+    bool cancel_taken = false;
+    const auto check_cancel = [&] {
+        if (cancel_clicked()) return cancel_taken = true;
+        if (last_percent >= 100) enter(FirmwarePhase::confirming);
+        return false;
+    };
     const std::vector<int> nodes = host ? std::vector<int>{msg::FULL_BODY_HOST_NODEID} : alive_nodes;
     const int version = static_cast<int>(decoded->bin_version);
-    auto sent = io.otp_update(stop, decoded->image, version, nodes, progress, host);
-    // Whatever else failed, the lost receiver is the cause to name.
-    if (lost()) return report_lost();
+    auto sent = io.otp_update(stop, decoded->image, version, nodes, progress, check_cancel, host);
+    // Whatever else failed during the segments, the lost receiver is the
+    // cause to name; lost during the confirmation, the driver names the
+    // targets that had not confirmed.
+    if (lost() && (!sent || sent->failed_nodes.empty())) return report_lost();
     TARVIX_TRY(const OtpResult r, std::move(sent));
 
     const bool updated = r.success && r.failed_nodes.empty();
-    if (!updated && cancelled() && r.failed_nodes.empty()) {
-        io.notice(kOutcomeTitle, tr_log(text::cancelled), MsgLevel::Info, 3000);
-        return false;
-    }
+    if (!updated && cancel_taken && r.failed_nodes.empty()) return report_cancelled();
     if (!updated) {
         if (host) {
             io.notice(kOutcomeTitle, tr_log(text::receiver_failed), MsgLevel::Warn, 10000);
@@ -101,27 +114,36 @@ Result<bool> update(const FirmwareUpdateIo& io, JobStop& stop, FirmwareTarget ta
                           names_text(io, firmware_failed_nodes(r, alive_nodes, last_percent)),
                       MsgLevel::Warn, 3000);
         }
-        return false;
+        return FirmwareOutcome::failed;
     }
 
     const QString v = QStringLiteral("v_%1").arg(version);
     io.update_text(QLatin1String(w.version), v);
+    const QString installed = tr_log(text::success) + QLatin1Char(':') + v + QLatin1Char('\n');
     if (host) {
-        io.notice(kOutcomeTitle, tr_log(text::success) + QLatin1Char(':') + v + QLatin1Char('\n') + tr_log(text::replug),
-                  MsgLevel::Suc, 10000);
+        io.notice(kOutcomeTitle, installed + tr_log(text::replug), MsgLevel::Suc, 10000);
+        enter(FirmwarePhase::restarting);
         io.update_checked(QStringLiteral("SwitchButton_14"), true);
         io.sleep(3.0);
-        return true;
+        return FirmwareOutcome::installed;
     }
-    io.notice(kOutcomeTitle,
-              tr_log(text::success) + QLatin1Char(':') + v + QLatin1Char('\n') + tr_log(text::restart_soon) +
-                  QStringLiteral(":\n") + names_text(io, alive_nodes),
+    io.notice(kOutcomeTitle, installed + tr_log(text::restart_soon) + QStringLiteral(":\n") + names_text(io, alive_nodes),
               MsgLevel::Suc, 3000);
+    enter(FirmwarePhase::restarting);
     io.update_checked(QStringLiteral("SwitchButton_14"), true);
-    // Promised to the user: neither the close nor a late Cancel keeps the restart back.
-    io.sleep(10.0);
-    TARVIX_TRY_VOID(io.send_restart(stop));
-    return true;
+    // Promised to the user: neither the close nor a Cancel keeps the restart
+    // back (neither requests this stop); a lost receiver does, since nothing
+    // can reach the trackers then.
+    stop.sleep(io.sleep, 10.0);
+    Result<void> restarted = lost() ? Result<void>(fail(ErrorKind::cancelled, "the receiver was lost")) : io.send_restart(stop);
+    if (!restarted) {
+        io.print_trace(QString::fromStdString(restarted.error().describe()));
+        io.notice(kOutcomeTitle,
+                  installed + tr_log(text::not_restarted) + QStringLiteral(":\n") + names_text(io, alive_nodes),
+                  MsgLevel::Warn, 10000);
+        return FirmwareOutcome::installed_not_restarted;
+    }
+    return FirmwareOutcome::installed;
 }
 
 }  // namespace
@@ -140,17 +162,23 @@ std::vector<int> firmware_failed_nodes(const OtpResult& result, const std::vecto
     return out.empty() ? alive_nodes : out;
 }
 
-bool run_firmware_update(const FirmwareUpdateIo& io, JobStop& stop, FirmwareTarget target, const FirmwareImage& image) {
-    const Result<bool> r = update(io, stop, target, image);
+FirmwareOutcome run_firmware_update(const FirmwareUpdateIo& io, JobStop& stop, FirmwareTarget target,
+                                    const FirmwareImage& image) {
+    const Result<FirmwareOutcome> r = update(io, stop, target, image);
     if (!r) {
         io.print_trace(QString::fromStdString(r.error().describe()));
-        io.notice(kErrorTitle, tr_log(text::error) + QStringLiteral(":\n") + QString::fromStdString(r.error().message),
-                  MsgLevel::Error, 3000);
+        // A stop's own words are the driver's: the user is told its cause.
+        const QString why = r.error().kind == ErrorKind::cancelled && stop.cause() != StopCause::none
+                                ? stop_cause_text(stop.cause())
+                                : QString::fromStdString(r.error().message);
+        io.notice(kErrorTitle, tr_log(text::error) + QStringLiteral(":\n") + why, MsgLevel::Error, 3000);
     }
-    // A bar left at its last percentage would read as an update still under way.
+    const FirmwareOutcome outcome = r ? *r : FirmwareOutcome::error;
+    // A bar left at its last percentage would read as an update still under
+    // way; after a success only a Cancel clicked meanwhile hides it.
     const Widgets& w = target == FirmwareTarget::receiver ? kReceiverWidgets : kTrackerWidgets;
-    if (!r || !*r) io.hide(QLatin1String(w.row));
-    return r && *r;
+    if (!firmware_installed(outcome) || (io.cancel_clicked && io.cancel_clicked())) io.hide(QLatin1String(w.row));
+    return outcome;
 }
 
 void finish_firmware_panel(const std::function<void(const QString& name, bool enabled)>& update_enable,
@@ -182,8 +210,9 @@ void bind_driver(FirmwareUpdateIo& io, ReadUtil& driver) {
     };
     io.decode = [](ByteView raw) { return DDM::decode_file_from_bytes(raw, firmware_keys().base); };
     io.otp_update = [&driver](JobStop& job, ByteView image, int version, const std::vector<int>& nodes,
-                              const std::function<void(int)>& progress, bool update_host) {
-        return driver.otp_update(job, image, version, nodes, progress, update_host);
+                              const std::function<void(int)>& progress, const std::function<bool()>& check_cancel,
+                              bool update_host) {
+        return driver.otp_update(job, image, version, nodes, progress, check_cancel, update_host);
     };
     io.send_restart = [&driver](JobStop& job) { return driver.send_restart(job); };
     io.sleep = [&driver](double s) { driver.clock().sleep(s); };

@@ -10,11 +10,18 @@
 // failed confirmation names the trackers that did not confirm. "Cancelled"
 // is reported only when the user's cancel stopped the transfer, "the
 // receiver was lost" only when its loss did; any other failure is reported as
-// one. The job's stop (a JobStop made with close_stops false: the close does
-// not end an update) ends the transfer at its next frame or wait when the
-// Cancel or the loss of the receiver requests it, and an update that did not
-// succeed ends with its progress row hidden (nothing of it is in use). An
-// update that succeeded restarts the trackers whatever became of the window.
+// one. The user's Cancel is taken only at the check after each written
+// segment: a segment in progress and the final confirmation run to their
+// end, and a click after the transfer changes no outcome. The job's stop (a
+// JobStop made with close_stops false: the close does not end an update) is
+// requested only by the loss of the receiver, which ends the transfer at its
+// next frame; lost during the final confirmation, the trackers that had not
+// confirmed are named as failed. An update that did not succeed ends with
+// its progress row hidden (nothing of it is in use). An update that
+// succeeded restarts the trackers 10 s later whatever became of the window
+// or of its Cancel; only a lost receiver keeps the restart back, and the
+// user is then told that the trackers hold the new image and must be
+// switched off and on.
 //
 // Runs on the calling thread (a pool job of the controller); the widgets are
 // reached only through the hub operations of FirmwareUpdateIo (queued to
@@ -36,14 +43,39 @@ namespace tarvix {
 
 enum class FirmwareTarget { trackers, receiver };
 
+// How far an update has come: its Cancel is taken only in `transfer`.
+enum class FirmwarePhase {
+    transfer,    // the segments, each followed by the cancel check
+    confirming,  // past the last segment's cancel check: the final confirmation
+    restarting,  // installed and told so: the wait before the trackers' restart
+};
+
+// How an update ended.
+enum class FirmwareOutcome {
+    installed,                // the image verified everywhere (trackers: and restarted)
+    installed_not_restarted,  // trackers only: the receiver went before the restart
+    failed,                   // a target did not take it, or the receiver went during the transfer
+    cancelled,
+    error,                    // the file, the container or the driver failed
+};
+// Whether the targets run, or will run once switched on again, the new image.
+constexpr bool firmware_installed(FirmwareOutcome o) {
+    return o == FirmwareOutcome::installed || o == FirmwareOutcome::installed_not_restarted;
+}
+
 struct FirmwareUpdateIo {
     std::function<Result<std::vector<int>>()> get_alive_nodes;
     std::function<Result<Bytes>(const QString& path)> read_file;
     // The container unpacked under the program's key.
     std::function<Result<DDM::Decoded>(ByteView raw)> decode;
     std::function<Result<OtpResult>(JobStop& job, ByteView image, int version, const std::vector<int>& nodes,
-                                    const std::function<void(int)>& progress, bool update_host)>
+                                    const std::function<void(int)>& progress, const std::function<bool()>& check_cancel,
+                                    bool update_host)>
         otp_update;
+    // The user's Cancel of this update (none: never clicked), and the phase
+    // the update enters (none: nobody follows it).
+    std::function<bool()> cancel_clicked;
+    std::function<void(FirmwarePhase)> phase;
     std::function<Result<void>(JobStop& job)> send_restart;  // every tracker
     std::function<void(double seconds)> sleep;
     std::function<void(const QString& title, const QString& text, MsgLevel level, int duration)> notice;
@@ -69,10 +101,11 @@ QString firmware_percent_text(double percent);
 std::vector<int> firmware_failed_nodes(const OtpResult& result, const std::vector<int>& alive_nodes, int last_percent);
 
 // The whole job for `image`, up to its tail (the progress row hidden after a
-// cancel). A stop already requested when it starts ends it before anything
-// is read or sent. The caller runs the finish step afterwards. True when the
-// image was installed.
-bool run_firmware_update(const FirmwareUpdateIo& io, JobStop& stop, FirmwareTarget target, const FirmwareImage& image);
+// cancel click, whenever it came, and after any outcome but an install). A
+// Cancel or a lost receiver already there when it starts ends it before
+// anything is read or sent. The caller runs the finish step afterwards.
+FirmwareOutcome run_firmware_update(const FirmwareUpdateIo& io, JobStop& stop, FirmwareTarget target,
+                                    const FirmwareImage& image);
 
 // The finish step: the firmware panel enabled again, each update button and
 // combo box only when its list has an image to act on; cancel buttons off.

@@ -20,6 +20,7 @@
 #include "core/drive/PoseDriveTemp.h"
 #include "core/drive/pri_driver.h"
 #include "core/manager/controller_values.h"
+#include "core/manager/firmware_update.h"
 #include "core/manager/settings_files.h"
 #include "core/zelvo_worker/zelvo_worker.h"
 #include "ui/common/file_dialog.h"
@@ -68,9 +69,15 @@ UiManager::UiManager(MainWindow& main_window, ReadUtil& driver, MySignals& hub, 
     // Never drawn: hidden, so it maps no window over the form and takes no
     // click meant for the widgets beneath.
     hide();
-    mw.still_running = [this]() -> std::optional<int> {
+    mw.still_running = [this]() -> std::optional<FinishingWindow::Running> {
         if (!is_updating_firmware.load()) return std::nullopt;
-        return firmware_percent.load();
+        const auto phase = static_cast<FirmwarePhase>(firmware_phase.load());
+        FinishingWindow::Running running{firmware_percent.load(), phase == FirmwarePhase::transfer, {}};
+        if (phase == FirmwarePhase::restarting) {
+            std::lock_guard g(firmware_outcome_lock_);
+            running.installed = firmware_outcome_;
+        }
+        return running;
     };
     mw.update_failure = [this]() -> std::optional<QString> {
         if (firmware_installed.load()) return std::nullopt;

@@ -310,7 +310,8 @@ private:
     // ---- device maintenance ----
     void init_maintenance_ui();
     void start_maintenance();
-    void update_firmware_async(const FirmwareImage& image, FirmwareTarget target, const std::shared_ptr<JobStop>& stop);
+    void update_firmware_async(const FirmwareImage& image, FirmwareTarget target,
+                               const std::shared_ptr<FirmwareStop::Job>& job);
     void calibrate_sensor_async(const QString& mode);
     void hide_widget(const QString& obj_name);
     QString node_name(int place) const;

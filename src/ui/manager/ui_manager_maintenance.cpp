@@ -341,10 +341,11 @@ void UiManager::on_update_firmware() {
     mf.frame_33->show();
     mf.pushButton_13->setEnabled(true);
     firmware_percent.store(0);
+    firmware_phase.store(static_cast<int>(FirmwarePhase::transfer));
     firmware_installed.store(false);
     is_updating_firmware.store(true);
-    submit([this, image = *image, stop = firmware_stop.begin()] {
-        update_firmware_async(image, FirmwareTarget::trackers, stop);
+    submit([this, image = *image, job = firmware_stop.begin()] {
+        update_firmware_async(image, FirmwareTarget::trackers, job);
     });
 }
 
@@ -360,19 +361,24 @@ void UiManager::on_update_host_firmware() {
     mf.pushButton_17->setEnabled(true);
     mf.frame_243->show();
     firmware_percent.store(0);
+    firmware_phase.store(static_cast<int>(FirmwarePhase::transfer));
     firmware_installed.store(false);
     is_updating_firmware.store(true);
-    submit([this, image = *image, stop = firmware_stop.begin()] {
-        update_firmware_async(image, FirmwareTarget::receiver, stop);
+    submit([this, image = *image, job = firmware_stop.begin()] {
+        update_firmware_async(image, FirmwareTarget::receiver, job);
     });
 }
 
 void UiManager::update_firmware_async(const FirmwareImage& image, FirmwareTarget target,
-                                      const std::shared_ptr<JobStop>& stop) {
-    // The stop was made when the job was submitted: a Cancel while the job
-    // waited for a pool thread stops it before anything is sent.
+                                      const std::shared_ptr<FirmwareStop::Job>& job) {
+    // The job was made when it was submitted: a Cancel while it waited for a
+    // pool thread stops it before anything is sent.
     const AtExit finish{[this] { finish_update_firmware_async(); }};
-    firmware_installed.store(run_firmware_update(maintenance_->firmware_io(), *stop, target, image));
+    FirmwareUpdateIo io = maintenance_->firmware_io();
+    io.cancel_clicked = [job] { return job->cancel_clicked.load(); };
+    io.phase = [this](FirmwarePhase p) { firmware_phase.store(static_cast<int>(p)); };
+    // Only an image installed and restarted as told leaves nothing to tell at a close.
+    firmware_installed.store(run_firmware_update(io, job->stop, target, image) == FirmwareOutcome::installed);
 }
 
 void UiManager::finish_update_firmware_async() {

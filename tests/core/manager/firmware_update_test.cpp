@@ -28,10 +28,14 @@ struct Recorder {
     // The update's stop, as the controller makes it: the close does not end it.
     std::shared_ptr<JobStop> stop =
         std::make_shared<JobStop>(JobStop::Options{.close_stops = false, .watch_answers = false});
-    void cancel() { stop->request(StopCause::cancelled); }
+    std::shared_ptr<std::atomic<bool>> cancel_clicked = std::make_shared<std::atomic<bool>>(false);
+    std::vector<FirmwarePhase> phases;
+    void cancel() { cancel_clicked->store(true); }
     void lose_receiver() { stop->request(StopCause::receiver_lost); }
 
     void bind(FirmwareUpdateIo& io) {
+        io.cancel_clicked = [c = cancel_clicked] { return c->load(); };
+        io.phase = [this](FirmwarePhase p) { phases.push_back(p); };
         io.notice = [this](const QString& title, const QString& text, MsgLevel level, int duration) {
             notices.push_back({title, text, level, duration});
         };
@@ -72,7 +76,8 @@ struct FakeTransfer {
             return DDM::Decoded{Bytes(10), 12};
         };
         io.otp_update = [this, &rec](JobStop& job, ByteView, int, const std::vector<int>& nodes,
-                                     const std::function<void(int)>& progress, bool host) -> Result<OtpResult> {
+                                     const std::function<void(int)>& progress, const std::function<bool()>& check_cancel,
+                                     bool host) -> Result<OtpResult> {
             nodes_given = nodes;
             host_given = host;
             for (int k = 0; k < segments; ++k) {
@@ -80,6 +85,7 @@ struct FakeTransfer {
                 progress((k + 1) * 100 / segments);
                 if (k == cancel_at) rec.cancel();
                 if (k == lose_at) rec.lose_receiver();
+                if (check_cancel()) return OtpResult{false, {}};
                 if (job.stop_requested()) return OtpResult{false, {}};
             }
             return confirm;
@@ -425,6 +431,38 @@ TEST_F(FirmwareUpdateSimTest, ATrackerThatRejectsASegmentOrTheImageIsNeverCounte
     ASSERT_EQ(after.size(), 15U);
     EXPECT_EQ(after[3], before[3]) << "the tracker that refused keeps its version";
     EXPECT_EQ(after[0], 14);
+}
+
+// However lossy the radio, a tracker the update does not name as failed has
+// verified every segment and confirmed the image.
+TEST_F(FirmwareUpdateSimTest, UnderHeavyLossNoTrackerIsCountedUpdatedThatDidNotVerify) {
+    for (const double loss : {0.3, 0.5, 0.95}) {
+        SCOPED_TRACE(::testing::Message() << "loss " << loss);
+        for (int n = 0; n < 15; ++n) ASSERT_EQ(sim.zelvo_sim_set_tracker_version(n, 20250), ZELVO_SIM_OK);
+        rec = Recorder{};
+        rec.bind(io);
+        ASSERT_EQ(radio.zelvo_sim_radio_set_loss(loss), ZELVO_SIM_OK);
+        const FirmwareOutcome outcome = run_firmware_update(io, *rec.stop, FirmwareTarget::trackers, fixture("firm_small.bin", 12));
+        ASSERT_EQ(radio.zelvo_sim_radio_set_loss(0.0), ZELVO_SIM_OK);
+        ASSERT_FALSE(rec.notices.empty());
+        const QString told = rec.notices.front().text;
+        JobStop restart;
+        ASSERT_TRUE(driver->send_restart(restart));
+        step(2.0);
+        const std::vector<std::int64_t> after = versions();
+        ASSERT_EQ(after.size(), 15U);
+        for (int n = 0; n < 15; ++n) {
+            const bool named = told.contains(QStringLiteral("'N%1'").arg(n)) && outcome != FirmwareOutcome::installed;
+            if (!named) {
+                EXPECT_EQ(after[n], 12) << "tracker " << n << " counted as updated: " << told.toStdString();
+            }
+        }
+        if (outcome == FirmwareOutcome::installed) {
+            EXPECT_EQ(after, std::vector<std::int64_t>(15, 12));
+        } else {
+            EXPECT_TRUE(told.startsWith("以下节点更新失败，请重新更新:[")) << told.toStdString();
+        }
+    }
 }
 
 TEST_F(FirmwareUpdateSimTest, ADamagedContainerIsReportedAndNothingIsSent) {
