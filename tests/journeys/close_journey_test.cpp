@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -38,13 +39,10 @@ bool skeleton_saved(const QString& work) {
     return info && info->is_text() && !info->text().empty();
 }
 
-TEST(Journey, ClosingDuringAFirmwareUpdateEndsAfterTheUpdateWithTheSettingsSaved) {
-    Session s;
-    ASSERT_TRUE(s.start());
-    ASSERT_TRUE(wait_connected(s));
-    ASSERT_TRUE(wait_until([&] { return live_places(s).size() == 15; }, 30s)) << "all trackers stream";
-    ASSERT_TRUE(s.open_page(3));
-
+// The tracker update started with its button on the configuration page,
+// with all fifteen trackers streaming; true once it runs.
+bool start_a_tracker_update(Session& s) {
+    if (!wait_connected(s) || !wait_until([&] { return live_places(s).size() == 15; }, 30s) || !s.open_page(3)) return false;
     // Tracker firmware: the list of images right of the first "current
     // version", its Update button right of that.
     const auto update_button = [&]() -> std::optional<Widget> {
@@ -54,12 +52,41 @@ TEST(Journey, ClosingDuringAFirmwareUpdateEndsAfterTheUpdateWithTheSettingsSaved
         const auto images = right_of(all, captions.front(), "combo box");
         return images ? right_of(all, *images, "push button") : std::nullopt;
     };
-    ASSERT_TRUE(wait_until([&] { const auto b = update_button(); return b && b->enabled; }, 20s))
-        << "the update is offered once the catalogue is read";
-    const QPoint at = update_button()->centre();
-    click_at(s.desktop, at);
+    if (!wait_until([&] { const auto b = update_button(); return b && b->enabled; }, 20s)) return false;
+    click_at(s.desktop, update_button()->centre());
     // Running: the button is disabled until the job ends.
-    ASSERT_TRUE(wait_until([&] { const auto b = update_button(); return b && !b->enabled; }, 10s)) << "the update runs";
+    return wait_until([&] { const auto b = update_button(); return b && !b->enabled; }, 10s);
+}
+
+// The receiver pulled out after the close: the finishing window tells the
+// failure and waits; the session's end (one SIGTERM) ends the program, and
+// so would Escape or the window manager's close.
+TEST(Journey, AFailedUpdateBehindACloseIsToldAndOneSigtermEndsTheProgram) {
+    Session s;
+    ASSERT_TRUE(s.start());
+    ASSERT_TRUE(start_a_tracker_update(s)) << "the update runs";
+    ASSERT_FALSE(s.run->wait_for_window().isEmpty());
+    ASSERT_TRUE(s.run->close_window());
+    ASSERT_TRUE(s.wait_for([](const Widget& w) { return w.role == "label" && w.name == "正在完成固件更新，完成后程序将自动关闭"; }));
+    const auto cancel = s.wait_for([](const Widget& w) { return w.role == "push button" && w.name == "取消"; });
+    ASSERT_TRUE(cancel) << "its Cancel carries its caption for assistive technology";
+    ASSERT_EQ(s.run->simctl("unplug_receiver").out, "ok");
+    const auto told = s.wait_for([](const Widget& w) {
+        return w.role == "label" && w.name == "接收器已断开，固件更新已中止，请重新插入接收器后再次更新";
+    });
+    ASSERT_TRUE(told) << "the failure is told in the finishing window";
+    EXPECT_TRUE(s.wait_for([](const Widget& w) { return w.role == "push button" && w.name == "确定"; })) << "with its OK";
+    s.desktop.screenshot("finishing_firmware_update_failed");
+    QThread::msleep(tarvix::testing::quiet_window(1500));  // a program that ended by itself would be gone by now
+    EXPECT_EQ(::kill(static_cast<pid_t>(s.run->pid()), 0), 0) << "it waits for the user";
+    ASSERT_EQ(::kill(static_cast<pid_t>(s.run->pid()), SIGTERM), 0);
+    EXPECT_EQ(s.run->wait_for_exit(20s), 0) << "one SIGTERM ends it";
+}
+
+TEST(Journey, ClosingDuringAFirmwareUpdateEndsAfterTheUpdateWithTheSettingsSaved) {
+    Session s;
+    ASSERT_TRUE(s.start());
+    ASSERT_TRUE(start_a_tracker_update(s)) << "the update runs";
     ASSERT_TRUE(change_a_setting(s));
     ASSERT_TRUE(s.run->simctl("radio_verified_segments 0").out.section(' ', 1).toInt() < 20) << "still in its first part";
     s.desktop.screenshot("close_during_firmware_update");
@@ -75,6 +102,12 @@ TEST(Journey, ClosingDuringAFirmwareUpdateEndsAfterTheUpdateWithTheSettingsSaved
     ASSERT_TRUE(finishing) << "the finishing window says why the program has not ended";
     EXPECT_FALSE(all_of(s.widgets(), "progress bar").empty()) << "with the update's progress";
     s.desktop.screenshot("finishing_firmware_update");
+    // Installed: the success is told while the trackers restart.
+    const auto installed = s.wait_for(
+        [](const Widget& w) { return w.role == "label" && w.name.startsWith("固件更新成功，新固件版本是:v_"); },
+        tarvix::testing::wait_limit(180s));
+    EXPECT_TRUE(installed) << "the finishing window tells the success";
+    s.desktop.screenshot("finishing_firmware_update_installed");
     EXPECT_EQ(s.run->wait_for_exit(180s), 0) << "ends by itself once the update is done";
     std::printf("closed during a firmware update: the process ended %.1f s after the close\n", timer.elapsed() / 1000.0);
     const QString log = s.run->log_text();

@@ -403,7 +403,9 @@ int run(int& argc, char** argv, const Options& options) {
             finished(current, context);
 
             current = Step::event_loop;
-            QObject::connect(stop_requests.get(), &platform::StopRequests::requested, window, &QWidget::close);
+            // The window's close, or the finishing window's once the window has gone.
+            QObject::connect(stop_requests.get(), &platform::StopRequests::requested, window,
+                             [m = main.get()] { m->request_stop(); });
             QObject::connect(stop_requests.get(), &platform::StopRequests::requested, stop_requests.get(),
                              [&stop_requested] { stop_requested = true; });
             stop_requests->listen();

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -22,6 +23,16 @@ constexpr int kFinishingBarHeight = 20;  // the update page's bar
 QString finishing_sheet_background(const QString& sheet, const QString& selector) {
     const QRegularExpression rule(QRegularExpression::escape(selector) + QStringLiteral(R"(\s*\{[^}]*?background:\s*([^;]+);)"));
     return rule.match(sheet).captured(1).trimmed();
+}
+// The sheet's rules for `selector` and its states, restated for `own` (a selector of this window's).
+QString finishing_sheet_rules(const QString& sheet, const QString& selector, const QString& own) {
+    const QRegularExpression rule(QRegularExpression::escape(selector) + QStringLiteral(R"(((?::!?[a-z]+)*)\s*\{([^}]*)\})"));
+    QString out;
+    for (auto it = rule.globalMatch(sheet); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringLiteral("\n%1%2 {%3}").arg(own, m.captured(1), m.captured(2));
+    }
+    return out;
 }
 }  // namespace
 
@@ -61,6 +72,10 @@ FinishingWindow::FinishingWindow(Links links, const QString& style_sheet)
             // The page shows the percentage beside its bar, not on it.
             bar_->setTextVisible(false);
         }
+        // The theme's small button, by the rules the form's buttons take
+        // through their accessible name: this button's name is its caption.
+        own += finishing_sheet_rules(style_sheet, QStringLiteral(R"(QPushButton[accessibleName="round_btn_small"])"),
+                                     QStringLiteral("QPushButton#finishing_button"));
         setStyleSheet(style_sheet + own);
     }
     label_->setWordWrap(true);
@@ -68,7 +83,6 @@ FinishingWindow::FinishingWindow(Links links, const QString& style_sheet)
     bar_->setObjectName(QStringLiteral("finishing_bar"));
     bar_->setFixedHeight(kFinishingBarHeight);
     button_->setObjectName(QStringLiteral("finishing_button"));
-    button_->setAccessibleName(QStringLiteral("round_btn_small"));  // the theme's small button
     button_->setMinimumHeight(30);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 18, 20, 18);
@@ -97,20 +111,43 @@ FinishingWindow::FinishingWindow(Links links, const QString& style_sheet)
 }
 
 void FinishingWindow::closeEvent(QCloseEvent* event) {
-    if (links_.done) event->ignore();
-    else event->accept();
+    if (links_.done && !ended_) {
+        event->ignore();
+        return;
+    }
+    // Ended, its outcome told: the close is the OK.
+    if (auto done = std::exchange(links_.done, nullptr)) done();
+    event->accept();
+}
+
+void FinishingWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void FinishingWindow::request_stop() {
+    stop_requested_ = true;
+    if (ended_) finish();
 }
 
 void FinishingWindow::poll() {
-    const std::optional<int> percent = links_.still_running();
-    if (percent) {
-        bar_->setValue(*percent);
+    const std::optional<Running> running = links_.still_running();
+    if (running) {
+        bar_->setValue(running->percent);
+        if (!running->installed.isEmpty() && label_->text() != running->installed) {
+            label_->setText(running->installed);
+            button_->hide();
+        }
+        if (!running->cancellable) button_->setEnabled(false);
         return;
     }
     timer_->stop();
     ended_ = true;
     const std::optional<QString> failure = links_.failure ? links_.failure() : std::nullopt;
-    if (!failure) {
+    if (!failure || stop_requested_) {
         finish();
         return;
     }
@@ -118,13 +155,11 @@ void FinishingWindow::poll() {
     label_->setText(*failure);
     bar_->hide();
     button_->setText(QCoreApplication::translate("code", "确定"));
+    button_->show();
     button_->setEnabled(true);
     button_->setFocus();
 }
 
-void FinishingWindow::finish() {
-    if (auto done = std::exchange(links_.done, nullptr)) done();
-    close();
-}
+void FinishingWindow::finish() { close(); }
 
 }  // namespace tarvix::ui

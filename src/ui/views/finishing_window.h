@@ -1,9 +1,14 @@
 // The small window that stands in for the main window after a close while a
 // firmware update still runs: it says the program closes when the update is
-// done, shows the update's progress and offers the update's Cancel. When the
-// update ends in success the program ends; when it fails (or was cancelled)
-// the window says how it ended, in the user's language, and the program ends
-// at its OK. GUI thread only.
+// done, shows the update's progress and offers the update's Cancel while
+// the update can still take one. Once the image is installed it says so
+// (the trackers restart) until the program ends. When the update ends in
+// success the program ends; when it ended otherwise (failed, cancelled, or
+// installed on trackers that could not be restarted) the window says how,
+// in the user's language, and the program ends at its OK, at Escape, at the
+// window manager's close and at a stop request (SIGTERM, SIGINT). A stop
+// request while the update runs is kept: the program then ends as soon as
+// the update does. GUI thread only.
 #pragma once
 
 #include <QWidget>
@@ -20,11 +25,18 @@ namespace tarvix::ui {
 
 class FinishingWindow final : public QWidget {
 public:
+    // What still runs.
+    struct Running {
+        int percent = 0;
+        bool cancellable = true;  // false from the last segment's cancel check on
+        QString installed;        // once installed: what the user was told of it
+    };
     struct Links {
-        // The percentage done of what still runs; none once it has ended.
-        std::function<std::optional<int>()> still_running;
-        // Once it has ended: none when the update installed its image, else
-        // what the user is told of how it ended.
+        // What still runs; none once it has ended.
+        std::function<std::optional<Running>()> still_running;
+        // Once it has ended: none when nothing is left to tell (the image
+        // installed, the trackers restarted), else what the user is told of
+        // how it ended.
         std::function<std::optional<QString>()> failure;
         // The update's own Cancel (what the page's Cancel does).
         std::function<void()> cancel;
@@ -41,9 +53,15 @@ public:
     QProgressBar* bar() const { return bar_; }
     QPushButton* button() const { return button_; }
 
+    // A stop request from outside (SIGTERM, SIGINT): the program ends now
+    // when the update has ended, else as soon as it ends.
+    void request_stop();
+
 protected:
-    // Refused while the update runs and while its outcome waits for the OK.
+    // Refused while the update runs; once it has ended, the close ends the
+    // program as the OK does.
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void poll();
@@ -55,6 +73,7 @@ private:
     QPushButton* button_;
     QTimer* timer_;
     bool ended_ = false;
+    bool stop_requested_ = false;
 };
 
 }  // namespace tarvix::ui

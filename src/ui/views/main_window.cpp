@@ -504,6 +504,12 @@ std::optional<QString> MainWindow::theme_sheet(const QString& theme_color) {
 
 // ---- closing ---------------------------------------------------------------
 
+void MainWindow::request_stop() {
+    if (!finishing_) self_->close();
+    // Also when this close gave way to it: nobody may be there for an OK.
+    if (finishing_) finishing_->request_stop();
+}
+
 void MainWindow::on_close(QCloseEvent* event) {
     // Every running job but a firmware update is told to end now.
     begin_closing();
@@ -518,9 +524,9 @@ void MainWindow::on_close(QCloseEvent* event) {
     // the program has not ended yet, and ends it when the update is done.
     if (still_running && still_running()) {
         logger().info(QStringLiteral("the window is closed: finishing the firmware update before the program exits"));
-        auto* finishing = new FinishingWindow({still_running, update_failure, cancel_update, [] { QCoreApplication::quit(); }},
-                                              main_widget->styleSheet());
-        finishing->show();
+        finishing_ = new FinishingWindow({still_running, update_failure, cancel_update, [] { QCoreApplication::quit(); }},
+                                         main_widget->styleSheet());
+        finishing_->show();
         return;
     }
     // The event loop ends with the main window, even while a toast (a window

@@ -29,6 +29,7 @@
 #include "formats/config_value.h"
 #include "ui/common/user_translator.h"
 #include "ui/manager/qt_utils.h"
+#include "ui/views/finishing_window.h"
 
 class QAbstractButton;
 class QBoxLayout;
@@ -120,11 +121,15 @@ public:
     // still running, none when nothing runs (unset: nothing ever does). Asked
     // on the GUI thread by the close and, while it answers, by the window that
     // then stands in for this one.
-    std::function<std::optional<int>()> still_running;
-    // Once that update has ended: none when it installed its image, else what
+    std::function<std::optional<FinishingWindow::Running>()> still_running;
+    // Once that update has ended: none when nothing is left to tell, else what
     // the finishing window tells the user; and the update's Cancel.
     std::function<std::optional<QString>()> update_failure;
     std::function<void()> cancel_update;
+
+    // A stop request from outside (SIGTERM, SIGINT): the window's close, or,
+    // once the window has given way to the finishing window, that window's.
+    void request_stop();
 
 protected:
     MainWindow(QMainWindow* self, QApplication* app, UserTranslator* trans, const MainWindowOptions& options);
@@ -153,6 +158,7 @@ private:
     std::function<std::unique_ptr<GuideVideoPlayer>()> guide_player_;
     bool system_titlebar_;
     std::atomic<bool> radio_vr_checked_{false};
+    QPointer<FinishingWindow> finishing_;  // once the close gave way to it
 };
 
 // Builds the main window on the base use_system_titlebar chooses.

@@ -24,6 +24,7 @@
 #include "core/common/config.h"
 #include "core/drive/pri_driver.h"
 #include "core/drive/radio_sim_test_util.h"
+#include "core/manager/firmware_update.h"
 #include "core/manager/sensors_sim_test_util.h"
 #include "core/platform/fake_global_hotkeys_test_util.h"
 #include "ui/common/frameless/_rc/resource.h"
@@ -300,6 +301,237 @@ TEST_F(MaintenanceTest, TheReceiverIsUpdatedWithoutTrackersAndNotRestarted) {
     EXPECT_TRUE(f().frame_31->isEnabled());
     EXPECT_FALSE(f().pushButton_6->isEnabled()) << "no tracker image to act on";
     EXPECT_FALSE(f().pushButton_17->isEnabled());
+}
+
+// ---- each event at each phase of an update
+
+enum class UpdateEvent { cancel, pulled_receiver, close, total_loss };
+enum class UpdatePhase { before_first_segment, between_segments, final_confirmation, wait_after_success };
+
+const char* event_name(UpdateEvent e) {
+    switch (e) {
+    case UpdateEvent::cancel: return "Cancel";
+    case UpdateEvent::pulled_receiver: return "a pulled receiver";
+    case UpdateEvent::close: return "a close";
+    case UpdateEvent::total_loss: return "total loss";
+    }
+    return "?";
+}
+const char* phase_name(UpdatePhase p) {
+    switch (p) {
+    case UpdatePhase::before_first_segment: return "before the first segment";
+    case UpdatePhase::between_segments: return "between segments";
+    case UpdatePhase::final_confirmation: return "during the final confirmation";
+    case UpdatePhase::wait_after_success: return "in the wait after a success";
+    }
+    return "?";
+}
+
+// What the user is told and what the targets hold at the end of one row.
+enum class Told { success, cancelled, receiver_lost, trackers_failed, receiver_failed, installed_not_restarted };
+
+struct PhaseEventRow {
+    UpdatePhase phase;
+    UpdateEvent event;
+    Told told;
+    bool took_image;  // the targets hold the new image (trackers: once restarted)
+    bool restarted;   // trackers: restarted on it by the update itself
+};
+
+// The tracker update: whatever happens after the last segment's cancel
+// check, the image stands; only a lost receiver keeps the restart back.
+const PhaseEventRow kTrackerRows[] = {
+    {UpdatePhase::before_first_segment, UpdateEvent::cancel, Told::cancelled, false, false},
+    {UpdatePhase::before_first_segment, UpdateEvent::pulled_receiver, Told::receiver_lost, false, false},
+    {UpdatePhase::before_first_segment, UpdateEvent::close, Told::success, true, true},
+    {UpdatePhase::before_first_segment, UpdateEvent::total_loss, Told::trackers_failed, false, false},
+    {UpdatePhase::between_segments, UpdateEvent::cancel, Told::cancelled, false, false},
+    {UpdatePhase::between_segments, UpdateEvent::pulled_receiver, Told::receiver_lost, false, false},
+    {UpdatePhase::between_segments, UpdateEvent::close, Told::success, true, true},
+    {UpdatePhase::between_segments, UpdateEvent::total_loss, Told::trackers_failed, false, false},
+    {UpdatePhase::final_confirmation, UpdateEvent::cancel, Told::success, true, true},
+    {UpdatePhase::final_confirmation, UpdateEvent::pulled_receiver, Told::trackers_failed, false, false},
+    {UpdatePhase::final_confirmation, UpdateEvent::close, Told::success, true, true},
+    {UpdatePhase::final_confirmation, UpdateEvent::total_loss, Told::trackers_failed, false, false},
+    {UpdatePhase::wait_after_success, UpdateEvent::cancel, Told::success, true, true},
+    {UpdatePhase::wait_after_success, UpdateEvent::pulled_receiver, Told::installed_not_restarted, true, false},
+    {UpdatePhase::wait_after_success, UpdateEvent::close, Told::success, true, true},
+    // The restart is sent, unacknowledged as the radio's restart always is:
+    // the trackers hold the image and run it from their next restart.
+    {UpdatePhase::wait_after_success, UpdateEvent::total_loss, Told::success, true, false},
+};
+
+// The receiver's update: the radio's loss does not reach the receiver's own
+// frames; its success sends no restart (the user re-plugs it).
+const PhaseEventRow kReceiverRows[] = {
+    {UpdatePhase::before_first_segment, UpdateEvent::cancel, Told::cancelled, false, false},
+    {UpdatePhase::before_first_segment, UpdateEvent::pulled_receiver, Told::receiver_lost, false, false},
+    {UpdatePhase::before_first_segment, UpdateEvent::close, Told::success, true, false},
+    {UpdatePhase::before_first_segment, UpdateEvent::total_loss, Told::success, true, false},
+    {UpdatePhase::between_segments, UpdateEvent::cancel, Told::cancelled, false, false},
+    {UpdatePhase::between_segments, UpdateEvent::pulled_receiver, Told::receiver_lost, false, false},
+    {UpdatePhase::between_segments, UpdateEvent::close, Told::success, true, false},
+    {UpdatePhase::between_segments, UpdateEvent::total_loss, Told::success, true, false},
+    {UpdatePhase::final_confirmation, UpdateEvent::cancel, Told::success, true, false},
+    {UpdatePhase::final_confirmation, UpdateEvent::pulled_receiver, Told::receiver_failed, false, false},
+    {UpdatePhase::final_confirmation, UpdateEvent::close, Told::success, true, false},
+    {UpdatePhase::final_confirmation, UpdateEvent::total_loss, Told::success, true, false},
+    {UpdatePhase::wait_after_success, UpdateEvent::cancel, Told::success, true, false},
+    {UpdatePhase::wait_after_success, UpdateEvent::pulled_receiver, Told::success, true, false},
+    {UpdatePhase::wait_after_success, UpdateEvent::close, Told::success, true, false},
+    {UpdatePhase::wait_after_success, UpdateEvent::total_loss, Told::success, true, false},
+};
+
+class UpdatePhaseEventTest : public MaintenanceTest {
+protected:
+    static constexpr std::int64_t kOldVersion = 20250;
+    static constexpr std::int64_t kOldReceiverVersion = 3;
+
+    // Whether the update has reached `phase` (seen from the step before its next frame or wait).
+    bool reached(UpdatePhase phase) const {
+        const auto p = static_cast<FirmwarePhase>(controller->firmware_phase.load());
+        switch (phase) {
+        case UpdatePhase::before_first_segment: return true;
+        case UpdatePhase::between_segments: return controller->firmware_percent.load() > 0 && p == FirmwarePhase::transfer;
+        case UpdatePhase::final_confirmation: return p == FirmwarePhase::confirming;
+        case UpdatePhase::wait_after_success: return p == FirmwarePhase::restarting;
+        }
+        return false;
+    }
+    void fire(UpdateEvent event, bool host) {
+        switch (event) {
+        case UpdateEvent::cancel: {
+            QPushButton* cancel = host ? f().pushButton_17 : f().pushButton_13;
+            QMetaObject::invokeMethod(cancel, [cancel] { cancel->click(); }, Qt::BlockingQueuedConnection);
+            break;
+        }
+        case UpdateEvent::pulled_receiver:
+            EXPECT_EQ(sim.zelvo_sim_unplug_receiver(), ZELVO_SIM_OK);
+            controller->dst.mark_lost();  // as the refresh loop finds it gone
+            break;
+        case UpdateEvent::close: begin_closing(); break;
+        case UpdateEvent::total_loss: EXPECT_EQ(radio.zelvo_sim_radio_set_loss(1.0), ZELVO_SIM_OK); break;
+        }
+    }
+    // The old images on the targets, nothing told yet.
+    void restore_images() {
+        for (int n = 0; n < 15; ++n) ASSERT_EQ(sim.zelvo_sim_set_tracker_version(n, kOldVersion), ZELVO_SIM_OK);
+        ASSERT_EQ(sim.zelvo_sim_set_receiver_version(kOldReceiverVersion), ZELVO_SIM_OK);
+        f().label_15->setText(QStringLiteral("--"));
+        f().label_133->setText(QStringLiteral("--"));
+        toasts.clear();
+    }
+    bool trackers_on(std::int64_t version) { return versions() == std::vector<std::int64_t>(15, version); }
+
+    void run_rows(FirmwareTarget target, const PhaseEventRow* rows, std::size_t count) {
+        const bool host = target == FirmwareTarget::receiver;
+        const std::int64_t image = host ? 7 : 12;
+        const QString success = host ? QStringLiteral("固件更新成功，新固件版本是:v_7\n重新插拔接收器生效。")
+                                     : QStringLiteral("固件更新成功，新固件版本是:v_12\n以下节点已更新完成，跟踪器将在10秒后自动重启");
+        for (std::size_t i = 0; i < count; ++i) {
+            const PhaseEventRow& row = rows[i];
+            SCOPED_TRACE(::testing::Message() << (host ? "receiver: " : "trackers: ") << event_name(row.event) << " "
+                                              << phase_name(row.phase));
+            restore_images();
+            // What the finishing window would show at the event.
+            std::optional<FinishingWindow::Running> at_event;
+            bool fired = false;
+            on_step = [&] {
+                if (fired || !controller->is_updating_firmware.load() || !reached(row.phase)) return;
+                fired = true;
+                at_event = window->still_running();
+                fire(row.event, host);
+            };
+            (host ? f().pushButton_16 : f().pushButton_6)->click();
+            ASSERT_TRUE(settle([&] { return !controller->is_updating_firmware.load(); }));
+            on_step = nullptr;
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(fired) << "the update never reached the phase";
+            ASSERT_TRUE(at_event);
+            const bool transfer = row.phase == UpdatePhase::before_first_segment || row.phase == UpdatePhase::between_segments;
+            EXPECT_EQ(at_event->cancellable, transfer) << "the finishing window's Cancel";
+            EXPECT_EQ(at_event->installed.startsWith(success), row.phase == UpdatePhase::wait_after_success)
+                << "the finishing window tells the success while the trackers restart: "
+                << at_event->installed.toStdString();
+
+            // What the user was told.
+            const QStringList told = toast_texts();
+            ASSERT_FALSE(told.isEmpty());
+            const QString last = told.back();
+            switch (row.told) {
+            case Told::success:
+                EXPECT_EQ(told.size(), 1) << told.join(" | ").toStdString();
+                EXPECT_TRUE(last.startsWith(success)) << last.toStdString();
+                break;
+            case Told::cancelled: EXPECT_EQ(told, QStringList{"已取消更新！"}); break;
+            case Told::receiver_lost:
+                EXPECT_EQ(told, QStringList{"接收器已断开，固件更新已中止，请重新插入接收器后再次更新"});
+                break;
+            case Told::trackers_failed:
+                EXPECT_EQ(told.size(), 1) << told.join(" | ").toStdString();
+                EXPECT_TRUE(last.startsWith("以下节点更新失败，请重新更新:[")) << last.toStdString();
+                EXPECT_EQ(last.count(QStringLiteral("', '")), 14) << "all fifteen are named: " << last.toStdString();
+                break;
+            case Told::receiver_failed: EXPECT_EQ(told, QStringList{"接收器更新失败，请重新更新"}); break;
+            case Told::installed_not_restarted:
+                ASSERT_EQ(told.size(), 2) << told.join(" | ").toStdString();
+                EXPECT_TRUE(told[0].startsWith(success)) << told[0].toStdString();
+                EXPECT_TRUE(last.contains("跟踪器未能自动重启。以下跟踪器已装有新固件，请将其关机后重新开机:\n['"))
+                    << last.toStdString();
+                break;
+            }
+            for (const QString& t : told) EXPECT_FALSE(t.contains("radio exchange")) << "the driver's own words";
+            for (const ToastRequest& t : toasts) EXPECT_NE(t.title, "Tarvix:[firmware update]") << "an error: " << t.text.toStdString();
+
+            // What the finishing window shows once the update has ended: an
+            // update installed and restarted as told ends the program at once.
+            ASSERT_TRUE(window->update_failure);
+            const bool nothing_to_tell = row.told == Told::success;
+            EXPECT_EQ(window->update_failure(), nothing_to_tell ? std::nullopt : std::optional<QString>(last));
+            // The page: the version label and the progress row.
+            QLabel* version = host ? f().label_133 : f().label_15;
+            EXPECT_EQ(version->text() == QStringLiteral("v_%1").arg(image), row.took_image) << version->text().toStdString();
+            const bool row_shown = row.took_image && row.event != UpdateEvent::cancel;
+            EXPECT_EQ(!(host ? f().frame_243 : f().frame_33)->isHidden(), row_shown) << "the progress row at the end";
+            EXPECT_FALSE((host ? f().pushButton_17 : f().pushButton_13)->isEnabled());
+
+            // What the targets run: the update's own restart, then one more.
+            const bool pulled = row.event == UpdateEvent::pulled_receiver;
+            restore_radio(pulled);
+            if (host) {
+                EXPECT_EQ(driver->workers->get_host_bin_version(), row.took_image ? image : kOldReceiverVersion);
+            } else {
+                step(2.0);
+                EXPECT_EQ(trackers_on(image), row.restarted) << "restarted by the update";
+                JobStop restart;
+                ASSERT_TRUE(driver->send_restart(restart));
+                step(2.0);
+                EXPECT_EQ(trackers_on(image), row.took_image) << "the image the trackers hold";
+            }
+        }
+    }
+    // The radio clear and the receiver in again, as after the row's event.
+    void restore_radio(bool pulled) {
+        app_status.app_running.store(true);
+        ASSERT_EQ(radio.zelvo_sim_radio_set_loss(0.0), ZELVO_SIM_OK);
+        if (pulled) {
+            ASSERT_EQ(sim.zelvo_sim_replug_receiver(), ZELVO_SIM_OK);
+            ASSERT_EQ(*driver->read_serial_start(), 0);
+            controller->dst.mark_connected(1700000000.0 + sim.zelvo_sim_now());
+        }
+    }
+};
+
+TEST_F(UpdatePhaseEventTest, TrackerUpdate) {
+    put_fixture("firm_small.bin", QStringLiteral("firm_12"));  // three segments
+    make(0x7FFF);
+    run_rows(FirmwareTarget::trackers, kTrackerRows, std::size(kTrackerRows));
+}
+
+TEST_F(UpdatePhaseEventTest, ReceiverUpdate) {
+    put_fixture("host_firm_small.bin", QStringLiteral("host_firm_7"));  // two segments
+    make(0x7FFF);
+    run_rows(FirmwareTarget::receiver, kReceiverRows, std::size(kReceiverRows));
 }
 
 TEST_F(MaintenanceTest, CalibrationsStartOnlyWithTrackersAndGiveTheButtonsBack) {

@@ -1,10 +1,13 @@
 // The window that stands in for a closed main window while a firmware update
-// finishes: the update's progress and its Cancel while it runs; an update
-// that did not install its image is told and waits for an OK before the
-// program ends; one that did ends the program at once. The window refuses
-// to be closed while either waits, and its layout holds its whole frame.
+// finishes: the update's progress and its Cancel while it runs (until the
+// update is past taking one), the success told while the trackers restart;
+// an update that ended otherwise is told and waits for an OK (or Escape, the
+// window manager's close, a stop request) before the program ends; one that
+// installed its image ends the program at once. The window refuses to be
+// closed while the update runs, and its layout holds its whole frame.
 #include "ui/views/finishing_window.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -24,14 +27,19 @@ namespace tarvix::ui {
 namespace {
 
 struct FakeUpdate {
-    std::optional<int> percent = 10;  // none: ended
+    std::optional<FinishingWindow::Running> running = FinishingWindow::Running{10, true, {}};  // none: ended
     std::optional<QString> failure;
     int cancels = 0;
     int dones = 0;
     FinishingWindow::Links links() {
-        return {[this] { return percent; }, [this] { return failure; }, [this] { ++cancels; }, [this] { ++dones; }};
+        return {[this] { return running; }, [this] { return failure; }, [this] { ++cancels; }, [this] { ++dones; }};
     }
 };
+
+QString accessible_name(QWidget* w) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    return a ? a->text(QAccessible::Name) : QString();
+}
 
 bool wait_for(const std::function<bool()>& done) {
     return QTest::qWaitFor(done, tarvix::testing::wait_limit_ms(2000));
@@ -43,7 +51,8 @@ TEST(FinishingWindow, ItShowsTheProgressOffersTheCancelAndRefusesTheClose) {
     w->show();
     EXPECT_EQ(w->text()->text(), FinishingWindow::message());
     EXPECT_EQ(w->bar()->value(), 10);
-    u.percent = 40;
+    EXPECT_EQ(accessible_name(w->button()), QStringLiteral("取消")) << "a screen reader finds the caption";
+    u.running->percent = 40;
     ASSERT_TRUE(wait_for([&] { return w->bar()->value() == 40; })) << "the bar follows the update";
     EXPECT_FALSE(w->close()) << "closed while the update runs";
     QTest::mouseClick(w->button(), Qt::LeftButton);
@@ -53,29 +62,80 @@ TEST(FinishingWindow, ItShowsTheProgressOffersTheCancelAndRefusesTheClose) {
     delete w;
 }
 
-TEST(FinishingWindow, AFailedUpdateIsToldAndTheProgramEndsAtTheOk) {
+// Told, then ended by whatever the user (or the session) does to the window.
+TEST(FinishingWindow, AFailedUpdateIsToldAndTheProgramEndsAtTheOkEscapeTheCloseOrASignal) {
+    struct Way {
+        const char* name;
+        std::function<void(FinishingWindow&)> end;
+    };
+    const Way ways[] = {
+        {"the OK", [](FinishingWindow& w) { QTest::mouseClick(w.button(), Qt::LeftButton); }},
+        {"Escape", [](FinishingWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+        {"the window manager's close", [](FinishingWindow& w) { w.close(); }},
+        {"a SIGTERM", [](FinishingWindow& w) { w.request_stop(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        FakeUpdate u;
+        QPointer<FinishingWindow> w = new FinishingWindow(u.links());
+        w->show();
+        u.failure = QStringLiteral("以下节点更新失败，请重新更新:['N0']");
+        u.running.reset();
+        ASSERT_TRUE(wait_for([&] { return w->text()->text() == *u.failure; })) << "the outcome replaces the message";
+        EXPECT_FALSE(w->bar()->isVisible());
+        EXPECT_EQ(w->button()->text(), QStringLiteral("确定"));
+        EXPECT_EQ(accessible_name(w->button()), QStringLiteral("确定"));
+        EXPECT_TRUE(w->button()->isEnabled());
+        EXPECT_EQ(u.dones, 0) << "the program waits for the user";
+        way.end(*w);
+        EXPECT_EQ(u.dones, 1);
+        EXPECT_EQ(u.cancels, 0) << "the end is no Cancel";
+        ASSERT_TRUE(wait_for([&] { return w.isNull(); })) << "the window goes";
+    }
+}
+
+TEST(FinishingWindow, PastTheLastCancelCheckItsCancelGoesAndTheSuccessIsToldUntilTheEnd) {
     FakeUpdate u;
     QPointer<FinishingWindow> w = new FinishingWindow(u.links());
     w->show();
-    u.failure = QStringLiteral("以下节点更新失败，请重新更新:['N0']");
-    u.percent.reset();
-    ASSERT_TRUE(wait_for([&] { return w->text()->text() == *u.failure; })) << "the outcome replaces the message";
-    EXPECT_FALSE(w->bar()->isVisible());
-    EXPECT_EQ(w->button()->text(), QStringLiteral("确定"));
     EXPECT_TRUE(w->button()->isEnabled());
-    EXPECT_EQ(u.dones, 0) << "the program waits for the OK";
-    EXPECT_FALSE(w->close()) << "closed before the OK";
-    QTest::mouseClick(w->button(), Qt::LeftButton);
+    u.running = FinishingWindow::Running{100, false, {}};  // the final confirmation
+    ASSERT_TRUE(wait_for([&] { return !w->button()->isEnabled(); })) << "no Cancel once it can no longer be taken";
+    EXPECT_EQ(w->text()->text(), FinishingWindow::message());
+    const QString told = QStringLiteral("固件更新成功，新固件版本是:v_12\n以下节点已更新完成，跟踪器将在10秒后自动重启。:\n['N0']");
+    u.running = FinishingWindow::Running{100, false, told};
+    ASSERT_TRUE(wait_for([&] { return w->text()->text() == told; })) << "the success is told while the trackers restart";
+    EXPECT_FALSE(w->button()->isVisible());
+    EXPECT_FALSE(w->close()) << "closed before the restart";
+    EXPECT_EQ(u.dones, 0);
+    u.running.reset();
+    ASSERT_TRUE(wait_for([&] { return w.isNull(); })) << "the program ends with the update";
     EXPECT_EQ(u.dones, 1);
-    EXPECT_EQ(u.cancels, 0) << "the OK is no Cancel";
-    ASSERT_TRUE(wait_for([&] { return w.isNull(); })) << "the window goes with the OK";
+    EXPECT_EQ(u.cancels, 0);
+}
+
+// A session's end (SIGTERM) while the update runs: the update is not cut,
+// and nobody need be there for an OK afterwards.
+TEST(FinishingWindow, AStopRequestWhileItRunsEndsTheProgramWithTheUpdate) {
+    FakeUpdate u;
+    QPointer<FinishingWindow> w = new FinishingWindow(u.links());
+    w->show();
+    w->request_stop();
+    QTest::qWait(tarvix::testing::quiet_window(300));  // a window that ended at once would be gone by now
+    EXPECT_FALSE(w.isNull()) << "the update runs on";
+    EXPECT_EQ(u.dones, 0);
+    EXPECT_EQ(u.cancels, 0) << "a stop request is no Cancel";
+    u.failure = QStringLiteral("已取消更新！");
+    u.running.reset();
+    ASSERT_TRUE(wait_for([&] { return w.isNull(); }));
+    EXPECT_EQ(u.dones, 1);
 }
 
 TEST(FinishingWindow, AnUpdateThatInstalledItsImageEndsTheProgramAtOnce) {
     FakeUpdate u;
     QPointer<FinishingWindow> w = new FinishingWindow(u.links());
     w->show();
-    u.percent.reset();
+    u.running.reset();
     ASSERT_TRUE(wait_for([&] { return u.dones == 1; }));
     ASSERT_TRUE(wait_for([&] { return w.isNull(); }));
     EXPECT_EQ(u.dones, 1);
@@ -92,7 +152,7 @@ TEST(FinishingWindow, ItsFrameHoldsTheWholeTextAndTheButtonInTheTheme) {
         w->show();
         if (failed) {
             u.failure = QString(QStringLiteral("Following nodes update failed, update again: ")).repeated(4);
-            u.percent.reset();
+            u.running.reset();
             ASSERT_TRUE(wait_for([&] { return w->text()->text() == *u.failure; }));
         }
         QCoreApplication::processEvents();
@@ -103,6 +163,9 @@ TEST(FinishingWindow, ItsFrameHoldsTheWholeTextAndTheButtonInTheTheme) {
         }
         EXPECT_GE(w->text()->height(), w->text()->heightForWidth(w->text()->width())) << "the text's last lines cut";
         EXPECT_NE(w->palette().color(w->backgroundRole()), QColor(Qt::white));
+        // The theme's small button, though its accessible name is its caption.
+        const QImage button = w->button()->grab().toImage();
+        EXPECT_EQ(button.pixelColor(button.width() / 2, 3), QColor(0x2b, 0x2b, 0x2b)) << "the button is unstyled";
         w->grab().save(folder + (failed ? QStringLiteral("/failed.png") : QStringLiteral("/running.png")));
         delete w;
     }
@@ -130,7 +193,7 @@ TEST(FinishingWindow, ItsBarWearsTheUpdatePagesBarInEachTheme) {
                                                         theme::extract_background_colors(theme::read_text(theme::table_path(name))),
                                                         name);
         FakeUpdate u;
-        u.percent = 50;
+        u.running->percent = 50;
         auto* w = new FinishingWindow(u.links(), sheet);
         w->show();
         QCoreApplication::processEvents();
