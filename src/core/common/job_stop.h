@@ -11,9 +11,11 @@
 // the close; its Cancel and a lost receiver still end it.
 //
 // The driver also keeps, on the same object, the trackers' answer watch: a
-// job whose frames no tracker has acknowledged is given up, cause
+// job of which no tracker has ever acknowledged a frame is given up, cause
 // no_answer (see ReadUtil), and the operations then answer as failed for
-// every tracker they address instead of spending their retry budgets.
+// every tracker they address instead of spending their retry budgets; the
+// job ends there as a failure of its own. A job once answered is never
+// given up by the watch.
 //
 // Every JobStop alive is listed process-wide, so the close and the receiver
 // watch reach the running jobs without knowing them. Any thread may request
@@ -66,8 +68,8 @@ public:
     bool watches_answers() const noexcept { return options_.watch_answers; }
     void note_answer() noexcept { answered_.store(true, std::memory_order_release); }
     bool answered() const noexcept { return answered_.load(std::memory_order_acquire); }
-    // The driver's monotonic time of the job's start (its first frame when
-    // the job did not say), and of the first frame no tracker answered.
+    // The driver's monotonic time of the job's first radio send, and of the
+    // first frame no tracker answered (each set once, by the driver).
     void set_started(double now) noexcept;
     double started() const noexcept { return started_.load(std::memory_order_acquire); }
     void note_unanswered(double now) noexcept;

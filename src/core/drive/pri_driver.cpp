@@ -91,9 +91,10 @@ bool ReadUtil::give_up_unanswered(JobStop& job, bool heard, bool receiver_took_f
     if (!job.watches_answers() || job.answered() || !receiver_took_frames) return false;
     job.note_unanswered(pass_start);
     const double now = clock_.monotonic();
-    if (now - job.started() < kNoAnswerLimit || now - job.first_unanswered() < kNoAnswerSending) return false;
+    const double unanswered = now - job.first_unanswered();
+    if (unanswered < kNoAnswerLimit && now - job.started() < kNoAnswerBound) return false;
     if (job.request(StopCause::no_answer))
-        print_line(fmt::format("no tracker answered for {:.1f} s: the job is given up", now - job.started()));
+        print_line(fmt::format("no tracker answered for {:.1f} s: the job is given up", unanswered));
     return job.cause() == StopCause::no_answer;
 }
 
@@ -315,7 +316,8 @@ Result<SendResult> ReadUtil::send_msg_list_unlocked(JobStop& job, const std::vec
         }
         --budget;
         first_pass = false;
-        if (!current.empty() && give_up_unanswered(job, heard, receiver_took, pass_start)) break;
+        // Every pass that asked for acknowledgements tells the watch, one acknowledged whole too.
+        if (!must_ack.empty() && give_up_unanswered(job, heard, receiver_took, pass_start)) break;
     }
 
     std::vector<MsgPtr> remaining = current;
@@ -379,7 +381,7 @@ Result<BroadcastResult> ReadUtil::broad_cast_unlocked(JobStop& job, const std::v
         }
         msgs = std::move(failed);
         --budget;
-        if (!msgs.empty() && give_up_unanswered(job, heard, receiver_took, pass_start)) break;
+        if (give_up_unanswered(job, heard, receiver_took, pass_start)) break;
     }
     print_line(fmt::format("rest retry_num:{}", budget));
     TARVIX_TRY_VOID(link_->clear_ack());

@@ -27,13 +27,15 @@
 // the operation fails with ErrorKind::cancelled; no frame is written after
 // the request. A failed write on the link requests the receiver's loss.
 //
-// The answer watch: a job that no tracker has acknowledged a single frame
-// of, kNoAnswerLimit seconds after its start and with its frames going
-// unanswered for kNoAnswerSending seconds while the receiver takes them, is
-// given up (cause no_answer): its batch sends end at once, answering that
-// nothing was acknowledged, and its waits end, so it fails with its own
-// failure message naming every tracker it addressed. While any tracker
-// answers, the retry budgets are spent whole (they serve partial loss).
+// The answer watch: a job of which no tracker has ever acknowledged a single
+// frame is given up (cause no_answer) kNoAnswerLimit seconds after its first
+// frame that went unanswered while the receiver took it, and at the latest
+// kNoAnswerBound seconds after its first radio send: its batch sends end at
+// once, answering that nothing was acknowledged, and its waits end, so it
+// fails with its own failure message naming every tracker it addressed.
+// Once any frame of the job was acknowledged (a pass acknowledged whole
+// included), the watch never gives it up: the retry budgets are spent
+// whole, and a dip of the radio is carried by them.
 #pragma once
 
 #include <array>
@@ -106,7 +108,7 @@ public:
 
     // The answer watch's limits (seconds on the driver's clock).
     static constexpr double kNoAnswerLimit = 10.0;
-    static constexpr double kNoAnswerSending = 3.0;
+    static constexpr double kNoAnswerBound = 15.0;
 
     const DriverClock& clock() const { return clock_; }
 

@@ -249,7 +249,6 @@ void BodyCalibration::pose_calibrate_async(int mode) {
         else close_cali_panel_delay();
     });
     JobStop stop;
-    stop.set_started(ctx_.clock.monotonic());
     QString failure;
     try {
         const Result<bool> done = pose_calibrate_async_exec(stop, title, mode);

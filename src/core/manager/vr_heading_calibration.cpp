@@ -162,7 +162,6 @@ VrHeadingCalibration::VrHeadingCalibration(PoseContext& ctx, SettingsPush& push,
 void VrHeadingCalibration::vr_calibrate_sensor_space_() {
     alive_nodes_.clear();
     JobStop stop;
-    stop.set_started(ctx_.clock.monotonic());
     QString failure;
     try {
         const auto done = vr_calibrate_sensor_space_async(stop);
@@ -175,6 +174,12 @@ void VrHeadingCalibration::vr_calibrate_sensor_space_() {
     }
     if (stop.cause() == StopCause::receiver_lost) {
         ctx_.reporter.show_toast_and_log(QStringLiteral("vr_calibrate"), receiver_lost_during_calibration_text(),
+                                         MsgLevel::Error);
+    } else if (stop.cause() == StopCause::no_answer) {
+        // Given up by the answer watch: a failure, and nothing was published.
+        ctx_.reporter.show_toast_and_log(QStringLiteral("vr_calibrate"),
+                                         tr_log(text::calibration_error) + QLatin1Char('\n') +
+                                             stop_cause_text(StopCause::no_answer),
                                          MsgLevel::Error);
     } else if (!failure.isNull()) {
         std::cerr << "vr calibration failed: " << failure.toStdString() << std::endl;
@@ -204,7 +209,9 @@ Result<void> VrHeadingCalibration::vr_calibrate_sensor_space_async(JobStop& stop
                           : QStringLiteral("heading calibration ended by its stop: nothing published"));
         return ok();
     };
-    const auto running = [&stop] { return !stop.ended(); };
+    // Any stop ends it, the answer watch's too: what follows would publish
+    // tables made without the trackers' answer.
+    const auto running = [&stop] { return !stop.stop_requested(); };
     Config& s = ctx_.settings;
     std::ostream& out = ctx_.out ? *ctx_.out : std::cout;
     const auto toast = [&](const QString& title, const QString& msg, MsgLevel level, const QString& help = {}) {
@@ -251,6 +258,7 @@ Result<void> VrHeadingCalibration::vr_calibrate_sensor_space_async(JobStop& stop
     }
     if (!running()) return closed();
     if (!reset_trigger_nodes.empty()) TARVIX_TRY_VOID(ctx_.driver.send_reset_orientation(stop, reset_trigger_nodes));
+    if (!running()) return closed();
 
     // 5. Voice prompt.
     bool use_voice = false;

@@ -318,7 +318,6 @@ void UiManager::send_shutdown(bool only_selected_node) {
         targets = std::vector<int>{selected};
     }
     JobStop stop;
-    stop.set_started(clock_.monotonic());
     const Result<std::vector<int>> still_on = drive.send_shutdown(stop, targets);
     // The shut-down says nothing of its outcome but a lost receiver, which it names.
     if (stop.cause() == StopCause::receiver_lost)

@@ -407,7 +407,6 @@ void UiManager::calibrate_sensor_async(const QString& mode) {
         signals.update_enable(QStringLiteral("pushButton_8"), true);
     }};
     JobStop stop;
-    stop.set_started(clock_.monotonic());
     const Result<void> r = mode == QLatin1String("gyro")
                                ? run_gyro_calibration(maintenance_->gyro_io(), stop)
                                : run_mag_calibration(maintenance_->mag_io(), stop, mode == QLatin1String("simple-magnet"));
@@ -456,7 +455,6 @@ void UiManager::update_rgb_value() {
             [this] { trigger_update_device_info.store(true); },
         };
         JobStop stop;
-        stop.set_started(clock_.monotonic());
         update_rgb_value_async(io, stop, rgb);
     });
 }
@@ -534,7 +532,6 @@ void UiManager::handle_update_rf_power() {
 void UiManager::submit_sync_job() {
     submit([this] {
         JobStop stop;
-        stop.set_started(clock_.monotonic());
         maintenance_->sync.run_job(maintenance_->sync_io(), stop);
     });
 }

@@ -17,6 +17,7 @@
 #include "core/manager/controller_fields.h"
 #include "core/manager/led_colour.h"
 #include "core/manager/mag_calibration.h"
+#include "core/manager/sensors_sim_test_util.h"
 #include "core/manager/setting_sync.h"
 
 namespace tarvix {
@@ -37,6 +38,7 @@ struct JobCase {
     double pull_after;      // seconds into the job, in its waits or sends
     QString receiver_lost;  // the job's last notice once the receiver is pulled out
     QString total_loss;     // and under total loss
+    bool outlasts_a_dip = true;  // its retry budget carries it through 6 s of total loss
 };
 void PrintTo(const JobCase& c, std::ostream* out) { *out << c.name; }
 
@@ -64,6 +66,7 @@ public:
     static QString node_name(int n) { return QStringLiteral("N%1").arg(n); }
     std::vector<QString> notices;
     ControllerFields fields;
+    int runs = 0;
 };
 
 void led_colour(JobEndsOnSim& t, JobStop& stop) {
@@ -99,9 +102,10 @@ void gyro_calibration(JobEndsOnSim& t, JobStop& stop) {
     ASSERT_TRUE(run_gyro_calibration(io, stop));
 }
 
-// The radio power edited by the user: the synchronisation writes it to every tracker.
+// The radio power edited by the user: the synchronisation writes it to every
+// tracker (another value each run, so each run has it to write).
 void radio_power(JobEndsOnSim& t, JobStop& stop) {
-    t.fields.rf_power_strength = 10;
+    t.fields.rf_power_strength = 10 + t.runs++ % 2;
     t.fields.power_anti_mag_change_counter = 1;
     SettingSync sync(sync_fields(t.fields));
     SettingSyncIo io;
@@ -115,12 +119,24 @@ void radio_power(JobEndsOnSim& t, JobStop& stop) {
     sync.run_job(io, stop);
 }
 
+// The box turned through its six orientations once the countdown starts, as
+// the user does, so the calibration runs to its upload.
 void magnetometer_calibration(JobEndsOnSim& t, JobStop& stop) {
-    struct NoGuide : MagnetGuide {
+    struct TurnedBox : MagnetGuide {
+        bool turned = false;
         void change_video_state(int) override {}
         void update_progress_bar(double) override {}
-        void update_cali_info(const QString&) override {}
+        void update_cali_info(const QString& text) override {
+            if (turned || !text.contains("剩余时间")) return;
+            turned = true;
+            EXPECT_EQ(testing::sensors_control().zelvo_sim_set_motion(ZELVO_SIM_MOTION_BOX, 0xFF,
+                                                                      testing::sim_control().zelvo_sim_now()),
+                      ZELVO_SIM_OK);
+        }
     } guide;
+    // Placed in the box, still, until the countdown.
+    ASSERT_EQ(testing::sensors_control().zelvo_sim_set_motion(ZELVO_SIM_MOTION_LYING, 0xFF, testing::sim_control().zelvo_sim_now()),
+              ZELVO_SIM_OK);
     MagCalibrationIo io;
     bind_driver(io, t.radio_driver());
     io.notice = [&t](const QString&, const QString& text, MsgLevel, const QString&) { t.notice(text); };
@@ -156,12 +172,106 @@ TEST_P(JobEndsOnSim, APulledReceiverEndsItWithinTwoSecondsNamedAsTheCause) {
 // The trackers stream as ever under total loss; only what is sent to them is lost.
 class JobEndsUnderTotalLoss : public JobEndsOnSim {};
 
-TEST_P(JobEndsUnderTotalLoss, ItEndsWithinFifteenSecondsWithItsFailure) {
+TEST_P(JobEndsUnderTotalLoss, ItEndsWithinFifteenSecondsOfItsFirstSendWithItsFailure) {
     ASSERT_EQ(radio.zelvo_sim_radio_set_loss(1.0), ZELVO_SIM_OK);
-    const double took = run_job();
-    EXPECT_LT(took, 15.0) << "held the window for a result already known";
+    const auto writes = testing::call_count("zelvo_write_msg");
+    double first_send = -1;
+    on_step = [&](double now) {
+        if (first_send < 0 && testing::call_count("zelvo_write_msg") > writes) first_send = now;
+    };
+    (void)run_job();
+    on_step = nullptr;
+    ASSERT_GE(first_send, 0) << "nothing was sent";
+    EXPECT_LT(sim.zelvo_sim_now() - first_send, 15.0) << "held the window for a result already known";
     ASSERT_FALSE(notices.empty());
     EXPECT_EQ(notices.back(), GetParam().total_loss);
+}
+
+// The window closed part way: the job ends at its next step, within two
+// seconds, and tells nothing (the window is gone).
+TEST_P(JobEndsOnSim, AClosePartWayEndsItWithinTwoSecondsSilently) {
+    const double close_at = sim.zelvo_sim_now() + GetParam().pull_after;
+    double closed_at = -1;
+    std::size_t told_at_close = 0;
+    on_step = [&](double now) {
+        if (closed_at < 0 && now >= close_at) {
+            begin_closing();
+            closed_at = now;
+            told_at_close = notices.size();
+        }
+    };
+    (void)run_job();
+    on_step = nullptr;
+    app_status.app_running.store(true);
+    ASSERT_GE(closed_at, 0) << "the job ended before the close";
+    EXPECT_LT(sim.zelvo_sim_now() - closed_at, 2.0) << "ended within two seconds of the close";
+    EXPECT_EQ(notices.size(), told_at_close) << "told after the close: " << notices.back().toStdString();
+}
+
+// Total loss for 6 s, from a job's first exchange or from its last: the
+// trackers answer again before any budget of the job is spent, and the
+// answer watch never gives up a job that was, or will be, answered. The job
+// ends as it does without the dip.
+class JobUnderADip : public JobEndsOnSim {
+protected:
+    static constexpr double kDip = 6.0;
+    // Runs the job with the dip from `from` seconds into it; what it told.
+    std::vector<QString> run_with_dip(double from) {
+        const double start = sim.zelvo_sim_now();
+        double dip_end = -1;
+        on_step = [&](double now) {
+            if (dip_end < 0 && now - start >= from) {
+                EXPECT_EQ(radio.zelvo_sim_radio_set_loss(1.0), ZELVO_SIM_OK);
+                dip_end = now + kDip;
+            } else if (dip_end > 0 && now >= dip_end) {
+                EXPECT_EQ(radio.zelvo_sim_radio_set_loss(0.0), ZELVO_SIM_OK);
+                dip_end = 1e18;
+            }
+        };
+        notices.clear();
+        (void)run_job();
+        on_step = nullptr;
+        EXPECT_EQ(radio.zelvo_sim_radio_set_loss(0.0), ZELVO_SIM_OK);
+        EXPECT_GT(dip_end, 0) << "the job ended before the dip";
+        return notices;
+    }
+    bool given_up() {
+        std::lock_guard g(lines_lock);
+        return std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.find("no tracker answered") != std::string::npos; });
+    }
+};
+
+TEST_P(JobUnderADip, AtItsFirstAndItsLastExchangeItEndsAsWithoutTheDip) {
+    // The job as it runs on a clear radio, and where its exchanges begin: a
+    // write after more than half a second without one.
+    std::vector<double> starts;
+    {
+        const double start = sim.zelvo_sim_now();
+        std::vector<double> found;
+        auto writes = testing::call_count("zelvo_write_msg");
+        double last_write = -1e9;
+        on_step = [&](double now) {
+            const auto n = testing::call_count("zelvo_write_msg");
+            if (n == writes) return;
+            writes = n;
+            if (now - last_write > 0.5) found.push_back(now - start);
+            last_write = now;
+        };
+        (void)run_job();
+        on_step = nullptr;
+        starts = found;
+    }
+    ASSERT_FALSE(starts.empty()) << "the job sent nothing";
+    // A budget shorter than the dip ends the job with its own failure.
+    const std::vector<QString> clear = notices;
+    const std::vector<QString> expected = GetParam().outlasts_a_dip ? clear : std::vector<QString>{GetParam().total_loss};
+    for (const auto& [where, from] : {std::pair{"its first exchange", starts.front()}, std::pair{"its last exchange", starts.back()}}) {
+        SCOPED_TRACE(where);
+        // Just before the exchange's first frame.
+        const std::vector<QString> told = run_with_dip(std::max(0.0, from - 0.05));
+        EXPECT_FALSE(given_up()) << "the answer watch gave up a job the trackers answer";
+        EXPECT_EQ(told, expected);
+    }
 }
 
 const QString kLost = QStringLiteral("接收器已断开连接");
@@ -171,7 +281,8 @@ const JobCase kLed{"LedColour", 0x7FFF, led_colour, 0.1, QStringLiteral("LED颜�
 const JobCase kChannel{"ChannelChange", 0x7FFF, channel_change, 1.0,
                        QStringLiteral("修改通信频道失败，建议查看右侧帮助链接，重置频道！\n") + kLost,
                        QStringLiteral("修改通信频道失败，建议查看右侧帮助链接，重置频道！:\n[0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, "
-                                      "11, 12, 13, 14]")};
+                                      "11, 12, 13, 14]"),
+                       false};
 const JobCase kGyro{"GyroscopeCalibration", 0x7FFF, gyro_calibration, 1.0, receiver_lost_during_calibration_text(),
                     QStringLiteral("校准失败，通信存在异常！:\n[0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14]")};
 const JobCase kPower{"RadioPower", 0x7FFF, radio_power, 2.0,
@@ -184,6 +295,7 @@ std::string case_name(const ::testing::TestParamInfo<JobCase>& info) { return in
 
 INSTANTIATE_TEST_SUITE_P(Jobs, JobEndsOnSim, ::testing::Values(kLed, kChannel, kGyro, kPower, kMagnet), case_name);
 INSTANTIATE_TEST_SUITE_P(Jobs, JobEndsUnderTotalLoss, ::testing::Values(kLed, kChannel, kGyro, kPower, kMagnet), case_name);
+INSTANTIATE_TEST_SUITE_P(Jobs, JobUnderADip, ::testing::Values(kLed, kChannel, kGyro, kPower, kMagnet), case_name);
 
 }  // namespace
 }  // namespace tarvix

@@ -274,19 +274,30 @@ TEST_F(VrResetOnSim, ATrackerLostDuringItIsNamedAndNothingIsPublished) {
     EXPECT_EQ(driver->calibration_tables().reference_ucs, before.reference_ucs);
 }
 
-// Not one command reaches a tracker: the orientation reset, whose outcome
-// the heading calibration does not use, is given up once that is certain
-// rather than after its whole retry budget, and the calibration ends within
-// 15 s of its start.
-TEST_F(VrResetOnSim, UnderTotalLossTheResetIsGivenUpAndItEndsWithinFifteenSeconds) {
+// Not one command reaches a tracker: the orientation reset is given up by
+// the answer watch once that is certain rather than after its whole retry
+// budget, and the calibration ends there, within 15 s of its first radio
+// send, as a failure told in its own words, publishing nothing.
+TEST_F(VrResetOnSim, UnderTotalLossTheResetIsGivenUpAndItFailsWithinFifteenSecondsPublishingNothing) {
     ASSERT_EQ(radio.zelvo_sim_radio_set_loss(1.0), ZELVO_SIM_OK);
     const auto writes = call_count("zelvo_write_msg");
-    const double start = sim.zelvo_sim_now();
+    const auto calls = call_count("zelvo_update_head_angle_calibration");
+    double first_send = -1;
+    on_step = [&](double now) {
+        if (first_send < 0 && call_count("zelvo_write_msg") > writes) first_send = now;
+    };
     vr->vr_calibrate_sensor_space_();
-    EXPECT_GT(call_count("zelvo_write_msg"), writes) << "the resets were sent";
-    EXPECT_LT(sim.zelvo_sim_now() - start, 15.0) << "held the window for a result already known";
-    EXPECT_TRUE(reporter.starting(QStringLiteral("校准异常")).empty()) << "no error: the reset's outcome is not used";
+    on_step = nullptr;
+    ASSERT_GE(first_send, 0) << "the resets were sent";
+    EXPECT_LT(sim.zelvo_sim_now() - first_send, 15.0) << "held the window for a result already known";
+    const auto failed = reporter.starting(QStringLiteral("校准异常！"));
+    ASSERT_EQ(failed.size(), 1u) << (reporter.toasts().empty() ? std::string() : reporter.toasts().back().msg.toStdString());
+    EXPECT_EQ(failed.front().msg, QStringLiteral("校准异常！\n跟踪器没有应答，操作已放弃"));
+    EXPECT_EQ(failed.front().level, MsgLevel::Error);
     EXPECT_EQ(vr_released, 1);
+    EXPECT_EQ(call_count("zelvo_update_head_angle_calibration"), calls) << "nothing handed to the engine";
+    EXPECT_EQ(driver->calibration_tables().reference_ucs, before.reference_ucs);
+    EXPECT_EQ(driver->calibration_tables().tpose_ucs_i, before.tpose_ucs_i);
 }
 
 TEST_F(VrResetOnSim, AClosedWindowEndsItInThePromptWaitAndPublishesNothing) {
