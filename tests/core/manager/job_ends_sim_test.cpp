@@ -54,7 +54,6 @@ protected:
     double run_job() {
         JobStop stop;
         const double start = sim.zelvo_sim_now();
-        stop.set_started(driver->clock().monotonic());
         GetParam().run(*this, stop);
         return sim.zelvo_sim_now() - start;
     }
