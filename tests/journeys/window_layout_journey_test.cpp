@@ -3,7 +3,9 @@
 // the left column was narrower than on a 1280 x 1024 one, and in English the
 // list's contents no longer fitted it, so a sideways scroll bar took the
 // bottom of the list's frame.
+#include <QMargins>
 #include <QRect>
+#include <QRegularExpression>
 #include <QString>
 
 #include <algorithm>
@@ -102,6 +104,68 @@ TEST(Journey, StartWindowHasOneLayoutOnBothScreens) {
         EXPECT_LE(l.first_row.right(), l.list.right());
     }
     EXPECT_EQ(large->text(), small->text()) << "the same window size, the same layout";
+}
+
+// The main window's client area and its frame as the window manager drew it.
+struct Placed {
+    QRect client, frame;
+};
+std::optional<Placed> placed(const Session& s) {
+    const QString id = s.run->window();
+    const Outcome info = run_tool(s.desktop.display(), "xwininfo", {"-id", id});
+    const Outcome extents = run_tool(s.desktop.display(), "xprop", {"-id", id, "_NET_FRAME_EXTENTS"});
+    if (info.exit_code != 0) return std::nullopt;
+    const auto field = [&](const char* name) {
+        const auto m = QRegularExpression(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(name))).match(info.out);
+        return m.hasMatch() ? m.captured(1).toInt() : 0;
+    };
+    Placed p;
+    p.client = QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"));
+    // left, right, top, bottom; none for a window that draws its own.
+    const auto m = QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents.out);
+    const QMargins frame = m.hasMatch() ? QMargins(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(2).toInt(),
+                                                   m.captured(4).toInt())
+                                        : QMargins();
+    p.frame = p.client.marginsAdded(frame);
+    return p;
+}
+
+// The window opens where its whole frame can be reached: on a screen that
+// holds its start size it is centred as ever; on a laptop's smaller one it
+// is fitted into the screen, its title bar (the system's or its own) and its
+// page bar in view, and every page can be opened.
+TEST(Journey, TheWindowsFrameLiesInsideTheScreenItOpensOn) {
+    struct Case {
+        const char* screen;
+        bool system_titlebar;
+    };
+    for (const Case c : {Case{"1366x768", true}, Case{"1366x768", false}, Case{"1280x800", true}, Case{"1280x800", false},
+                         Case{"1920x1080", true}, Case{"1920x1080", false}}) {
+        const QString screen = QString::fromLatin1(c.screen);
+        SCOPED_TRACE(screen.toStdString() + (c.system_titlebar ? ", the system's title bar" : ", its own title bar"));
+        Session s(false, screen);
+        ASSERT_TRUE(write_settings(s.work, ConfigValue(ConfigMap{{"com", ConfigValue(ConfigMap{{"use_system_titlebar", c.system_titlebar}})}})));
+        ASSERT_TRUE(s.start());
+        const QRect desktop(QPoint(0, 0), QSize(screen.section('x', 0, 0).toInt(), screen.section('x', 1, 1).toInt()));
+        std::optional<Placed> p;
+        // The window manager's placing settles within a moment of the map.
+        ASSERT_TRUE(wait_until([&] { return (p = placed(s)) && p->client.width() > 0; }, std::chrono::seconds(10)));
+        ASSERT_TRUE(wait_until([&] { p = placed(s); return p && desktop.contains(p->frame); }, std::chrono::seconds(5)))
+            << "frame " << p->frame.x() << "," << p->frame.y() << " " << p->frame.width() << "x" << p->frame.height();
+        if (desktop.height() >= 1000) {
+            // The start size, its frame's corner where the start size centres (the
+            // window manager draws a system frame from there).
+            EXPECT_EQ(p->client.size(), QSize(1280, 850));
+            EXPECT_EQ(p->frame.topLeft(), QPoint((desktop.width() - 1280) / 2, (desktop.height() - 850) / 2));
+        }
+        // The page bar: all four buttons on the screen, each page opens.
+        std::vector<Widget> bar;
+        ASSERT_TRUE(wait_until([&] { return (bar = all_of(s.widgets(), "check box", "menu_button")).size() >= 4; },
+                               std::chrono::seconds(15)));
+        for (const Widget& b : bar) EXPECT_TRUE(desktop.contains(b.rect)) << "a page button off the screen";
+        s.desktop.screenshot(QStringLiteral("window_fits_%1_%2").arg(screen, c.system_titlebar ? "system" : "own"));
+        EXPECT_EQ(s.run->close_and_wait(), 0);
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QIntValidator>
 #include <QMainWindow>
 #include <QScreen>
+#include <QTimer>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QStackedWidget>
@@ -153,12 +154,77 @@ void MainWindow::build() {
     }
 }
 
+namespace {
+
+// The frame of the system title bar before the window manager has drawn it
+// (Qt knows it only once the window is mapped): a generous guess, so the
+// first placing already keeps the title bar on the screen.
+constexpr QMargins kGuessedSystemFrame{8, 40, 8, 8};
+
+// `frame` (a window's frame with `margins` around its client area) fitted
+// into `area`: shrunk to it where it is larger, then moved inside it.
+QRect fitted_client(QRect frame, const QMargins& margins, const QRect& area) {
+    frame.setWidth(std::min(frame.width(), area.width()));
+    frame.setHeight(std::min(frame.height(), area.height()));
+    frame.moveLeft(std::clamp(frame.left(), area.left(), area.right() + 1 - frame.width()));
+    frame.moveTop(std::clamp(frame.top(), area.top(), area.bottom() + 1 - frame.height()));
+    return frame - margins;
+}
+
+// Keeps a window's frame inside the screen's available area once its real
+// frame is known (the window manager's first placing), on a screen too
+// small for the start size; gone after the first second.
+class KeepOnScreen final : public QObject {
+public:
+    KeepOnScreen(QWidget* window, QRect area) : QObject(window), window_(window), area_(area) {
+        window->installEventFilter(this);
+        QTimer::singleShot(1000, this, [this] { deleteLater(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && (event->type() == QEvent::Move || event->type() == QEvent::Show ||
+                                   event->type() == QEvent::Resize)) {
+            const QRect frame = window_->frameGeometry();
+            if (!window_->isMaximized() && !area_.contains(frame)) {
+                const QMargins margins(window_->geometry().left() - frame.left(), window_->geometry().top() - frame.top(),
+                                       frame.right() - window_->geometry().right(),
+                                       frame.bottom() - window_->geometry().bottom());
+                window_->setGeometry(fitted_client(frame, margins, area_));
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    QRect area_;
+};
+
+}  // namespace
+
 void MainWindow::place_window() {
     self_->setGeometry(0, 0, 1280, 850);
     QRect frame = self_->frameGeometry();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) frame.moveCenter(screen->availableGeometry().center());
-    // Not clamped: on a small screen the frame still centres.
-    self_->move(frame.topLeft());
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QRect area = screen->availableGeometry();
+    // The window's own title bar is its frame; the system's is not known yet.
+    const QMargins margins = system_titlebar_ ? kGuessedSystemFrame : QMargins();
+    QRect whole = frame.marginsAdded(margins);
+    whole.moveCenter(area.center());
+    if (area.contains(whole)) {
+        // Centred on the screen as ever: the frame Qt knows now, centred.
+        frame.moveCenter(area.center());
+        self_->move(frame.topLeft());
+        return;
+    }
+    frame = whole;
+    // A screen smaller than the window (a laptop's 1366 x 768): the frame is
+    // fitted into the available area, so its title bar and page bar stay
+    // reachable, and kept there once the real frame is known.
+    self_->setGeometry(fitted_client(frame, margins, area));
+    new KeepOnScreen(self_, area);
 }
 
 void MainWindow::setup_splitters() {
