@@ -3,11 +3,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 
 #include "core/common/config.h"
 #include "core/common/device_status.h"
@@ -15,6 +18,7 @@
 #include "core/drive/pri_driver.h"
 #include "core/manager/settings_files.h"
 #include "core/zelvo_worker/zelvo_worker.h"
+#include "formats/regular_file.h"
 
 namespace tarvix {
 namespace {
@@ -51,26 +55,55 @@ Q mul(const Q& a, const Q& b) {
             a[0] * b[2] - a[1] * b[3] + a[2] * b[0] + a[3] * b[1], a[0] * b[3] + a[1] * b[2] - a[2] * b[1] + a[3] * b[0]};
 }
 
+// The check's own files: a name of this pattern in the export's folder, made
+// anew by each check (never an existing name, never through a link).
+const QString kCheckPrefix = QStringLiteral(".tarvix-export-check-");
+// This run's start: a check file older than it was left by a run that was killed.
+const QDateTime kRunStart = QDateTime::currentDateTimeUtc();
+
+// Removes the check files that runs killed mid-check left in `folder`: only
+// files of the check's own pattern, older than this run, and no link.
+void remove_stale_checks(const QString& folder) {
+    const QFileInfoList found =
+        QDir(folder).entryInfoList({kCheckPrefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& f : found)
+        if (!f.isSymLink() && f.isFile() && f.lastModified().toUTC() < kRunStart) QFile::remove(f.filePath());
+}
+
 // Why `path` cannot take an export, in the system's words; empty when it
 // can. The engine answers an export with true or false alone, so the folder
 // is asked first: does it take a new file, with room for a first block, and
-// does a file already there let itself be rewritten.
+// does a file already there let itself be rewritten. Nothing is opened that
+// could wait (a FIFO, a socket) or is no file (a folder), whether named
+// directly or through a link; a device such as /dev/null takes the export
+// as it is.
 QString export_target_problem(const QString& path) {
-    if (QFileInfo::exists(path)) {
+    const QFileInfo target(path);
+    const std::filesystem::path native = path.toStdU16String();
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(native, error);  // follows links, opens nothing
+    switch (status.type()) {
+    case std::filesystem::file_type::not_found: break;
+    case std::filesystem::file_type::regular: {
         QFile existing(path);
         if (!existing.open(QIODevice::Append)) return existing.errorString();
+        break;
     }
-    const QFileInfo target(path);
-    QFile probe(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".export-check"));
-    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        // One left by an export that was killed: taken over.
-        if (!probe.exists() || !probe.open(QIODevice::WriteOnly | QIODevice::Truncate)) return probe.errorString();
+    case std::filesystem::file_type::character: return {};
+    default: {
+        if (error) return QString::fromStdString(error.message());
+        // "a FIFO, not a regular file": the toast names the path before it.
+        QString why = QString::fromStdString(check_regular_file(native).error().message);
+        const QString named = QString::fromStdString(native.string()) + QStringLiteral(" is ");
+        return why.startsWith(named) ? why.mid(named.size()) : why;
     }
+    }
+    remove_stale_checks(target.absolutePath());
+    QTemporaryFile probe(target.absolutePath() + QLatin1Char('/') + kCheckPrefix + QStringLiteral("XXXXXX"));
+    if (!probe.open()) return probe.errorString();
     const QByteArray block(64 * 1024, '\0');
     const bool written = probe.write(block) == block.size() && probe.flush();
-    const QString reason = written ? QString() : probe.errorString();
-    probe.remove();
-    return reason;
+    return written ? QString() : probe.errorString();  // removed with the probe
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the recording format) and through the VMD export.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -10,12 +11,19 @@
 #include <cstring>
 #include <map>
 #include <numbers>
+#include <thread>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "core/manager/pose_recording.h"
 #include "core/manager/pose_test_util.h"
 #include "core/zelvo_worker/sim_test_util.h"
 #include "engine/sim_frame.h"
 #include "formats/importer/vmd.h"
+#include "support/not_regular_files.h"
+#include "support/wait_limit.h"
 
 namespace tarvix::testing {
 namespace {
@@ -205,6 +213,122 @@ TEST_F(RecordingOnSim, AnExportTheFolderRefusesSaysWhyAndNeverReachesTheEngine) 
     EXPECT_EQ(call_count("zelvo_export_animation"), exports) << "the engine is not asked";
     EXPECT_TRUE(QDir(QStringLiteral("/sys")).entryList({QStringLiteral(".take.bvh*")}, QDir::Hidden | QDir::Files).isEmpty());
     for (const char* name : {"pushButton_32", "pushButton_33", "ComboBox_4"}) EXPECT_TRUE(view.enabled[name]) << name;
+}
+
+// Every kind of thing that can stand at the export's name: refused at once
+// (the check never opens what could wait, a FIFO, nor writes through a
+// link), with the reason, and the buttons given back; a device takes the
+// export as it is. Nothing in the folder changes but the target.
+TEST_F(RecordingOnSim, AnExportOntoWhatIsNoFileIsRefusedAtOnceAndTouchesNothingElse) {
+    calibrated();
+    record({ZELVO_SIM_POSE_A}, 0.2);
+    ASSERT_TRUE(settings->set(settings->export_format, "bvh"));
+    struct Kind {
+        const char* name;
+        std::function<bool(const QString& path)> make;
+        const char* reason;  // the toast's end; none: the engine is asked
+    };
+    std::vector<Kind> kinds;
+    for (const NotRegularFile& k : not_regular_files())
+        kinds.push_back({k.name, k.make, std::string_view(k.name).find("device") != std::string_view::npos ? nullptr
+                                         : std::string_view(k.name).find("folder") != std::string_view::npos
+                                             ? ": a folder, not a regular file"
+                                             : ": a FIFO, not a regular file"});
+    kinds.push_back({"a link to a folder",
+                     [](const QString& p) { return QDir().mkdir(p + ".target") && QFile::link(p + ".target", p); },
+                     ": a folder, not a regular file"});
+    kinds.push_back({"a socket",
+                     [](const QString& p) {
+                         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                         sockaddr_un a{};
+                         a.sun_family = AF_UNIX;
+                         const QByteArray name = QFile::encodeName(p);
+                         if (fd < 0 || name.size() >= static_cast<int>(sizeof a.sun_path)) return false;
+                         std::memcpy(a.sun_path, name.constData(), name.size());
+                         const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+                         ::close(fd);
+                         return bound;
+                     },
+                     ": a socket, not a regular file"});
+    int n = 0;
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        const QString folder = work.filePath(QStringLiteral("kind%1").arg(n++));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/take.bvh");
+        ASSERT_TRUE(k.make(path));
+        const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const auto exports = call_count("zelvo_export_animation");
+        // Bounded: a check that opened the FIFO would hold the job for ever.
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        std::thread job([this, path, done] {
+            recording->on_fbx_export(path);
+            done->store(true);
+        });
+        const auto limit = wait_limit(std::chrono::seconds(10));
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done->load() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(poll_step(std::chrono::milliseconds(5)));
+        if (!done->load()) {
+            report_wait_limit("the export's check", limit, k.name);
+            std::_Exit(1);
+        }
+        job.join();
+        const auto told = reporter.toasts().back();
+        if (k.reason == nullptr) {
+            EXPECT_EQ(call_count("zelvo_export_animation"), exports + 1) << "a device takes the export";
+        } else {
+            EXPECT_EQ(told.msg, QStringLiteral("导出失败！\n") + path + QString::fromUtf8(k.reason)) << told.msg.toStdString();
+            EXPECT_EQ(call_count("zelvo_export_animation"), exports) << "the engine is not asked";
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), before)
+            << "the check left something behind";
+        for (const char* name : {"pushButton_32", "pushButton_33", "ComboBox_4"}) EXPECT_TRUE(view.enabled[name]) << name;
+    }
+}
+
+// The check makes a file of its own, never an existing name, never through
+// a link: what stands at the names an earlier check used is left alone, and
+// only its own leftovers from runs before this one are removed.
+TEST_F(RecordingOnSim, TheExportsCheckTouchesNoFileButItsOwnLeftovers) {
+    calibrated();
+    record({ZELVO_SIM_POSE_A}, 0.2);
+    ASSERT_TRUE(settings->set(settings->export_format, "bvh"));
+    const QString folder = work.filePath(QStringLiteral("checks"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto put = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    const QString precious = work.filePath(QStringLiteral("precious.txt"));
+    ASSERT_TRUE(put(precious, "keep me"));
+    // An earlier check's name as a link to a precious file, and as a file.
+    ASSERT_TRUE(QFile::link(precious, folder + QStringLiteral("/.take.bvh.export-check")));
+    ASSERT_TRUE(put(folder + QStringLiteral("/.other.bvh.export-check"), "someone's"));
+    // Leftovers of the check's own pattern: one from a killed run, one a link.
+    const QString stale = folder + QStringLiteral("/.tarvix-export-check-abc123");
+    ASSERT_TRUE(put(stale, QByteArray(64 * 1024, '\0')));
+    {
+        QFile aged(stale);
+        ASSERT_TRUE(aged.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(aged.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    }
+    const QString linked = folder + QStringLiteral("/.tarvix-export-check-link12");
+    ASSERT_TRUE(QFile::link(precious, linked));
+    // A name near the system's limit: the check's name does not grow with it.
+    const QString longest = folder + QLatin1Char('/') + QString(251, QLatin1Char('n')) + QStringLiteral(".bvh");
+    for (const QString& target : {folder + QStringLiteral("/take.bvh"), longest}) {
+        recording->on_fbx_export(target);
+        EXPECT_TRUE(reporter.toasts().back().msg.startsWith(QStringLiteral("导出成功！"))) << reporter.toasts().back().msg.toStdString();
+    }
+    QFile kept(precious);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("keep me")) << "written through a link";
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/.take.bvh.export-check")).isSymLink());
+    EXPECT_EQ(QFileInfo(folder + QStringLiteral("/.other.bvh.export-check")).size(), 9);
+    EXPECT_FALSE(QFileInfo::exists(stale)) << "a killed run's leftover stays";
+    EXPECT_TRUE(QFileInfo(linked).isSymLink()) << "a link is no leftover of ours";
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral(".tarvix-export-check-*")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks).isEmpty())
+        << "the check's own file stayed";
 }
 
 TEST_F(RecordingOnSim, ANameWithoutAnExtensionTakesTheFormats) {
