@@ -1651,6 +1651,10 @@ Knoten außerhalb der Box ausschalten! Alle ausschalten, dann die Knoten in der 
         <source>接收器已断开，跟踪器未能自动重启。以下跟踪器已装有新固件，请将其关机后重新开机</source>
         <translation>Der Empfänger wurde getrennt, die Tracker konnten nicht neu gestartet werden. Diese Tracker haben die neue Firmware; schalten Sie sie aus und wieder ein</translation>
     </message>
+    <message>
+        <source>日志文件不是普通文件，已移开并新建日志</source>
+        <translation>Eine Protokolldatei war keine normale Datei; sie wurde beiseitegelegt und ein neues Protokoll begonnen</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1651,6 +1651,10 @@ Shut down nodes outside box! Power all off, then power boxed nodes on</translati
         <source>接收器已断开，跟踪器未能自动重启。以下跟踪器已装有新固件，请将其关机后重新开机</source>
         <translation>The receiver was disconnected, so the trackers could not be restarted. These trackers hold the new firmware; switch them off and on again</translation>
     </message>
+    <message>
+        <source>日志文件不是普通文件，已移开并新建日志</source>
+        <translation>A log file was no regular file; it was moved aside and a new log begun</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1651,6 +1651,10 @@ Reinicie SteamVR para aplicarlo.</translation>
         <source>接收器已断开，跟踪器未能自动重启。以下跟踪器已装有新固件，请将其关机后重新开机</source>
         <translation>El receptor se desconectó y los trackers no pudieron reiniciarse. Estos trackers tienen el nuevo firmware; apáguelos y vuelva a encenderlos</translation>
     </message>
+    <message>
+        <source>日志文件不是普通文件，已移开并新建日志</source>
+        <translation>Un archivo de registro no era un archivo normal; se apartó y se inició un registro nuevo</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1651,6 +1651,10 @@ Redémarrez SteamVR pour l&apos;appliquer.</translation>
         <source>接收器已断开，跟踪器未能自动重启。以下跟踪器已装有新固件，请将其关机后重新开机</source>
         <translation>Le récepteur a été déconnecté, les trackers n&apos;ont pas pu redémarrer. Ces trackers ont le nouveau firmware ; éteignez-les puis rallumez-les</translation>
     </message>
+    <message>
+        <source>日志文件不是普通文件，已移开并新建日志</source>
+        <translation>Un fichier journal n&apos;était pas un fichier ordinaire ; il a été mis de côté et un nouveau journal a été commencé</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

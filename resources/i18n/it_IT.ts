@@ -1651,6 +1651,10 @@ Spegnere i nodi fuori dalla custodia! Spegnere tutto, poi accendere quelli nella
         <source>接收器已断开，跟踪器未能自动重启。以下跟踪器已装有新固件，请将其关机后重新开机</source>
         <translation>Il ricevitore è stato scollegato, i tracker non si sono riavviati. Questi tracker hanno il nuovo firmware; spegnili e riaccendili</translation>
     </message>
+    <message>
+        <source>日志文件不是普通文件，已移开并新建日志</source>
+        <translation>Un file di registro non era un file normale; è stato spostato e iniziato un nuovo registro</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

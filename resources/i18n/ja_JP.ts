@@ -1651,6 +1651,10 @@ SteamVRの再起動後に反映されます！</translation>
         <source>接收器已断开，跟踪器未能自动重启。以下跟踪器已装有新固件，请将其关机后重新开机</source>
         <translation>レシーバーが切断されたため、トラッカーを再起動できませんでした。以下のトラッカーには新しいファームウェアが入っています。電源を切ってから入れ直してください</translation>
     </message>
+    <message>
+        <source>日志文件不是普通文件，已移开并新建日志</source>
+        <translation>ログファイルが通常のファイルではなかったため、移動して新しいログを開始しました</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1651,6 +1651,10 @@ SteamVR을 다시 시작해야 적용됩니다!</translation>
         <source>接收器已断开，跟踪器未能自动重启。以下跟踪器已装有新固件，请将其关机后重新开机</source>
         <translation>수신기 연결이 끊어져 트래커를 다시 시작하지 못했습니다. 다음 트래커에는 새 펌웨어가 설치되어 있습니다. 전원을 껐다가 다시 켜 주세요</translation>
     </message>
+    <message>
+        <source>日志文件不是普通文件，已移开并新建日志</source>
+        <translation>로그 파일이 일반 파일이 아니어서 옮겨 두고 새 로그를 시작했습니다</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

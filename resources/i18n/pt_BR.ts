@@ -1651,6 +1651,10 @@ Desligue os nós fora da caixa! Desligue todos e ligue os que estão na caixa</t
         <source>接收器已断开，跟踪器未能自动重启。以下跟踪器已装有新固件，请将其关机后重新开机</source>
         <translation>O receptor foi desconectado e os rastreadores não puderam ser reiniciados. Estes rastreadores têm o novo firmware; desligue-os e ligue-os novamente</translation>
     </message>
+    <message>
+        <source>日志文件不是普通文件，已移开并新建日志</source>
+        <translation>Um arquivo de log não era um arquivo comum; ele foi movido e um novo log foi iniciado</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

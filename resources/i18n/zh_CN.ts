@@ -1651,6 +1651,10 @@
         <source>接收器已断开，跟踪器未能自动重启。以下跟踪器已装有新固件，请将其关机后重新开机</source>
         <translation>接收器已断开，跟踪器未能自动重启。以下跟踪器已装有新固件，请将其关机后重新开机</translation>
     </message>
+    <message>
+        <source>日志文件不是普通文件，已移开并新建日志</source>
+        <translation>日志文件不是普通文件，已移开并新建日志</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1651,6 +1651,10 @@
         <source>接收器已断开，跟踪器未能自动重启。以下跟踪器已装有新固件，请将其关机后重新开机</source>
         <translation>接收器已斷開，追蹤器未能自動重啟。以下追蹤器已裝有新韌體，請將其關機後重新開機</translation>
     </message>
+    <message>
+        <source>日志文件不是普通文件，已移开并新建日志</source>
+        <translation>日誌檔案不是普通檔案，已移開並新建日誌</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -77,5 +77,42 @@ TEST_F(OwnFiles, AFifoAsAShippedFileIsRefusedWithoutWaiting) {
     EXPECT_FALSE(QFile::exists(work + "/tarvix.lock"));
 }
 
+// Each kind of thing that is no file, in place of all three logs at once:
+// start-up never waits on it nor runs without a log. A FIFO, a folder or a
+// link to a FIFO is moved aside and a fresh log begun, the user told once
+// (the toast goes to the log as well); a device takes the logs as it is.
+TEST_F(OwnFiles, WhatIsNoFileInPlaceOfTheLogsIsMovedAsideAndAFreshLogBegun) {
+    const QStringList logs{"log/tarvix.log", "log/sys_out.log", "log/sys_err.log"};
+    for (const testing::NotRegularFile& kind : testing::not_regular_files()) {
+        SCOPED_TRACE(kind.name);
+        QTemporaryDir here;
+        const QString folder = fresh_working_folder(here);
+        ASSERT_TRUE(QDir().mkpath(folder + "/log"));
+        for (const QString& log : logs) ASSERT_TRUE(kind.make(folder + '/' + log)) << log.toStdString();
+        const bool device = QString::fromLatin1(kind.name).contains("device");
+        ProgramRun run(desktop, folder);
+        ASSERT_TRUE(run.start());
+        ASSERT_FALSE(run.wait_for_window().isEmpty()) << "start-up waited on a log";
+        EXPECT_EQ(run.close_and_wait(), 0);
+        for (const QString& log : logs) {
+            const QFileInfo now(folder + '/' + log);
+            if (device) {
+                EXPECT_TRUE(now.isSymLink()) << log.toStdString() << ": the device stays";
+                EXPECT_FALSE(QFileInfo::exists(now.filePath() + ".bad")) << log.toStdString();
+                continue;
+            }
+            EXPECT_TRUE(now.isFile() && !now.isSymLink()) << log.toStdString() << ": a fresh log in its place";
+            const QFileInfo kept(now.filePath() + ".bad");
+            EXPECT_TRUE(kept.exists() || kept.isSymLink()) << log.toStdString() << ": kept aside";
+            EXPECT_FALSE(kept.isFile() && !kept.isSymLink()) << log.toStdString() << ": what was there is what is kept";
+        }
+        if (!device) {
+            const QString text = run.log_text();
+            EXPECT_TRUE(text.contains("program started!!!")) << text.right(2000).toStdString();
+            EXPECT_EQ(text.count("log/tarvix.log → log/tarvix.log.bad"), 1) << "told once: " << text.right(2000).toStdString();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tarvix::journey

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "core/common/config.h"
+#include "core/common/kept_aside.h"
 #include "core/common/languages.h"
 
 #ifdef _WIN32
@@ -21,6 +22,16 @@ namespace {
 
 // Records kept before set-up; later ones are counted, not kept.
 constexpr std::size_t max_early_records = 2000;
+
+// Whether a log may be opened at `path` without waiting and without writing
+// into something that is no file: nothing there yet, a regular file, or a
+// character device (/dev/null takes a log as it is). Links are followed.
+bool takes_a_log(const QString& path) {
+    std::error_code error;
+    const auto type = std::filesystem::status(std::filesystem::path(path.toStdU16String()), error).type();
+    return type == std::filesystem::file_type::not_found || type == std::filesystem::file_type::regular ||
+           type == std::filesystem::file_type::character;
+}
 
 void rename_over(const QString& from, const QString& to) {
     std::error_code ec;
@@ -53,16 +64,41 @@ MyLogger::MyLogger() : QObject(nullptr) {}
 
 MyLogger::~MyLogger() { delete file_; }
 
+// A FIFO, a socket or a folder where a log belongs is moved aside (as the
+// settings' damaged file is) so a fresh log can begin; true when the path
+// now takes a log.
+bool MyLogger::make_room_for_log(const QString& path) {
+    if (takes_a_log(path)) return true;
+    const Result<QString> kept = keep_aside(path, QStringLiteral("the log"));
+    std::lock_guard lock(lock_);
+    if (kept) set_aside_ << QStringLiteral("%1 → %2").arg(path, *kept);
+    else set_aside_ << QString::fromStdString(kept.error().message);
+    return kept.has_value() && takes_a_log(path);
+}
+
+QString MyLogger::take_set_aside_notice() {
+    std::lock_guard lock(lock_);
+    if (set_aside_.isEmpty()) return {};
+    const QString text = QCoreApplication::translate("log", "日志文件不是普通文件，已移开并新建日志") + QStringLiteral(":\n") +
+                         set_aside_.join(QLatin1Char('\n'));
+    set_aside_.clear();
+    return text;
+}
+
 void MyLogger::set_up(LogSetup setup) {
     QDir().mkpath(setup.folder);
     const bool development = setup.development_run.value_or(debugger_attached());
     if (!development && setup.redirect_streams) {
-        const QByteArray out = QDir(setup.folder).filePath(QStringLiteral("sys_out.log")).toLocal8Bit();
-        const QByteArray err = QDir(setup.folder).filePath(QStringLiteral("sys_err.log")).toLocal8Bit();
-        // When a stream file cannot be opened the stream stays as it was.
-        if (std::freopen(out.constData(), "a+", stdout) == nullptr) std::clearerr(stdout);
-        if (std::freopen(err.constData(), "a+", stderr) == nullptr) std::clearerr(stderr);
+        const QString out = QDir(setup.folder).filePath(QStringLiteral("sys_out.log"));
+        const QString err = QDir(setup.folder).filePath(QStringLiteral("sys_err.log"));
+        // When a stream file cannot be opened (or would make the open wait)
+        // the stream stays as it was.
+        if (make_room_for_log(out) && std::freopen(out.toLocal8Bit().constData(), "a+", stdout) == nullptr)
+            std::clearerr(stdout);
+        if (make_room_for_log(err) && std::freopen(err.toLocal8Bit().constData(), "a+", stderr) == nullptr)
+            std::clearerr(stderr);
     }
+    if (!development) (void)make_room_for_log(QDir(setup.folder).filePath(QStringLiteral("tarvix.log")));
     std::vector<QByteArray> early;
     {
         std::lock_guard lock(lock_);
@@ -122,6 +158,8 @@ void MyLogger::write_line(const QByteArray& line) {
         return;
     }
     if (file_ == nullptr) {
+        // Never an open that could wait: a FIFO put there meanwhile is left alone.
+        if (!takes_a_log(path_)) return;
         file_ = new QFile(path_);
         // Failures are silent: the next record tries again.
         if (!file_->open(QIODevice::WriteOnly | QIODevice::Append)) {
@@ -147,6 +185,7 @@ void MyLogger::rotate() {
     for (int i = backup_count - 1; i >= 1; --i)
         rename_over(path_ + '.' + QString::number(i), path_ + '.' + QString::number(i + 1));
     rename_over(path_, path_ + QStringLiteral(".1"));
+    if (!takes_a_log(path_)) return;
     file_ = new QFile(path_);
     if (!file_->open(QIODevice::WriteOnly | QIODevice::Append)) {
         delete file_;

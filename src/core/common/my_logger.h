@@ -15,6 +15,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 #include <functional>
@@ -53,7 +54,12 @@ public:
 
     // Once, at start-up: creates the folder, redirects the streams, opens the
     // log file and writes "program started!!!" and the records kept so far.
+    // A FIFO, socket or folder in place of one of the three files is moved
+    // aside first (keep_aside) and a fresh file begun; none is ever opened.
     void set_up(LogSetup setup = {});
+    // What the user is to be told, once, of log files moved aside at set-up
+    // (in their language); empty when none was.
+    QString take_set_aside_notice();
 
     // help_link: path of a documentation page below the language folder,
     // beginning with "/" (for example "/ui_help_doc/control/connect.html").
@@ -76,12 +82,14 @@ Q_SIGNALS:
     void console_line(const QString& html);
 
 private:
+    bool make_room_for_log(const QString& path);
     void record(const QString& text);
     void write_line(const QByteArray& line);
     void rotate();
     void console(const char* colour, const QString& message, const std::optional<QString>& help_link, bool span);
 
     mutable std::mutex lock_;
+    QStringList set_aside_;  // "<path> → <name kept aside>", or why it could not be
     bool set_up_ = false;
     bool development_ = false;
     QString path_;
