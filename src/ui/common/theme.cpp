@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -71,6 +72,22 @@ QString state_dot_sheet(const QString& sheet, bool light_theme) {
     if (!light_theme) return sheet;
     QString themed = sheet;
     return themed.replace(hardware_view::live_dot_colour(false), hardware_view::live_dot_colour(true));
+}
+
+QString rule_background(const QString& sheet, const QString& selector) {
+    const QRegularExpression rule(QRegularExpression::escape(selector) + QStringLiteral(R"(\s*\{[^}]*?background:\s*([^;]+);)"));
+    return rule.match(sheet).captured(1).trimmed();
+}
+
+void wear_main_theme(QWidget& window, const QString& sheet) {
+    if (sheet.isEmpty()) return;
+    // The theme's background is painted for this top-level widget too.
+    window.setAttribute(Qt::WA_StyledBackground);
+    if (window.objectName().isEmpty()) window.setObjectName(QStringLiteral("themed_window"));
+    QString own;
+    const QString ground = rule_background(sheet, QStringLiteral("#MainFrame"));
+    if (!ground.isEmpty()) own = QStringLiteral("\n#%1 { background: %2; }").arg(window.objectName(), ground);
+    window.setStyleSheet(sheet + own);
 }
 
 }  // namespace tarvix::theme

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+class QWidget;
+
 namespace tarvix::theme {
 
 inline constexpr char base_sheet_path[] = ":/theme/qss/dark.qss";
@@ -60,5 +62,15 @@ inline constexpr const char* state_dots[] = {"connect_status_icon", "connect_sta
 // the detail panel's live green (hardware_view::live_dot_colour). Every other
 // sheet, and every sheet on the dark themes, is returned as it is.
 QString state_dot_sheet(const QString& sheet, bool light_theme);
+
+// The background of `sheet`'s first rule for `selector` (its first
+// declaration); empty when it has none.
+QString rule_background(const QString& sheet, const QString& selector);
+
+// A window of its own (a dialog, a message box) in the main window's theme:
+// `sheet` (the main window's) with `window`'s ground painted in the main
+// window's (its rules name the main window's widgets). Nothing when `sheet`
+// is empty.
+void wear_main_theme(QWidget& window, const QString& sheet);
 
 }  // namespace tarvix::theme

@@ -50,6 +50,7 @@
 #include "ui/views/hardware_panel/hardware_panel.h"
 #include "ui/views/param_widget/skeleton_paren_panel.h"
 #include "ui/views/param_widget/switch_setting_widget.h"
+#include "ui/common/theme.h"
 #include "ui/views/main_window.h"
 
 namespace tarvix::startup {
@@ -204,11 +205,14 @@ constexpr std::chrono::milliseconds stop_grace{5000};
 // gone by then: the user hears of it in a message box of its own, in front,
 // unless the close came from a stop request (a log-out or a shut-down waits
 // for no one); a stop request that comes while the box is up closes it.
-void tell_lost_settings(const Error& error, QWidget* window, platform::StopRequests& stop_requests, bool stop_requested) {
+void tell_lost_settings(const Error& error, QWidget* window, const QString& sheet, platform::StopRequests& stop_requests,
+                        bool stop_requested) {
     if (window == nullptr || stop_requested) return;
     QMessageBox box(QMessageBox::Warning, window->windowTitle(), lost_at_close_text(setting(), error), QMessageBox::Ok);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.setObjectName(QStringLiteral("lost_settings_box"));
+    // In the window's theme, not Qt's light default over the dark window.
+    theme::wear_main_theme(box, sheet);
     box.show();
     box.raise();
     box.activateWindow();
@@ -442,7 +446,9 @@ int run(int& argc, char** argv, const Options& options) {
     // ended before the window that embeds it goes.
     if (main && main->hardware_panel) main->hardware_panel->end_3d();
     if (!last_save) {
-        tell_lost_settings(last_save.error(), main ? main->window() : nullptr, *stop_requests, stop_requested);
+        tell_lost_settings(last_save.error(), main ? main->window() : nullptr,
+                           main && main->main_widget ? main->main_widget->styleSheet() : QString(), *stop_requests,
+                           stop_requested);
         return 1;
     }
     return 0;

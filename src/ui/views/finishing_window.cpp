@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "ui/common/theme.h"
+
 namespace tarvix::ui {
 
 namespace {
@@ -19,11 +21,6 @@ constexpr int kFinishingPollMs = 200;
 constexpr int kFinishingWidth = 380;
 constexpr int kFinishingBarHeight = 20;  // the update page's bar
 
-// The background of the sheet's rule for `selector` (its first declaration); empty when it has none.
-QString finishing_sheet_background(const QString& sheet, const QString& selector) {
-    const QRegularExpression rule(QRegularExpression::escape(selector) + QStringLiteral(R"(\s*\{[^}]*?background:\s*([^;]+);)"));
-    return rule.match(sheet).captured(1).trimmed();
-}
 // The sheet's rules for `selector` and its states, restated for `own` (a selector of this window's).
 QString finishing_sheet_rules(const QString& sheet, const QString& selector, const QString& own) {
     const QRegularExpression rule(QRegularExpression::escape(selector) + QStringLiteral(R"(((?::!?[a-z]+)*)\s*\{([^}]*)\})"));
@@ -59,12 +56,12 @@ FinishingWindow::FinishingWindow(Links links, const QString& style_sheet)
         // there (the light themes' track is nearly their window colour).
         QString own;
         QString background =
-            finishing_sheet_background(style_sheet, QStringLiteral(R"(QFrame[accessibleName="setting_frame"])"));
-        if (background.isEmpty()) background = finishing_sheet_background(style_sheet, QStringLiteral("#MainFrame"));
+            theme::rule_background(style_sheet, QStringLiteral(R"(QFrame[accessibleName="setting_frame"])"));
+        if (background.isEmpty()) background = theme::rule_background(style_sheet, QStringLiteral("#MainFrame"));
         if (!background.isEmpty()) own += QStringLiteral("\n#finishing_window { background: %1; }").arg(background);
-        const QString track = finishing_sheet_background(style_sheet, QStringLiteral(R"(QFrame[accessibleName="update_bar"])"));
+        const QString track = theme::rule_background(style_sheet, QStringLiteral(R"(QFrame[accessibleName="update_bar"])"));
         const QString fill =
-            finishing_sheet_background(style_sheet, QStringLiteral(R"(QFrame[accessibleName="update_bar_region"])"));
+            theme::rule_background(style_sheet, QStringLiteral(R"(QFrame[accessibleName="update_bar_region"])"));
         if (!track.isEmpty() && !fill.isEmpty()) {
             own += QStringLiteral("\n#finishing_bar { border: none; border-radius: 8px; background: %1; }"
                                   "\n#finishing_bar::chunk { border-radius: 8px; background: %2; }")

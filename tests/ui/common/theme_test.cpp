@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QMessageBox>
 #include <QRegularExpression>
 
 namespace tarvix::theme {
@@ -120,6 +122,28 @@ TEST(ThemeTest, ATableWithoutTheAccentRowStillThemesTheOtherColours) {
 TEST(ThemeTest, AMissingTableReadsAsEmptyText) {
     EXPECT_TRUE(read_text(table_path(QStringLiteral("no_such_theme"))).isEmpty());
     EXPECT_TRUE(extract_background_colors(read_text(table_path(QStringLiteral("no_such_theme")))).empty());
+}
+
+}  // namespace
+}  // namespace tarvix::theme
+
+namespace tarvix::theme {
+namespace {
+
+// A box of its own at the close (the settings lost) over the dark window:
+// drawn on the window's ground with the theme's text, not Qt's light default.
+TEST(WearMainTheme, AMessageBoxTakesTheWindowsGroundAndText) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tarvix"), QStringLiteral("最新的设置更改未能保存"), QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("lost_settings_box"));
+    wear_main_theme(box, main_style_sheet());
+    box.show();
+    QCoreApplication::processEvents();
+    const QImage shot = box.grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.pixelColor(2, 2), QColor(0x20, 0x20, 0x20)) << "the window's ground";
+    const auto* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_GT(text->palette().color(text->foregroundRole()).lightness(), 150) << "light text on the dark ground";
 }
 
 }  // namespace
