@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "support/not_regular_files.h"
+
 namespace tarvix {
 namespace {
 
@@ -52,6 +54,24 @@ TEST(FirmwareCatalogue, ListsNewestFirstByTheVersionInsideEachFile) {
     ASSERT_NE(other, c->trackers.end()) << "the file listed is the file flashed";
     EXPECT_EQ(other->version, 12);
     EXPECT_EQ(firmware_item_text(12), "v_12");
+}
+
+// What is no file under an image's name is passed over without being
+// opened (a FIFO would hold the scan for ever); the images beside it stay listed.
+TEST(FirmwareCatalogue, WhatIsNoFileUnderAnImagesNameIsPassedOver) {
+    for (const testing::NotRegularFile& kind : testing::not_regular_files()) {
+        SCOPED_TRACE(kind.name);
+        QTemporaryDir dir;
+        const QString d = dir.path();
+        put(d + "/firm_12", le(12));
+        put(d + "/host_firm_5", le(5));
+        ASSERT_TRUE(kind.make(d + "/firm_13"));
+        ASSERT_TRUE(kind.make(d + "/host_firm_6"));
+        const auto c = scan_firmware_folder(d);
+        ASSERT_TRUE(c);
+        EXPECT_EQ(versions(c->trackers), std::vector<int>{12});
+        EXPECT_EQ(versions(c->receivers), std::vector<int>{5});
+    }
 }
 
 TEST(FirmwareCatalogue, AMissingFolderFailsWhole) {
