@@ -1655,6 +1655,10 @@ Knoten außerhalb der Box ausschalten! Alle ausschalten, dann die Knoten in der 
         <source>日志文件不是普通文件，已移开并新建日志</source>
         <translation>Eine Protokolldatei war keine normale Datei; sie wurde beiseitegelegt und ein neues Protokoll begonnen</translation>
     </message>
+    <message>
+        <source>无法打开链接，请在浏览器中打开此地址</source>
+        <translation>Der Link konnte nicht geöffnet werden; öffnen Sie diese Adresse in einem Browser</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1655,6 +1655,10 @@ Shut down nodes outside box! Power all off, then power boxed nodes on</translati
         <source>日志文件不是普通文件，已移开并新建日志</source>
         <translation>A log file was no regular file; it was moved aside and a new log begun</translation>
     </message>
+    <message>
+        <source>无法打开链接，请在浏览器中打开此地址</source>
+        <translation>The link could not be opened; open this address in a browser</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1655,6 +1655,10 @@ Reinicie SteamVR para aplicarlo.</translation>
         <source>日志文件不是普通文件，已移开并新建日志</source>
         <translation>Un archivo de registro no era un archivo normal; se apartó y se inició un registro nuevo</translation>
     </message>
+    <message>
+        <source>无法打开链接，请在浏览器中打开此地址</source>
+        <translation>No se pudo abrir el enlace; abra esta dirección en un navegador</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

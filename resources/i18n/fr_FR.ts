@@ -1655,6 +1655,10 @@ Redémarrez SteamVR pour l&apos;appliquer.</translation>
         <source>日志文件不是普通文件，已移开并新建日志</source>
         <translation>Un fichier journal n&apos;était pas un fichier ordinaire ; il a été mis de côté et un nouveau journal a été commencé</translation>
     </message>
+    <message>
+        <source>无法打开链接，请在浏览器中打开此地址</source>
+        <translation>Le lien n&apos;a pas pu être ouvert ; ouvrez cette adresse dans un navigateur</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

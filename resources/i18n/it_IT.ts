@@ -1655,6 +1655,10 @@ Spegnere i nodi fuori dalla custodia! Spegnere tutto, poi accendere quelli nella
         <source>日志文件不是普通文件，已移开并新建日志</source>
         <translation>Un file di registro non era un file normale; è stato spostato e iniziato un nuovo registro</translation>
     </message>
+    <message>
+        <source>无法打开链接，请在浏览器中打开此地址</source>
+        <translation>Impossibile aprire il collegamento; apri questo indirizzo in un browser</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1655,6 +1655,10 @@ SteamVRの再起動後に反映されます！</translation>
         <source>日志文件不是普通文件，已移开并新建日志</source>
         <translation>ログファイルが通常のファイルではなかったため、移動して新しいログを開始しました</translation>
     </message>
+    <message>
+        <source>无法打开链接，请在浏览器中打开此地址</source>
+        <translation>リンクを開けませんでした。このアドレスをブラウザーで開いてください</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -1655,6 +1655,10 @@
         <source>日志文件不是普通文件，已移开并新建日志</source>
         <translation>日志文件不是普通文件，已移开并新建日志</translation>
     </message>
+    <message>
+        <source>无法打开链接，请在浏览器中打开此地址</source>
+        <translation>无法打开链接，请在浏览器中打开此地址</translation>
+    </message>
 </context>
 <context>
     <name>sk</name>

@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <filesystem>
+
 #include <cmath>
 #include <cstring>
 #include <fmt/format.h>
@@ -60,6 +62,15 @@ std::array<double, 3> zxy_degrees(const std::array<float, 4>& q) {
 }
 
 bool save(const std::string& path, const QByteArray& bytes) {
+    // What stands at the name, links followed: a device takes the bytes as
+    // it is (never replaced by a rename), anything else but a file refuses.
+    std::error_code error;
+    const auto kind = std::filesystem::status(path, error).type();
+    if (kind == std::filesystem::file_type::character) {
+        QFile device(QString::fromStdString(path));
+        return device.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && device.write(bytes) == bytes.size();
+    }
+    if (kind != std::filesystem::file_type::not_found && kind != std::filesystem::file_type::regular) return false;
     QSaveFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly)) return false;
     if (file.write(bytes) != bytes.size()) {

@@ -1,4 +1,5 @@
 #include "formats/atomic_file.h"
+#include "formats/regular_file.h"
 
 #include <atomic>
 #include <cerrno>
@@ -114,6 +115,16 @@ void remove_stale_temporaries(const fs::path& target) { remove_stale_temporaries
 Result<AtomicFile> AtomicFile::create(const fs::path& requested) {
     static std::atomic<unsigned> counter{0};
     const fs::path target = link_target(requested);
+    // Only a regular file (or a link) is ever replaced: a device, a FIFO, a
+    // socket or a folder there, named directly or through links, is no file
+    // of ours (a rename over /dev/null would replace the system's device).
+    std::error_code kind_error;
+    const fs::file_type kind = fs::symlink_status(target, kind_error).type();
+    // (A folder refuses the rename by itself.)
+    if (kind != fs::file_type::not_found && kind != fs::file_type::regular && kind != fs::file_type::symlink &&
+        kind != fs::file_type::directory) {
+        if (auto regular = check_regular_file(target); !regular) return regular.error();
+    }
     remove_stale_temporaries_beside(target);
     std::random_device random;
     int last_error = EEXIST;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarvix {
 namespace {
@@ -82,6 +84,37 @@ TEST(AtomicFile, KeepsPermissionsAndWritesThroughLinks) {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     EXPECT_EQ(mode_of(folder / "real" / "later.vmd"), 0666u & ~mask);
+}
+
+// A device, a FIFO or a socket at the target, named or behind a link, is
+// never replaced by the rename (a device node is the system's): the write
+// is refused and the thing stays what it was.
+TEST(AtomicFile, WhatIsNoFileAtTheTargetIsNeverReplaced) {
+    const fs::path folder = scratch("no_file");
+    struct Kind {
+        const char* name;
+        fs::file_type type;
+        bool made;
+    };
+    const fs::path fifo = folder / "fifo";
+    const fs::path device = folder / "device";  // a null device of the test's own
+    std::vector<Kind> kinds{{"a FIFO", fs::file_type::fifo, ::mkfifo(fifo.c_str(), 0600) == 0}};
+    // Only root makes device nodes: elsewhere that row is left out.
+    if (::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) kinds.push_back({"a device", fs::file_type::character, true});
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        ASSERT_TRUE(k.made);
+        const fs::path thing = k.type == fs::file_type::fifo ? fifo : device;
+        const fs::path link = folder / (std::string("link_to_") + thing.filename().string());
+        fs::create_symlink(thing, link);
+        for (const fs::path& target : {thing, link}) {
+            const auto written = write_file_atomic(target, std::vector<std::uint8_t>{'x'});
+            ASSERT_FALSE(written) << target;
+            EXPECT_EQ(written.error().kind, ErrorKind::unsupported);
+            EXPECT_EQ(fs::symlink_status(thing).type(), k.type) << "replaced by the rename";
+        }
+        EXPECT_TRUE(fs::is_symlink(link));
+    }
 }
 
 TEST(AtomicFile, AnUncommittedWriteLeavesTheTargetAlone) {

@@ -17,6 +17,13 @@
 // job ends there as a failure of its own. A job once answered is never
 // given up by the watch.
 //
+// Which to use: a job's own code asks `ended()` (stop now: its Cancel, the
+// close, a lost receiver) and reports `cause()`; the answer watch's
+// no_answer is not `ended()`: the job's radio operations then fail at once
+// and the job reports that failure itself. `stop_requested()` (any cause)
+// is for the driver's frames and waits, which end under every cause. A job
+// waits through `sleep()`, never a clock's sleep of its own.
+//
 // Every JobStop alive is listed process-wide, so the close and the receiver
 // watch reach the running jobs without knowing them. Any thread may request
 // a stop; requests and tests are lock-free but for the list.

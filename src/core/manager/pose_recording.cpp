@@ -76,8 +76,9 @@ void remove_stale_checks(const QString& folder) {
 // does a file already there let itself be rewritten. Nothing is opened that
 // could wait (a FIFO, a socket) or is no file (a folder), whether named
 // directly or through a link; a device such as /dev/null takes the export
-// as it is.
-QString export_target_problem(const QString& path) {
+// as it is, unless the file is `replaced_whole` (written beside and renamed
+// into place), which a device never is.
+QString export_target_problem(const QString& path, bool replaced_whole) {
     const QFileInfo target(path);
     const std::filesystem::path native = path.toStdU16String();
     std::error_code error;
@@ -89,7 +90,11 @@ QString export_target_problem(const QString& path) {
         if (!existing.open(QIODevice::Append)) return existing.errorString();
         break;
     }
-    case std::filesystem::file_type::character: return {};
+    case std::filesystem::file_type::character:
+        // The engine writes into a device as it is; a file written whole and
+        // renamed into place (the VMD writer's) never replaces one.
+        if (!replaced_whole) return {};
+        [[fallthrough]];
     default: {
         if (error) return QString::fromStdString(error.message());
         // "a FIFO, not a regular file": the toast names the path before it.
@@ -249,7 +254,7 @@ void PoseRecording::async_export(const QString& path) {
     bool success = false;
     QString failure;
     // Refused before the engine is asked, with the system's reason.
-    const QString refused = format ? export_target_problem(path) : QString();
+    const QString refused = format ? export_target_problem(path, format->code == kVmdCode) : QString();
     try {
         if (!format) {
             failure = QStringLiteral("unknown export format");

@@ -213,7 +213,9 @@ void MainWindow::place_window() {
     const QMargins margins = system_titlebar_ ? kGuessedSystemFrame : QMargins();
     QRect whole = frame.marginsAdded(margins);
     whole.moveCenter(area.center());
-    if (area.contains(whole)) {
+    // Side borders a little wider than the screen leave the title bar and
+    // the page bar in reach: only the height decides, and the start width.
+    if (whole.height() <= area.height() && frame.width() <= area.width()) {
         // Centred on the screen as ever: the frame Qt knows now, centred.
         frame.moveCenter(area.center());
         self_->move(frame.topLeft());

@@ -205,6 +205,21 @@ TEST_P(PreviewPose, SPoseBendsTheTorsoForward) {
         EXPECT_GT(f[wrist].z() - f[neck].z(), 0.3f) << "the arms reach forward: " << at(f[wrist]);
 }
 
+// The wearer holds every still pose alike on both sides: each joint of the
+// left is the mirror of its right twin, the wrists their sides and reach.
+TEST_P(PreviewPose, EveryStillPoseMirrorsTheLeftOnTheRight) {
+    for (const int pose : {ZELVO_SIM_POSE_STAND, ZELVO_SIM_POSE_A, ZELVO_SIM_POSE_T, ZELVO_SIM_POSE_S, ZELVO_SIM_POSE_B}) {
+        SCOPED_TRACE(::testing::Message() << "pose " << pose);
+        const JointPositions f = figure_in(pose);
+        const QVector3D middle(f[pelvis].x(), 0.0f, f[pelvis].z());
+        for (const auto& [left, right] : kLeftRight) {
+            const QVector3D l = f[left] - middle, r = f[right] - middle;
+            EXPECT_LT(l.distanceToPoint(mirrored(r)), 0.02f)
+                << "joints " << left << " and " << right << ": " << at(l) << " " << at(r);
+        }
+    }
+}
+
 TEST_P(PreviewPose, WalkingMovesTheFigureForwardOnItsFeet) {
     const JointPositions start = figure_in(ZELVO_SIM_POSE_WALK);
     step(0.5);

@@ -114,8 +114,15 @@ TEST_F(MainWindowTest, ConstructionWithTheSystemTitleBar) {
     MainWindow& w = make(true);
     QMainWindow* top = w.window();
     EXPECT_EQ(top->metaObject(), &QMainWindow::staticMetaObject);
-    EXPECT_EQ(top->size(), QSize(1280, 850));
-    EXPECT_EQ(top->frameGeometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
+    // The test's screen is smaller than the start size: the window is fitted
+    // into it, its frame (the system's guessed before it is drawn) inside.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LT(area.height(), 850 + 48);
+    EXPECT_LE(top->width(), 1280);
+    EXPECT_LE(top->height(), 850);
+    EXPECT_TRUE(area.contains(top->geometry().adjusted(-8, -40, 8, 8))) << "the title bar off the screen";
+    EXPECT_EQ(top->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)) << "the window can still grow";
+    EXPECT_FALSE(top->isMaximized());
     EXPECT_EQ(top->centralWidget(), w.main_widget);
     EXPECT_EQ(top->windowTitle(), QCoreApplication::translate("code", "Tarvix惯性动捕"));
     EXPECT_TRUE(form().frame_52->isHidden());
