@@ -1,5 +1,6 @@
 #include "ui/views/main_window.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -537,11 +538,22 @@ void MainWindow::setup_drop_down() {
         return words;
     };
     new ComboBoxSet(s.export_format, f.ComboBox_4, option_words(s.export_format), s);
+    show_items_whole(f.ComboBox_4);
     f.ComboBox_8->addItems({"1x", "2x", "3x", "1/2", "1/4", "1/6", "1/10"});
     f.ComboBox_8->setCurrentText(QStringLiteral("1x"));
     new ComboBoxSet(s.pc_ai_engine_mode, f.ComboBox_6, option_words(s.pc_ai_engine_mode), s);
     new ComboBoxSet(s.user_them, f.ComboBox_3, option_words(s.user_them), s);
     QObject::connect(&s.user_them, &ConfigItem::valueChanged, self_, [this](const ConfigValue& v) { changeTheme(text_of(v)); });
+}
+
+// A box the row gives less room than its longest item: its list is as wide
+// as that item, and the closed box names its current item in a tooltip.
+void MainWindow::show_items_whole(QComboBox* box) {
+    QAbstractItemView* list = box->view();
+    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() + 8);
+    const auto tip = [box] { box->setToolTip(box->currentText()); };
+    QObject::connect(box, &QComboBox::currentTextChanged, box, tip);
+    tip();
 }
 
 void MainWindow::change_lang(const QString& v) {

@@ -36,6 +36,7 @@ class QBoxLayout;
 class QApplication;
 class QCheckBox;
 class QCloseEvent;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMainWindow;
@@ -152,6 +153,7 @@ private:
     MultiSelectionComboBox* set_node_list(QWidget* row, QBoxLayout* layout, ConfigItem& item);
     QStringList node_names() const;
     void set_value(ConfigItem& item, const ConfigValue& value);
+    static void show_items_whole(QComboBox* box);
 
     QMainWindow* self_;
     Config& cfg_;

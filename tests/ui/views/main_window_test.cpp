@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -995,6 +997,22 @@ TEST_F(MainWindowTest, EveryTextOfThePalettesReadsInEveryTheme) {
         EXPECT_GT(pairs, 50);
         for (const std::string& f : failed) ADD_FAILURE() << f;
     }
+}
+
+// The export format box gets less room in its row than "tarv_anim" needs:
+// its list shows every format whole, and the closed box names its format
+// in its tooltip.
+TEST_F(MainWindowTest, TheFormatBoxShowsEachFormatWholeInItsListAndItsTooltip) {
+    make(true);
+    QComboBox* box = form().ComboBox_4;
+    ASSERT_GT(box->count(), 0);
+    const QFontMetrics metrics(box->view()->font());
+    for (int i = 0; i < box->count(); ++i)
+        EXPECT_GT(box->view()->minimumWidth(), metrics.horizontalAdvance(box->itemText(i))) << box->itemText(i).toStdString();
+    const int anim = box->findText(QStringLiteral("tarv_anim"));
+    ASSERT_GE(anim, 0);
+    box->setCurrentIndex(anim);
+    EXPECT_EQ(box->toolTip(), QStringLiteral("tarv_anim"));
 }
 
 }  // namespace
