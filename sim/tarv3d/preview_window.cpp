@@ -46,12 +46,18 @@ void PreviewWindow::set_skeleton(const JointPositions& joints) {
 }
 
 void PreviewWindow::show_frame(const zelvo_sim::SimFrame& frame) {
-    posed_ = pose_figure(bind_, frame);
+    const JointPositions posed = pose_figure(bind_, frame);
+    const bool moved = !live_ || posed != posed_;
+    posed_ = posed;
     ++frames_drawn_;
     last_frame_ = frame.number;
     frames_stopped_.start();
     set_live(true);
-    if (!stop_render_) update();
+    if (stop_render_) return;
+    // A pose that only repeats (nothing moves: a held pose, a pulled
+    // receiver) is not drawn 60 times a second; the frame counter beneath
+    // the figure follows once a second.
+    if (moved || !last_paint_.isValid() || last_paint_.elapsed() >= kRepeatRepaintMs) update();
 }
 
 void PreviewWindow::set_live(bool live) {
@@ -74,6 +80,7 @@ QString PreviewWindow::state_text() const {
 }
 
 void PreviewWindow::paintEvent(QPaintEvent*) {
+    last_paint_.restart();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor background = light_ ? QColor(0xF2, 0xF2, 0xF2) : QColor(0x1E, 0x1F, 0x22);

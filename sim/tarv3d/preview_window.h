@@ -6,6 +6,7 @@
 // link's signals bring it its data.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
@@ -24,6 +25,8 @@ class PreviewWindow : public QWidget {
 public:
     // Frames come 60 a second; one this long after the last means they stopped.
     static constexpr int kFramesStopMs = 1000;
+    // Frames that repeat the pose drawn are drawn again this seldom.
+    static constexpr int kRepeatRepaintMs = 1000;
 
     explicit PreviewWindow(bool light, QWidget* parent = nullptr);
 
@@ -57,6 +60,7 @@ private:
     std::uint32_t ws_port_ = 0;
     QString address_;
     QString why_;  // what the last attempt met, while unconnected
+    QElapsedTimer last_paint_;
     JointPositions bind_;
     JointPositions posed_;
     bool live_ = false;

@@ -1,5 +1,7 @@
 // The preview window says whether frames come, and draws a live figure only
 // while they do.
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -58,6 +60,41 @@ TEST(PreviewWindow, SaysWhenNoFramesComeAndDrawsNoLiveFigureThen) {
     EXPECT_EQ(w.state_text(), QStringLiteral("waiting for Tarvix: /run/Tarvix3D_1 (disconnected)"));
     EXPECT_EQ(bone_pixels(w), 0);
     EXPECT_EQ(w.frames_drawn(), 2u);
+}
+
+// Counts the paints of a widget.
+struct Paints : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++count;
+        return false;
+    }
+};
+
+// Frames that only repeat the pose (a held pose, a pulled receiver) are not
+// drawn 60 times a second: the window idles until the pose moves.
+TEST(PreviewWindow, FramesThatRepeatThePoseAreNotDrawnAgain) {
+    PreviewWindow w(false);
+    w.resize(320, 240);
+    w.set_connection(true, QStringLiteral("/run/Tarvix3D_1"), QString());
+    w.show();
+    Paints paints;
+    w.installEventFilter(&paints);
+    w.show_frame(rest_frame(1));
+    QCoreApplication::processEvents();
+    const int first = paints.count;
+    EXPECT_GE(first, 1) << "the first frame is drawn";
+    for (std::uint32_t n = 2; n < 30; ++n) {
+        w.show_frame(rest_frame(n));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(paints.count, first) << "a repeated pose drawn again";
+    EXPECT_EQ(w.frames_drawn(), 29u) << "every frame is counted";
+    zelvo_sim::SimFrame moved = rest_frame(30);
+    moved.rotations[0] = {0.9238795f, 0.0f, 0.0f, 0.3826834f};  // the pelvis turned
+    w.show_frame(moved);
+    QCoreApplication::processEvents();
+    EXPECT_GT(paints.count, first) << "a pose that moves is drawn";
 }
 
 }  // namespace

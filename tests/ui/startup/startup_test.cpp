@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -102,7 +104,17 @@ TEST_F(StartupTest, StepsRunInOrderWithTheSplashPaintedBeforeTheHeavyLoads) {
     EXPECT_EQ(steps_of(run.records),
               (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "17", "18",
                            "19", "20", "21"}));
-    EXPECT_TRUE(run.records.contains(QStringLiteral("window 1280x850 visible=1")));
+    // The start size; on a screen too low for it (the offscreen platform's
+    // 800 x 800) the height fitted into it, its system frame's guess of 48 px
+    // included, the width no larger than the start's.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRegularExpression shown(QStringLiteral("^window (\\d+)x(\\d+) visible=1$"));
+    const QStringList windows = run.records.filter(shown);
+    ASSERT_EQ(windows.size(), 1) << run.records.join(" | ").toStdString();
+    const auto size = shown.match(windows.front());
+    EXPECT_EQ(size.captured(2).toInt(), std::min(850, screen.height() - 48));
+    EXPECT_EQ(size.captured(1).toInt() == 1280, screen.height() >= 850 + 48 || screen.width() >= 1296);
+    EXPECT_LE(size.captured(1).toInt(), 1280);
     const qsizetype painted = run.records.indexOf(QStringLiteral("painted splash"));
     ASSERT_GE(painted, 0);
     EXPECT_LT(painted, run.records.indexOf(QStringLiteral("step 7 engine library")));
