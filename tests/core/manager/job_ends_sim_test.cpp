@@ -207,6 +207,58 @@ TEST_P(JobEndsOnSim, AClosePartWayEndsItWithinTwoSecondsSilently) {
     EXPECT_EQ(notices.size(), told_at_close) << "told after the close: " << notices.back().toStdString();
 }
 
+// The shut-down and the frequency trim's write: nothing they send is
+// acknowledged, so only a pulled receiver and the close can cut them; each
+// ends within two seconds of either, naming its cause, and writes at most
+// the frame under way afterwards.
+class UnansweredSendsOnSim : public testing::RadioSimTest {};
+
+TEST_F(UnansweredSendsOnSim, APulledReceiverAndACloseEndThemWithinTwoSeconds) {
+    ASSERT_EQ(sim.zelvo_sim_set_trackers(0x7FFF), ZELVO_SIM_OK);
+    step(0.5);
+    struct Op {
+        const char* name;
+        std::function<void(ReadUtil&, JobStop&)> run;
+    };
+    const Op ops[] = {
+        {"shut-down", [](ReadUtil& d, JobStop& j) { (void)d.send_shutdown(j); }},
+        {"frequency trim", [](ReadUtil& d, JobStop& j) {
+             for (int k = 0; k < 200 && !j.stop_requested(); ++k) {
+                 const auto sent = d.update_freq_offset(j, 96, k % 15);  // a trim the radio takes (69 to 124)
+                 if (!sent && !j.stop_requested()) ADD_FAILURE() << sent.error().describe();
+                 if (!sent) return;
+             }
+         }},
+    };
+    for (const Op& op : ops) {
+        for (const StopCause cause : {StopCause::receiver_lost, StopCause::closing}) {
+            SCOPED_TRACE(::testing::Message() << op.name << (cause == StopCause::closing ? ", the close" : ", the pull"));
+            JobStop stop;
+            const double at = sim.zelvo_sim_now() + 0.05;
+            double done_at = -1;
+            std::int64_t writes = 0;
+            on_step = [&](double now) {
+                if (done_at >= 0 || now < at) return;
+                done_at = now;
+                writes = testing::call_count("zelvo_write_msg");
+                if (cause == StopCause::closing) begin_closing();
+                else EXPECT_EQ(sim.zelvo_sim_unplug_receiver(), ZELVO_SIM_OK);
+            };
+            op.run(*driver, stop);
+            on_step = nullptr;
+            app_status.app_running.store(true);
+            ASSERT_GE(done_at, 0) << "it ended before the event";
+            EXPECT_LT(sim.zelvo_sim_now() - done_at, 2.0);
+            EXPECT_EQ(stop.cause(), cause);
+            EXPECT_LE(testing::call_count("zelvo_write_msg") - writes, 1) << "went on sending";
+            if (cause == StopCause::receiver_lost) {
+                ASSERT_EQ(sim.zelvo_sim_replug_receiver(), ZELVO_SIM_OK);
+                ASSERT_EQ(worker->open(), 0);
+            }
+        }
+    }
+}
+
 // Total loss for 6 s, from a job's first exchange or from its last: the
 // trackers answer again before any budget of the job is spent, and the
 // answer watch never gives up a job that was, or will be, answered. The job
