@@ -553,6 +553,30 @@ TEST_F(BodyCalibrationOnSim, UnderTotalLossItEndsSoonNamingEveryTracker) {
     EXPECT_EQ(enabled, 1) << "the panel is given back";
 }
 
+// Total loss for 6 s from the calibration's first radio send (its
+// orientation reset): the trackers answer again within the reset's budget,
+// the answer watch leaves the calibration alone, and it completes.
+TEST_F(BodyCalibrationOnSim, ASixSecondDipAtItsFirstExchangeIsCarriedThrough) {
+    const auto writes = call_count("zelvo_write_msg");
+    double dip_end = -1;
+    on_step = [&](double now) {
+        if (dip_end < 0 && call_count("zelvo_write_msg") > writes) {
+            EXPECT_EQ(radio.zelvo_sim_radio_set_loss(1.0), ZELVO_SIM_OK);
+            dip_end = now + 6.0;
+        } else if (dip_end > 0 && now >= dip_end) {
+            EXPECT_EQ(radio.zelvo_sim_radio_set_loss(0.0), ZELVO_SIM_OK);
+            dip_end = 1e18;
+        }
+    };
+    calibrate(0);
+    on_step = nullptr;
+    ASSERT_EQ(radio.zelvo_sim_radio_set_loss(0.0), ZELVO_SIM_OK);
+    ASSERT_GT(dip_end, 0) << "nothing was sent";
+    ASSERT_EQ(reporter.starting(QStringLiteral("校准完成")).size(), 1u) << reporter.toasts().back().msg.toStdString();
+    EXPECT_TRUE(state.calibrated());
+    expect_engine_has_tables();
+}
+
 TEST_F(BodyCalibrationOnSim, FidgetingTrackerIsResetWithUnitNormAndTheCalibrationGoesOn) {
     // The left lower arm has wobbled for a while and goes on through the whole stillness wait.
     ASSERT_EQ(wearer.zelvo_sim_wearer_set_fidget(11, 0.0, 1e9, 0.05), ZELVO_SIM_OK);
