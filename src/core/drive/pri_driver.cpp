@@ -141,7 +141,10 @@ int ReadUtil::gen_msg_id(bool ack) {
 
 Result<int> ReadUtil::send_one_frame(JobStop& job, const MsgSyncBase& data) {
     const auto expected = static_cast<std::uint16_t>(data.msg_id & global_msg_mask);
-    if (job.stop_requested()) return fail(ErrorKind::cancelled, "{}", stop_text(job.cause()));
+    if (job.ended()) return fail(ErrorKind::cancelled, "{}", stop_text(job.cause()));
+    // Given up by the answer watch: nothing more is written, and the frame
+    // answers as one the receiver did not take, for the job's own failure.
+    if (job.cause() == StopCause::no_answer) return 1;
     job.set_started(clock_.monotonic());
     if (!msg_send_lock_.try_lock_for(std::chrono::duration<double>(kLockWait))) {
         print_line("get lock failed!");

@@ -277,5 +277,21 @@ TEST(DriverAnswerWatch, AJobThatOptsOutSpendsItsBudget) {
     EXPECT_GT(w.radio->now - start, 2 * ReadUtil::kNoAnswerLimit);
 }
 
+// A frame sent directly for a job the answer watch gave up: nothing is
+// written, and it answers as a frame not taken (status 1), so the job
+// reports its own failure rather than an error of the stop's.
+TEST(DriverStop, AFrameOfAJobGivenUpIsNotWrittenAndAnswersAsNotTaken) {
+    LostRadio w;
+    JobStop stop;
+    ASSERT_TRUE(stop.request(StopCause::no_answer));
+    const std::size_t written = w.radio->written.size();
+    const MsgPtr m = share(MsgSyncFlashCMD(msg::FULL_BODY_HOST_NODEID, w.driver->gen_msg_id(true),
+                                           msg::CMD_SYNC_FLASH_START_NEW_SEG, 12, std::nullopt, 0));
+    const Result<int> sent = w.driver->send_one_frame(stop, *m);
+    ASSERT_TRUE(sent) << sent.error().describe();
+    EXPECT_EQ(*sent, 1);
+    EXPECT_EQ(w.radio->written.size(), written) << "written after the job was given up";
+}
+
 }  // namespace
 }  // namespace tarvix::test
