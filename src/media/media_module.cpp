@@ -26,13 +26,13 @@ QUrl playable(const QUrl& source) {
     return QUrl();
 }
 
-ui::GuideVideoPlayer::State state_of(QMediaPlayer::PlaybackState s) {
+GuideVideoPlayer::State state_of(QMediaPlayer::PlaybackState s) {
     switch (s) {
-    case QMediaPlayer::PlayingState: return ui::GuideVideoPlayer::State::playing;
-    case QMediaPlayer::PausedState: return ui::GuideVideoPlayer::State::paused;
+    case QMediaPlayer::PlayingState: return GuideVideoPlayer::State::playing;
+    case QMediaPlayer::PausedState: return GuideVideoPlayer::State::paused;
     case QMediaPlayer::StoppedState: break;
     }
-    return ui::GuideVideoPlayer::State::stopped;
+    return GuideVideoPlayer::State::stopped;
 }
 
 // A video widget takes its renderer when its window first comes on screen,
@@ -42,7 +42,7 @@ ui::GuideVideoPlayer::State state_of(QMediaPlayer::PlaybackState s) {
 // frame and starts the video at once, so playback begins only once the
 // widget has its renderer, or its window is on screen without one (no
 // OpenGL: nothing is swapped then).
-class GuidePlayer final : public ui::GuideVideoPlayer {
+class GuidePlayer final : public GuideVideoPlayer {
 public:
     GuidePlayer() {
         wait_for_output_.setInterval(16);
@@ -120,7 +120,7 @@ private:
 class QtMediaModule final : public MediaModule {
 public:
     bool has_audio_output() const override { return !QMediaDevices::audioOutputs().isEmpty(); }
-    std::unique_ptr<ui::GuideVideoPlayer> make_guide_player() const override { return std::make_unique<GuidePlayer>(); }
+    std::unique_ptr<GuideVideoPlayer> make_guide_player() const override { return std::make_unique<GuidePlayer>(); }
     QWidget* make_video_widget(QWidget* parent) const override { return new QVideoWidget(parent); }
     std::unique_ptr<VoiceOutput> make_voice_output(std::function<void()> on_stop) const override {
         return std::make_unique<QtVoiceOutput>(std::move(on_stop));

@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-#include "ui/views/hardware_panel/guide_video_player.h"
+#include "media/guide_video_player.h"
 
 class QString;
 class QWidget;
@@ -36,7 +36,7 @@ public:
     // Whether the system has an audio output device (QMediaDevices). GUI thread.
     virtual bool has_audio_output() const = 0;
     // A QMediaPlayer without audio output. GUI thread.
-    virtual std::unique_ptr<ui::GuideVideoPlayer> make_guide_player() const = 0;
+    virtual std::unique_ptr<GuideVideoPlayer> make_guide_player() const = 0;
     // A QVideoWidget, a child of `parent`, for the guide player's output. GUI thread.
     virtual QWidget* make_video_widget(QWidget* parent) const = 0;
     // `on_stop` is called on the GUI thread whenever the player stops or fails. GUI thread.

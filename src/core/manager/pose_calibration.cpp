@@ -163,11 +163,6 @@ void publish_now(SettingsPush& push, PoseState& state, const std::function<void(
 
 }  // namespace
 
-QString voice_file(const QString& stem, const QString& language, const QString& default_lang) {
-    const QString lang = language == QLatin1String("auto") ? default_lang : language;
-    return stem + voice_lang(lang) + QStringLiteral(".mp3");
-}
-
 std::pair<std::optional<QString>, double> node_get_nv(const std::vector<std::pair<int, double>>& node_dict,
                                                       const NodeNamer& node_name, bool max_) {
     if (node_dict.empty()) return {std::nullopt, 0.0};

@@ -37,10 +37,6 @@
 
 namespace tarvix {
 
-// The voice prompt of `stem` ("data/voice/start_cal") in the language of the
-// setting `language` ("auto": `default_lang`): stem, suffix, ".mp3".
-QString voice_file(const QString& stem, const QString& language, const QString& default_lang);
-
 // (display name, value) of the first entry holding the largest (or smallest)
 // value; (none, 0) for an empty map. NaN values never win.
 std::pair<std::optional<QString>, double> node_get_nv(const std::vector<std::pair<int, double>>& node_dict,

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include "core/common/languages.h"
 #include "core/common/my_logger.h"
 #include "core/drive/pri_driver.h"
 
@@ -64,6 +65,11 @@ QString list_text(const std::vector<QString>& items) {
         parts << quote + body + quote;
     }
     return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+QString voice_file(const QString& stem, const QString& language, const QString& default_lang) {
+    const QString lang = language == QLatin1String("auto") ? default_lang : language;
+    return stem + voice_lang(lang) + QStringLiteral(".mp3");
 }
 
 }  // namespace tarvix

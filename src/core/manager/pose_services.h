@@ -119,4 +119,8 @@ QString tr_log(const char* source);
 QString list_text(const std::vector<int>& items);
 QString list_text(const std::vector<QString>& items);
 
+// The voice prompt of `stem` ("data/voice/start_cal") in the language of the
+// setting `language` ("auto": `default_lang`): stem, suffix, ".mp3".
+QString voice_file(const QString& stem, const QString& language, const QString& default_lang);
+
 }  // namespace tarvix

@@ -30,6 +30,7 @@
 #include "ui/common/user_translator.h"
 #include "ui/manager/qt_utils.h"
 #include "ui/views/finishing_window.h"
+#include "ui/views/hardware_panel/guide_video_player.h"
 
 class QAbstractButton;
 class QBoxLayout;
@@ -54,7 +55,6 @@ class RangeConfigItem;
 namespace tarvix::ui {
 
 class CustomTitleBar;
-class GuideVideoPlayer;
 class HardwarePanel;
 class MultiSelectionComboBox;
 class ViewPanel;

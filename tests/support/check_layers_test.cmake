@@ -1,0 +1,23 @@
+# The layer check (cmake/check_layers.cmake) on two small trees of its own:
+# one whose includes all go down, which it passes, and one where core
+# includes from ui, which it refuses naming the file.
+file(REMOVE_RECURSE "${SCRATCH}")
+foreach(tree good bad)
+  file(MAKE_DIRECTORY "${SCRATCH}/${tree}/formats" "${SCRATCH}/${tree}/core" "${SCRATCH}/${tree}/media" "${SCRATCH}/${tree}/ui")
+  file(WRITE "${SCRATCH}/${tree}/formats/a.h" "#pragma once\n")
+  file(WRITE "${SCRATCH}/${tree}/media/m.h" "#include \"formats/a.h\"\n")
+  file(WRITE "${SCRATCH}/${tree}/ui/w.cpp" "#include \"media/m.h\"\n#include \"core/c.h\"\n")
+endforeach()
+file(WRITE "${SCRATCH}/good/core/c.h" "#include \"formats/a.h\"\n")
+file(WRITE "${SCRATCH}/bad/core/c.h" "#include \"formats/a.h\"\n  #include \"ui/views/w.h\"\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${SCRATCH}/good -P ${CHECK} RESULT_VARIABLE good_result ERROR_VARIABLE good_out)
+execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${SCRATCH}/bad -P ${CHECK} RESULT_VARIABLE bad_result ERROR_VARIABLE bad_out)
+if(NOT good_result EQUAL 0)
+  message(FATAL_ERROR "the check refused a tree whose includes all go down:\n${good_out}")
+endif()
+if(bad_result EQUAL 0)
+  message(FATAL_ERROR "the check passed core including from ui")
+endif()
+if(NOT bad_out MATCHES "core/c.h: #include \"ui/views/w.h\" \\(core includes from ui")
+  message(FATAL_ERROR "the refusal does not name the include:\n${bad_out}")
+endif()
