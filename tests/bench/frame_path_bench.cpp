@@ -104,7 +104,8 @@ void BM_FramePath(benchmark::State& state) {
     const auto batches = static_cast<double>(state.iterations());
     state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(seen), benchmark::Counter::kIsRate);
     state.counters["allocs_per_frame"] = (static_cast<double>(allocations) - batches) / static_cast<double>(seen);
-    state.SetBytesProcessed(static_cast<std::int64_t>(seen) * static_cast<std::int64_t>(frame_size));
+    // The path hands each frame on as a view of the engine's bytes, copying
+    // none: what it measures is frames, not bytes a second.
     (*worker)->regist_rotation_update(nullptr);
 }
 BENCHMARK(BM_FramePath)->Arg(1024)->Arg(412)->Unit(benchmark::kMicrosecond);

@@ -97,6 +97,7 @@ class TimedApp : public QApplication {
 public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override {
+        if (measuring && event->type() == QEvent::Paint) ++paints;
         if (depth_++ > 0) {
             const bool r = QApplication::notify(receiver, event);
             --depth_;
@@ -111,6 +112,7 @@ public:
     }
     bool measuring = false;
     qint64 longest_ns = 0;
+    int paints = 0;  // paint events delivered while measuring
 
 private:
     int depth_ = 0;
@@ -258,6 +260,12 @@ int main(int argc, char** argv) {
     running = false;
     update.wait();
 
+    // A window that was never drawn measured nothing of the GUI thread's work.
+    if (app.paints == 0 || app.longest_ns == 0 || passes == 0) {
+        std::fprintf(stderr, "refresh_loop_bench: nothing measured (%d paints, %d passes, longest event %lld ns)\n",
+                     app.paints, passes, static_cast<long long>(app.longest_ns));
+        return 1;
+    }
     const auto share = [&](double cpu) { return 100.0 * cpu / wall; };
     std::printf("refresh loop, %.1f s, 15 live trackers, %d passes (%.2f a second)\n", wall, passes, passes / wall);
     std::printf("  refresh thread CPU  %7.3f s  %5.2f %% of one core\n", refresh_cpu, share(refresh_cpu));
@@ -266,8 +274,8 @@ int main(int argc, char** argv) {
                 share(refresh_cpu + gui_cpu));
     std::printf("  whole process       %7.3f s  %5.2f %% (the simulated engine included)\n", process_cpu,
                 share(process_cpu));
-    std::printf("  longest GUI stall   %7.1f ms (one event's delivery; goal under 50 ms)\n",
-                static_cast<double>(app.longest_ns) / 1e6);
+    std::printf("  longest GUI stall   %7.1f ms (one event's delivery; goal under 50 ms), %d paints\n",
+                static_cast<double>(app.longest_ns) / 1e6, app.paints);
     std::printf("  resident set        %7ld KiB at the start, %ld KiB at the end (%+ld KiB)\n", rss_start, rss_end,
                 rss_end - rss_start);
     std::printf("  serial ports: a fresh enumeration (%zu ports) %.3f ms CPU, %.2f %% of one core if made every pass;\n"
