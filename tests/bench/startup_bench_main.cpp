@@ -183,7 +183,10 @@ int main(int argc, char** argv) {
         if (program.args.front() != QLatin1String("--bare") && !QFile::exists(program.folder->filePath(QStringLiteral("data/config.data"))))
             std::fprintf(stderr, "startup_bench: %s left no settings file\n", program.name.toLocal8Bit().constData());
     }
+    // Each run's load beside its ratios: a figure is read against the load it was taken under.
+    std::vector<std::string> run_loads;
     for (int i = 0; i < runs; ++i) {
+        run_loads.push_back(load_average());
         for (Program& program : programs) {
             if (!time_start(program, true)) return 1;
         }
@@ -197,6 +200,18 @@ int main(int argc, char** argv) {
         std::printf("  %-12s first expose %7.1f [%7.1f %7.1f]   ready for input %7.1f [%7.1f %7.1f] (%.2fx its expose)\n",
                     p.name.toLocal8Bit().constData(), e, quantile(p.exposed, 0.25), quantile(p.exposed, 0.75), r,
                     quantile(p.ready, 0.25), quantile(p.ready, 0.75), r / e);
+    }
+    std::printf("  run by run (load average before the run; first expose and ready for input against the bare "
+                "program's first expose):\n");
+    for (std::size_t i = 0; i < run_loads.size(); ++i) {
+        std::printf("    run %2zu, load %s:", i + 1, run_loads[i].c_str());
+        for (std::size_t k = 1; k < programs.size(); ++k) {
+            const Program& p = programs[k];
+            if (i < p.exposed.size() && i < p.ready.size() && i < bare.exposed.size() && bare.exposed[i] > 0)
+                std::printf("  %s %.2fx %.2fx", p.name.toLocal8Bit().constData(), p.exposed[i] / bare.exposed[i],
+                            p.ready[i] / bare.exposed[i]);
+        }
+        std::printf("\n");
     }
     // Every ratio is taken run by run (the programs of one run share the
     // machine's load), and the median of the runs' ratios is reported.
