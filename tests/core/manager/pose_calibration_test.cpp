@@ -577,6 +577,44 @@ TEST_F(BodyCalibrationOnSim, ASixSecondDipAtItsFirstExchangeIsCarriedThrough) {
     expect_engine_has_tables();
 }
 
+// The same dip at its last exchange (found in a run on a clear radio: the
+// last write after more than half a second without one) is carried through too.
+TEST_F(BodyCalibrationOnSim, ASixSecondDipAtItsLastExchangeIsCarriedThrough) {
+    std::vector<double> starts;
+    double start = sim.zelvo_sim_now();
+    auto writes = call_count("zelvo_write_msg");
+    double last_write = -1e9;
+    on_step = [&](double now) {
+        const auto n = call_count("zelvo_write_msg");
+        if (n == writes) return;
+        writes = n;
+        if (now - last_write > 0.5) starts.push_back(now - start);
+        last_write = now;
+    };
+    calibrate(0);
+    ASSERT_FALSE(starts.empty()) << "nothing was sent";
+    ASSERT_EQ(reporter.starting(QStringLiteral("校准完成")).size(), 1u) << "the clear run";
+    const double from = std::max(0.0, starts.back() - 0.05);
+    start = sim.zelvo_sim_now();
+    double dip_end = -1;
+    on_step = [&](double now) {
+        if (dip_end < 0 && now - start >= from) {
+            EXPECT_EQ(radio.zelvo_sim_radio_set_loss(1.0), ZELVO_SIM_OK);
+            dip_end = now + 6.0;
+        } else if (dip_end > 0 && now >= dip_end) {
+            EXPECT_EQ(radio.zelvo_sim_radio_set_loss(0.0), ZELVO_SIM_OK);
+            dip_end = 1e18;
+        }
+    };
+    calibrate(0);
+    on_step = nullptr;
+    ASSERT_EQ(radio.zelvo_sim_radio_set_loss(0.0), ZELVO_SIM_OK);
+    ASSERT_GT(dip_end, 0) << "the calibration ended before the dip";
+    EXPECT_EQ(reporter.starting(QStringLiteral("校准完成")).size(), 2u) << reporter.toasts().back().msg.toStdString();
+    EXPECT_TRUE(state.calibrated());
+    expect_engine_has_tables();
+}
+
 TEST_F(BodyCalibrationOnSim, FidgetingTrackerIsResetWithUnitNormAndTheCalibrationGoesOn) {
     // The left lower arm has wobbled for a while and goes on through the whole stillness wait.
     ASSERT_EQ(wearer.zelvo_sim_wearer_set_fidget(11, 0.0, 1e9, 0.05), ZELVO_SIM_OK);
