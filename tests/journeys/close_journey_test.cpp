@@ -191,6 +191,22 @@ void close_during_sensor_calibration(const SensorCase& c) {
     ASSERT_FALSE(s.run->wait_for_window().isEmpty());
     const qsizetype log_mark = s.run->log_text().size();
     click_at(s.desktop, button->centre());
+    // How long the window answers nothing as the magnetometer calibration
+    // starts (its checks, then the guide and its video): the longest of AT-SPI
+    // pings every 50 ms over its first 10 s, printed for docs/performance.md
+    // (goal under 100 ms). The gyroscope's collection is over by then.
+    double longest_ping = 0;
+    QElapsedTimer pinging;
+    pinging.start();
+    const qint64 watched_ms = c.column == 1 ? tarvix::testing::quiet_window(10000) : 0;
+    while (pinging.elapsed() < watched_ms) {
+        QElapsedTimer one;
+        one.start();
+        const std::optional<double> answered = s.bus.ping_ms(s.run->pid());
+        longest_ping = std::max(longest_ping, answered ? *answered : static_cast<double>(one.elapsed()));
+        QThread::msleep(tarvix::testing::poll_step(50));
+    }
+    if (watched_ms > 0) std::printf("the %s's start: the window answered every ping within %.1f ms\n", c.name, longest_ping);
     const QString underway = QString::fromUtf8(c.underway);
     ASSERT_TRUE(wait_until([&] { return s.run->log_text().indexOf(underway, log_mark) >= 0; }, 20s))
         << "the calibration is under way: " << c.underway << "\n" << s.run->log_text().mid(log_mark).right(3000).toStdString();
