@@ -58,6 +58,30 @@ void RadioSimTest::step_locked(double seconds) {
     ASSERT_GE(sim.zelvo_sim_frame_count(), frames_due) << "the simulated engine did not catch up";
 }
 
+void RadioSimTest::dip_radio_when(std::function<bool(double now)> begins, double seconds) {
+    dip_began = -1;
+    on_step = [this, begins = std::move(begins), seconds, ended = false](double now) mutable {
+        if (dip_began < 0 && begins(now)) {
+            EXPECT_EQ(radio.zelvo_sim_radio_set_loss(1.0), ZELVO_SIM_OK);
+            dip_began = now;
+        } else if (dip_began >= 0 && !ended && now >= dip_began + seconds) {
+            EXPECT_EQ(radio.zelvo_sim_radio_set_loss(0.0), ZELVO_SIM_OK);
+            ended = true;
+        }
+    };
+}
+
+void RadioSimTest::note_exchange_starts(std::vector<double>& starts) {
+    on_step = [this, &starts, from = sim.zelvo_sim_now(), writes = call_count("zelvo_write_msg"),
+               last_write = -1e9](double now) mutable {
+        const auto n = call_count("zelvo_write_msg");
+        if (n == writes) return;
+        writes = n;
+        if (now - last_write > 0.5) starts.push_back(now - from);
+        last_write = now;
+    };
+}
+
 DriverClock RadioSimTest::stepped_clock() {
     auto now = [this] { return sim.zelvo_sim_now(); };
     return DriverClock{now, now, [this](double s) { step(s); }};

@@ -40,6 +40,15 @@ protected:
     void step(double seconds);
     std::function<void(double now)> on_step;
 
+    // Sets `on_step` to a dip of total loss: from the first step at which
+    // `begins(now)` holds, for `seconds`, then the radio clear again.
+    // dip_began is the time it began (negative until then).
+    void dip_radio_when(std::function<bool(double now)> begins, double seconds);
+    double dip_began = -1;
+    // Sets `on_step` to note where a job's exchanges begin, in seconds from
+    // now: a write after more than half a second without one.
+    void note_exchange_starts(std::vector<double>& starts);
+
 private:
     void step_locked(double seconds);
 

@@ -269,21 +269,12 @@ protected:
     // Runs the job with the dip from `from` seconds into it; what it told.
     std::vector<QString> run_with_dip(double from) {
         const double start = sim.zelvo_sim_now();
-        double dip_end = -1;
-        on_step = [&](double now) {
-            if (dip_end < 0 && now - start >= from) {
-                EXPECT_EQ(radio.zelvo_sim_radio_set_loss(1.0), ZELVO_SIM_OK);
-                dip_end = now + kDip;
-            } else if (dip_end > 0 && now >= dip_end) {
-                EXPECT_EQ(radio.zelvo_sim_radio_set_loss(0.0), ZELVO_SIM_OK);
-                dip_end = 1e18;
-            }
-        };
+        dip_radio_when([start, from](double now) { return now - start >= from; }, kDip);
         notices.clear();
         (void)run_job();
         on_step = nullptr;
         EXPECT_EQ(radio.zelvo_sim_radio_set_loss(0.0), ZELVO_SIM_OK);
-        EXPECT_GT(dip_end, 0) << "the job ended before the dip";
+        EXPECT_GE(dip_began, 0) << "the job ended before the dip";
         return notices;
     }
     bool given_up() {
@@ -296,22 +287,9 @@ TEST_P(JobUnderADip, AtItsFirstAndItsLastExchangeItEndsAsWithoutTheDip) {
     // The job as it runs on a clear radio, and where its exchanges begin: a
     // write after more than half a second without one.
     std::vector<double> starts;
-    {
-        const double start = sim.zelvo_sim_now();
-        std::vector<double> found;
-        auto writes = testing::call_count("zelvo_write_msg");
-        double last_write = -1e9;
-        on_step = [&](double now) {
-            const auto n = testing::call_count("zelvo_write_msg");
-            if (n == writes) return;
-            writes = n;
-            if (now - last_write > 0.5) found.push_back(now - start);
-            last_write = now;
-        };
-        (void)run_job();
-        on_step = nullptr;
-        starts = found;
-    }
+    note_exchange_starts(starts);
+    (void)run_job();
+    on_step = nullptr;
     ASSERT_FALSE(starts.empty()) << "the job sent nothing";
     // A budget shorter than the dip ends the job with its own failure.
     const std::vector<QString> clear = notices;

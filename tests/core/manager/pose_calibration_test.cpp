@@ -558,20 +558,11 @@ TEST_F(BodyCalibrationOnSim, UnderTotalLossItEndsSoonNamingEveryTracker) {
 // the answer watch leaves the calibration alone, and it completes.
 TEST_F(BodyCalibrationOnSim, ASixSecondDipAtItsFirstExchangeIsCarriedThrough) {
     const auto writes = call_count("zelvo_write_msg");
-    double dip_end = -1;
-    on_step = [&](double now) {
-        if (dip_end < 0 && call_count("zelvo_write_msg") > writes) {
-            EXPECT_EQ(radio.zelvo_sim_radio_set_loss(1.0), ZELVO_SIM_OK);
-            dip_end = now + 6.0;
-        } else if (dip_end > 0 && now >= dip_end) {
-            EXPECT_EQ(radio.zelvo_sim_radio_set_loss(0.0), ZELVO_SIM_OK);
-            dip_end = 1e18;
-        }
-    };
+    dip_radio_when([&](double) { return call_count("zelvo_write_msg") > writes; }, 6.0);
     calibrate(0);
     on_step = nullptr;
     ASSERT_EQ(radio.zelvo_sim_radio_set_loss(0.0), ZELVO_SIM_OK);
-    ASSERT_GT(dip_end, 0) << "nothing was sent";
+    ASSERT_GE(dip_began, 0) << "nothing was sent";
     ASSERT_EQ(reporter.starting(QStringLiteral("校准完成")).size(), 1u) << reporter.toasts().back().msg.toStdString();
     EXPECT_TRUE(state.calibrated());
     expect_engine_has_tables();
@@ -581,35 +572,17 @@ TEST_F(BodyCalibrationOnSim, ASixSecondDipAtItsFirstExchangeIsCarriedThrough) {
 // last write after more than half a second without one) is carried through too.
 TEST_F(BodyCalibrationOnSim, ASixSecondDipAtItsLastExchangeIsCarriedThrough) {
     std::vector<double> starts;
-    double start = sim.zelvo_sim_now();
-    auto writes = call_count("zelvo_write_msg");
-    double last_write = -1e9;
-    on_step = [&](double now) {
-        const auto n = call_count("zelvo_write_msg");
-        if (n == writes) return;
-        writes = n;
-        if (now - last_write > 0.5) starts.push_back(now - start);
-        last_write = now;
-    };
+    note_exchange_starts(starts);
     calibrate(0);
     ASSERT_FALSE(starts.empty()) << "nothing was sent";
     ASSERT_EQ(reporter.starting(QStringLiteral("校准完成")).size(), 1u) << "the clear run";
     const double from = std::max(0.0, starts.back() - 0.05);
-    start = sim.zelvo_sim_now();
-    double dip_end = -1;
-    on_step = [&](double now) {
-        if (dip_end < 0 && now - start >= from) {
-            EXPECT_EQ(radio.zelvo_sim_radio_set_loss(1.0), ZELVO_SIM_OK);
-            dip_end = now + 6.0;
-        } else if (dip_end > 0 && now >= dip_end) {
-            EXPECT_EQ(radio.zelvo_sim_radio_set_loss(0.0), ZELVO_SIM_OK);
-            dip_end = 1e18;
-        }
-    };
+    const double start = sim.zelvo_sim_now();
+    dip_radio_when([&](double now) { return now - start >= from; }, 6.0);
     calibrate(0);
     on_step = nullptr;
     ASSERT_EQ(radio.zelvo_sim_radio_set_loss(0.0), ZELVO_SIM_OK);
-    ASSERT_GT(dip_end, 0) << "the calibration ended before the dip";
+    ASSERT_GE(dip_began, 0) << "the calibration ended before the dip";
     EXPECT_EQ(reporter.starting(QStringLiteral("校准完成")).size(), 2u) << reporter.toasts().back().msg.toStdString();
     EXPECT_TRUE(state.calibrated());
     expect_engine_has_tables();

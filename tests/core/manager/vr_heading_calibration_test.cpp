@@ -306,20 +306,11 @@ TEST_F(VrResetOnSim, UnderTotalLossTheResetIsGivenUpAndItFailsWithinFifteenSecon
 TEST_F(VrResetOnSim, ASixSecondDipAtItsResetIsCarriedThrough) {
     const auto writes = call_count("zelvo_write_msg");
     const auto calls = call_count("zelvo_update_head_angle_calibration");
-    double dip_end = -1;
-    on_step = [&](double now) {
-        if (dip_end < 0 && call_count("zelvo_write_msg") > writes) {
-            EXPECT_EQ(radio.zelvo_sim_radio_set_loss(1.0), ZELVO_SIM_OK);
-            dip_end = now + 6.0;
-        } else if (dip_end > 0 && now >= dip_end) {
-            EXPECT_EQ(radio.zelvo_sim_radio_set_loss(0.0), ZELVO_SIM_OK);
-            dip_end = 1e18;
-        }
-    };
+    dip_radio_when([&](double) { return call_count("zelvo_write_msg") > writes; }, 6.0);
     vr->vr_calibrate_sensor_space_();
     on_step = nullptr;
     ASSERT_EQ(radio.zelvo_sim_radio_set_loss(0.0), ZELVO_SIM_OK);
-    ASSERT_GT(dip_end, 0) << "the resets were not sent";
+    ASSERT_GE(dip_began, 0) << "the resets were not sent";
     EXPECT_FALSE(reporter.has_level(MsgLevel::Error)) << reporter.toasts().back().msg.toStdString();
     EXPECT_EQ(call_count("zelvo_update_head_angle_calibration"), calls + 1) << "its tables handed to the engine";
     EXPECT_EQ(vr_released, 1);
