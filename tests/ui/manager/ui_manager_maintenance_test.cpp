@@ -305,7 +305,7 @@ TEST_F(MaintenanceTest, TheReceiverIsUpdatedWithoutTrackersAndNotRestarted) {
 
 // ---- each event at each phase of an update
 
-enum class UpdateEvent { cancel, pulled_receiver, close, total_loss };
+enum class UpdateEvent { cancel, pulled_receiver, close, total_loss, dip };
 enum class UpdatePhase { before_first_segment, between_segments, final_confirmation, wait_after_success };
 
 const char* event_name(UpdateEvent e) {
@@ -314,6 +314,7 @@ const char* event_name(UpdateEvent e) {
     case UpdateEvent::pulled_receiver: return "a pulled receiver";
     case UpdateEvent::close: return "a close";
     case UpdateEvent::total_loss: return "total loss";
+    case UpdateEvent::dip: return "a 6-s dip";
     }
     return "?";
 }
@@ -359,6 +360,13 @@ const PhaseEventRow kTrackerRows[] = {
     // The restart is sent, unacknowledged as the radio's restart always is:
     // the trackers hold the image and run it from their next restart.
     {UpdatePhase::wait_after_success, UpdateEvent::total_loss, Told::success, true, false},
+    // A dip the segments' retries carry through; the final confirmation is
+    // sent once, its budget (about 5 s) shorter than the dip: it fails
+    // naming the trackers, which keep their image.
+    {UpdatePhase::before_first_segment, UpdateEvent::dip, Told::success, true, true},
+    {UpdatePhase::between_segments, UpdateEvent::dip, Told::success, true, true},
+    {UpdatePhase::final_confirmation, UpdateEvent::dip, Told::trackers_failed, false, false},
+    {UpdatePhase::wait_after_success, UpdateEvent::dip, Told::success, true, true},
 };
 
 // The receiver's update: the radio's loss does not reach the receiver's own
@@ -380,12 +388,17 @@ const PhaseEventRow kReceiverRows[] = {
     {UpdatePhase::wait_after_success, UpdateEvent::pulled_receiver, Told::success, true, false},
     {UpdatePhase::wait_after_success, UpdateEvent::close, Told::success, true, false},
     {UpdatePhase::wait_after_success, UpdateEvent::total_loss, Told::success, true, false},
+    {UpdatePhase::before_first_segment, UpdateEvent::dip, Told::success, true, false},
+    {UpdatePhase::between_segments, UpdateEvent::dip, Told::success, true, false},
+    {UpdatePhase::final_confirmation, UpdateEvent::dip, Told::success, true, false},
+    {UpdatePhase::wait_after_success, UpdateEvent::dip, Told::success, true, false},
 };
 
 class UpdatePhaseEventTest : public MaintenanceTest {
 protected:
     static constexpr std::int64_t kOldVersion = 20250;
     static constexpr std::int64_t kOldReceiverVersion = 3;
+    double dip_until = -1;  // a dip's end (simulated seconds), while one lasts
 
     // Whether the update has reached `phase` (seen from the step before its next frame or wait).
     bool reached(UpdatePhase phase) const {
@@ -411,6 +424,10 @@ protected:
             break;
         case UpdateEvent::close: begin_closing(); break;
         case UpdateEvent::total_loss: EXPECT_EQ(radio.zelvo_sim_radio_set_loss(1.0), ZELVO_SIM_OK); break;
+        case UpdateEvent::dip:
+            EXPECT_EQ(radio.zelvo_sim_radio_set_loss(1.0), ZELVO_SIM_OK);
+            dip_until = sim.zelvo_sim_now() + 6.0;
+            break;
         }
     }
     // The old images on the targets, nothing told yet.
@@ -436,7 +453,12 @@ protected:
             // What the finishing window would show at the event.
             std::optional<FinishingWindow::Running> at_event;
             bool fired = false;
+            dip_until = -1;
             on_step = [&] {
+                if (dip_until > 0 && sim.zelvo_sim_now() >= dip_until) {
+                    EXPECT_EQ(radio.zelvo_sim_radio_set_loss(0.0), ZELVO_SIM_OK);
+                    dip_until = -1;
+                }
                 if (fired || !controller->is_updating_firmware.load() || !reached(row.phase)) return;
                 fired = true;
                 at_event = window->still_running();
