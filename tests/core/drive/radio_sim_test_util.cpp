@@ -72,7 +72,7 @@ void RadioSimTest::dip_radio_when(std::function<bool(double now)> begins, double
 }
 
 void RadioSimTest::note_exchange_starts(std::vector<double>& starts) {
-    on_step = [this, &starts, from = sim.zelvo_sim_now(), writes = call_count("zelvo_write_msg"),
+    on_step = [&starts, from = sim.zelvo_sim_now(), writes = call_count("zelvo_write_msg"),
                last_write = -1e9](double now) mutable {
         const auto n = call_count("zelvo_write_msg");
         if (n == writes) return;
