@@ -22,9 +22,11 @@ RunningJobs& running_jobs() {
     return r;
 }
 
+std::atomic<std::uint64_t> next_job_id{1};
+
 }  // namespace
 
-JobStop::JobStop(Options options) : options_(options) {
+JobStop::JobStop(Options options) : options_(options), id_(next_job_id.fetch_add(1, std::memory_order_relaxed)) {
     {
         RunningJobs& r = running_jobs();
         std::lock_guard g(r.lock);
@@ -60,16 +62,10 @@ bool JobStop::sleep(const std::function<void(double)>& sleep, double seconds) co
     return !ended();
 }
 
-void JobStop::set_started(double now) noexcept {
-    double unset = started_.load();
-    while (std::isnan(unset) && !started_.compare_exchange_weak(unset, now)) {
-    }
-}
-
-void JobStop::note_unanswered(double now) noexcept {
-    double unset = first_unanswered_.load();
-    while (std::isnan(unset) && !first_unanswered_.compare_exchange_weak(unset, now)) {
-    }
+bool job_alive(std::uint64_t id) {
+    RunningJobs& r = running_jobs();
+    std::lock_guard g(r.lock);
+    return std::any_of(r.jobs.begin(), r.jobs.end(), [id](const JobStop* job) { return job->id() == id; });
 }
 
 void request_stop_of_running_jobs(StopCause cause) {

@@ -10,8 +10,8 @@
 // A job made with `close_stops` false (the firmware update) runs on through
 // the close; its Cancel and a lost receiver still end it.
 //
-// The driver also keeps, on the same object, the trackers' answer watch: a
-// job of which no tracker has ever acknowledged a frame is given up, cause
+// The driver keeps the trackers' answer watch, by the job's id: a job of
+// which no tracker has ever acknowledged a frame is given up, cause
 // no_answer (see ReadUtil), and the operations then answer as failed for
 // every tracker they address instead of spending their retry budgets; the
 // job ends there as a failure of its own. A job once answered is never
@@ -32,9 +32,8 @@
 #include <QString>
 
 #include <atomic>
-#include <cmath>
+#include <cstdint>
 #include <functional>
-#include <limits>
 #include <stop_token>
 
 namespace tarvix {
@@ -71,25 +70,21 @@ public:
     // the job still runs afterwards (not ended()).
     bool sleep(const std::function<void(double)>& sleep, double seconds) const;
 
-    // ---- the answer watch, kept by the driver
+    // Whether the driver's answer watch may give this job up.
     bool watches_answers() const noexcept { return options_.watch_answers; }
-    void note_answer() noexcept { answered_.store(true, std::memory_order_release); }
-    bool answered() const noexcept { return answered_.load(std::memory_order_acquire); }
-    // The driver's monotonic time of the job's first radio send, and of the
-    // first frame no tracker answered (each set once, by the driver).
-    void set_started(double now) noexcept;
-    double started() const noexcept { return started_.load(std::memory_order_acquire); }
-    void note_unanswered(double now) noexcept;
-    double first_unanswered() const noexcept { return first_unanswered_.load(std::memory_order_acquire); }
+    // Unique in the process and never reused: what the driver keeps the
+    // job's answer watch under.
+    std::uint64_t id() const noexcept { return id_; }
 
 private:
     Options options_;
+    std::uint64_t id_;
     std::stop_source source_;
     std::atomic<int> cause_{0};
-    std::atomic<bool> answered_{false};
-    std::atomic<double> started_{std::numeric_limits<double>::quiet_NaN()};
-    std::atomic<double> first_unanswered_{std::numeric_limits<double>::quiet_NaN()};
 };
+
+// Whether the job of `id` is still alive (its JobStop not yet destroyed).
+bool job_alive(std::uint64_t id);
 
 // Requests `cause` of every job alive now (closing: of those the close stops).
 void request_stop_of_running_jobs(StopCause cause);

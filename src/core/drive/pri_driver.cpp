@@ -82,20 +82,32 @@ Result<void> ReadUtil::check_stop(const JobStop& job) const {
 }
 
 bool ReadUtil::give_up_unanswered(JobStop& job, bool heard, bool receiver_took_frames, double pass_start) {
-    if (heard) {
-        job.note_answer();
-        return false;
-    }
     if (job.cause() == StopCause::no_answer) return true;
-    // A receiver that took no frame is the receiver's trouble, not the trackers' silence.
-    if (!job.watches_answers() || job.answered() || !receiver_took_frames) return false;
-    job.note_unanswered(pass_start);
-    const double now = clock_.monotonic();
-    const double unanswered = now - job.first_unanswered();
-    if (unanswered < kNoAnswerLimit && now - job.started() < kNoAnswerBound) return false;
+    double unanswered = 0;
+    {
+        std::lock_guard g(watch_lock_);
+        AnswerWatch& w = watches_.try_emplace(job.id(), AnswerWatch{.started = clock_.monotonic()}).first->second;
+        if (heard) {
+            w.answered = true;
+            return false;
+        }
+        // A receiver that took no frame is the receiver's trouble, not the trackers' silence.
+        if (!job.watches_answers() || w.answered || !receiver_took_frames) return false;
+        if (std::isnan(w.first_unanswered)) w.first_unanswered = pass_start;
+        const double now = clock_.monotonic();
+        unanswered = now - w.first_unanswered;
+        if (unanswered < kNoAnswerLimit && now - w.started < kNoAnswerBound) return false;
+    }
     if (job.request(StopCause::no_answer))
         print_line(fmt::format("no tracker answered for {:.1f} s: the job is given up", unanswered));
     return job.cause() == StopCause::no_answer;
+}
+
+void ReadUtil::note_first_send(const JobStop& job) {
+    std::lock_guard g(watch_lock_);
+    if (watches_.count(job.id())) return;
+    std::erase_if(watches_, [](const auto& entry) { return !job_alive(entry.first); });
+    watches_.emplace(job.id(), AnswerWatch{.started = clock_.monotonic()});
 }
 
 ReadUtil::ReadUtil(std::shared_ptr<RadioLink> link, DriverClock clock)
@@ -145,7 +157,7 @@ Result<int> ReadUtil::send_one_frame(JobStop& job, const MsgSyncBase& data) {
     // Given up by the answer watch: nothing more is written, and the frame
     // answers as one the receiver did not take, for the job's own failure.
     if (job.cause() == StopCause::no_answer) return 1;
-    job.set_started(clock_.monotonic());
+    note_first_send(job);
     if (!msg_send_lock_.try_lock_for(std::chrono::duration<double>(kLockWait))) {
         print_line("get lock failed!");
         return fail(ErrorKind::timeout, "got lock failed!!!");

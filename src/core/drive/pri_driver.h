@@ -42,12 +42,14 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -238,6 +240,8 @@ private:
     // After a pass of a batch send: notes what the trackers answered and
     // gives the job up when the answer watch says so (true then).
     bool give_up_unanswered(JobStop& job, bool heard, bool receiver_took_frames, double pass_start);
+    // Notes the job's first radio send for its answer watch.
+    void note_first_send(const JobStop& job);
 
     std::shared_ptr<RadioLink> link_;
     DriverClock clock_;
@@ -252,6 +256,16 @@ private:
 
     std::mutex sink_lock_;
     std::function<void(const std::string&)> sink_;
+
+    // The answer watch of each job that sent, by its JobStop's id; the
+    // entries of ended jobs go as the next job's first send is noted.
+    struct AnswerWatch {
+        bool answered = false;
+        double started = 0;                                               // the first radio send
+        double first_unanswered = std::numeric_limits<double>::quiet_NaN();  // the first pass nothing acknowledged
+    };
+    std::mutex watch_lock_;
+    std::unordered_map<std::uint64_t, AnswerWatch> watches_;
 };
 
 }  // namespace tarvix

@@ -220,7 +220,6 @@ TEST(DriverAnswerWatch, AJobNoTrackerAnswersEndsSoonAfterTenSecondsNamingEveryTr
         SCOPED_TRACE(c.name);
         LostRadio w(kBody);  // the receiver replies to every frame; no tracker acknowledges one
         JobStop stop;
-        stop.set_started(w.radio->now);
         const double start = w.radio->now;
         const Outcome out = c.op(*w.driver, stop);
         const double took = w.radio->now - start;
