@@ -124,7 +124,7 @@ Result<FirmwareOutcome> update(const FirmwareUpdateIo& io, JobStop& stop, Firmwa
         io.notice(kOutcomeTitle, installed + tr_log(text::replug), MsgLevel::Suc, 10000);
         enter(FirmwarePhase::restarting);
         io.update_checked(QStringLiteral("SwitchButton_14"), true);
-        io.sleep(3.0);
+        (void)stop.sleep(io.sleep, 3.0);  // the receiver restarting ends it sooner: nothing follows
         return FirmwareOutcome::installed;
     }
     io.notice(kOutcomeTitle, installed + tr_log(text::restart_soon) + QStringLiteral(":\n") + names_text(io, alive_nodes),

@@ -273,7 +273,7 @@ void BodyCalibration::pose_calibrate_async(int mode) {
 void BodyCalibration::close_cali_panel_delay(int delay_ms) {
     // A job of its own: the close cuts the delay short.
     const JobStop stop;
-    (void)sleep_while_running(ctx_, stop, delay_ms / 1000.0);
+    (void)stop.sleep(ctx_.clock.sleep, delay_ms / 1000.0);
     ctx_.guide.change_step_img(-1);
     if (hooks_.enable_all) hooks_.enable_all();
 }

@@ -86,7 +86,7 @@ private:
     void set_finish();
     void play(const Run& run, const QString& path);
     // False once the run's job is stopped (the sleep is cut short then).
-    bool sleep(double seconds) const { return sleep_while_running(ctx_, *stop_, seconds); }
+    bool sleep(double seconds) const { return stop_->sleep(ctx_.clock.sleep, seconds); }
     bool running() const { return !stop_->ended(); }
     void toast(const QString& title, const QString& msg, MsgLevel level, const QString& help = {}) const;
     QString voice(const char* stem) const;

@@ -22,16 +22,11 @@ void log_at_level(MsgLevel level, const QString& msg, const QString& help_link) 
     logger().error(msg, link);
 }
 
-bool sleep_while_running(const PoseContext& ctx, const JobStop& stop, double seconds) {
-    if (stop.ended()) return false;
-    return stop.sleep(ctx.clock.sleep, seconds);
-}
-
 void wait_for_prompt(const PoseContext& ctx, const JobStop& stop, double limit) {
     constexpr double poll = 0.05;
     // Counted polls rather than clock readings: a clock that returns at once still ends the wait.
     for (int left = static_cast<int>(limit / poll); left > 0 && !stop.ended() && ctx.voice.playing(); --left)
-        ctx.clock.sleep(poll);
+        stop.sleep(ctx.clock.sleep, poll);
 }
 
 QString trackers_lost_text(const PoseContext& ctx, const std::vector<int>& before) {

@@ -97,9 +97,6 @@ struct PoseContext {
     std::ostream* out = nullptr;                // plain diagnostic lines; null: standard output
 };
 
-// Sleeps on the context's clock, cut short by a stop of the job; whether the
-// job still runs afterwards (a stopped job publishes nothing).
-bool sleep_while_running(const PoseContext& ctx, const JobStop& stop, double seconds);
 // Waits for the voice prompt to end, polling every 0.05 s of the clock; it
 // gives up after `limit` seconds (a player that never reports the end) and
 // at once at a stop of the job.

@@ -67,7 +67,7 @@ void SettingSync::job_once(const SettingSyncIo& io, JobStop& stop) {
     for (;;) {
         const int start_counter = f_.power_anti_mag_change_counter.load();
         for (int i = 0; i < kQuietPolls && f_.power_anti_mag_change_counter.load() == start_counter && !stop.ended(); ++i)
-            io.sleep(0.1);  // one poll; the loop looks at the stop before each
+            stop.sleep(io.sleep, 0.1);  // one poll
         if (stop.ended()) {
             f_.power_anti_mag_change_counter.store(0);
             if (stop.cause() == StopCause::receiver_lost)

@@ -221,7 +221,7 @@ Result<void> VrHeadingCalibration::vr_calibrate_sensor_space_async(JobStop& stop
     // 1. Posture hint.
     if (!s.get(s.cal_vr_fast_align).to_bool()) {
         toast(QStringLiteral("calibration"), tr_log(text::posture), MsgLevel::Info);
-        if (!sleep_while_running(ctx_, stop, 3.0)) return closed();
+        if (!stop.sleep(ctx_.clock.sleep, 3.0)) return closed();
     }
 
     // 2. Trackers and places.
@@ -275,7 +275,7 @@ Result<void> VrHeadingCalibration::vr_calibrate_sensor_space_async(JobStop& stop
         ctx_.voice.load(QStringLiteral("data/voice/head_angle_cal.mp3"));
         ctx_.voice.play();
     }
-    if (!sleep_while_running(ctx_, stop, 1.0)) return closed();
+    if (!stop.sleep(ctx_.clock.sleep, 1.0)) return closed();
 
     // The working tables: the driver's, published again whole at the end.
     const ReadUtil::CalibrationTables in_force = ctx_.driver.calibration_tables();

@@ -25,8 +25,8 @@ struct FakeTrackers {
     int alive_reads = 0;
     std::function<void()> on_first_sleep;
     JobStop stop;  // the job's, which the close stops
-    int sleeps = 0;
-    int close_at_sleep = -1;  // the program closes during this sleep (1 the first)
+    double close_at = -1;       // the program closes once this much was slept
+    double closed_at = -1;      // the clock when it did
 
     SettingSyncIo io() {
         SettingSyncIo io;
@@ -56,7 +56,10 @@ struct FakeTrackers {
         };
         io.sleep = [this](double s) {
             clock += s;
-            if (++sleeps == close_at_sleep) stop.request(StopCause::closing);
+            if (close_at >= 0 && closed_at < 0 && clock >= close_at - 1e-9) {
+                stop.request(StopCause::closing);
+                closed_at = clock;
+            }
             if (on_first_sleep) std::exchange(on_first_sleep, nullptr)();
         };
         io.notice = [this](const QString& title, const QString& text, MsgLevel) { log.push_back(title + ": " + text); };
@@ -174,17 +177,17 @@ TEST(SettingSync, ATrackerWithoutAStateEndsTheAttemptsWithTheErrorNotice) {
 }
 
 TEST(SettingSync, AClosedProgramEndsTheJobAtItsNextStep) {
-    // The quiet wait is 15 sleeps of 0.1 s; the 16th is the wait after the first writes.
+    // The quiet wait is 15 polls 0.1 s apart; the first writes follow it, then a wait of 0.8 s.
     struct Case {
         const char* name;
-        bool stubborn;           // the trackers never take the values
-        int close_at_sleep;
+        bool stubborn;  // the trackers never take the values
+        double close_at;
         std::size_t strength_writes;
     };
     const Case cases[] = {
-        {"during the quiet wait", true, 3, 0},
-        {"after the first of five failing attempts", true, 16, 1},
-        {"before the restart of a mode change", false, 16, 1},
+        {"during the quiet wait", true, 0.3, 0},
+        {"after the first of five failing attempts", true, 2.0, 1},
+        {"before the restart of a mode change", false, 2.0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,7 +197,7 @@ TEST(SettingSync, AClosedProgramEndsTheJobAtItsNextStep) {
         FakeTrackers t;
         t.states = {{4, TrackerSyncState{18, 45, false}}, {6, TrackerSyncState{18, 45, false}}};
         if (c.stubborn) t.stubborn = {4, 6};
-        t.close_at_sleep = c.close_at_sleep;
+        t.close_at = c.close_at;
         SettingSync sync(f.refs());
         sync.run_job(t.io(), t.stop);
         EXPECT_EQ(t.starting("strength").size(), c.strength_writes);
@@ -202,7 +205,7 @@ TEST(SettingSync, AClosedProgramEndsTheJobAtItsNextStep) {
         EXPECT_TRUE(t.starting("sync_sensor").empty()) << "no notice after the close";
         EXPECT_EQ(f.strength.load(), 30) << "the user's value stays: no fallback";
         EXPECT_FALSE(f.mode.load());
-        EXPECT_EQ(t.sleeps, c.close_at_sleep) << "no wait after the close";
+        EXPECT_EQ(t.clock, t.closed_at) << "no wait after the close";
         EXPECT_EQ(f.counter.load(), 0);
         EXPECT_FALSE(f.stop_check_mag.load());
         EXPECT_FALSE(sync.job_running());
