@@ -9,6 +9,7 @@
 #include <array>
 #include <optional>
 
+#include "core/manager/form_names.h"
 #include "formats/config_value.h"
 
 namespace tarvix {
@@ -42,6 +43,6 @@ QString titlebar_notice(bool on);
 // (the capture-parameter page's second switch row follows them).
 inline constexpr std::array<const char*, 13> advanced_setting_frames = {
     "frame_200", "frame_210", "frame_140", "frame_152", "frame_132", "frame_231", "frame_229",
-    "frame_258", "frame_259", "frame_260", "frame_261", "frame_279", "frame_277"};
+    "frame_258", "frame_259", "frame_260", form::wip_replace_row, "frame_279", "frame_277"};
 
 }  // namespace tarvix

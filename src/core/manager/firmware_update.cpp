@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/drive/firmware_key.h"
+#include "core/manager/form_names.h"
 #include "formats/regular_file.h"
 
 namespace tarvix {
@@ -33,8 +34,8 @@ struct Widgets {
     const char* row;
     const char* version;
 };
-constexpr Widgets kTrackerWidgets{"frame_38", "frame_34", "label_10", "frame_33", "label_15"};
-constexpr Widgets kReceiverWidgets{"frame_246", "frame_245", "label_136", "frame_243", "label_133"};
+constexpr Widgets kTrackerWidgets{"frame_38", "frame_34", "label_10", "frame_33", form::tracker_version};
+constexpr Widgets kReceiverWidgets{"frame_246", "frame_245", "label_136", "frame_243", form::receiver_version};
 
 const QString kOutcomeTitle = QStringLiteral("update firmware");
 const QString kErrorTitle = QStringLiteral("firmware update");
@@ -123,14 +124,14 @@ Result<FirmwareOutcome> update(const FirmwareUpdateIo& io, JobStop& stop, Firmwa
     if (host) {
         io.notice(kOutcomeTitle, installed + tr_log(text::replug), MsgLevel::Suc, 10000);
         enter(FirmwarePhase::restarting);
-        io.update_checked(QStringLiteral("SwitchButton_14"), true);
+        io.update_checked(QLatin1String(form::log_window_switch), true);
         (void)stop.sleep(io.sleep, 3.0);  // the receiver restarting ends it sooner: nothing follows
         return FirmwareOutcome::installed;
     }
     io.notice(kOutcomeTitle, installed + tr_log(text::restart_soon) + QStringLiteral(":\n") + names_text(io, alive_nodes),
               MsgLevel::Suc, 3000);
     enter(FirmwarePhase::restarting);
-    io.update_checked(QStringLiteral("SwitchButton_14"), true);
+    io.update_checked(QLatin1String(form::log_window_switch), true);
     // Promised to the user: neither the close nor a Cancel keeps the restart
     // back (neither requests this stop); a lost receiver does, since nothing
     // can reach the trackers then.
@@ -185,7 +186,7 @@ void finish_firmware_panel(const std::function<void(const QString& name, bool en
                            bool trackers_listed, bool receivers_listed) {
     update_enable(QStringLiteral("ComboBox"), trackers_listed);
     update_enable(QStringLiteral("ComboBox_7"), receivers_listed);
-    update_enable(QStringLiteral("toolButton_6"), true);
+    update_enable(QLatin1String(form::firmware_refresh), true);
     update_enable(QStringLiteral("pushButton_6"), trackers_listed);
     update_enable(QStringLiteral("pushButton_13"), false);
     update_enable(QStringLiteral("pushButton_16"), receivers_listed);

@@ -10,6 +10,7 @@
 #include "core/drive/PoseDriveTemp.h"
 #include "core/drive/pri_driver.h"
 #include "core/manager/controller_report.h"
+#include "core/manager/form_names.h"
 #include "core/zelvo_worker/zelvo_worker.h"
 
 namespace tarvix {
@@ -42,7 +43,7 @@ void OfflinePlayback::load_offline_data_async(const QString& file) {
             l_.worker.set_offline_frame_num(0);
             set_offline_init();
             set_caption(QT_TRANSLATE_NOOP("MainFrame", "停止播放"));
-            l_.report.update_enable(QStringLiteral("pushButton_37"), true);
+            l_.report.update_enable(QLatin1String(form::playback_button), true);
             l_.report.update_enable(QStringLiteral("lineEdit_8"), true);
             l_.worker.set_switch(ControlSwitch::SWITCH_OFFLINE_PLAYING, true);
             is_playing_.store(true);
@@ -94,11 +95,11 @@ void OfflinePlayback::set_offline_init() {
 
 void OfflinePlayback::set_caption(const char* source) {
     caption_.store(source);
-    l_.report.update_text(QStringLiteral("pushButton_37"), tr_main(source));
+    l_.report.update_text(QLatin1String(form::playback_button), tr_main(source));
 }
 
 void OfflinePlayback::retranslate() {
-    if (const char* source = caption_.load()) l_.report.update_text(QStringLiteral("pushButton_37"), tr_main(source));
+    if (const char* source = caption_.load()) l_.report.update_text(QLatin1String(form::playback_button), tr_main(source));
 }
 
 void OfflinePlayback::set_playing(bool on) {

@@ -16,6 +16,7 @@
 #include "core/common/device_status.h"
 #include "core/common/my_logger.h"
 #include "core/drive/pri_driver.h"
+#include "core/manager/form_names.h"
 #include "core/manager/settings_files.h"
 #include "core/zelvo_worker/zelvo_worker.h"
 #include "formats/regular_file.h"
@@ -45,8 +46,8 @@ constexpr std::array kFileCodes = {
 };
 constexpr int kVmdCode = -9;
 
-const QString kRecordButton = QStringLiteral("pushButton_32");
-const QString kExportButton = QStringLiteral("pushButton_33");
+const QString kRecordButton = QLatin1String(form::record_button);
+const QString kExportButton = QLatin1String(form::export_button);
 const QString kFormatBox = QStringLiteral("ComboBox_4");
 
 using Q = std::array<double, 4>;  // w, x, y, z
@@ -189,7 +190,7 @@ void PoseRecording::set_fbx_button_text() {
 }
 
 void PoseRecording::set_record_text() {
-    l_.view.set_text(QStringLiteral("pushButton_11"),
+    l_.view.set_text(QLatin1String(form::data_recording_button),
                      tr_main(debug_recording_.load() ? text::end_data_recording : text::start_data_recording));
 }
 

@@ -16,6 +16,7 @@
 #include "core/common/device_status.h"
 #include "core/common/my_logger.h"
 #include "core/drive/steam_vr_helper.h"
+#include "core/manager/form_names.h"
 #include "core/zelvo_worker/zelvo_worker.h"
 
 namespace tarvix {
@@ -96,7 +97,7 @@ void PanelSwitches::handle_fist_panel_change() {
         if (b.send == P::vmc_scale) {
             // The slider follows the setting; its own change sends the scale.
             QObject::connect(item, &ConfigItem::valueChanged, &context_, [this, item](const ConfigValue&) {
-                l_.view.set_slider(QStringLiteral("horizontalSlider_5"), vmc_scale_position(item->value().to_double()));
+                l_.view.set_slider(QLatin1String(form::vmc_scale_slider), vmc_scale_position(item->value().to_double()));
             });
         }
         send(b, item->value(), true);
@@ -118,7 +119,7 @@ void PanelSwitches::send(const PanelBinding& b, const ConfigValue& value, bool a
         const double scale = value.to_double();
         w.change_vmc_scale(scale);
         l_.view.set_text(QStringLiteral("label_76"), vmc_scale_label(scale));
-        l_.view.set_slider(QStringLiteral("horizontalSlider_5"), vmc_scale_position(scale));
+        l_.view.set_slider(QLatin1String(form::vmc_scale_slider), vmc_scale_position(scale));
         return;
     }
     case P::mirror_distance: w.set_mirror_params(0.0, value.to_double() / 100.0, 0.0); return;
@@ -173,7 +174,7 @@ void PanelSwitches::update_scale_value(int position) {
 }
 
 void PanelSwitches::update_function_wip_replace_enable(bool status, bool init) {
-    l_.view.set_enabled(QStringLiteral("frame_261"), status);
+    l_.view.set_enabled(QLatin1String(form::wip_replace_row), status);
     l_.view.set_enabled(QStringLiteral("SwitchButton_43"), status);
     // Sent at the start too, so that a stored value and the engine agree from the first frame.
     l_.worker.set_switch(S::SWITCH_VR_WIP_REPLACE_ENABLE, status);

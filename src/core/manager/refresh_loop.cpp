@@ -12,6 +12,7 @@
 #include "core/drive/device_maintenance.h"
 #include "core/drive/pri_driver.h"
 #include "core/drive/record_data_cleanup.h"
+#include "core/manager/form_names.h"
 #include "core/manager/refresh_payloads.h"
 #include "core/zelvo_worker/zelvo_worker.h"
 
@@ -221,13 +222,13 @@ Result<void> RefreshLoop::versions_and_vr_step(bool vr_due) {
     TARVIX_TRY(const std::vector<std::int64_t> bin, required(d_.worker.get_bin_version(), "get_bin_version"));
     std::set<std::int64_t> versions(bin.begin(), bin.end());
     if (const auto label = refresh::bin_versions_label(versions, f.last_bin_version))
-        d_.host.update_text(QStringLiteral("label_15"), *label);
+        d_.host.update_text(QLatin1String(form::tracker_version), *label);
     f.last_bin_version = std::move(versions);
 
     if (d_.dst.connected.load()) {
         const std::int64_t host_bin_version = d_.worker.get_host_bin_version();
         if (host_bin_version != f.last_host_bin_version)
-            d_.host.update_text(QStringLiteral("label_133"), refresh::version_text(host_bin_version));
+            d_.host.update_text(QLatin1String(form::receiver_version), refresh::version_text(host_bin_version));
         f.last_host_bin_version = host_bin_version;
     }
 
@@ -243,7 +244,7 @@ Result<void> RefreshLoop::versions_and_vr_step(bool vr_due) {
     if (!vr.pipe_on && !f.pipe_checked.exchange(true))
         d_.host.show_toast_and_log(QStringLiteral("vr_driver"), tr_log(kPipeFailure), MsgLevel::Error, 6000);
     d_.dst.vr_connected = vr.connected != 0;
-    d_.host.update_stylesheet(QStringLiteral("connect_status_icon_2"), refresh::vr_status_dot_style(vr.connected != 0));
+    d_.host.update_stylesheet(QLatin1String(form::vr_status_dot), refresh::vr_status_dot_style(vr.connected != 0));
     if (!vr.pipe_on || !vr.connected) return {};
 
     TARVIX_TRY(const std::vector<double> hmd, required(d_.worker.get_hmd_pos_and_angle(), "get_hmd_pos_and_angle"));

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/manager/form_names.h"
+
 class QWidget;
 
 namespace tarvix::theme {
@@ -55,7 +57,7 @@ QString help_link_colour(bool light_theme);
 
 // The form's state dots whose sheets the workers set: the Status panel's
 // connect icon and the SteamVR dot.
-inline constexpr const char* state_dots[] = {"connect_status_icon", "connect_status_icon_2"};
+inline constexpr const char* state_dots[] = {"connect_status_icon", form::vr_status_dot};
 
 // A state dot's sheet as the theme shows it. The workers draw a live dot in
 // rgb(0,255,38), which the light themes' panels show at 1.3:1: there it takes

@@ -21,6 +21,7 @@
 #include "core/drive/PoseDriveTemp.h"
 #include "core/drive/pri_driver.h"
 #include "core/drive/tarv3d_driver_pipe.h"
+#include "core/manager/form_names.h"
 #include "core/manager/pose_gate.h"
 #include "core/manager/pose_shortcuts.h"
 #include "core/zelvo_worker/zelvo_worker.h"
@@ -202,7 +203,7 @@ bool PoseManager::check_connection() {
         logger().error(QString::fromStdString(gate.error().describe()));
         return false;
     }
-    if (gate->show_log_window) signals_.update_checked(QStringLiteral("SwitchButton_14"), true);
+    if (gate->show_log_window) signals_.update_checked(QLatin1String(form::log_window_switch), true);
     return gate->ok;
 }
 
@@ -247,7 +248,7 @@ void PoseManager::vr_calibrate_sensor_space() {
         logger().error(QString::fromStdString(may.error().describe()));
         return;
     }
-    if (may->show_log_window) signals_.update_checked(QStringLiteral("SwitchButton_14"), true);
+    if (may->show_log_window) signals_.update_checked(QLatin1String(form::log_window_switch), true);
     if (!may->ok || locked()) return;
     disable_all(true);
     submit([this] { vr_calibration_->vr_calibrate_sensor_space_(); });
@@ -306,13 +307,13 @@ void PoseManager::shortcut_trigger(const QString& t) {
 void PoseManager::handle_fist_panel_change() {
     switches_->handle_fist_panel_change();
     if (auto* b = widget<QAbstractButton>("pushButton_31")) connect(b, &QAbstractButton::clicked, this, [this] { switches_->reset_origin(); });
-    if (auto* slider = widget<QSlider>("horizontalSlider_5")) {
+    if (auto* slider = widget<QSlider>(form::vmc_scale_slider)) {
         connect(slider, &QSlider::valueChanged, this, [this](int p) { switches_->update_scale_value(p); });
         slider->installEventFilter(no_wheel_filter());
     }
     recording_->wire();
-    if (auto* b = widget<QAbstractButton>("pushButton_32")) connect(b, &QAbstractButton::clicked, this, &PoseManager::on_fbx_record_click);
-    if (auto* b = widget<QAbstractButton>("pushButton_33")) connect(b, &QAbstractButton::clicked, this, &PoseManager::on_fbx_export);
+    if (auto* b = widget<QAbstractButton>(form::record_button)) connect(b, &QAbstractButton::clicked, this, &PoseManager::on_fbx_record_click);
+    if (auto* b = widget<QAbstractButton>(form::export_button)) connect(b, &QAbstractButton::clicked, this, &PoseManager::on_fbx_export);
     if (auto* freeze = widget<QCheckBox>("SwitchButton_36"))
         connect(freeze, &QCheckBox::stateChanged, this, [this](int s) { switches_->pose_freeze_changed(s != Qt::Unchecked); });
     if (auto* six = widget<QCheckBox>("SwitchButton")) connect(six, &QCheckBox::stateChanged, this, [this] { switches_->six_axis_toggled(); });
@@ -321,14 +322,14 @@ void PoseManager::handle_fist_panel_change() {
         recording_->set_record_text();
         recording_->set_fbx_button_text();
     });
-    if (auto* b = widget<QAbstractButton>("pushButton_11"))
+    if (auto* b = widget<QAbstractButton>(form::data_recording_button))
         connect(b, &QAbstractButton::clicked, this, [this] { recording_->on_change_record_st(); });
 }
 
 // ---- recording and export -----------------------------------------------------------
 
 void PoseManager::on_fbx_record_click() {
-    const auto* play = widget<QWidget>("pushButton_37");
+    const auto* play = widget<QWidget>(form::playback_button);
     recording_->on_fbx_record_click(play && play->isEnabled());
 }
 

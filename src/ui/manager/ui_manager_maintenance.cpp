@@ -22,6 +22,7 @@
 #include "core/manager/channel_change.h"
 #include "core/manager/device_snapshot.h"
 #include "core/manager/firmware_update.h"
+#include "core/manager/form_names.h"
 #include "core/manager/led_colour.h"
 #include "core/manager/mag_calibration.h"
 #include "core/manager/setting_sync.h"
@@ -285,7 +286,7 @@ void UiManager::update_firmware_info_async() {
                            MsgLevel::Error);
     }
     Q_EMIT sig_update_anim(0);
-    signals.update_enable(QStringLiteral("toolButton_6"), true);
+    signals.update_enable(QLatin1String(form::firmware_refresh), true);
     firm_info_inited.store(true);
 }
 
