@@ -1,6 +1,7 @@
 #include "preview_pose.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarv3d {
 namespace {
@@ -93,6 +94,37 @@ JointPositions pose_figure(const JointPositions& skeleton, const zelvo_sim::SimF
     const QVector3D offset(root.x(), lowest_foot(skeleton) - lowest_foot(posed), root.z());
     for (QVector3D& p : posed) p += offset;
     return posed;
+}
+
+namespace {
+
+constexpr float kYaw = 0.35f;       // rad about the vertical: the camera stands to the figure's front right
+constexpr float kDistance = 3.2f;   // m in front of the figure
+constexpr float kHeight = 1.9f;     // m above the floor
+constexpr float kLookAt = 0.9f;     // the height it looks at, about the pelvis
+const float kPitch = std::atan2(kHeight - kLookAt, kDistance);
+
+struct InCamera {
+    float across, up, depth;
+};
+
+InCamera in_camera(const ViewCamera& c, const QVector3D& v) {
+    const QVector3D d = v - c.centre;
+    const float across = d.x() * std::cos(kYaw) + d.z() * std::sin(kYaw);
+    const float toward = -d.x() * std::sin(kYaw) + d.z() * std::cos(kYaw) - kDistance;
+    const float above = d.y() - kHeight;
+    return {across, above * std::cos(kPitch) - toward * std::sin(kPitch), -above * std::sin(kPitch) - toward * std::cos(kPitch)};
+}
+
+}  // namespace
+
+float ViewCamera::depth(const QVector3D& v) const { return in_camera(*this, v).depth; }
+
+QPointF ViewCamera::project(const QVector3D& v) const {
+    const InCamera p = in_camera(*this, v);
+    const float focal = static_cast<float>(view.height()) * 1.25f;
+    const float f = focal / std::max(p.depth, kNear);
+    return {view.width() / 2.0 + p.across * f, view.height() * 0.5 - p.up * f};
 }
 
 }  // namespace tarv3d

@@ -3,7 +3,9 @@
 // Plain computation on values; any thread.
 #pragma once
 
+#include <QPointF>
 #include <QQuaternion>
+#include <QSizeF>
 #include <QVector3D>
 
 #include <array>
@@ -32,5 +34,20 @@ JointPositions t_rest(const JointPositions& skeleton);
 // lowest foot at the skeleton's own floor level. A skeleton sent turned half
 // around about the vertical (VR mode) is posed turned so.
 JointPositions pose_figure(const JointPositions& skeleton, const zelvo_sim::SimFrame& frame);
+
+// The window's camera: in front of the figure and a little to its right,
+// above its head and looking down at its middle, so that what reaches toward
+// the viewer (arms held forward) runs down the picture and does not read as
+// raised to the side. It follows the figure across the floor (`centre`, the
+// pelvis's place on the floor); the floor's lines stay where they are.
+struct ViewCamera {
+    QVector3D centre;
+    QSizeF view;  // the picture's size in pixels
+
+    // Distance in front of the figure's line of sight; under kNear a point is behind the picture.
+    float depth(const QVector3D& v) const;
+    QPointF project(const QVector3D& v) const;
+    static constexpr float kNear = 0.5f;
+};
 
 }  // namespace tarv3d

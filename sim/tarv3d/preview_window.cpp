@@ -89,22 +89,10 @@ void PreviewWindow::paintEvent(QPaintEvent*) {
     const QColor outline = light_ ? QColor(0xA0, 0xA0, 0xA0) : QColor(0x70, 0x72, 0x76);
     p.fillRect(rect(), background);
 
-    // A camera 3 m in front of the figure and 1 m above the floor, slightly
-    // turned, that follows the figure across the floor; the floor's lines
-    // stay where they are, so a walk shows as the floor passing under it.
-    const QVector3D centre(posed_[0].x(), 0.0f, posed_[0].z());
-    const float yaw = 0.35f;
-    const float focal = static_cast<float>(height()) * 1.2f;
-    const auto depth_of = [&](const QVector3D& v) {
-        const QVector3D d = v - centre;
-        return 3.0f - (-d.x() * std::sin(yaw) + d.z() * std::cos(yaw));
-    };
-    const auto project = [&](const QVector3D& v) {
-        const QVector3D d = v - centre;
-        const float x = d.x() * std::cos(yaw) + d.z() * std::sin(yaw);
-        const float f = focal / std::max(depth_of(v), 0.5f);
-        return QPointF(width() / 2.0 + x * f, height() * 0.45 - (d.y() - 1.0f) * f);
-    };
+    const ViewCamera camera{QVector3D(posed_[0].x(), 0.0f, posed_[0].z()), QSizeF(size())};
+    const QVector3D& centre = camera.centre;
+    const auto depth_of = [&](const QVector3D& v) { return camera.depth(v); };
+    const auto project = [&](const QVector3D& v) { return camera.project(v); };
 
     constexpr float kGrid = 0.5f;
     constexpr int kAcross = 6, kBehind = 8, kAhead = 3;  // grid lines each way, kGrid apart
@@ -112,11 +100,11 @@ void PreviewWindow::paintEvent(QPaintEvent*) {
     const float gx = std::round(centre.x() / kGrid) * kGrid, gz = std::round(centre.z() / kGrid) * kGrid;
     for (int k = -kAcross; k <= kAcross; ++k) {
         const QVector3D a(gx + k * kGrid, 0.0f, gz - kBehind * kGrid), b(gx + k * kGrid, 0.0f, gz + kAhead * kGrid);
-        if (depth_of(a) > 0.5f && depth_of(b) > 0.5f) p.drawLine(project(a), project(b));
+        if (depth_of(a) > ViewCamera::kNear && depth_of(b) > ViewCamera::kNear) p.drawLine(project(a), project(b));
     }
     for (int k = -kBehind; k <= kAhead; ++k) {
         const QVector3D a(gx - kAcross * kGrid, 0.0f, gz + k * kGrid), b(gx + kAcross * kGrid, 0.0f, gz + k * kGrid);
-        if (depth_of(a) > 0.5f && depth_of(b) > 0.5f) p.drawLine(project(a), project(b));
+        if (depth_of(a) > ViewCamera::kNear && depth_of(b) > ViewCamera::kNear) p.drawLine(project(a), project(b));
     }
 
     if (live_) p.setPen(QPen(bone_colour(light_), 3.0));

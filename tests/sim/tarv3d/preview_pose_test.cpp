@@ -242,6 +242,40 @@ TEST_P(PreviewPose, StandingFeetTouchTheFloor) {
     EXPECT_NEAR(f[pelvis].y(), skeleton[pelvis].y(), 0.02f) << "the legs are as long as the skeleton's";
 }
 
+// What the window draws: arms held forward run down the picture toward the
+// viewer, alike on both sides (a camera at arm height drew them rising, one
+// long and one short, as an arm raised to the side), while the T pose's run
+// out level.
+TEST_P(PreviewPose, TheCameraDrawsArmsHeldForwardAsReachingTowardTheViewer) {
+    struct Case {
+        int pose;
+        bool forward;
+    };
+    for (const Case c : {Case{ZELVO_SIM_POSE_S, true}, Case{ZELVO_SIM_POSE_T, false}}) {
+        SCOPED_TRACE(::testing::Message() << "pose " << c.pose);
+        const JointPositions f = figure_in(c.pose);
+        const ViewCamera camera{QVector3D(f[pelvis].x(), 0.0f, f[pelvis].z()), QSizeF(800, 600)};
+        std::array<QPointF, 2> arms;
+        for (const auto& [side, wrist, shoulder] :
+             {std::tuple{0, left_wrist, left_shoulder}, std::tuple{1, right_wrist, right_shoulder}}) {
+            const QPointF arm = camera.project(f[wrist]) - camera.project(f[shoulder]);
+            const double length = std::hypot(arm.x(), arm.y());
+            EXPECT_GT(length, 20.0) << "the arm is drawn: " << arm.x() << ", " << arm.y();
+            if (c.forward) EXPECT_GT(arm.y(), 0.3 * length) << "runs down the picture: " << arm.x() << ", " << arm.y();
+            else EXPECT_LT(std::abs(arm.y()), 0.1 * length) << "runs out level: " << arm.x() << ", " << arm.y();
+            arms[static_cast<std::size_t>(side)] = arm;
+        }
+        const double l = std::hypot(arms[0].x(), arms[0].y()), r = std::hypot(arms[1].x(), arms[1].y());
+        if (c.forward) {
+            EXPECT_LT(std::max(l, r) / std::min(l, r), 1.25) << "the near arm is not drawn as a different reach";
+            const double angle = std::acos((arms[0].x() * arms[1].x() + arms[0].y() * arms[1].y()) / (l * r));
+            EXPECT_LT(angle, 0.25) << "the two arms run alike";
+        } else {
+            EXPECT_LT(arms[0].x() * arms[1].x(), 0.0) << "the arms go out to their own sides";
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(ThreeSkeletons, PreviewPose,
                          ::testing::Values(Avatar::built_in, Avatar::vrm, Avatar::pmx),
                          [](const auto& info) { return name_of(info.param); });
