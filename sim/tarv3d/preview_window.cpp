@@ -46,17 +46,17 @@ void PreviewWindow::set_skeleton(const JointPositions& joints) {
 }
 
 void PreviewWindow::show_frame(const zelvo_sim::SimFrame& frame) {
-    const JointPositions posed = pose_figure(bind_, frame);
-    const bool moved = !live_ || posed != posed_;
-    posed_ = posed;
+    posed_ = pose_figure(bind_, frame);
+    const bool moved = !live_ || moved_on_screen();
     ++frames_drawn_;
     last_frame_ = frame.number;
     frames_stopped_.start();
     set_live(true);
     if (stop_render_) return;
-    // A pose that only repeats (nothing moves: a held pose, a pulled
-    // receiver) is not drawn 60 times a second; the frame counter beneath
-    // the figure follows once a second.
+    // A pose that does not move on the screen (a held pose, the wearer's
+    // sway of a few tenths of a degree, a pulled receiver) is not drawn 60
+    // times a second; the frame counter beneath the figure follows once a
+    // second.
     if (moved || !last_paint_.isValid() || last_paint_.elapsed() >= kRepeatRepaintMs) update();
 }
 
@@ -79,42 +79,77 @@ QString PreviewWindow::state_text() const {
                           : QStringLiteral("waiting for Tarvix: %1 (%2)").arg(address_, why_);
 }
 
+ViewCamera PreviewWindow::camera() const {
+    return ViewCamera{QVector3D(posed_[0].x(), 0.0f, posed_[0].z()), QSizeF(size())};
+}
+
+bool PreviewWindow::moved_on_screen() const {
+    const ViewCamera now = camera();
+    if (now.centre != painted_centre_) return true;  // the floor moves under it
+    for (std::size_t j = 0; j < posed_.size(); ++j) {
+        const QPointF d = now.project(posed_[j]) - drawn_[j];
+        if (std::abs(d.x()) > kStillPx || std::abs(d.y()) > kStillPx) return true;
+    }
+    return false;
+}
+
+void PreviewWindow::draw_floor(QPainter& p, const ViewCamera& camera) const {
+    p.fillRect(QRect(QPoint(0, 0), size()), light_ ? QColor(0xF2, 0xF2, 0xF2) : QColor(0x1E, 0x1F, 0x22));
+    p.setPen(QPen(light_ ? QColor(0xC8, 0xC8, 0xC8) : QColor(0x3A, 0x3C, 0x40), 1.0));
+    constexpr float kGrid = 0.5f;
+    constexpr int kAcross = 6, kBehind = 8, kAhead = 3;  // grid lines each way, kGrid apart
+    const QVector3D& centre = camera.centre;
+    const auto line = [&](const QVector3D& a, const QVector3D& b) {
+        if (camera.depth(a) > ViewCamera::kNear && camera.depth(b) > ViewCamera::kNear)
+            p.drawLine(camera.project(a), camera.project(b));
+    };
+    const float gx = std::round(centre.x() / kGrid) * kGrid, gz = std::round(centre.z() / kGrid) * kGrid;
+    for (int k = -kAcross; k <= kAcross; ++k)
+        line(QVector3D(gx + k * kGrid, 0.0f, gz - kBehind * kGrid), QVector3D(gx + k * kGrid, 0.0f, gz + kAhead * kGrid));
+    for (int k = -kBehind; k <= kAhead; ++k)
+        line(QVector3D(gx - kAcross * kGrid, 0.0f, gz + k * kGrid), QVector3D(gx + kAcross * kGrid, 0.0f, gz + k * kGrid));
+}
+
+// The background and the floor's lines. While the figure stays in its place
+// on the floor they are a picture drawn once (made at the second paint
+// there) and only copied, so a figure streamed in place costs its bones
+// alone; while it walks, the floor moves under it and is drawn afresh.
+void PreviewWindow::paint_floor(QPainter& p, const ViewCamera& camera) {
+    const qreal ratio = devicePixelRatioF();
+    const bool kept = !floor_.isNull() && floor_.size() == size() * ratio && floor_light_ == light_ &&
+                      floor_centre_ == camera.centre;
+    if (!kept && camera.centre == painted_centre_) {
+        floor_ = QPixmap(size() * ratio);
+        floor_.setDevicePixelRatio(ratio);
+        floor_light_ = light_;
+        floor_centre_ = camera.centre;
+        QPainter f(&floor_);
+        f.setRenderHint(QPainter::Antialiasing);
+        draw_floor(f, camera);
+    }
+    if (kept || camera.centre == painted_centre_) p.drawPixmap(0, 0, floor_);
+    else draw_floor(p, camera);
+    painted_centre_ = camera.centre;
+}
+
 void PreviewWindow::paintEvent(QPaintEvent*) {
     last_paint_.restart();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor background = light_ ? QColor(0xF2, 0xF2, 0xF2) : QColor(0x1E, 0x1F, 0x22);
     const QColor ink = light_ ? QColor(0x30, 0x30, 0x30) : QColor(0xE0, 0xE0, 0xE0);
-    const QColor faint = light_ ? QColor(0xC8, 0xC8, 0xC8) : QColor(0x3A, 0x3C, 0x40);
     const QColor outline = light_ ? QColor(0xA0, 0xA0, 0xA0) : QColor(0x70, 0x72, 0x76);
-    p.fillRect(rect(), background);
-
-    const ViewCamera camera{QVector3D(posed_[0].x(), 0.0f, posed_[0].z()), QSizeF(size())};
-    const QVector3D& centre = camera.centre;
-    const auto depth_of = [&](const QVector3D& v) { return camera.depth(v); };
-    const auto project = [&](const QVector3D& v) { return camera.project(v); };
-
-    constexpr float kGrid = 0.5f;
-    constexpr int kAcross = 6, kBehind = 8, kAhead = 3;  // grid lines each way, kGrid apart
-    p.setPen(QPen(faint, 1.0));
-    const float gx = std::round(centre.x() / kGrid) * kGrid, gz = std::round(centre.z() / kGrid) * kGrid;
-    for (int k = -kAcross; k <= kAcross; ++k) {
-        const QVector3D a(gx + k * kGrid, 0.0f, gz - kBehind * kGrid), b(gx + k * kGrid, 0.0f, gz + kAhead * kGrid);
-        if (depth_of(a) > ViewCamera::kNear && depth_of(b) > ViewCamera::kNear) p.drawLine(project(a), project(b));
-    }
-    for (int k = -kBehind; k <= kAhead; ++k) {
-        const QVector3D a(gx - kAcross * kGrid, 0.0f, gz + k * kGrid), b(gx + kAcross * kGrid, 0.0f, gz + k * kGrid);
-        if (depth_of(a) > ViewCamera::kNear && depth_of(b) > ViewCamera::kNear) p.drawLine(project(a), project(b));
-    }
+    const ViewCamera camera = this->camera();
+    for (std::size_t j = 0; j < posed_.size(); ++j) drawn_[j] = camera.project(posed_[j]);
+    paint_floor(p, camera);
 
     if (live_) p.setPen(QPen(bone_colour(light_), 3.0));
     else p.setPen(QPen(outline, 1.5, Qt::DashLine));
     for (std::size_t j = 1; j < posed_.size(); ++j)
-        p.drawLine(project(posed_[static_cast<std::size_t>(kParents[j])]), project(posed_[j]));
+        p.drawLine(drawn_[static_cast<std::size_t>(kParents[j])], drawn_[j]);
     if (live_) {
         p.setBrush(ink);
         p.setPen(Qt::NoPen);
-        for (const QVector3D& joint : posed_) p.drawEllipse(project(joint), 3.0, 3.0);
+        for (const QPointF& joint : drawn_) p.drawEllipse(joint, 3.0, 3.0);
     } else {
         p.setPen(ink);
         p.drawText(rect().adjusted(0, 80, 0, 0), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("waiting for frames"));

@@ -7,12 +7,18 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
+
+#include <array>
+#include <cmath>
 
 #include "engine/sim_frame.h"
 #include "preview_link.h"
 #include "preview_pose.h"
+
+class QPainter;
 
 namespace tarv3d {
 
@@ -25,8 +31,10 @@ class PreviewWindow : public QWidget {
 public:
     // Frames come 60 a second; one this long after the last means they stopped.
     static constexpr int kFramesStopMs = 1000;
-    // Frames that repeat the pose drawn are drawn again this seldom.
+    // Frames that leave the figure drawn where it is are drawn again this seldom.
     static constexpr int kRepeatRepaintMs = 1000;
+    // A joint that moved less than this on the screen (pixels) stays where it is drawn.
+    static constexpr double kStillPx = 0.25;
 
     explicit PreviewWindow(bool light, QWidget* parent = nullptr);
 
@@ -52,6 +60,11 @@ protected:
 
 private:
     void set_live(bool live);
+    ViewCamera camera() const;
+    // Whether the figure posed now would be drawn elsewhere than it is.
+    bool moved_on_screen() const;
+    void draw_floor(QPainter& p, const ViewCamera& camera) const;
+    void paint_floor(QPainter& p, const ViewCamera& camera);
 
     bool light_ = false;
     bool connected_ = false;
@@ -63,10 +76,15 @@ private:
     QElapsedTimer last_paint_;
     JointPositions bind_;
     JointPositions posed_;
+    std::array<QPointF, zelvo_sim::kFrameJoints> drawn_{};  // posed_ on the screen at the last paint
     bool live_ = false;
     QTimer frames_stopped_;
     std::uint32_t frames_drawn_ = 0;
     std::uint32_t last_frame_ = 0;
+    QPixmap floor_;  // the floor as drawn for:
+    bool floor_light_ = false;
+    QVector3D floor_centre_;
+    QVector3D painted_centre_{NAN, NAN, NAN};  // the figure's place at the last paint
 };
 
 }  // namespace tarv3d

@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "support/wait_limit.h"
 #include "tarv3d/preview_window.h"
 
@@ -90,7 +92,16 @@ TEST(PreviewWindow, FramesThatRepeatThePoseAreNotDrawnAgain) {
     }
     EXPECT_EQ(paints.count, first) << "a repeated pose drawn again";
     EXPECT_EQ(w.frames_drawn(), 29u) << "every frame is counted";
-    zelvo_sim::SimFrame moved = rest_frame(30);
+    // The wearer's sway, a few hundredths of a degree from frame to frame: nothing moves on the screen.
+    for (std::uint32_t n = 30; n < 40; ++n) {
+        zelvo_sim::SimFrame sway = rest_frame(n);
+        const float half = 0.00005f * static_cast<float>(n - 29);
+        sway.rotations[0] = {std::cos(half), 0.0f, std::sin(half), 0.0f};
+        w.show_frame(sway);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(paints.count, first) << "a sway the screen cannot show drawn again";
+    zelvo_sim::SimFrame moved = rest_frame(40);
     moved.rotations[0] = {0.9238795f, 0.0f, 0.0f, 0.3826834f};  // the pelvis turned
     w.show_frame(moved);
     QCoreApplication::processEvents();
