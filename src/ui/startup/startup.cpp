@@ -84,6 +84,18 @@ QString step_name(Step step) {
 
 namespace {
 
+// The window draws nothing with OpenGL but the guide's video, whose first
+// OpenGL context and shaders, made on the GUI thread as the guide opens, held
+// the window for 60-130 ms where OpenGL is a software renderer (a machine
+// without a GPU, a remote display). Drawn by the raster engine the guide
+// videos play alike and the window answers at once. An OpenGL integration
+// named in the environment stands.
+void draw_without_opengl() {
+#if defined(Q_OS_LINUX)
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
+#endif
+}
+
 // A type's readable name from its mangled one (where the compiler's
 // library can tell it).
 std::string type_name(const char* mangled) {
@@ -275,6 +287,7 @@ int run(int& argc, char** argv, const Options& options) {
         finished(current, context);
 
         current = Step::application;
+        draw_without_opengl();
         app = std::make_unique<QApplication>(argc, argv);
         context.app = app.get();
         finished(current, context);
