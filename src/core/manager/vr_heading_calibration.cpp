@@ -211,7 +211,7 @@ Result<void> VrHeadingCalibration::vr_calibrate_sensor_space_async(JobStop& stop
     };
     // Any stop ends it, the answer watch's too: what follows would publish
     // tables made without the trackers' answer.
-    const auto running = [&stop] { return !stop.stop_requested(); };
+    const auto running = [&stop] { return !stop.ended() && stop.cause() != StopCause::no_answer; };
     Config& s = ctx_.settings;
     std::ostream& out = ctx_.out ? *ctx_.out : std::cout;
     const auto toast = [&](const QString& title, const QString& msg, MsgLevel level, const QString& help = {}) {
