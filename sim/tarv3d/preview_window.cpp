@@ -54,7 +54,7 @@ void PreviewWindow::show_frame(const zelvo_sim::SimFrame& frame) {
     set_live(true);
     if (stop_render_) return;
     // A pose that does not move on the screen (a held pose, the wearer's
-    // sway of a few tenths of a degree, a pulled receiver) is not drawn 60
+    // slow sway of hundredths of a degree a frame, a pulled receiver) is not drawn 60
     // times a second; the frame counter beneath the figure follows once a
     // second.
     if (moved || !last_paint_.isValid() || last_paint_.elapsed() >= kRepeatRepaintMs) update();
@@ -115,10 +115,14 @@ void PreviewWindow::draw_floor(QPainter& p, const ViewCamera& camera) const {
 // there) and only copied, so a figure streamed in place costs its bones
 // alone; while it walks, the floor moves under it and is drawn afresh.
 void PreviewWindow::paint_floor(QPainter& p, const ViewCamera& camera) {
+    const bool in_place = camera.centre == painted_centre_;
+    painted_centre_ = camera.centre;
+    if (!in_place) {
+        draw_floor(p, camera);
+        return;
+    }
     const qreal ratio = devicePixelRatioF();
-    const bool kept = !floor_.isNull() && floor_.size() == size() * ratio && floor_light_ == light_ &&
-                      floor_centre_ == camera.centre;
-    if (!kept && camera.centre == painted_centre_) {
+    if (floor_.isNull() || floor_.size() != size() * ratio || floor_light_ != light_ || floor_centre_ != camera.centre) {
         floor_ = QPixmap(size() * ratio);
         floor_.setDevicePixelRatio(ratio);
         floor_light_ = light_;
@@ -127,9 +131,7 @@ void PreviewWindow::paint_floor(QPainter& p, const ViewCamera& camera) {
         f.setRenderHint(QPainter::Antialiasing);
         draw_floor(f, camera);
     }
-    if (kept || camera.centre == painted_centre_) p.drawPixmap(0, 0, floor_);
-    else draw_floor(p, camera);
-    painted_centre_ = camera.centre;
+    p.drawPixmap(0, 0, floor_);
 }
 
 void PreviewWindow::paintEvent(QPaintEvent*) {
