@@ -7,9 +7,12 @@ endif()
 if(TARGET tarvix_ui_tests)
   target_link_libraries(tarvix_ui_tests PRIVATE tarvix_style_rules)
 endif()
-# The staleness check of the .ts catalogues reads them with the fold's reader.
+# The staleness check of the .ts catalogues reads them with the fold's reader,
+# and the fold tool is run on catalogues of the test's own.
 if(TARGET tarvix_ui_tests AND TARGET tarvix_ts_fold)
   target_link_libraries(tarvix_ui_tests PRIVATE tarvix_ts_fold)
+  add_dependencies(tarvix_ui_tests tarvix_fold_pending)
+  target_compile_definitions(tarvix_ui_tests PRIVATE TARVIX_FOLD_PENDING="$<TARGET_FILE:tarvix_fold_pending>")
 endif()
 # The start-up tests run the program's start-up in a process of its own.
 if(TARGET tarvix_ui_tests)

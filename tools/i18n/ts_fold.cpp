@@ -28,23 +28,50 @@ QString unescape(const QString& field) {
     return out;
 }
 
+bool is_comment_or_blank(QString line) {
+    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    return line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#'));
+}
+
+// The text of a pending line, if it is one: context, source and English.
+std::optional<PendingText> text_of(QString line) {
+    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    const QStringList fields = line.split(QLatin1Char('\t'));
+    if (fields.size() != 3 || fields[0].isEmpty() || fields[1].isEmpty()) return std::nullopt;
+    return PendingText{unescape(fields[0]), unescape(fields[1]), unescape(fields[2])};
+}
+
 }  // namespace
 
 std::vector<PendingText> parse_pending(const QString& text, const QString& file_name, QStringList* errors) {
     std::vector<PendingText> out;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        QString line = lines[i];
-        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
-        const QStringList fields = line.split(QLatin1Char('\t'));
-        if (fields.size() != 3 || fields[0].isEmpty() || fields[1].isEmpty()) {
+        if (is_comment_or_blank(lines[i])) continue;
+        if (auto t = text_of(lines[i])) {
+            out.push_back(std::move(*t));
+        } else {
             *errors << QStringLiteral("%1:%2: not context, Chinese and English separated by tabs").arg(file_name).arg(i + 1);
-            continue;
         }
-        out.push_back({unescape(fields[0]), unescape(fields[1]), unescape(fields[2])});
     }
     return out;
+}
+
+std::optional<QString> unfolded_rest(const QString& text, const std::set<TextKey>& folded) {
+    QStringList kept;
+    bool any_text = false;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (is_comment_or_blank(line)) {
+            kept << line;
+            continue;
+        }
+        const auto t = text_of(line);
+        if (t && folded.count({t->context, t->source})) continue;
+        kept << line;  // a text still to fold, or a line its author must mend
+        any_text = true;
+    }
+    if (!any_text) return std::nullopt;
+    return kept.join(QLatin1Char('\n'));
 }
 
 std::optional<FoldResult> fold(const QByteArray& ts, const std::vector<PendingText>& texts, Side side, QString* error) {
@@ -83,7 +110,11 @@ std::optional<FoldResult> fold(const QByteArray& ts, const std::vector<PendingTe
         }
     }
     for (const auto& [key, value] : wanted) {
-        if (!met.count(key)) result.not_found << key.first + QStringLiteral(" / ") + key.second;
+        if (met.count(key)) {
+            result.held.insert(key);
+        } else {
+            result.not_found << key.first + QStringLiteral(" / ") + key.second;
+        }
     }
     result.ts = doc.toByteArray(4);
     return result;

@@ -13,6 +13,8 @@
 #include <QStringList>
 
 #include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace tarvix::i18n {
@@ -27,10 +29,13 @@ struct PendingText {
 // A line without exactly three fields is reported in `errors` ("file:line").
 std::vector<PendingText> parse_pending(const QString& text, const QString& file_name, QStringList* errors);
 
+using TextKey = std::pair<QString, QString>;  // context and source
+
 struct FoldResult {
     QByteArray ts;          // the catalogue, rewritten
     int filled = 0;         // messages whose translation was set or changed
     QStringList not_found;  // "context / source" of texts the catalogue lacks
+    std::set<TextKey> held;  // the texts it holds, now with their translation
 };
 
 // Sets the English text, or for the Chinese catalogue the source itself, on
@@ -39,5 +44,10 @@ struct FoldResult {
 // is English) was written in the catalogue and is kept.
 enum class Side { english, chinese };
 std::optional<FoldResult> fold(const QByteArray& ts, const std::vector<PendingText>& texts, Side side, QString* error);
+
+// What is left of a pending file once its texts are folded: its lines without
+// those of the texts in `folded` (context and source). Nothing is left, and
+// the file goes, once no text remains; until then its comments stay with it.
+std::optional<QString> unfolded_rest(const QString& text, const std::set<TextKey>& folded);
 
 }  // namespace tarvix::i18n

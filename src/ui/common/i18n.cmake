@@ -6,8 +6,10 @@
 #   cmake --build build/release --target i18n_fold  # lupdate, fold resources/i18n/pending/*.tsv, lupdate
 #
 # i18n_fold gives the English and simplified Chinese catalogues the texts that
-# other branches list in resources/i18n/pending/<branch>.tsv (context, Chinese,
-# English); rerun it after a merge. The settings catalogue's panel labels are
+# a branch lists in resources/i18n/pending/<branch>.tsv (context, Chinese,
+# English) and takes out of each file what it folded, removing a file left
+# without texts; a text lupdate has not seen yet waits there for a later fold,
+# and a folder without files folds nothing. The settings catalogue's panel labels are
 # marked where the catalogue writes them, so lupdate finds them in src/core.
 # A test fails while the catalogues are stale against the code.
 set(_i18n ${CMAKE_SOURCE_DIR}/resources/i18n)

@@ -1,5 +1,6 @@
 // The .ts catalogues against the code: lupdate over the sources must not
-// change them, the pending texts fold as they say, and every language
+// change them, the pending folder holds only texts not yet folded and the
+// fold empties what it folded, and every language
 // translates every text the code holds, keeping its format codes.
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <optional>
+#include <set>
 
 #include "i18n/ts_fold.h"
 #include "ui/common/ts_catalogue_test_util.h"
@@ -309,10 +312,10 @@ TEST(TranslationFilesTest, PendingLinesParseWithTheirEscapes) {
     EXPECT_EQ(errors, QStringList{QStringLiteral("x.tsv:5: not context, Chinese and English separated by tabs")});
 }
 
-// The pending texts say what the catalogues say: i18n_fold, run after any
-// merge, rewrites English from them, so a text changed in the catalogue
-// alone would go back at the next fold.
-TEST(TranslationFilesTest, PendingTextsAgreeWithTheCatalogues) {
+// The pending folder holds only what is not yet folded: i18n_fold takes out
+// every text both catalogues hold, so a text they hold still listed there is
+// one the fold was not run for (or a file kept back by hand).
+TEST(TranslationFilesTest, PendingTextsAreOnlyThoseNotYetFolded) {
     std::vector<PendingText> texts;
     QStringList errors;
     QDirIterator it(catalogue_dir + QStringLiteral("/pending"), {QStringLiteral("*.tsv")}, QDir::Files);
@@ -322,14 +325,77 @@ TEST(TranslationFilesTest, PendingTextsAgreeWithTheCatalogues) {
         texts.insert(texts.end(), more.begin(), more.end());
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
-    ASSERT_FALSE(texts.empty());
-    for (const auto& [code, side] : {std::pair{"en_US", Side::english}, std::pair{"zh_CN", Side::chinese}}) {
-        const QByteArray ts = read_all(catalogue_dir + QStringLiteral("/%1.ts").arg(QLatin1String(code)));
-        QString error;
-        const auto folded = fold(ts, texts, side, &error);
-        ASSERT_TRUE(folded) << error.toStdString();
-        EXPECT_EQ(folded->filled, 0) << code << ": a pending text differs from the catalogue";
-    }
+    QString error;
+    const auto english = fold(read_all(catalogue_dir + QStringLiteral("/en_US.ts")), texts, Side::english, &error);
+    ASSERT_TRUE(english) << error.toStdString();
+    const auto chinese = fold(read_all(catalogue_dir + QStringLiteral("/zh_CN.ts")), texts, Side::chinese, &error);
+    ASSERT_TRUE(chinese) << error.toStdString();
+    QStringList folded;
+    for (const TextKey& key : english->held)
+        if (chinese->held.count(key)) folded << key.first + QStringLiteral(" / ") + key.second;
+    EXPECT_TRUE(folded.isEmpty()) << "in the catalogues, still pending (run i18n_fold):\n"
+                                  << folded.join(QLatin1Char('\n')).toStdString();
+}
+
+// What a fold leaves of a pending file: the texts it did not fold and, with
+// them, the comments; nothing once no text is left.
+TEST(TranslationFilesTest, FoldedTextsLeaveTheirFiles) {
+    const std::set<TextKey> folded = {{"log", "帮助"}, {"MainFrame", "连接中"}};
+    struct Case {
+        const char* name;
+        QString text;
+        std::optional<QString> rest;
+    };
+    const Case cases[] = {
+        {"every text folded", QStringLiteral("# the branch's texts\nlog\t帮助\tHelp\r\n\nMainFrame\t连接中\tConnecting\n"),
+         std::nullopt},
+        {"one text left", QStringLiteral("# the branch's texts\nlog\t帮助\tHelp\nlog\t其他\tOther\n"),
+         QStringLiteral("# the branch's texts\nlog\t其他\tOther\n")},
+        {"the same source in another context stays", QStringLiteral("sk\t帮助\tHelp\n"), QStringLiteral("sk\t帮助\tHelp\n")},
+        {"a malformed line stays for its author", QStringLiteral("log\t帮助\tHelp\nbroken\n"), QStringLiteral("broken\n")},
+        {"comments alone go", QStringLiteral("# nothing yet\n"), std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(unfolded_rest(c.text, folded), c.rest) << c.name;
+}
+
+// The tool: both catalogues get the texts, and each file loses what was folded.
+TEST(TranslationFilesTest, TheFoldToolEmptiesWhatItFolded) {
+    const QByteArray ts = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE TS>\n"
+                          "<TS version=\"2.1\" sourcelanguage=\"zh_CN\">\n"
+                          "<context><name>log</name>"
+                          "<message><source>帮助</source><translation type=\"unfinished\"></translation></message>"
+                          "<message><source>其他</source><translation type=\"unfinished\"></translation></message>"
+                          "</context>\n</TS>\n";
+    QTemporaryDir dir;
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    ASSERT_TRUE(write(QStringLiteral("en_US.ts"), ts) && write(QStringLiteral("zh_CN.ts"), ts));
+    ASSERT_TRUE(write(QStringLiteral("a.tsv"), "# a branch\nlog\t帮助\tHelp\n"));
+    ASSERT_TRUE(write(QStringLiteral("b.tsv"), "log\t其他\tOther\nMainFrame\t连接中\tConnecting\n"));
+    const auto run = [&](const QStringList& files) {
+        QProcess tool;
+        QStringList args{dir.path()};
+        for (const QString& f : files) args << dir.filePath(f);
+        tool.start(QStringLiteral(TARVIX_FOLD_PENDING), args);
+        if (!tool.waitForFinished(tarvix::testing::wait_limit_ms(30000))) return -1;
+        return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    };
+    ASSERT_EQ(run({QStringLiteral("a.tsv"), QStringLiteral("b.tsv")}), 0);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("a.tsv"))));
+    EXPECT_EQ(read_all(dir.filePath(QStringLiteral("b.tsv"))), QByteArray("MainFrame\t连接中\tConnecting\n"))
+        << "the text the catalogues lack stays for a later fold";
+    const QString english = QString::fromUtf8(read_all(dir.filePath(QStringLiteral("en_US.ts"))));
+    EXPECT_TRUE(english.contains(QStringLiteral("<translation>Help</translation>")));
+    EXPECT_TRUE(english.contains(QStringLiteral("<translation>Other</translation>")));
+    EXPECT_TRUE(QString::fromUtf8(read_all(dir.filePath(QStringLiteral("zh_CN.ts")))).contains(QStringLiteral("<translation>其他</translation>")));
+
+    // With a line to mend, no file is touched.
+    const QByteArray broken = "log\t帮助\tHelp\nbroken\n";
+    ASSERT_TRUE(write(QStringLiteral("c.tsv"), broken));
+    EXPECT_EQ(run({QStringLiteral("c.tsv")}), 1);
+    EXPECT_EQ(read_all(dir.filePath(QStringLiteral("c.tsv"))), broken);
 }
 
 TEST(TranslationFilesTest, FoldFillsMatchingMessagesOnly) {

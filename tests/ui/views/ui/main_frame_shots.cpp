@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QTextStream>
+#include <QTranslator>
 #include <QWidget>
 #include <QWindow>
 
@@ -27,7 +28,6 @@
 #include "ui/common/resource.h"
 #include "ui/common/theme.h"
 #include "ui/screenshot_test_util.h"
-#include "ui/views/ui/tsv_translator_test_util.h"
 #include "ui/views/ui/ui_main_frame.h"
 
 namespace {
@@ -65,14 +65,11 @@ QStringList clipped(QWidget& root) {
     return out;
 }
 
+// The bundle's English catalogue, as the program loads it.
 std::unique_ptr<QTranslator> english() {
     auto catalogue = std::make_unique<QTranslator>();
-    if (catalogue->load(QStringLiteral(":/tarvix/i18n/qm_files/en_US.qm")) &&
-        !catalogue->translate("MainFrame", "名称").isEmpty())
-        return catalogue;
-    auto pending = std::make_unique<TsvTranslator>();
-    pending->load_tsv(QStringLiteral(TARVIX_SOURCE_DIR "/resources/i18n/pending/ui-form.tsv"));
-    return pending;
+    if (!catalogue->load(QStringLiteral(":/tarvix/i18n/qm_files/en_US.qm"))) return nullptr;
+    return catalogue;
 }
 
 }  // namespace
@@ -130,6 +127,10 @@ int main(int argc, char** argv) {
     }
 
     const std::unique_ptr<QTranslator> translator = english();
+    if (!translator) {
+        std::fputs("the bundle has no English catalogue\n", stderr);
+        return 1;
+    }
     QApplication::installTranslator(translator.get());
     ui.retranslateUi(&root);
     root.setStyleSheet(tarvix::theme::themed_sheet(

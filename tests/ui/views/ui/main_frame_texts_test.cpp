@@ -4,16 +4,15 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSet>
+#include <QTranslator>
 #include <QWidget>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <string>
 
 #include "ui/common/resource.h"
 #include "ui/qstring_printer_test_util.h"
-#include "ui/views/ui/tsv_translator_test_util.h"
 #include "ui/views/ui/ui_main_frame.h"
 
 namespace {
@@ -221,22 +220,12 @@ void expect_texts(QWidget& root, bool english) {
     EXPECT_EQ(root.windowTitle(), QStringLiteral("Tarvix"));
 }
 
-const QString kPending = QStringLiteral(TARVIX_SOURCE_DIR "/resources/i18n/pending/ui-form.tsv");
-
-// The bundle's English catalogue once the form's texts are folded into it;
-// until then a translator over the pending lines.
-std::unique_ptr<QTranslator> english_translator(std::string* source) {
+// The bundle's English catalogue, as the program loads it.
+std::unique_ptr<QTranslator> english_translator() {
     tarvix::init_resources();
     auto catalogue = std::make_unique<QTranslator>();
-    if (catalogue->load(QStringLiteral(":/tarvix/i18n/qm_files/en_US.qm")) &&
-        !catalogue->translate("MainFrame", "名称").isEmpty()) {
-        *source = "the English catalogue";
-        return catalogue;
-    }
-    auto pending = std::make_unique<TsvTranslator>();
-    if (!pending->load_tsv(kPending)) return nullptr;
-    *source = "the pending lines";
-    return pending;
+    if (!catalogue->load(QStringLiteral(":/tarvix/i18n/qm_files/en_US.qm"))) return nullptr;
+    return catalogue;
 }
 
 TEST(MainFrameTexts, CaptionsFollowTheLanguageAndFormTextsStay) {
@@ -245,10 +234,8 @@ TEST(MainFrameTexts, CaptionsFollowTheLanguageAndFormTextsStay) {
     ui.setupUi(&root);
     expect_texts(root, false);
 
-    std::string source;
-    const std::unique_ptr<QTranslator> english = english_translator(&source);
-    ASSERT_NE(english, nullptr) << "neither the catalogue nor the pending lines hold the form's English";
-    SCOPED_TRACE("English from " + source);
+    const std::unique_ptr<QTranslator> english = english_translator();
+    ASSERT_NE(english, nullptr) << "the bundle has no English catalogue";
     QCoreApplication::installTranslator(english.get());
     ui.retranslateUi(&root);
     expect_texts(root, true);
@@ -299,17 +286,6 @@ TEST(MainFrameTexts, CatalogueEntriesAreExactlyTheCaptions) {
     }
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     EXPECT_EQ(extracted, captions);
-
-    // Until they are folded into the catalogues, the pending lines list each
-    // caption once.
-    if (QFile::exists(kPending)) {
-        TsvTranslator pending;
-        ASSERT_TRUE(pending.load_tsv(kPending));
-        EXPECT_EQ(pending.size(), captions.size());
-        for (const QString& caption : captions)
-            EXPECT_FALSE(pending.translate("MainFrame", caption.toUtf8().constData(), nullptr, -1).isEmpty())
-                << caption.toStdString();
-    }
 }
 
 }  // namespace
