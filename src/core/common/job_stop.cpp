@@ -83,9 +83,8 @@ QString receiver_lost_text() { return QCoreApplication::translate("log", "接收
 QString stop_cause_text(StopCause cause) {
     switch (cause) {
     case StopCause::receiver_lost: return receiver_lost_text();
-    case StopCause::cancelled: return QCoreApplication::translate("log", "操作已取消");
-    case StopCause::closing: return QCoreApplication::translate("log", "程序关闭，操作已停止");
     case StopCause::no_answer: return QCoreApplication::translate("log", "跟踪器没有应答，操作已放弃");
+    case StopCause::closing:  // the window is gone: nobody is told
     case StopCause::none: break;
     }
     return {};

@@ -38,7 +38,7 @@
 
 namespace tarvix {
 
-enum class StopCause : int { none = 0, cancelled, closing, receiver_lost, no_answer };
+enum class StopCause : int { none = 0, closing, receiver_lost, no_answer };
 
 class JobStop {
 public:
@@ -94,7 +94,8 @@ void request_stop_of_running_jobs(StopCause cause);
 QString receiver_lost_during_calibration_text();
 QString receiver_lost_text();
 // What the user is told of a job ended by `cause`, in their language (the
-// driver's own words for a cut exchange are for the log).
+// driver's own words for a cut exchange are for the log); empty for the
+// close, after which nobody is told.
 QString stop_cause_text(StopCause cause);
 
 // The close of the program: the run flag falls and every job the close

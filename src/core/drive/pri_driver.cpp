@@ -38,7 +38,6 @@ std::string node_list(const std::vector<int>& nodes) { return fmt::format("[{}]"
 const char* stop_text(StopCause cause) {
     switch (cause) {
     case StopCause::receiver_lost: return "the receiver was lost";
-    case StopCause::cancelled: return "the radio exchange was cancelled";
     case StopCause::closing: return "the radio exchange was stopped by the close";
     case StopCause::no_answer:
     case StopCause::none: break;

@@ -22,10 +22,11 @@
 // error without message text, before anything is sent.
 //
 // Ending early: every operation takes the JobStop of the job it serves.
-// Once a stop is requested (the job's Cancel, the receiver's loss, the
-// close), every frame, batch pass, retry and wait ends at its next step and
-// the operation fails with ErrorKind::cancelled; no frame is written after
-// the request. A failed write on the link requests the receiver's loss.
+// Once a stop is requested (the receiver's loss, the close; a firmware
+// update's Cancel is no stop, see otp_update), every frame, batch pass,
+// retry and wait ends at its next step and the operation fails with
+// ErrorKind::cancelled; no frame is written after the request. A failed
+// write on the link requests the receiver's loss.
 //
 // The answer watch: a job of which no tracker has ever acknowledged a single
 // frame is given up (cause no_answer) kNoAnswerLimit seconds after its first

@@ -26,8 +26,8 @@ TEST(JobStop, TheFirstCauseStandsAndTheCloseSparesAJobThatRunsOn) {
     JobStop update(JobStop::Options{.close_stops = false, .watch_answers = false});
     EXPECT_FALSE(update.request(StopCause::closing));
     EXPECT_FALSE(update.stop_requested());
-    EXPECT_TRUE(update.request(StopCause::cancelled));
-    EXPECT_EQ(update.cause(), StopCause::cancelled);
+    EXPECT_TRUE(update.request(StopCause::receiver_lost));
+    EXPECT_EQ(update.cause(), StopCause::receiver_lost);
 }
 
 TEST(JobStop, TheAnswerWatchsStopCutsWaitsShortButDoesNotEndTheJob) {

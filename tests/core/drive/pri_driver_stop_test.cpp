@@ -81,7 +81,7 @@ std::vector<DriverOp> retrying_operations() {
 
 TEST(DriverStop, EveryRetryingOperationEndsSoonAfterItsJobIsStoppedAndWritesNothingMore) {
     for (const DriverOp& c : retrying_operations()) {
-        for (const StopCause cause : {StopCause::closing, StopCause::cancelled, StopCause::receiver_lost}) {
+        for (const StopCause cause : {StopCause::closing, StopCause::receiver_lost}) {
             for (const double after : {0.3, 2.0}) {
                 SCOPED_TRACE(::testing::Message() << c.name << ", cause " << static_cast<int>(cause) << ", " << after
                                                   << " s in");
@@ -124,7 +124,10 @@ TEST(DriverStop, AFailedWriteOnTheLinkIsTheReceiversLossAndEndsTheJob) {
     EXPECT_LT(w.radio->now - start, 0.5) << "the retries went on sending into a missing receiver";
 }
 
-TEST(DriverStop, TheCloseDoesNotStopAFirmwareUpdateItsCancelDoes) {
+// The update's Cancel is no stop of its job (it is the flag read after each
+// segment, see FirmwareUpdate in the channel and firmware tests); a lost
+// receiver is, and may cut a segment short.
+TEST(DriverStop, TheCloseDoesNotStopAFirmwareUpdateALostReceiverDoes) {
     const JobStop::Options runs_on{.close_stops = false, .watch_answers = false};
     {
         // Trackers that take every segment: the update runs to its confirmation after the close.
@@ -140,25 +143,23 @@ TEST(DriverStop, TheCloseDoesNotStopAFirmwareUpdateItsCancelDoes) {
         EXPECT_FALSE(stop.stop_requested());
     }
     for (const bool host : {false, true}) {
-        for (const StopCause cause : {StopCause::cancelled, StopCause::receiver_lost}) {
-            SCOPED_TRACE(::testing::Message() << (host ? "receiver" : "trackers") << ", cause " << static_cast<int>(cause));
-            // Nothing answers: each segment's attempts would take minutes; the
-            // stop, part way through the first segment, ends it within a second.
-            LostRadio w;
-            w.cause = cause;
-            w.radio->on_write = [](const Packet&, int) { return FakeRadio::Reply{.send = false}; };
-            JobStop stop(runs_on);
-            int progress = 0;
-            Result<OtpResult> r = OtpResult{};
-            const double late = w.stop_during(stop, 3.0, [&](ReadUtil& d, JobStop& j) {
-                r = d.otp_update(j, std::vector<std::uint8_t>(3000, 7), 12, {0, 1, 2}, [&](int p) { progress = p; }, {}, host);
-            });
-            ASSERT_TRUE(r);
-            EXPECT_FALSE(r->success);
-            EXPECT_TRUE(r->failed_nodes.empty()) << "a stopped update names nobody";
-            EXPECT_EQ(progress, 0);
-            EXPECT_LT(late, 1.0);
-        }
+        SCOPED_TRACE(host ? "receiver" : "trackers");
+        // Nothing answers: each segment's attempts would take minutes; the
+        // loss, part way through the first segment, ends it within a second.
+        LostRadio w;
+        w.cause = StopCause::receiver_lost;
+        w.radio->on_write = [](const Packet&, int) { return FakeRadio::Reply{.send = false}; };
+        JobStop stop(runs_on);
+        int progress = 0;
+        Result<OtpResult> r = OtpResult{};
+        const double late = w.stop_during(stop, 3.0, [&](ReadUtil& d, JobStop& j) {
+            r = d.otp_update(j, std::vector<std::uint8_t>(3000, 7), 12, {0, 1, 2}, [&](int p) { progress = p; }, {}, host);
+        });
+        ASSERT_TRUE(r);
+        EXPECT_FALSE(r->success);
+        EXPECT_TRUE(r->failed_nodes.empty()) << "a stopped update names nobody";
+        EXPECT_EQ(progress, 0);
+        EXPECT_LT(late, 1.0);
     }
 }
 
