@@ -46,7 +46,12 @@ bool JobStop::request(StopCause cause) {
     if (cause == StopCause::none) return false;
     if (cause == StopCause::closing && !options_.close_stops) return false;
     int expected = 0;
-    if (!cause_.compare_exchange_strong(expected, static_cast<int>(cause), std::memory_order_acq_rel)) return false;
+    if (!cause_.compare_exchange_strong(expected, static_cast<int>(cause), std::memory_order_acq_rel)) {
+        // The answer watch's give-up leaves the job to report its own failure;
+        // a close or a lost receiver meanwhile is what it reports instead.
+        if (expected != static_cast<int>(StopCause::no_answer) || cause == StopCause::no_answer) return false;
+        if (!cause_.compare_exchange_strong(expected, static_cast<int>(cause), std::memory_order_acq_rel)) return false;
+    }
     source_.request_stop();
     return true;
 }
