@@ -83,7 +83,7 @@ Result<void> ReadUtil::check_stop(const JobStop& job) const {
 ReadUtil::AnswerWatch& ReadUtil::watch_of(const JobStop& job) {
     const auto it = watches_.find(job.id());
     if (it != watches_.end()) return it->second;
-    // Entries of jobs that ended go as another begins: at most one of them stays.
+    // The entries of jobs that ended go as another job's is made.
     std::erase_if(watches_, [](const auto& entry) { return !job_alive(entry.first); });
     return watches_.emplace(job.id(), AnswerWatch{.started = clock_.monotonic()}).first->second;
 }
