@@ -1636,14 +1636,6 @@
         <translation>انقطع الاتصال بالعقد التالية أثناء المعايرة؛ تحقق منها ثم أعد المعايرة</translation>
     </message>
     <message>
-        <source>操作已取消</source>
-        <translation>أُلغيت العملية</translation>
-    </message>
-    <message>
-        <source>程序关闭，操作已停止</source>
-        <translation>يُغلَق البرنامج؛ أُوقفت العملية</translation>
-    </message>
-    <message>
         <source>跟踪器没有应答，操作已放弃</source>
         <translation>لم يستجب أي متتبع؛ تم التخلي عن العملية</translation>
     </message>

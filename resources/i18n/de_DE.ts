@@ -1636,14 +1636,6 @@ Knoten außerhalb der Box ausschalten! Alle ausschalten, dann die Knoten in der 
         <translation>Diese Knoten wurden während der Kalibrierung getrennt; prüfen Sie sie und kalibrieren Sie dann erneut</translation>
     </message>
     <message>
-        <source>操作已取消</source>
-        <translation>Der Vorgang wurde abgebrochen</translation>
-    </message>
-    <message>
-        <source>程序关闭，操作已停止</source>
-        <translation>Das Programm wird beendet; der Vorgang wurde angehalten</translation>
-    </message>
-    <message>
         <source>跟踪器没有应答，操作已放弃</source>
         <translation>Kein Tracker hat geantwortet; der Vorgang wurde aufgegeben</translation>
     </message>

@@ -1636,14 +1636,6 @@ Shut down nodes outside box! Power all off, then power boxed nodes on</translati
         <translation>These trackers were lost during the calibration; check them, then calibrate again</translation>
     </message>
     <message>
-        <source>操作已取消</source>
-        <translation>The operation was cancelled</translation>
-    </message>
-    <message>
-        <source>程序关闭，操作已停止</source>
-        <translation>The program is closing; the operation was stopped</translation>
-    </message>
-    <message>
         <source>跟踪器没有应答，操作已放弃</source>
         <translation>No tracker answered; the operation was given up</translation>
     </message>

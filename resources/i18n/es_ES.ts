@@ -1636,14 +1636,6 @@ Reinicie SteamVR para aplicarlo.</translation>
         <translation>Estos nodos se perdieron durante la calibración; revíselos y calibre de nuevo</translation>
     </message>
     <message>
-        <source>操作已取消</source>
-        <translation>La operación se canceló</translation>
-    </message>
-    <message>
-        <source>程序关闭，操作已停止</source>
-        <translation>El programa se está cerrando; la operación se detuvo</translation>
-    </message>
-    <message>
         <source>跟踪器没有应答，操作已放弃</source>
         <translation>Ningún tracker respondió; se abandonó la operación</translation>
     </message>

@@ -1636,14 +1636,6 @@ Redémarrez SteamVR pour l&apos;appliquer.</translation>
         <translation>Ces nœuds ont été déconnectés pendant l&apos;étalonnage ; vérifiez-les puis étalonnez à nouveau</translation>
     </message>
     <message>
-        <source>操作已取消</source>
-        <translation>L&apos;opération a été annulée</translation>
-    </message>
-    <message>
-        <source>程序关闭，操作已停止</source>
-        <translation>Le programme se ferme ; l&apos;opération a été arrêtée</translation>
-    </message>
-    <message>
         <source>跟踪器没有应答，操作已放弃</source>
         <translation>Aucun tracker n&apos;a répondu ; l&apos;opération a été abandonnée</translation>
     </message>

@@ -1636,14 +1636,6 @@ Spegnere i nodi fuori dalla custodia! Spegnere tutto, poi accendere quelli nella
         <translation>Questi nodi sono stati scollegati durante la calibrazione; controllali e poi calibra di nuovo</translation>
     </message>
     <message>
-        <source>操作已取消</source>
-        <translation>L&apos;operazione è stata annullata</translation>
-    </message>
-    <message>
-        <source>程序关闭，操作已停止</source>
-        <translation>Il programma si sta chiudendo; l&apos;operazione è stata interrotta</translation>
-    </message>
-    <message>
         <source>跟踪器没有应答，操作已放弃</source>
         <translation>Nessun tracker ha risposto; l&apos;operazione è stata abbandonata</translation>
     </message>

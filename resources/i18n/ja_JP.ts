@@ -1636,14 +1636,6 @@ SteamVRの再起動後に反映されます！</translation>
         <translation>キャリブレーション中に以下のノードが切断されました。ノードを確認してからキャリブレーションしてください</translation>
     </message>
     <message>
-        <source>操作已取消</source>
-        <translation>操作はキャンセルされました</translation>
-    </message>
-    <message>
-        <source>程序关闭，操作已停止</source>
-        <translation>プログラムを終了するため、操作を停止しました</translation>
-    </message>
-    <message>
         <source>跟踪器没有应答，操作已放弃</source>
         <translation>トラッカーが応答しないため、操作を中止しました</translation>
     </message>

@@ -1636,14 +1636,6 @@ SteamVR을 다시 시작해야 적용됩니다!</translation>
         <translation>보정 중 다음 노드의 연결이 끊어졌습니다. 노드를 확인한 후 보정하십시오</translation>
     </message>
     <message>
-        <source>操作已取消</source>
-        <translation>작업이 취소되었습니다</translation>
-    </message>
-    <message>
-        <source>程序关闭，操作已停止</source>
-        <translation>프로그램이 종료되어 작업이 중지되었습니다</translation>
-    </message>
-    <message>
         <source>跟踪器没有应答，操作已放弃</source>
         <translation>트래커가 응답하지 않아 작업을 포기했습니다</translation>
     </message>

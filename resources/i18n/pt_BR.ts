@@ -1636,14 +1636,6 @@ Desligue os nós fora da caixa! Desligue todos e ligue os que estão na caixa</t
         <translation>Estes nós foram desconectados durante a calibração; verifique-os e calibre outra vez</translation>
     </message>
     <message>
-        <source>操作已取消</source>
-        <translation>A operação foi cancelada</translation>
-    </message>
-    <message>
-        <source>程序关闭，操作已停止</source>
-        <translation>O programa está fechando; a operação foi interrompida</translation>
-    </message>
-    <message>
         <source>跟踪器没有应答，操作已放弃</source>
         <translation>Nenhum rastreador respondeu; a operação foi abandonada</translation>
     </message>

@@ -1636,14 +1636,6 @@
         <translation>Следующие узлы отключились во время калибровки; проверьте их и повторите калибровку</translation>
     </message>
     <message>
-        <source>操作已取消</source>
-        <translation>Операция отменена</translation>
-    </message>
-    <message>
-        <source>程序关闭，操作已停止</source>
-        <translation>Программа закрывается, операция остановлена</translation>
-    </message>
-    <message>
         <source>跟踪器没有应答，操作已放弃</source>
         <translation>Ни один трекер не ответил, операция прервана</translation>
     </message>

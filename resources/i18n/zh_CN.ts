@@ -1636,14 +1636,6 @@
         <translation>校准时以下节点已断开连接，请检查节点后再校准</translation>
     </message>
     <message>
-        <source>操作已取消</source>
-        <translation>操作已取消</translation>
-    </message>
-    <message>
-        <source>程序关闭，操作已停止</source>
-        <translation>程序关闭，操作已停止</translation>
-    </message>
-    <message>
         <source>跟踪器没有应答，操作已放弃</source>
         <translation>跟踪器没有应答，操作已放弃</translation>
     </message>

@@ -1636,14 +1636,6 @@
         <translation>校準時以下節點已斷開連線，請檢查節點後再校準</translation>
     </message>
     <message>
-        <source>操作已取消</source>
-        <translation>操作已取消</translation>
-    </message>
-    <message>
-        <source>程序关闭，操作已停止</source>
-        <translation>程式關閉，操作已停止</translation>
-    </message>
-    <message>
         <source>跟踪器没有应答，操作已放弃</source>
         <translation>追蹤器沒有應答，操作已放棄</translation>
     </message>

@@ -46,7 +46,12 @@ bool JobStop::request(StopCause cause) {
     if (cause == StopCause::none) return false;
     if (cause == StopCause::closing && !options_.close_stops) return false;
     int expected = 0;
-    if (!cause_.compare_exchange_strong(expected, static_cast<int>(cause), std::memory_order_acq_rel)) return false;
+    if (!cause_.compare_exchange_strong(expected, static_cast<int>(cause), std::memory_order_acq_rel)) {
+        // The answer watch's give-up leaves the job to report its own failure;
+        // a close or a lost receiver meanwhile is what it reports instead.
+        if (expected != static_cast<int>(StopCause::no_answer) || cause == StopCause::no_answer) return false;
+        if (!cause_.compare_exchange_strong(expected, static_cast<int>(cause), std::memory_order_acq_rel)) return false;
+    }
     source_.request_stop();
     return true;
 }
@@ -83,9 +88,8 @@ QString receiver_lost_text() { return QCoreApplication::translate("log", "接收
 QString stop_cause_text(StopCause cause) {
     switch (cause) {
     case StopCause::receiver_lost: return receiver_lost_text();
-    case StopCause::cancelled: return QCoreApplication::translate("log", "操作已取消");
-    case StopCause::closing: return QCoreApplication::translate("log", "程序关闭，操作已停止");
     case StopCause::no_answer: return QCoreApplication::translate("log", "跟踪器没有应答，操作已放弃");
+    case StopCause::closing:  // the window is gone: nobody is told
     case StopCause::none: break;
     }
     return {};

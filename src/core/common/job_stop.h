@@ -1,28 +1,33 @@
-// JobStop: the one way a job (a calibration, a radio command, a firmware
-// update) is told to end early, and why.
+// JobStop: how a job (a calibration, a radio command, a firmware update) is
+// told to end early by the window's close or the receiver's loss, or given up
+// by the driver's answer watch, and why.
 //
 // Each job makes one JobStop at its top and hands it, explicitly, to every
 // wait and radio operation it runs (ReadUtil's operations take it as their
-// first argument; a job's own sleeps go through JobStop::sleep). Three
-// things request the stop: the job's own Cancel, the loss of the receiver
-// (the receiver watch, or a failed read or write on the link) and the
-// window's close; the first request names the cause, which the job reports.
-// A job made with `close_stops` false (the firmware update) runs on through
-// the close; its Cancel and a lost receiver still end it.
+// first argument; a job's own sleeps go through JobStop::sleep). Two things
+// request the stop of every job alive: the loss of the receiver (the
+// receiver watch, the engine's serial-failure callback, or a failed write on
+// the link) and the window's close; the first request names the cause, which
+// the job reports. A job made with `close_stops` false (the firmware update)
+// runs on through the close; a lost receiver still ends it. No job's Cancel
+// goes through its JobStop: the firmware update's Cancel is a flag the
+// driver reads after each segment (ReadUtil::otp_update's `check_cancel`),
+// so a segment under way and the final confirmation run to their end.
 //
 // The driver keeps the trackers' answer watch, by the job's id: a job of
 // which no tracker has ever acknowledged a frame is given up, cause
 // no_answer (see ReadUtil), and the operations then answer as failed for
 // every tracker they address instead of spending their retry budgets; the
 // job ends there as a failure of its own. A job once answered is never
-// given up by the watch.
+// given up by the watch. A close or a lost receiver after the give-up
+// replaces no_answer, so the job reports that instead (a close silently).
 //
-// Which to use: a job's own code asks `ended()` (stop now: its Cancel, the
-// close, a lost receiver) and reports `cause()`; the answer watch's
-// no_answer is not `ended()`: the job's radio operations then fail at once
-// and the job reports that failure itself. `stop_requested()` (any cause)
-// is for the driver's frames and waits, which end under every cause. A job
-// waits through `sleep()`, never a clock's sleep of its own.
+// Which to use: a job's own code asks `ended()` (stop now: the close, a lost
+// receiver) and reports `cause()`; the answer watch's no_answer is not
+// `ended()`: the job's radio operations then fail at once and the job
+// reports that failure itself. `stop_requested()` (any cause) is for the
+// driver's frames and waits, which end under every cause. A job waits
+// through `sleep()`, never a clock's sleep of its own.
 //
 // Every JobStop alive is listed process-wide, so the close and the receiver
 // watch reach the running jobs without knowing them. Any thread may request
@@ -38,7 +43,7 @@
 
 namespace tarvix {
 
-enum class StopCause : int { none = 0, cancelled, closing, receiver_lost, no_answer };
+enum class StopCause : int { none = 0, closing, receiver_lost, no_answer };
 
 class JobStop {
 public:
@@ -59,10 +64,12 @@ public:
     // which the job runs on to its own failure report (its radio operations
     // answering at once that nothing was acknowledged).
     bool ended() const noexcept { return stop_requested() && cause() != StopCause::no_answer; }
-    // The first cause requested; none while the job runs on.
+    // The first cause requested, but that a close or a lost receiver
+    // replaces the answer watch's no_answer; none while the job runs on.
     StopCause cause() const noexcept { return static_cast<StopCause>(cause_.load(std::memory_order_acquire)); }
-    // True when this request stopped the job (false when it was stopped
-    // already, or for a close of a job that runs on through it).
+    // True when this request stopped the job or replaced no_answer (false
+    // when it was stopped already, or for a close of a job that runs on
+    // through it).
     bool request(StopCause cause);
     bool close_stops() const noexcept { return options_.close_stops; }
 
@@ -94,7 +101,8 @@ void request_stop_of_running_jobs(StopCause cause);
 QString receiver_lost_during_calibration_text();
 QString receiver_lost_text();
 // What the user is told of a job ended by `cause`, in their language (the
-// driver's own words for a cut exchange are for the log).
+// driver's own words for a cut exchange are for the log); empty for the
+// close, after which nobody is told.
 QString stop_cause_text(StopCause cause);
 
 // The close of the program: the run flag falls and every job the close

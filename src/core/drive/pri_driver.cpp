@@ -38,7 +38,6 @@ std::string node_list(const std::vector<int>& nodes) { return fmt::format("[{}]"
 const char* stop_text(StopCause cause) {
     switch (cause) {
     case StopCause::receiver_lost: return "the receiver was lost";
-    case StopCause::cancelled: return "the radio exchange was cancelled";
     case StopCause::closing: return "the radio exchange was stopped by the close";
     case StopCause::no_answer:
     case StopCause::none: break;
@@ -81,12 +80,20 @@ Result<void> ReadUtil::check_stop(const JobStop& job) const {
     return ok();
 }
 
+ReadUtil::AnswerWatch& ReadUtil::watch_of(const JobStop& job) {
+    const auto it = watches_.find(job.id());
+    if (it != watches_.end()) return it->second;
+    // The entries of jobs that ended go as another job's is made.
+    std::erase_if(watches_, [](const auto& entry) { return !job_alive(entry.first); });
+    return watches_.emplace(job.id(), AnswerWatch{.started = clock_.monotonic()}).first->second;
+}
+
 bool ReadUtil::give_up_unanswered(JobStop& job, bool heard, bool receiver_took_frames, double pass_start) {
     if (job.cause() == StopCause::no_answer) return true;
-    double unanswered = 0;
+    std::string why;
     {
         std::lock_guard g(watch_lock_);
-        AnswerWatch& w = watches_.try_emplace(job.id(), AnswerWatch{.started = clock_.monotonic()}).first->second;
+        AnswerWatch& w = watch_of(job);
         if (heard) {
             w.answered = true;
             return false;
@@ -95,19 +102,28 @@ bool ReadUtil::give_up_unanswered(JobStop& job, bool heard, bool receiver_took_f
         if (!job.watches_answers() || w.answered || !receiver_took_frames) return false;
         if (std::isnan(w.first_unanswered)) w.first_unanswered = pass_start;
         const double now = clock_.monotonic();
-        unanswered = now - w.first_unanswered;
-        if (unanswered < kNoAnswerLimit && now - w.started < kNoAnswerBound) return false;
+        const double unanswered = now - w.first_unanswered;
+        const double since_first_send = now - w.started;
+        // The line names the bound that decided.
+        if (unanswered >= kNoAnswerLimit)
+            why = fmt::format("no tracker answered for {:.1f} s", unanswered);
+        else if (since_first_send >= kNoAnswerBound)
+            why = fmt::format("no tracker answered in the {:.1f} s since the job's first radio send", since_first_send);
+        else
+            return false;
     }
-    if (job.request(StopCause::no_answer))
-        print_line(fmt::format("no tracker answered for {:.1f} s: the job is given up", unanswered));
+    if (job.request(StopCause::no_answer)) print_line(why + ": the job is given up");
     return job.cause() == StopCause::no_answer;
 }
 
 void ReadUtil::note_first_send(const JobStop& job) {
     std::lock_guard g(watch_lock_);
-    if (watches_.count(job.id())) return;
-    std::erase_if(watches_, [](const auto& entry) { return !job_alive(entry.first); });
-    watches_.emplace(job.id(), AnswerWatch{.started = clock_.monotonic()});
+    (void)watch_of(job);
+}
+
+std::size_t ReadUtil::answer_watch_count() const {
+    std::lock_guard g(watch_lock_);
+    return watches_.size();
 }
 
 ReadUtil::ReadUtil(std::shared_ptr<RadioLink> link, DriverClock clock)

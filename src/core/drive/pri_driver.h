@@ -22,17 +22,20 @@
 // error without message text, before anything is sent.
 //
 // Ending early: every operation takes the JobStop of the job it serves.
-// Once a stop is requested (the job's Cancel, the receiver's loss, the
-// close), every frame, batch pass, retry and wait ends at its next step and
-// the operation fails with ErrorKind::cancelled; no frame is written after
-// the request. A failed write on the link requests the receiver's loss.
+// Once a stop is requested (the receiver's loss, the close; a firmware
+// update's Cancel is no stop, see otp_update), every frame, batch pass,
+// retry and wait ends at its next step and the operation fails with
+// ErrorKind::cancelled; no frame is written after the request. A failed
+// write on the link requests the receiver's loss.
 //
 // The answer watch: a job of which no tracker has ever acknowledged a single
 // frame is given up (cause no_answer) kNoAnswerLimit seconds after its first
 // frame that went unanswered while the receiver took it, and at the latest
 // kNoAnswerBound seconds after its first radio send: its batch sends end at
 // once, answering that nothing was acknowledged, and its waits end, so it
-// fails with its own failure message naming every tracker it addressed.
+// fails with its own failure message naming every tracker it addressed (a
+// close or a lost receiver after the give-up is what it reports instead).
+// The give-up's diagnostic line names the bound that decided and its time.
 // Once any frame of the job was acknowledged (a pass acknowledged whole
 // included), the watch never gives it up: the retry budgets are spent
 // whole, and a dip of the radio is carried by them.
@@ -111,6 +114,9 @@ public:
     // The answer watch's limits (seconds on the driver's clock).
     static constexpr double kNoAnswerLimit = 10.0;
     static constexpr double kNoAnswerBound = 15.0;
+    // For tests: how many answer watches the driver keeps (those of ended
+    // jobs go as the next job's watch is made).
+    std::size_t answer_watch_count() const;
 
     const DriverClock& clock() const { return clock_; }
 
@@ -258,13 +264,15 @@ private:
     std::function<void(const std::string&)> sink_;
 
     // The answer watch of each job that sent, by its JobStop's id; the
-    // entries of ended jobs go as the next job's first send is noted.
+    // entries of ended jobs go as the next job's watch is made.
     struct AnswerWatch {
         bool answered = false;
         double started = 0;                                               // the first radio send
         double first_unanswered = std::numeric_limits<double>::quiet_NaN();  // the first pass nothing acknowledged
     };
-    std::mutex watch_lock_;
+    // The job's watch, made at its first send; under watch_lock_.
+    AnswerWatch& watch_of(const JobStop& job);
+    mutable std::mutex watch_lock_;
     std::unordered_map<std::uint64_t, AnswerWatch> watches_;
 };
 

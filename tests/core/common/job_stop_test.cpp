@@ -1,4 +1,5 @@
-// JobStop: the first cause stands, the close passes over a job that runs on
+// JobStop: the first cause stands (but that a close or a lost receiver
+// replaces the answer watch's give-up), the close passes over a job that runs on
 // through it, a job begun after the close is stopped at once, and the
 // process-wide requests reach every job alive and no other.
 #include "core/common/job_stop.h"
@@ -26,8 +27,8 @@ TEST(JobStop, TheFirstCauseStandsAndTheCloseSparesAJobThatRunsOn) {
     JobStop update(JobStop::Options{.close_stops = false, .watch_answers = false});
     EXPECT_FALSE(update.request(StopCause::closing));
     EXPECT_FALSE(update.stop_requested());
-    EXPECT_TRUE(update.request(StopCause::cancelled));
-    EXPECT_EQ(update.cause(), StopCause::cancelled);
+    EXPECT_TRUE(update.request(StopCause::receiver_lost));
+    EXPECT_EQ(update.cause(), StopCause::receiver_lost);
 }
 
 TEST(JobStop, TheAnswerWatchsStopCutsWaitsShortButDoesNotEndTheJob) {
@@ -41,6 +42,7 @@ TEST(JobStop, TheAnswerWatchsStopCutsWaitsShortButDoesNotEndTheJob) {
     EXPECT_TRUE(stop.sleep(sleep, 5.0)) << "the job goes on to its own failure report";
     EXPECT_EQ(slept, 0.0);
     EXPECT_FALSE(stop.ended());
+    EXPECT_FALSE(stop.request(StopCause::no_answer));
 
     JobStop closed;
     int slices = 0;
@@ -49,6 +51,24 @@ TEST(JobStop, TheAnswerWatchsStopCutsWaitsShortButDoesNotEndTheJob) {
     }, 10.0));
     EXPECT_EQ(slices, 3) << "ended within one slice of the request";
     EXPECT_TRUE(closed.ended());
+}
+
+// What the job reports then: the close (silently) or the lost receiver.
+TEST(JobStop, ACloseOrALostReceiverReplacesTheAnswerWatchsStop) {
+    for (const StopCause later : {StopCause::closing, StopCause::receiver_lost}) {
+        JobStop given_up;
+        ASSERT_TRUE(given_up.request(StopCause::no_answer));
+        EXPECT_TRUE(given_up.request(later));
+        EXPECT_EQ(given_up.cause(), later);
+        EXPECT_TRUE(given_up.ended());
+        EXPECT_FALSE(given_up.request(StopCause::no_answer)) << "the give-up replaces no other cause";
+        EXPECT_EQ(given_up.cause(), later);
+    }
+    // A job that runs on through the close keeps its give-up over a close.
+    JobStop runs_on(JobStop::Options{.close_stops = false, .watch_answers = true});
+    ASSERT_TRUE(runs_on.request(StopCause::no_answer));
+    EXPECT_FALSE(runs_on.request(StopCause::closing));
+    EXPECT_EQ(runs_on.cause(), StopCause::no_answer);
 }
 
 TEST(JobStop, TheProcessWideRequestsReachTheJobsAliveAndTheCloseReachesLaterOnes) {

@@ -1,6 +1,8 @@
 // Channel and node-id change, and the firmware update, on the scripted radio.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/drive/fake_radio_test_util.h"
 #include "core/drive/pri_driver.h"
 
@@ -169,7 +171,7 @@ TEST(FirmwareUpdate, SegmentsProgressAndConfirmation) {
     EXPECT_EQ(chunks.size(), 3u * 64u);
 }
 
-TEST(FirmwareUpdate, EmptyImageCancelAndOversize) {
+TEST(FirmwareUpdate, EmptyImageNobodyAndOversize) {
     // Nothing to write, or nobody to write it to: an error, and nothing is sent
     // (a success would read as an update that never happened).
     for (const bool host : {false, true}) {
@@ -192,20 +194,65 @@ TEST(FirmwareUpdate, EmptyImageCancelAndOversize) {
     }
     {
         Flashing w;
-        w.f.job.request(StopCause::cancelled);
-        auto r = w.f.driver->otp_update(w.f.job, std::vector<std::uint8_t>(1024, 1), 12, {0});
-        ASSERT_TRUE(r);
-        EXPECT_FALSE(r->success);
-        EXPECT_TRUE(r->failed_nodes.empty());
-        EXPECT_EQ(w.confirms, 0) << "no confirmation after a cancel, even after the last segment";
-    }
-    {
-        Flashing w;
         auto r = w.f.driver->otp_update(w.f.job, std::vector<std::uint8_t>(255 * 1024 + 1, 1), 12, {0});
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().kind, ErrorKind::limit_exceeded);
         EXPECT_TRUE(w.f.radio->written.empty()) << "refused before anything is sent";
         EXPECT_TRUE(w.f.driver->otp_update(w.f.job, std::vector<std::uint8_t>(255 * 1024, 1), 12, {0}));
+    }
+}
+
+// The Cancel is the flag the update's check reads after each segment and its
+// progress report: a segment in progress runs to its end, the final
+// confirmation is never cut, and a Cancel found after the last segment
+// sends no confirmation.
+TEST(FirmwareUpdate, TheCancelIsTakenOnlyAtTheCheckAfterEachSegment) {
+    enum class ClickedIn { first_segment, last_segment, confirmation };
+    struct Case {
+        const char* name;
+        ClickedIn when;
+        std::vector<std::string> calls;  // the progress reports and the checks' answers, in order
+        std::vector<int> written;        // the segments written whole (their check-and-write sent)
+        bool confirmed;
+    };
+    const std::vector<Case> cases{
+        {"in the first segment", ClickedIn::first_segment, {"33", "cancel"}, {0}, false},
+        {"in the last segment", ClickedIn::last_segment, {"33", "go on", "66", "go on", "100", "cancel"}, {0, 1, 2}, false},
+        {"in the final confirmation", ClickedIn::confirmation, {"33", "go on", "66", "go on", "100", "go on"}, {0, 1, 2},
+         true},
+    };
+    for (const bool host : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << (host ? "receiver, " : "trackers, ") << c.name);
+            Flashing w;
+            bool clicked = false;
+            const auto count = w.f.radio->on_delivered;
+            w.f.radio->on_delivered = [&](const Packet& p) {
+                count(p);
+                // p[0]: the message kind (0x04 a chunk, 0x25 the confirmation); p[26]: a chunk's segment.
+                if (c.when == ClickedIn::first_segment && p[0] == 0x04 && p[26] == 0) clicked = true;
+                if (c.when == ClickedIn::last_segment && p[0] == 0x04 && p[26] == 2) clicked = true;
+                if (c.when == ClickedIn::confirmation && p[0] == 0x25) clicked = true;
+            };
+            std::vector<std::string> calls;
+            auto r = w.f.driver->otp_update(
+                w.f.job, std::vector<std::uint8_t>(2500, 0x5A), 12, {0, 1},
+                [&](int p) { calls.push_back(std::to_string(p)); },
+                [&] {
+                    calls.push_back(clicked ? "cancel" : "go on");
+                    return clicked;
+                },
+                host);
+            ASSERT_TRUE(r);
+            EXPECT_TRUE(clicked);
+            EXPECT_EQ(calls, c.calls);
+            EXPECT_EQ(w.starts, c.written) << "a segment begun after the Cancel";
+            EXPECT_EQ(w.checks.size(), c.written.size()) << "a segment cut short by the Cancel";
+            EXPECT_EQ(w.confirms, c.confirmed ? 1 : 0);
+            EXPECT_EQ(r->success, c.confirmed);
+            EXPECT_TRUE(r->failed_nodes.empty()) << "a cancelled update names nobody";
+            EXPECT_FALSE(w.f.job.stop_requested()) << "the Cancel is no stop of the job";
+        }
     }
 }
 

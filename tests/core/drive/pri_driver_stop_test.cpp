@@ -81,7 +81,7 @@ std::vector<DriverOp> retrying_operations() {
 
 TEST(DriverStop, EveryRetryingOperationEndsSoonAfterItsJobIsStoppedAndWritesNothingMore) {
     for (const DriverOp& c : retrying_operations()) {
-        for (const StopCause cause : {StopCause::closing, StopCause::cancelled, StopCause::receiver_lost}) {
+        for (const StopCause cause : {StopCause::closing, StopCause::receiver_lost}) {
             for (const double after : {0.3, 2.0}) {
                 SCOPED_TRACE(::testing::Message() << c.name << ", cause " << static_cast<int>(cause) << ", " << after
                                                   << " s in");
@@ -124,7 +124,10 @@ TEST(DriverStop, AFailedWriteOnTheLinkIsTheReceiversLossAndEndsTheJob) {
     EXPECT_LT(w.radio->now - start, 0.5) << "the retries went on sending into a missing receiver";
 }
 
-TEST(DriverStop, TheCloseDoesNotStopAFirmwareUpdateItsCancelDoes) {
+// The update's Cancel is no stop of its job (it is the flag read after each
+// segment, see FirmwareUpdate in the channel and firmware tests); a lost
+// receiver is, and may cut a segment short.
+TEST(DriverStop, TheCloseDoesNotStopAFirmwareUpdateALostReceiverDoes) {
     const JobStop::Options runs_on{.close_stops = false, .watch_answers = false};
     {
         // Trackers that take every segment: the update runs to its confirmation after the close.
@@ -140,25 +143,23 @@ TEST(DriverStop, TheCloseDoesNotStopAFirmwareUpdateItsCancelDoes) {
         EXPECT_FALSE(stop.stop_requested());
     }
     for (const bool host : {false, true}) {
-        for (const StopCause cause : {StopCause::cancelled, StopCause::receiver_lost}) {
-            SCOPED_TRACE(::testing::Message() << (host ? "receiver" : "trackers") << ", cause " << static_cast<int>(cause));
-            // Nothing answers: each segment's attempts would take minutes; the
-            // stop, part way through the first segment, ends it within a second.
-            LostRadio w;
-            w.cause = cause;
-            w.radio->on_write = [](const Packet&, int) { return FakeRadio::Reply{.send = false}; };
-            JobStop stop(runs_on);
-            int progress = 0;
-            Result<OtpResult> r = OtpResult{};
-            const double late = w.stop_during(stop, 3.0, [&](ReadUtil& d, JobStop& j) {
-                r = d.otp_update(j, std::vector<std::uint8_t>(3000, 7), 12, {0, 1, 2}, [&](int p) { progress = p; }, {}, host);
-            });
-            ASSERT_TRUE(r);
-            EXPECT_FALSE(r->success);
-            EXPECT_TRUE(r->failed_nodes.empty()) << "a stopped update names nobody";
-            EXPECT_EQ(progress, 0);
-            EXPECT_LT(late, 1.0);
-        }
+        SCOPED_TRACE(host ? "receiver" : "trackers");
+        // Nothing answers: each segment's attempts would take minutes; the
+        // loss, part way through the first segment, ends it within a second.
+        LostRadio w;
+        w.cause = StopCause::receiver_lost;
+        w.radio->on_write = [](const Packet&, int) { return FakeRadio::Reply{.send = false}; };
+        JobStop stop(runs_on);
+        int progress = 0;
+        Result<OtpResult> r = OtpResult{};
+        const double late = w.stop_during(stop, 3.0, [&](ReadUtil& d, JobStop& j) {
+            r = d.otp_update(j, std::vector<std::uint8_t>(3000, 7), 12, {0, 1, 2}, [&](int p) { progress = p; }, {}, host);
+        });
+        ASSERT_TRUE(r);
+        EXPECT_FALSE(r->success);
+        EXPECT_TRUE(r->failed_nodes.empty()) << "a stopped update names nobody";
+        EXPECT_EQ(progress, 0);
+        EXPECT_LT(late, 1.0);
     }
 }
 
@@ -274,6 +275,62 @@ TEST(DriverAnswerWatch, AJobThatOptsOutSpendsItsBudget) {
     EXPECT_EQ(r->failed_nodes, body_nodes());
     EXPECT_FALSE(stop.stop_requested());
     EXPECT_GT(w.radio->now - start, 2 * ReadUtil::kNoAnswerLimit);
+}
+
+// The give-up's line names the bound that decided and its time: 10 s after
+// the first pass the receiver took and no tracker answered, or 15 s after
+// the job's first radio send (a receiver that took nothing until then).
+TEST(DriverAnswerWatch, TheGiveUpsLineNamesTheBoundThatDecided) {
+    struct Case {
+        const char* name;
+        double receiver_silent;  // s from the job's first send
+        const char* says;
+        double bound;
+    };
+    const Case cases[] = {
+        {"trackers silent from the start", 0.0, "no tracker answered for ", ReadUtil::kNoAnswerLimit},
+        {"the receiver silent for 14.8 s", 14.8, "no tracker answered in the ", ReadUtil::kNoAnswerBound},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LostRadio w(kBody);
+        const double answers_from = w.radio->now + c.receiver_silent;
+        w.radio->on_write = [&](const Packet&, int) { return FakeRadio::Reply{.send = w.radio->now >= answers_from}; };
+        std::vector<std::string> lines;
+        w.driver->set_diagnostic_sink([&](const std::string& line) {
+            if (line.rfind("no tracker answered", 0) == 0) lines.push_back(line);
+        });
+        JobStop stop;
+        (void)w.driver->send_update_rgb(stop, 1, 2, 3);
+        EXPECT_EQ(stop.cause(), StopCause::no_answer);
+        ASSERT_EQ(lines.size(), 1U);
+        const std::string& line = lines.front();
+        ASSERT_EQ(line.rfind(c.says, 0), 0U) << line;
+        const double seconds = std::stod(line.substr(std::string(c.says).size()));
+        EXPECT_GE(seconds, c.bound) << line;
+        EXPECT_LT(seconds, c.bound + 1.5) << line;
+        EXPECT_TRUE(line.ends_with(": the job is given up")) << line;
+    }
+}
+
+// Jobs one after another, answered or given up: the watches of those that
+// ended go as the next one's is made; two jobs alive keep one each.
+TEST(DriverAnswerWatch, TheWatchesOfEndedJobsGo) {
+    LostRadio w;
+    for (int k = 0; k < 6; ++k) {
+        SCOPED_TRACE(k);
+        const bool answered = k % 2 == 0;
+        w.radio->acks = [answered](const Packet&, int) { return answered; };
+        JobStop job;
+        (void)w.driver->send_update_rgb(job, 1, 2, 3);
+        EXPECT_EQ(job.cause(), answered ? StopCause::none : StopCause::no_answer);
+        EXPECT_EQ(w.driver->answer_watch_count(), 1U);
+    }
+    w.radio->acks = {};
+    JobStop first, second;
+    ASSERT_TRUE(w.driver->send_update_rgb(first, 1, 2, 3));
+    ASSERT_TRUE(w.driver->send_update_rgb(second, 1, 2, 3));
+    EXPECT_EQ(w.driver->answer_watch_count(), 2U);
 }
 
 // A frame sent directly for a job the answer watch gave up: nothing is

@@ -275,39 +275,39 @@ TEST_F(FirmwareOnSim, RejectedConfirmationAndCancel) {
     EXPECT_NE(versions[1], static_cast<std::int64_t>(version));
 
     const Bytes two = firmware_image("firm_two_seg.bin", version);
-    // Cancelled once the first segment is through: the update stops before
-    // the second, which is never verified, and nothing is confirmed.
-    int segments = 0;
-    JobStop first_update;
-    auto cancelled = driver->otp_update(first_update, two, static_cast<int>(version), {0}, [&](int) {
-        if (++segments >= 1) first_update.request(StopCause::cancelled);
-    });
-    ASSERT_TRUE(cancelled);
-    EXPECT_FALSE(cancelled->success);
-    EXPECT_EQ(segments, 1);
-    EXPECT_EQ(radio.zelvo_sim_radio_verified_segments(0), 1) << "stopped after the first segment, never confirmed";
-
-    // Cancelled from the start: not even the first segment goes out whole.
-    segments = 0;
-    JobStop second_update;
-    second_update.request(StopCause::cancelled);
-    auto at_once = driver->otp_update(second_update, two, static_cast<int>(version), {0}, [&](int) { ++segments; });
-    ASSERT_TRUE(at_once);
-    EXPECT_FALSE(at_once->success);
-    EXPECT_EQ(segments, 0);
+    // The Cancel clicked before the update began or during its first segment:
+    // the check after that segment stops it, the segment went in whole, the
+    // second is never sent and nothing is confirmed.
+    for (const bool before : {true, false}) {
+        SCOPED_TRACE(before ? "clicked before the update" : "clicked in the first segment");
+        const auto writes = radio.zelvo_sim_radio_delivered();
+        bool clicked = before;
+        on_step = [&](double) {
+            if (radio.zelvo_sim_radio_delivered() > writes) clicked = true;
+        };
+        int segments = 0, checks = 0;
+        auto cancelled = driver->otp_update(job, two, static_cast<int>(version), {0}, [&](int) { ++segments; }, [&] {
+            ++checks;
+            return clicked;
+        });
+        on_step = nullptr;
+        ASSERT_TRUE(cancelled);
+        EXPECT_FALSE(cancelled->success);
+        EXPECT_THAT(cancelled->failed_nodes, IsEmpty());
+        EXPECT_EQ(segments, 1);
+        EXPECT_EQ(checks, 1);
+        EXPECT_EQ(radio.zelvo_sim_radio_verified_segments(0), 1) << "the first segment whole, never confirmed";
+    }
 }
 
-TEST_F(FirmwareOnSim, AReceiverUpdateStoppedMidwayLeavesItsVersion) {
+TEST_F(FirmwareOnSim, AReceiverUpdateCancelledMidwayLeavesItsVersion) {
     const std::int64_t before = worker->get_host_bin_version();
     ASSERT_GT(before, 0);
     std::uint32_t version = 0;
     const Bytes image = firmware_image("firm_two_seg.bin", version);
     ASSERT_NE(static_cast<std::int64_t>(version), before);
-    JobStop stopped;
-    int segments = 0;
-    auto r = driver->otp_update(stopped, image, static_cast<int>(version), {200}, [&](int) {
-        if (++segments >= 1) stopped.request(StopCause::cancelled);
-    }, {}, true);
+    // The Cancel found at the check after the first segment.
+    auto r = driver->otp_update(job, image, static_cast<int>(version), {200}, {}, [] { return true; }, true);
     ASSERT_TRUE(r);
     EXPECT_FALSE(r->success);
     EXPECT_EQ(radio.zelvo_sim_radio_verified_segments(200), 1) << "a segment went in, nothing was confirmed";

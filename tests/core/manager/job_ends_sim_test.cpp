@@ -1,6 +1,7 @@
 // The radio jobs on the simulated engine, with the receiver pulled out part
 // way through, and with the radio at total loss (the receiver present, the
-// trackers still listed alive, not one command reaching them): each job ends
+// trackers still listed alive, not one command reaching them), also with a
+// close or a pull just after the answer watch gave the job up: each job ends
 // soon, and says why as the user is to be told.
 #include <gtest/gtest.h>
 
@@ -186,6 +187,48 @@ TEST_P(JobEndsUnderTotalLoss, ItEndsWithinFifteenSecondsOfItsFirstSendWithItsFai
     EXPECT_EQ(notices.back(), GetParam().total_loss);
 }
 
+// A close or a pulled receiver just after the answer watch gave the job up
+// (total loss) is what the job reports, not its own failure: after a close
+// it tells nothing more, after a pull it names the lost receiver.
+class JobEventAfterTheGiveUp : public JobEndsOnSim {
+protected:
+    // Runs the job under total loss with `event` at the give-up; how many
+    // notices the job had told by then.
+    std::size_t run_with_event_at_give_up(StopCause event) {
+        EXPECT_EQ(radio.zelvo_sim_radio_set_loss(1.0), ZELVO_SIM_OK);
+        std::size_t told = 0;
+        bool given_up = false;
+        driver->set_diagnostic_sink([&](const std::string& line) {
+            if (given_up || line.find("no tracker answered") == std::string::npos) return;
+            given_up = true;
+            told = notices.size();
+            if (event == StopCause::closing) {
+                begin_closing();
+            } else {
+                // The receiver watch's request, as it finds the receiver gone.
+                EXPECT_EQ(sim.zelvo_sim_unplug_receiver(), ZELVO_SIM_OK);
+                request_stop_of_running_jobs(StopCause::receiver_lost);
+            }
+        });
+        (void)run_job();
+        driver->set_diagnostic_sink({});
+        app_status.app_running.store(true);
+        EXPECT_TRUE(given_up) << "the answer watch never gave the job up";
+        return told;
+    }
+};
+
+TEST_P(JobEventAfterTheGiveUp, ACloseEndsItSilently) {
+    const std::size_t told = run_with_event_at_give_up(StopCause::closing);
+    EXPECT_EQ(notices.size(), told) << "told after the close: " << notices.back().toStdString();
+}
+
+TEST_P(JobEventAfterTheGiveUp, APulledReceiverIsNamed) {
+    (void)run_with_event_at_give_up(StopCause::receiver_lost);
+    ASSERT_FALSE(notices.empty());
+    EXPECT_EQ(notices.back(), GetParam().receiver_lost);
+}
+
 // The window closed part way: the job ends at its next step, within two
 // seconds, and tells nothing (the window is gone).
 TEST_P(JobEndsOnSim, AClosePartWayEndsItWithinTwoSecondsSilently) {
@@ -324,6 +367,9 @@ std::string case_name(const ::testing::TestParamInfo<JobCase>& info) { return in
 
 INSTANTIATE_TEST_SUITE_P(Jobs, JobEndsOnSim, ::testing::Values(kLed, kChannel, kGyro, kPower, kMagnet), case_name);
 INSTANTIATE_TEST_SUITE_P(Jobs, JobEndsUnderTotalLoss, ::testing::Values(kLed, kChannel, kGyro, kPower, kMagnet), case_name);
+// The channel change is left out: its first stage ends after one attempt,
+// before the watch would give it up.
+INSTANTIATE_TEST_SUITE_P(Jobs, JobEventAfterTheGiveUp, ::testing::Values(kLed, kGyro, kPower, kMagnet), case_name);
 INSTANTIATE_TEST_SUITE_P(Jobs, JobUnderADip, ::testing::Values(kLed, kChannel, kGyro, kPower, kMagnet), case_name);
 
 }  // namespace
