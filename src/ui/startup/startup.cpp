@@ -44,6 +44,7 @@
 #include "ui/common/frameless/_rc/resource.h"
 #include "ui/common/resource.h"
 #include "ui/common/user_translator.h"
+#include "ui/manager/link_opener.h"
 #include "ui/manager/pose_manager_link.h"
 #include "ui/manager/qt_utils.h"
 #include "ui/manager/ui_manager.h"
@@ -266,6 +267,7 @@ int run(int& argc, char** argv, const Options& options) {
     std::unique_ptr<UserTranslator> trans;
     std::unique_ptr<ReadUtil> hard_drive;
     std::unique_ptr<ui::MainWindow> main;
+    std::unique_ptr<ui::LinkOpener> links;  // goes before the window it tells over
     std::unique_ptr<ui::MySignals> common_signal;
     bool stop_requested = false;
     // Between two steps a SIGTERM or SIGINT that came during start-up ends it
@@ -382,6 +384,7 @@ int run(int& argc, char** argv, const Options& options) {
         current = Step::main_window;
         main = ui::make_main_window(app.get(), trans.get());
         context.main_window = main->window();
+        links = std::make_unique<ui::LinkOpener>(main->window());
         finished(current, context);
 
         current = Step::signal_hub;

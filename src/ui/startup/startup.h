@@ -22,7 +22,9 @@
 //   13 event_compression  event compression
 //   14 translator         the translator
 //   15 radio_driver       the radio command driver
-//   16 main_window        the main window (the frame's own collection registered in 9)
+//   16 main_window        the main window (the frame's own collection registered in 9);
+//                         the opener of web links (ui/manager/link_opener.h), which
+//                         every link and help button reaches until run() returns
 //   17 signal_hub         the signal hub
 //   18 controller         the controller (UiManager, a child of the window; it
 //                         makes the pose manager, which reads data/data/data_hh)

@@ -1,10 +1,12 @@
 #include "ui/views/common_ui/self_widget_ui.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFocusEvent>
+#include <QHoverEvent>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMetaEnum>
@@ -42,6 +44,51 @@ void QBorderFrame::resizeEvent(QResizeEvent* event) {
     const QSize size = event->size();
     setMask(QRegion(gen_polygon(size.width(), size.height())));
     QFrame::resizeEvent(event);
+}
+
+// ---- drop-downs ------------------------------------------------------------
+
+namespace {
+
+// Watches a drop-down's list (its popup window) for its hide.
+class PopupLeave : public QObject {
+public:
+    static constexpr const char* name = "popup_leave";
+    explicit PopupLeave(QComboBox& box) : QObject(&box), box_(box) { setObjectName(QLatin1String(name)); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide) send_missed_leave();
+        return false;
+    }
+
+private:
+    void send_missed_leave() {
+        if (!box_.testAttribute(Qt::WA_UnderMouse)) return;
+        const QPoint pointer = QCursor::pos();
+        if (box_.rect().contains(box_.mapFromGlobal(pointer))) return;
+        // As the application sends it: the Leave clears WA_UnderMouse, the
+        // hover leave ends the hover of the box and its arrow.
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(&box_, &leave);
+        if (box_.testAttribute(Qt::WA_Hover)) {
+            QHoverEvent hover(QEvent::HoverLeave, QPointF(-1, -1), QPointF(pointer), QPointF(box_.mapFromGlobal(pointer)));
+            QCoreApplication::sendEvent(&box_, &hover);
+        }
+        box_.update();
+    }
+
+    QComboBox& box_;
+};
+
+}  // namespace
+
+void leave_when_popup_closes(QComboBox& box) {
+    if (box.findChild<QObject*>(QLatin1String(PopupLeave::name), Qt::FindDirectChildrenOnly) != nullptr) return;
+    box.view()->window()->installEventFilter(new PopupLeave(box));
+}
+
+void NoWheelQComboBox::showPopup() {
+    QComboBox::showPopup();
+    leave_when_popup_closes(*this);
 }
 
 // ---- wheel blocking --------------------------------------------------------
@@ -83,6 +130,7 @@ void MultiSelectionComboBox::showPopup() {
         view_->viewport()->installEventFilter(this);
     }
     QComboBox::showPopup();
+    leave_when_popup_closes(*this);
 }
 
 void MultiSelectionComboBox::addItem(const QString& v) {

@@ -4,6 +4,8 @@
 //   resize);
 // - NoWheelQComboBox, NoWheelQSpinBox and the shared filter no_wheel_filter():
 //   turning the mouse wheel over them changes no value;
+// - leave_when_popup_closes(): a drop-down drops its hover look once its
+//   list has closed away from the pointer (both drop-downs here use it);
 // - MultiSelectionComboBox: a drop-down list of check boxes that stays open
 //   while rows are ticked and reports the ticked rows;
 // - QShortCutWidget: the field in which the user records one system-wide
@@ -59,11 +61,22 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 };
 
+// Qt gives a drop-down no Leave event once its list has closed: the list
+// held the pointer while it was open, and the widget under the pointer
+// afterwards gets the Enter while the box keeps its under-mouse state, so it
+// is drawn in its hover look (a theme's sheet applied after the choice
+// repaints it so at once) until the pointer next crosses it. Called as the
+// list opens (once is enough): when the list hides with the pointer off the
+// box, the box is sent the Leave and hover leave it missed.
+void leave_when_popup_closes(QComboBox& box);
+
 class NoWheelQComboBox : public QComboBox {
     Q_OBJECT
 
 public:
     using QComboBox::QComboBox;
+
+    void showPopup() override;
 
 protected:
     // Swallowed: not passed on, so the page under the pointer does not scroll either.

@@ -12,8 +12,6 @@
 #include "core/common/config.h"
 #include "core/common/my_logger.h"
 #include "core/common/param_rows.h"
-#include "ui/common/toast/toast_enums.h"
-#include "ui/manager/qt_utils.h"
 #include "ui/views/param_widget/skeleton_paren_panel.h"
 #include "ui/views/param_widget/switch_setting_widget.h"
 #include "ui/views/param_widget/value_setting_widget.h"
@@ -212,18 +210,6 @@ void SkeletonParenPanel::change_them(bool light_theme) {
     set_help_links();
 }
 
-void SkeletonParenPanel::open_or_tell(const QString& address) {
-    if (QDesktopServices::openUrl(QUrl(address))) return;
-    // No browser took it: the user is given the address to open by hand.
-    ToastRequest r;
-    r.preset = ToastPreset::WARNING_DARK;
-    r.title = QStringLiteral("Tarvix:[help]");
-    r.text = QCoreApplication::translate("log", "无法打开链接，请在浏览器中打开此地址") + QStringLiteral(":\n") + address;
-    r.duration = 10000;
-    logger().warning(r.text);
-    present_toast(window(), r);
-}
-
 void SkeletonParenPanel::set_help_links() {
     const QString text = QCoreApplication::translate("MainFrame", "帮助文档");
     QString lang = QString::fromStdString(cfg_.get(cfg_.language).text());
@@ -233,10 +219,13 @@ void SkeletonParenPanel::set_help_links() {
     for (qsizetype i = 0; i < help_labels.size(); ++i) help_labels[i]->setText(anchor(address(help_columns[i].page), text, link_colour_));
     for (const auto& [label, page] : form_help_labels) (main_frame.*label)->setText(anchor(address(page), text, link_colour_));
 
-    // Each button is connected once; a click opens the address of the latest refresh.
+    // Each button is connected once; a click opens the address of the latest
+    // refresh (the application's link opener tells the address when no
+    // browser takes it).
     const auto point = [this](QAbstractButton* button, const QString& target) {
         if (!help_targets_.contains(button)) {
-            connect(button, &QAbstractButton::clicked, this, [this, button] { open_or_tell(help_targets_.value(button)); });
+            connect(button, &QAbstractButton::clicked, this,
+                    [this, button] { QDesktopServices::openUrl(QUrl(help_targets_.value(button))); });
         }
         help_targets_.insert(button, target);
     };

@@ -149,8 +149,6 @@ private:
     void init_setting_panel();
     void init_panel_help_and_reset();
     void set_help_links();
-    // Hands `address` to the browser; when none takes it, a toast gives the address.
-    void open_or_tell(const QString& address);
 
     Config& cfg_;
     DynamicSettingResult& dy_;

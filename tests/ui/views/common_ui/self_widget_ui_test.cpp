@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
+#include <QEnterEvent>
+#include <QImage>
 #include <QFileDialog>
 #include <QLabel>
 #include <QTimer>
@@ -117,6 +120,53 @@ TEST(WheelBlocking, WheelChangesNoValueAndReachesNoParent) {
     send_key(slider, QEvent::KeyPress, Qt::Key_Right);
     EXPECT_EQ(slider->value(), 41);
     EXPECT_EQ(no_wheel_filter(), no_wheel_filter());
+}
+
+// ---- drop-downs' hover -------------------------------------------------------
+
+// The box's list closes (a row chosen, a click elsewhere) with the pointer
+// off the box, or on it: the box is drawn in its hover colour only in the
+// second case. The window system gives a box no Leave once its list has
+// closed; the box is told itself.
+TEST(DropDownHover, AListClosingAwayFromThePointerEndsTheBoxsHover) {
+    const QColor ground(0xfc, 0xfc, 0xfc);
+    const QColor hover(0xde, 0xde, 0xde);
+    struct Case {
+        const char* name;
+        bool pointer_on_box;
+    } cases[] = {{"the pointer away", false}, {"the pointer on the box", true}};
+    for (const Case& c : cases) {
+        for (const bool multi : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (multi ? ", multiple selection" : ", one choice"));
+            QWidget window;
+            window.setStyleSheet(QStringLiteral("QComboBox { background-color: #fcfcfc; border: none; min-height: 26px; }"
+                                                "QComboBox:hover { background-color: #dedede; }"));
+            window.resize(300, 200);
+            QComboBox* box = multi ? static_cast<QComboBox*>(new MultiSelectionComboBox(QStringLiteral("pick"), &window))
+                                   : new NoWheelQComboBox(&window);
+            box->addItems({QStringLiteral("dark"), QStringLiteral("light")});
+            box->setGeometry(10, 10, 150, 30);
+            window.show();
+            const QPoint far_off = window.mapToGlobal(QPoint(280, 180));
+            QCursor::setPos(c.pointer_on_box ? box->mapToGlobal(box->rect().center()) : far_off);
+            // The pointer came over the box before it opened the list.
+            QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(box->mapToGlobal(QPoint(5, 5))));
+            QApplication::sendEvent(box, &enter);
+            ASSERT_TRUE(box->underMouse());
+            box->showPopup();
+            ASSERT_TRUE(box->view()->isVisible());
+            box->hidePopup();
+            EXPECT_EQ(box->underMouse(), c.pointer_on_box);
+            const QImage drawn = box->grab().toImage();
+            EXPECT_EQ(drawn.pixelColor(3, drawn.height() / 2), c.pointer_on_box ? hover : ground);
+            // A second opening is watched as the first.
+            if (c.pointer_on_box) continue;
+            QApplication::sendEvent(box, &enter);
+            box->showPopup();
+            box->hidePopup();
+            EXPECT_FALSE(box->underMouse());
+        }
+    }
 }
 
 // ---- MultiSelectionComboBox -------------------------------------------------

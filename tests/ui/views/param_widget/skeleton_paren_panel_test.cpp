@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QImage>
@@ -31,7 +30,6 @@
 #include "core/common/languages.h"
 #include "core/common/my_logger.h"
 #include "ui/common/switch_check_box.h"
-#include "ui/common/toast/toast.h"
 #include "ui/qstring_printer_test_util.h"
 #include "ui/views/param_widget/english_test_util.h"
 #include "ui/views/param_widget/frames.h"
@@ -690,29 +688,6 @@ TEST_F(PanelTest, OneClickOpensOnePageOfTheLatestLanguage) {
     EXPECT_EQ(form.label_102->text(),
               QStringLiteral("<a href=\"%1zh_cn/ui_help_doc/control/connect.html#status\" style=\"color: %2;\">Help documentation</a>")
                   .arg(documentation_base_url(), theme::help_link_colour(false)));
-}
-
-// No browser takes the address (the desktop has none, or it failed): a
-// toast says so and gives the address to open by hand.
-TEST_F(PanelTest, AnAddressNoBrowserTakesIsToldWithTheAddress) {
-    QObject refuser;  // no slot "open": openUrl answers false, as with no browser
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &refuser, "open");
-    ASSERT_TRUE(cfg.set(cfg.language, "zh_CN"));
-    panel->reTranslateUi();
-    const std::pair<QAbstractButton*, const char*> links[] = {{form.toolButton_8, "ui_help_doc/control/connect.html#status"},
-                                                              {form.pushButton_10, "tutorial/software_install.html"}};
-    for (const auto& [button, page] : links) {
-        SCOPED_TRACE(button->objectName().toStdString());
-        const QString address = documentation_base_url() + "zh_cn/" + page;
-        button->click();
-        bool told = false;
-        for (QWidget* w : QApplication::allWidgets())
-            if (const auto* toast = qobject_cast<Toast*>(w))
-                for (const QLabel* label : toast->findChildren<QLabel*>())
-                    told = told || label->text() == zh("无法打开链接，请在浏览器中打开此地址") + ":\n" + address;
-        EXPECT_TRUE(told) << "no toast gives " << address.toStdString();
-    }
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
 }  // namespace

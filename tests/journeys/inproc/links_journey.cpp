@@ -1,0 +1,184 @@
+// The window's links to the documentation on a machine without a browser:
+// each kind of link, clicked as a user clicks it, gives the address in a
+// toast and the log; with a browser the address goes to it and nothing is
+// told. "Without a browser" is a PATH with no opener on it and no BROWSER
+// set, where the desktop's opener finds nothing to start; "with one" is a
+// stand-in xdg-open on PATH that writes down what it was given.
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+#include "core/common/my_logger.h"
+#include "journeys/inproc/user_journey.h"
+#include "support/scoped_variable.h"
+#include "ui/common/toast/toast.h"
+#include "ui/views/hardware_panel/info_frame.h"
+
+namespace tarvix::journey {
+namespace {
+
+QString zh(const char* s) { return QString::fromUtf8(s); }
+
+QString told_text(const QString& address) { return zh("无法打开链接，请在浏览器中打开此地址") + QStringLiteral(":\n") + address; }
+
+// The documentation address of `page` in the journey's language (Chinese).
+QString doc(const char* page) { return help_address(QStringLiteral("zh_CN"), QString::fromLatin1(page)); }
+
+// A click on the link that fills a help label (right-aligned, the label's
+// whole text), brought into view first as a user scrolls to it.
+void click_label_link(QLabel* label) {
+    for (QWidget* p = label->parentWidget(); p != nullptr; p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(label);
+    QCoreApplication::processEvents();
+    QTextDocument plain;
+    plain.setHtml(label->text());
+    const int width = label->fontMetrics().horizontalAdvance(plain.toPlainText());
+    const QRect r = label->contentsRect();
+    QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, QPoint(r.right() - width / 2, r.center().y()));
+}
+
+// A click on the last help anchor of the log window.
+void click_log_link(QTextBrowser* console) {
+    console->verticalScrollBar()->setValue(console->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    QTextCursor anchor = console->document()->find(zh("帮助"), console->document()->characterCount(), QTextDocument::FindBackward);
+    ASSERT_FALSE(anchor.isNull());
+    ASSERT_TRUE(anchor.charFormat().isAnchor());
+    anchor.setPosition(anchor.selectionStart() + 1);
+    QTest::mouseClick(console->viewport(), Qt::LeftButton, Qt::NoModifier, console->cursorRect(anchor).center());
+}
+
+class LinksJourney : public UserJourney {
+protected:
+    // The toasts over the window, shown or waiting, that give `address`.
+    int toasts_telling(const QString& address) const {
+        int n = 0;
+        for (const Toast* toast : window()->findChildren<Toast*>())
+            for (const QLabel* label : toast->findChildren<QLabel*>()) n += label->text() == told_text(address);
+        return n;
+    }
+    QLabel* panel_help_label(const QString& column) const {
+        for (auto* label : widget(column)->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+            if (label->accessibleName() == QLatin1String("helpLink")) return label;
+        ADD_FAILURE() << "no help label in " << column.toStdString();
+        return nullptr;
+    }
+};
+
+TEST_F(LinksJourney, EachLinkTellsItsAddressWhenNoBrowserOpensIt) {
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const int code = run_program([&] {
+        std::optional<testing::ScopedVariable> path;
+        path.emplace("PATH", bin.path().toLocal8Bit());
+        const testing::ScopedVariable browser("BROWSER", QByteArray());
+        const testing::ScopedVariable default_browser("DEFAULT_BROWSER", QByteArray());
+        auto* console = window()->findChild<ui::InfoFrame*>();
+        ASSERT_NE(console, nullptr);
+
+        struct Row {
+            const char* kind;
+            QString address;
+            std::function<void()> click;
+        };
+        const QString log_help = QStringLiteral("/QA/#cal_exception");
+        const QString toast_help = QStringLiteral("/QA/#replace_node_warn");
+        const Row rows[] = {
+            {"a panel's help label", doc("/ui_help_doc/control/cap_param.html#up_leg_com"),
+             [&] {
+                 QLabel* label = panel_help_label(QStringLiteral("scrollAreaWidgetContents"));
+                 ASSERT_TRUE(show_page_of(label));
+                 click_label_link(label);
+             }},
+            {"the form's help label", doc("/ui_help_doc/control/config.html#system_config"),
+             [&] {
+                 auto* label = find<QLabel>(QStringLiteral("label_107"));
+                 ASSERT_TRUE(show_page_of(label));
+                 click_label_link(label);
+             }},
+            {"a help button", doc("/ui_help_doc/control/connect.html#status"),
+             [&] {
+                 ASSERT_TRUE(show_page_of(widget(QStringLiteral("toolButton_8"))));
+                 ASSERT_TRUE(click(QStringLiteral("toolButton_8")));
+             }},
+            {"Check Update", doc("/tutorial/software_install.html"),
+             [&] {
+                 ASSERT_TRUE(show_page_of(widget(QStringLiteral("pushButton_10"))));
+                 ASSERT_TRUE(click(QStringLiteral("pushButton_10")));
+             }},
+            {"the log window's help link", help_address(QStringLiteral("zh_CN"), log_help),
+             [&] {
+                 ASSERT_TRUE(show_page_of(widget(QStringLiteral("SwitchButton_14"))));
+                 if (console->isHidden()) {
+                     ASSERT_TRUE(click(QStringLiteral("SwitchButton_14")));
+                 }
+                 ASSERT_TRUE(wait_for([&] { return console->isVisible(); }, 2s));
+                 controller().show_toast_and_log(QStringLiteral("journey"), QStringLiteral("a line with help"), MsgLevel::Warn,
+                                                 3000, log_help, false);
+                 ASSERT_TRUE(wait_for([&] { return console->log_console->toPlainText().contains("a line with help"); }, 5s));
+                 click_log_link(console->log_console);
+             }},
+            {"a toast's help button", help_address(QStringLiteral("zh_CN"), toast_help),
+             [&] {
+                 controller().show_toast(MsgLevel::Warn, QStringLiteral("journey"), QStringLiteral("a toast with help"), toast_help,
+                                         20000);
+                 QPushButton* help = nullptr;
+                 ASSERT_TRUE(wait_for([&] {
+                     for (Toast* t : window()->findChildren<Toast*>()) {
+                         const auto labels = t->findChildren<QLabel*>();
+                         const bool ours = std::any_of(labels.begin(), labels.end(),
+                                                       [](const QLabel* l) { return l->text() == "a toast with help"; });
+                         if (ours && t->isVisible()) help = t->findChild<QPushButton*>(QStringLiteral("toast-help-button"));
+                     }
+                     return help != nullptr;
+                 }, 10s));
+                 ASSERT_TRUE(click(help));
+             }},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.kind);
+            row.click();
+            ASSERT_TRUE(wait_for([&] { return toasted(told_text(row.address)); }, 10s)) << "not told " << row.address.toStdString();
+            EXPECT_EQ(toasts_telling(row.address), 1);
+            EXPECT_EQ(log_text().count(told_text(row.address)), 1);
+        }
+
+        // With a browser the address goes to it and nobody is told.
+        const QString opened = bin.filePath(QStringLiteral("opened"));
+        QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+        ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+        opener.write(QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\n").arg(opened).toLocal8Bit());
+        opener.close();
+        opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        path.emplace("PATH", (bin.path() + QStringLiteral(":/bin:/usr/bin")).toLocal8Bit());
+        const qsizetype told_before = toasts.size();
+        auto* label = find<QLabel>(QStringLiteral("label_102"));
+        ASSERT_TRUE(show_page_of(label));
+        click_label_link(label);
+        ASSERT_TRUE(click(QStringLiteral("toolButton_8")));
+        const auto opened_lines = [&] {
+            QFile f(opened);
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts) : QStringList();
+        };
+        ASSERT_TRUE(wait_for([&] { return opened_lines().size() >= 2; }, 10s));
+        const QString status = doc("/ui_help_doc/control/connect.html#status");
+        EXPECT_EQ(opened_lines(), (QStringList{status, status}));
+        EXPECT_EQ(toasts.size(), told_before);
+    });
+    EXPECT_EQ(code, 0);
+}
+
+}  // namespace
+}  // namespace tarvix::journey
