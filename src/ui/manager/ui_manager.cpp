@@ -112,7 +112,8 @@ UiManager::UiManager(MainWindow& main_window, ReadUtil& driver, MySignals& hub, 
     start_maintenance();
     if (deps.start_refresh_loop) start_refresh_loop(std::move(deps.refresh_clock));
     report_save_failures(cfg_, *this);
-    // Told once: a log file that was no file was moved aside at start-up.
+    // Told once: a log file that was no file was moved aside at start-up, or
+    // could not be and is not written.
     if (const QString moved = logger().take_set_aside_notice(); !moved.isEmpty())
         show_toast_and_log(QStringLiteral("log"), moved, MsgLevel::Warn);
 }
