@@ -1648,6 +1648,10 @@
         <translation>لم يكن ملف السجل ملفًا عاديًا؛ نُقل جانبًا وبدأ سجل جديد</translation>
     </message>
     <message>
+        <source>日志文件不是普通文件，且无法移开，此日志不再写入</source>
+        <translation>ملف السجل ليس ملفًا عاديًا ولم يمكن نقله جانبًا؛ لا يُكتب هذا السجل</translation>
+    </message>
+    <message>
         <source>无法打开链接，请在浏览器中打开此地址</source>
         <translation>تعذّر فتح الرابط؛ افتح هذا العنوان في متصفح</translation>
     </message>

@@ -1648,6 +1648,10 @@ Knoten außerhalb der Box ausschalten! Alle ausschalten, dann die Knoten in der 
         <translation>Eine Protokolldatei war keine normale Datei; sie wurde beiseitegelegt und ein neues Protokoll begonnen</translation>
     </message>
     <message>
+        <source>日志文件不是普通文件，且无法移开，此日志不再写入</source>
+        <translation>Eine Protokolldatei ist keine normale Datei und konnte nicht beiseitegelegt werden; dieses Protokoll wird nicht geschrieben</translation>
+    </message>
+    <message>
         <source>无法打开链接，请在浏览器中打开此地址</source>
         <translation>Der Link konnte nicht geöffnet werden; öffnen Sie diese Adresse in einem Browser</translation>
     </message>

@@ -1645,7 +1645,11 @@ Shut down nodes outside box! Power all off, then power boxed nodes on</translati
     </message>
     <message>
         <source>日志文件不是普通文件，已移开并新建日志</source>
-        <translation>A log file was no regular file; it was moved aside and a new log begun</translation>
+        <translation>A log file was not a regular file; it was moved aside and a new log begun</translation>
+    </message>
+    <message>
+        <source>日志文件不是普通文件，且无法移开，此日志不再写入</source>
+        <translation>A log file is not a regular file and could not be moved aside; this log is not written</translation>
     </message>
     <message>
         <source>无法打开链接，请在浏览器中打开此地址</source>

@@ -1648,6 +1648,10 @@ Reinicie SteamVR para aplicarlo.</translation>
         <translation>Un archivo de registro no era un archivo normal; se apartó y se inició un registro nuevo</translation>
     </message>
     <message>
+        <source>日志文件不是普通文件，且无法移开，此日志不再写入</source>
+        <translation>Un archivo de registro no es un archivo normal y no se pudo apartar; este registro no se escribe</translation>
+    </message>
+    <message>
         <source>无法打开链接，请在浏览器中打开此地址</source>
         <translation>No se pudo abrir el enlace; abra esta dirección en un navegador</translation>
     </message>

@@ -1648,6 +1648,10 @@ Redémarrez SteamVR pour l&apos;appliquer.</translation>
         <translation>Un fichier journal n&apos;était pas un fichier ordinaire ; il a été mis de côté et un nouveau journal a été commencé</translation>
     </message>
     <message>
+        <source>日志文件不是普通文件，且无法移开，此日志不再写入</source>
+        <translation>Un fichier journal n&apos;est pas un fichier ordinaire et n&apos;a pas pu être mis de côté ; ce journal n&apos;est pas écrit</translation>
+    </message>
+    <message>
         <source>无法打开链接，请在浏览器中打开此地址</source>
         <translation>Le lien n&apos;a pas pu être ouvert ; ouvrez cette adresse dans un navigateur</translation>
     </message>

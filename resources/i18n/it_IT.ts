@@ -1648,6 +1648,10 @@ Spegnere i nodi fuori dalla custodia! Spegnere tutto, poi accendere quelli nella
         <translation>Un file di registro non era un file normale; è stato spostato e iniziato un nuovo registro</translation>
     </message>
     <message>
+        <source>日志文件不是普通文件，且无法移开，此日志不再写入</source>
+        <translation>Un file di registro non è un file normale e non è stato possibile spostarlo; questo registro non viene scritto</translation>
+    </message>
+    <message>
         <source>无法打开链接，请在浏览器中打开此地址</source>
         <translation>Impossibile aprire il collegamento; apri questo indirizzo in un browser</translation>
     </message>

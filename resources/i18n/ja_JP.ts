@@ -1648,6 +1648,10 @@ SteamVRの再起動後に反映されます！</translation>
         <translation>ログファイルが通常のファイルではなかったため、移動して新しいログを開始しました</translation>
     </message>
     <message>
+        <source>日志文件不是普通文件，且无法移开，此日志不再写入</source>
+        <translation>ログファイルが通常のファイルではなく、移動もできないため、このログには書き込みません</translation>
+    </message>
+    <message>
         <source>无法打开链接，请在浏览器中打开此地址</source>
         <translation>リンクを開けませんでした。このアドレスをブラウザーで開いてください</translation>
     </message>

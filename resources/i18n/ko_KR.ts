@@ -1648,6 +1648,10 @@ SteamVR을 다시 시작해야 적용됩니다!</translation>
         <translation>로그 파일이 일반 파일이 아니어서 옮겨 두고 새 로그를 시작했습니다</translation>
     </message>
     <message>
+        <source>日志文件不是普通文件，且无法移开，此日志不再写入</source>
+        <translation>로그 파일이 일반 파일이 아니고 옮길 수도 없어 이 로그는 기록하지 않습니다</translation>
+    </message>
+    <message>
         <source>无法打开链接，请在浏览器中打开此地址</source>
         <translation>링크를 열 수 없습니다. 이 주소를 브라우저에서 여세요</translation>
     </message>

@@ -1648,6 +1648,10 @@ Desligue os nós fora da caixa! Desligue todos e ligue os que estão na caixa</t
         <translation>Um arquivo de log não era um arquivo comum; ele foi movido e um novo log foi iniciado</translation>
     </message>
     <message>
+        <source>日志文件不是普通文件，且无法移开，此日志不再写入</source>
+        <translation>Um arquivo de log não é um arquivo comum e não pôde ser movido; este log não é gravado</translation>
+    </message>
+    <message>
         <source>无法打开链接，请在浏览器中打开此地址</source>
         <translation>Não foi possível abrir o link; abra este endereço em um navegador</translation>
     </message>

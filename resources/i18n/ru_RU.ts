@@ -1648,6 +1648,10 @@
         <translation>Файл журнала не был обычным файлом; он перемещён, начат новый журнал</translation>
     </message>
     <message>
+        <source>日志文件不是普通文件，且无法移开，此日志不再写入</source>
+        <translation>Файл журнала не является обычным файлом и не может быть перемещён; этот журнал не ведётся</translation>
+    </message>
+    <message>
         <source>无法打开链接，请在浏览器中打开此地址</source>
         <translation>Не удалось открыть ссылку; откройте этот адрес в браузере</translation>
     </message>

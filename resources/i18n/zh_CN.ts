@@ -1648,6 +1648,10 @@
         <translation>日志文件不是普通文件，已移开并新建日志</translation>
     </message>
     <message>
+        <source>日志文件不是普通文件，且无法移开，此日志不再写入</source>
+        <translation>日志文件不是普通文件，且无法移开，此日志不再写入</translation>
+    </message>
+    <message>
         <source>无法打开链接，请在浏览器中打开此地址</source>
         <translation>无法打开链接，请在浏览器中打开此地址</translation>
     </message>

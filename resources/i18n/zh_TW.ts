@@ -1648,6 +1648,10 @@
         <translation>日誌檔案不是普通檔案，已移開並新建日誌</translation>
     </message>
     <message>
+        <source>日志文件不是普通文件，且无法移开，此日志不再写入</source>
+        <translation>日誌檔案不是普通檔案，且無法移開，此日誌不再寫入</translation>
+    </message>
+    <message>
         <source>无法打开链接，请在浏览器中打开此地址</source>
         <translation>無法開啟連結，請在瀏覽器中開啟此地址</translation>
     </message>

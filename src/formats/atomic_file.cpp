@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t buffer_capacity = std::size_t{1} << 20;
 // Links to links are followed this far; a longer chain (or a loop) replaces
-// the link itself, as QSaveFile does.
+// the link itself.
 constexpr int max_link_depth = 40;
 
 Error os_error(int error_number, const std::string& what, const fs::path& path) {

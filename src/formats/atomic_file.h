@@ -1,11 +1,15 @@
-// Replacing a file whole, as QSaveFile does, for the code below Qt.
+// Replacing a file whole: the one writer of whole files, for the code below
+// Qt and above it alike (core/common/save_file.h takes Qt's types).
 //
 // The bytes go to a temporary file of their own beside the target (a fresh
 // name for every write, so two programs saving one file at once never write
 // into each other's), reach the disk, and the temporary file is renamed over
 // the target: a reader, or a crash, finds the old file or the new one, never
 // a part of one. An existing file keeps its permissions. A symbolic link is
-// followed: the file it names is replaced and the link stays. A write dropped
+// followed: the file it names is replaced and the link stays. A device, a
+// FIFO or a socket at the target, named directly or through links, is
+// refused (unsupported), never written into nor replaced, and a folder
+// refuses the rename. A write dropped
 // before commit() removes its temporary file and leaves the target alone.
 //
 // A writer that is killed leaves its temporary file (".<name>.<12 hex>.tmp")

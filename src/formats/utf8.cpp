@@ -78,4 +78,26 @@ bool is_valid(std::span<const std::uint8_t> bytes) {
     return true;
 }
 
+std::string printable(std::string_view bytes) {
+    const std::span<const std::uint8_t> raw(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t at = 0; at < raw.size();) {
+        const Sequence s = next(raw, at);
+        const bool control = s.cp < 0x20 || (s.cp >= 0x7F && s.cp <= 0x9F);
+        if (s.valid && !control) {
+            out.append(bytes.substr(at, s.length));
+        } else {
+            static constexpr char hex[] = "0123456789abcdef";
+            for (std::size_t k = at; k < at + s.length; ++k) {
+                out += "\\x";
+                out += hex[raw[k] >> 4];
+                out += hex[raw[k] & 0x0F];
+            }
+        }
+        at += s.length;
+    }
+    return out;
+}
+
 }  // namespace tarvix::utf8

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace tarvix::utf8 {
 
@@ -30,5 +31,11 @@ Sequence next(std::span<const std::uint8_t> bytes, std::size_t at);
 
 // Every byte of `bytes` belongs to a well-formed sequence.
 bool is_valid(std::span<const std::uint8_t> bytes);
+
+// Bytes from outside (a file's signature, a name it holds) as a message may
+// quote them, so that a log holds text only: each byte of a control
+// character (C0, DEL, C1) or of no well-formed sequence is shown as "\xNN";
+// everything else, backslashes and non-ASCII letters included, stays.
+std::string printable(std::string_view bytes);
 
 }  // namespace tarvix::utf8

@@ -54,7 +54,7 @@ private:
             skip_conditions();
             skip_blanks();
             if (pos_ >= text_.size())
-                return fail(ErrorKind::malformed, "key '{}' has no value", child.key).at_offset(pos_);
+                return fail(ErrorKind::malformed, "key '{}' has no value", utf8::printable(child.key)).at_offset(pos_);
             if (text_[pos_] == '{') {
                 if (depth + 1 > kMaxDepth)
                     return fail(ErrorKind::limit_exceeded, "blocks nested deeper than {}", kMaxDepth).at_offset(pos_);
@@ -62,7 +62,7 @@ private:
                 child.is_block = true;
                 TARVIX_TRY_VOID(read_pairs(child, depth + 1));
             } else if (text_[pos_] == '}') {
-                return fail(ErrorKind::malformed, "key '{}' has no value", child.key).at_offset(pos_);
+                return fail(ErrorKind::malformed, "key '{}' has no value", utf8::printable(child.key)).at_offset(pos_);
             } else {
                 TARVIX_TRY(child.value, read_string());
             }

@@ -14,10 +14,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "formats/body_template.h"
 #include "formats/importer/common/byte_source.h"
 #include "formats/importer/pmx/pmx.h"
+#include "support/own_device.h"
 
 namespace tarvix {
 namespace {
@@ -62,11 +64,17 @@ const Place places[] = {
      ErrorKind::not_found, false},
     {"a FIFO", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0600) == 0; }, ErrorKind::unsupported, true},
     {"a folder", [](const fs::path& p) { return fs::create_directory(p); }, ErrorKind::unsupported, true},
+};
+
+// Left out where the test can make no device node of its own.
+const Place device_places[] = {
+    {"a device", [](const fs::path& p) { return testing::make_zero_device(p); }, ErrorKind::unsupported, true},
     {"a link to a device",
      [](const fs::path& p) {
          std::error_code e;
-         fs::create_symlink("/dev/zero", p, e);
-         return !e;
+         const fs::path node = p.string() + ".node";
+         if (testing::make_zero_device(node)) fs::create_symlink(node, p, e);
+         return fs::is_character_file(node) && !e;
      },
      ErrorKind::unsupported, true},
 };
@@ -74,8 +82,10 @@ const Place places[] = {
 TEST(RegularFile, EachKindOfPlaceIsToldWithoutOpeningIt) {
     const RegularFileScratch scratch("places");
     const fs::path& folder = scratch.folder;
+    std::vector<Place> all(std::begin(places), std::end(places));
+    if (testing::own_devices_work_in(folder)) all.insert(all.end(), std::begin(device_places), std::end(device_places));
     int n = 0;
-    for (const Place& c : places) {
+    for (const Place& c : all) {
         SCOPED_TRACE(c.name);
         const fs::path p = folder / std::to_string(n++);
         ASSERT_TRUE(c.make(p));

@@ -74,6 +74,16 @@ TEST(Vdf, RefusesBrokenTextWithItsPosition) {
     }
 }
 
+// A key quoted in an error shows its bytes that are no text escaped.
+TEST(Vdf, ErrorsQuoteAKeyAsText) {
+    const auto at_end = parse("\"a\x01\x1b[2J\"");
+    ASSERT_FALSE(at_end);
+    EXPECT_EQ(at_end.error().message, "key 'a\\x01\\x1b[2J' has no value");
+    const auto in_block = parse("\"a\" { \"b\x7f\" }");
+    ASSERT_FALSE(in_block);
+    EXPECT_EQ(in_block.error().message, "key 'b\\x7f' has no value");
+}
+
 TEST(Vdf, LimitsNesting) {
     std::string deep;
     for (std::size_t i = 0; i < kMaxDepth; ++i) deep += "k{";

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <filesystem>
+
 #include "journeys/journey_test_util.h"
 #include "support/not_regular_files.h"
 
@@ -90,6 +92,7 @@ TEST_F(OwnFiles, WhatIsNoFileInPlaceOfTheLogsIsMovedAsideAndAFreshLogBegun) {
         ASSERT_TRUE(QDir().mkpath(folder + "/log"));
         for (const QString& log : logs) ASSERT_TRUE(kind.make(folder + '/' + log)) << log.toStdString();
         const bool device = QString::fromLatin1(kind.name).contains("device");
+        const bool link = QFileInfo(folder + '/' + logs.front()).isSymLink();
         ProgramRun run(desktop, folder);
         ASSERT_TRUE(run.start());
         ASSERT_FALSE(run.wait_for_window().isEmpty()) << "start-up waited on a log";
@@ -97,7 +100,9 @@ TEST_F(OwnFiles, WhatIsNoFileInPlaceOfTheLogsIsMovedAsideAndAFreshLogBegun) {
         for (const QString& log : logs) {
             const QFileInfo now(folder + '/' + log);
             if (device) {
-                EXPECT_TRUE(now.isSymLink()) << log.toStdString() << ": the device stays";
+                EXPECT_EQ(now.isSymLink(), link) << log.toStdString() << ": the device stays as it was";
+                EXPECT_TRUE(std::filesystem::is_character_file(QFile::encodeName(now.filePath()).constData()))
+                    << log.toStdString();
                 EXPECT_FALSE(QFileInfo::exists(now.filePath() + ".bad")) << log.toStdString();
                 continue;
             }

@@ -66,23 +66,29 @@ MyLogger::~MyLogger() { delete file_; }
 
 // A FIFO, a socket or a folder where a log belongs is moved aside (as the
 // settings' damaged file is) so a fresh log can begin; true when the path
-// now takes a log.
+// now takes a log. One that cannot be moved stays, and that log is not
+// written.
 bool MyLogger::make_room_for_log(const QString& path) {
     if (takes_a_log(path)) return true;
     const Result<QString> kept = keep_aside(path, QStringLiteral("the log"));
     std::lock_guard lock(lock_);
     if (kept) set_aside_ << QStringLiteral("%1 → %2").arg(path, *kept);
-    else set_aside_ << QString::fromStdString(kept.error().message);
+    else not_set_aside_ << QString::fromStdString(kept.error().message);
     return kept.has_value() && takes_a_log(path);
 }
 
 QString MyLogger::take_set_aside_notice() {
     std::lock_guard lock(lock_);
-    if (set_aside_.isEmpty()) return {};
-    const QString text = QCoreApplication::translate("log", "日志文件不是普通文件，已移开并新建日志") + QStringLiteral(":\n") +
-                         set_aside_.join(QLatin1Char('\n'));
+    QStringList paragraphs;
+    if (!set_aside_.isEmpty())
+        paragraphs << QCoreApplication::translate("log", "日志文件不是普通文件，已移开并新建日志") + QStringLiteral(":\n") +
+                          set_aside_.join(QLatin1Char('\n'));
+    if (!not_set_aside_.isEmpty())
+        paragraphs << QCoreApplication::translate("log", "日志文件不是普通文件，且无法移开，此日志不再写入") +
+                          QStringLiteral(":\n") + not_set_aside_.join(QLatin1Char('\n'));
     set_aside_.clear();
-    return text;
+    not_set_aside_.clear();
+    return paragraphs.join(QLatin1Char('\n'));
 }
 
 void MyLogger::set_up(LogSetup setup) {

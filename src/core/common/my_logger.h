@@ -58,7 +58,8 @@ public:
     // aside first (keep_aside) and a fresh file begun; none is ever opened.
     void set_up(LogSetup setup = {});
     // What the user is to be told, once, of log files moved aside at set-up
-    // (in their language); empty when none was.
+    // and of those that could not be (and so are not written), in their
+    // language; empty when none was found.
     QString take_set_aside_notice();
 
     // help_link: path of a documentation page below the language folder,
@@ -89,7 +90,8 @@ private:
     void console(const char* colour, const QString& message, const std::optional<QString>& help_link, bool span);
 
     mutable std::mutex lock_;
-    QStringList set_aside_;  // "<path> → <name kept aside>", or why it could not be
+    QStringList set_aside_;      // "<path> → <name kept aside>"
+    QStringList not_set_aside_;  // why a log could not be moved aside
     bool set_up_ = false;
     bool development_ = false;
     QString path_;

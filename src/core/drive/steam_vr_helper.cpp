@@ -4,18 +4,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
-#include <QSaveFile>
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <variant>
 
 #include "core/common/my_logger.h"
 #include "core/platform/registry.h"
+#include "formats/atomic_file.h"
 #include "formats/ordered_json.h"
 #include "formats/regular_file.h"
 #include "formats/vdf.h"
@@ -355,27 +357,28 @@ Result<void> uninstall_openvr_in_path() {
     if (!*rewritten) return ok();
     note("found tarvix driver in ext drivers, uninstall now");
 
-    const QString file_name = QString::fromStdString(path.string());
-    const QFileInfo info(file_name);
-    QSaveFile out(file_name);
-    // A read-only file or folder refuses the write, as it would on Windows.
-    const bool refused = !info.isWritable() || !QFileInfo(info.absolutePath()).isWritable() ||
-                         !out.open(QIODevice::WriteOnly);
-    if (refused) {
-        const bool rights = !info.isWritable() || !QFileInfo(info.absolutePath()).isWritable() ||
-                            out.error() == QFileDevice::PermissionsError;
-        if (rights) {
-            note("write to file:" + show(path) + " failed!!! please use as administrator open！！！");
-        } else {
-            note("tarvix_driver config for steamvr write failed!!!!");
-            print_trace(QStringLiteral("tarvix_driver config for steamvr write failed!!!!"), out.errorString());
-        }
+    // A read-only file or folder refuses the write, as it would on Windows,
+    // whoever runs the program: its owner's write bit is looked at as well.
+    const auto read_only = [](const QFileInfo& i) {
+        return !i.isWritable() || !i.permissions().testFlag(QFileDevice::WriteOwner);
+    };
+    const std::string no_rights = "write to file:" + show(path) + " failed!!! please use as administrator open！！！";
+    const QFileInfo info(QString::fromStdString(path.string()));
+    if (read_only(info) || read_only(QFileInfo(info.absolutePath()))) {
+        note(no_rights);
         return ok();
     }
+    // Written beside and renamed over it: through a link into the file it
+    // names, never into a FIFO or a device put there meanwhile.
     const std::string& json = **rewritten;
-    if (out.write(json.data(), static_cast<qint64>(json.size())) != static_cast<qint64>(json.size()) || !out.commit()) {
+    const auto written =
+        write_file_atomic(path, std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()));
+    if (!written && (written.error().os_code == EACCES || written.error().os_code == EPERM)) {
+        note(no_rights);
+    } else if (!written) {
         note("tarvix_driver config for steamvr write failed!!!!");
-        print_trace(QStringLiteral("tarvix_driver config for steamvr write failed!!!!"), out.errorString());
+        print_trace(QStringLiteral("tarvix_driver config for steamvr write failed!!!!"),
+                    QString::fromStdString(written.error().describe()));
     }
     return ok();
 }

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -59,16 +60,46 @@ Q mul(const Q& a, const Q& b) {
 // The check's own files: a name of this pattern in the export's folder, made
 // anew by each check (never an existing name, never through a link).
 const QString kCheckPrefix = QStringLiteral(".tarvix-export-check-");
+// What a check writes into its file: room for a first block.
+constexpr qint64 kCheckBlock = 64 * 1024;
 // This run's start: a check file older than it was left by a run that was killed.
 const QDateTime kRunStart = QDateTime::currentDateTimeUtc();
 
-// Removes the check files that runs killed mid-check left in `folder`: only
-// files of the check's own pattern, older than this run, and no link.
-void remove_stale_checks(const QString& folder) {
+// Whether `file` is exactly what a check of a run killed mid-check leaves: a
+// file of the check's name and form (the prefix and six characters), no
+// link, at most its one block, all zero bytes, of the same owner as this
+// run's `own` check file and older than this run. A user's file that only
+// shares the pattern is no such thing and stays.
+bool is_stale_check(const QFileInfo& file, const QFileInfo& own) {
+    const QString name = file.fileName();
+    if (name.size() != kCheckPrefix.size() + 6 || !name.startsWith(kCheckPrefix) || name == own.fileName()) return false;
+    for (const QChar c : QStringView(name).mid(kCheckPrefix.size()))
+        if (c.unicode() > 0x7f || !c.isLetterOrNumber()) return false;
+    if (file.isSymLink() || !file.isFile() || file.size() > kCheckBlock || file.ownerId() != own.ownerId() ||
+        file.lastModified().toUTC() >= kRunStart)
+        return false;
+    // A regular file (just looked at), so the open does not wait.
+    QFile content(file.filePath());
+    if (!content.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = content.read(kCheckBlock + 1);
+    return bytes.size() <= kCheckBlock && std::all_of(bytes.begin(), bytes.end(), [](char b) { return b == '\0'; });
+}
+
+// Removes the check files that runs killed mid-check left in `folder`.
+void remove_stale_checks(const QString& folder, const QFileInfo& own) {
     const QFileInfoList found =
         QDir(folder).entryInfoList({kCheckPrefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo& f : found)
-        if (!f.isSymLink() && f.isFile() && f.lastModified().toUTC() < kRunStart) QFile::remove(f.filePath());
+        if (is_stale_check(f, own)) QFile::remove(f.filePath());
+}
+
+// Whether something that is no regular file (a device such as /dev/null, a
+// FIFO, a folder) stands at `path`, whether named directly or through a link.
+bool names_no_regular_file(const QString& path) {
+    std::error_code error;
+    const auto type = std::filesystem::status(std::filesystem::path(path.toStdU16String()), error).type();
+    return type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none &&
+           type != std::filesystem::file_type::regular;
 }
 
 // Why `path` cannot take an export, in the system's words; empty when it
@@ -104,10 +135,10 @@ QString export_target_problem(const QString& path, bool replaced_whole) {
         return why.startsWith(named) ? why.mid(named.size()) : why;
     }
     }
-    remove_stale_checks(target.absolutePath());
     QTemporaryFile probe(target.absolutePath() + QLatin1Char('/') + kCheckPrefix + QStringLiteral("XXXXXX"));
     if (!probe.open()) return probe.errorString();
-    const QByteArray block(64 * 1024, '\0');
+    remove_stale_checks(target.absolutePath(), QFileInfo(probe.fileName()));
+    const QByteArray block(kCheckBlock, '\0');
     const bool written = probe.write(block) == block.size() && probe.flush();
     return written ? QString() : probe.errorString();  // removed with the probe
 }
@@ -241,10 +272,13 @@ void PoseRecording::on_fbx_export(const std::optional<QString>& chosen_path) {
     if (!stored) logger().error(QString::fromStdString(stored.error().describe()));
     for (const QString& name : {kRecordButton, kExportButton, kFormatBox}) l_.view.set_enabled(name, false);
     exporting_ = true;
-    // A name typed without an extension takes the format's.
+    // A name typed without an extension takes the format's, unless what
+    // already has that name is no file: that one is meant as typed (the
+    // device /dev/null takes the export, a FIFO is refused with its reason).
     QString path = *chosen_path;
     const auto format = export_format(QString::fromStdString(l_.settings.get(l_.settings.export_format).text()));
-    if (format && QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + QLatin1String(format->extension);
+    if (format && QFileInfo(path).suffix().isEmpty() && !names_no_regular_file(path))
+        path += QLatin1Char('.') + QLatin1String(format->extension);
     if (l_.submit) l_.submit([this, path] { async_export(path); });
     else async_export(path);
 }

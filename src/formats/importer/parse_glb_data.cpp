@@ -11,6 +11,7 @@
 #include "formats/importer/common/deep.h"
 #include "formats/importer/common/gl.h"
 #include "formats/importer/common/logging.h"
+#include "formats/utf8.h"
 
 namespace tarvix::importer {
 namespace {
@@ -379,7 +380,7 @@ Result<HumanBoneRecord> get_human_bones(const Json& json_dict) {
         // By node index: another node of the same name is another place.
         const std::optional<Point3>& head = positions[static_cast<std::size_t>(entry.node)];
         if (!head) {
-            return Error(ErrorKind::not_found, fmt::format("humanoid node {} is reached by no root", entry.name))
+            return Error(ErrorKind::not_found, fmt::format("humanoid node {} is reached by no root", utf8::printable(entry.name)))
                 .at_path("extensions.VRM.humanoid." + bone);
         }
         entry.head = *head;

@@ -5,6 +5,7 @@
 
 #include "formats/importer/foot_contact.h"
 #include "formats/importer/common/logging.h"
+#include "formats/utf8.h"
 
 #include <fmt/format.h>
 
@@ -90,7 +91,7 @@ Result<SkeletonRecord> extract_pmx_skeleton(const pmx::Model& model, const PmxFo
         if (parent < 0) continue;
         if (static_cast<std::uint64_t>(parent) >= i)
             return fail(ErrorKind::out_of_range, "bone {} ({}) has the parent {}, which does not come before it", i,
-                        bones[i].name, parent);
+                        utf8::printable(bones[i].name), parent);
         all_nodes[i].parent = &all_nodes[static_cast<std::size_t>(parent)];
         all_nodes[static_cast<std::size_t>(parent)].add_child(&all_nodes[i]);
     }

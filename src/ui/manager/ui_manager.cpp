@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QThreadPool>
 
@@ -17,6 +16,7 @@
 
 #include "core/common/config.h"
 #include "core/common/my_logger.h"
+#include "core/common/save_file.h"
 #include "core/drive/PoseDriveTemp.h"
 #include "core/drive/pri_driver.h"
 #include "core/manager/controller_values.h"
@@ -112,7 +112,8 @@ UiManager::UiManager(MainWindow& main_window, ReadUtil& driver, MySignals& hub, 
     start_maintenance();
     if (deps.start_refresh_loop) start_refresh_loop(std::move(deps.refresh_clock));
     report_save_failures(cfg_, *this);
-    // Told once: a log file that was no file was moved aside at start-up.
+    // Told once: a log file that was no file was moved aside at start-up, or
+    // could not be and is not written.
     if (const QString moved = logger().take_set_aside_notice(); !moved.isEmpty())
         show_toast_and_log(QStringLiteral("log"), moved, MsgLevel::Warn);
 }
@@ -446,10 +447,11 @@ void UiManager::_load_qss() {
             return;
         }
         const QString sheet = theme::themed_sheet(*base, colors, QStringLiteral("replace"));
-        QSaveFile out(dir + QStringLiteral("new.qss"));
-        if (!out.open(QIODevice::WriteOnly) || out.write(sheet.toUtf8()) < 0 || !out.commit()) {
+        // Never into a FIFO or a device standing there, and through a link
+        // into the file it names.
+        if (const auto written = write_file_atomic(dir + QStringLiteral("new.qss"), sheet.toUtf8()); !written) {
             std::fprintf(stderr, "_load_qss: %snew.qss cannot be written: %s\n", qPrintable(dir),
-                         qPrintable(out.errorString()));
+                         written.error().describe().c_str());
             return;
         }
     }

@@ -1,13 +1,19 @@
 #include "core/common/my_logger.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <filesystem>
 #include <thread>
+
+#include "core/common/kept_aside.h"
 
 namespace tarvix {
 namespace {
@@ -169,6 +175,51 @@ TEST_F(Log, WorkerThreadLinesReachTheConsoleThroughTheEventLoop) {
     QCoreApplication::processEvents();
     ASSERT_EQ(console.size(), 1);
     EXPECT_TRUE(console[0].contains("from a worker"));
+}
+
+// A FIFO where the log belongs is moved aside and a fresh log begun; one
+// that cannot be moved (every name beside it taken) stays, is never opened,
+// and the user is told that this log is not written, not that it was moved.
+TEST(LogSetAside, ALogThatIsNoFileIsMovedAsideOrToldAsNotWritten) {
+    namespace fs = std::filesystem;
+    const QString moved_heading = QString::fromUtf8("日志文件不是普通文件，已移开并新建日志:\n");
+    const QString stuck_heading = QString::fromUtf8("日志文件不是普通文件，且无法移开，此日志不再写入:\n");
+    for (const bool names_taken : {false, true}) {
+        SCOPED_TRACE(names_taken ? "could not be moved aside" : "moved aside");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("log/tarvix.log");
+        ASSERT_TRUE(QDir().mkpath(dir.filePath("log")));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        for (int n = 0; names_taken && n < max_kept_aside; ++n) {
+            QFile taken(path + QStringLiteral(".bad") + (n == 0 ? QString() : QStringLiteral(".%1").arg(n)));
+            ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+        }
+        MyLogger log;
+        LogSetup s;
+        s.folder = dir.filePath("log");
+        s.development_run = false;
+        s.redirect_streams = false;
+        s.language = [] { return QStringLiteral("zh_CN"); };
+        log.set_up(std::move(s));
+        log.warning(QStringLiteral("after set-up"));
+        const QString notice = log.take_set_aside_notice();
+        const fs::path log_path = path.toStdString();
+        if (names_taken) {
+            EXPECT_TRUE(notice.startsWith(stuck_heading)) << notice.toStdString();
+            EXPECT_TRUE(notice.contains(path)) << notice.toStdString();
+            EXPECT_FALSE(notice.contains(moved_heading)) << notice.toStdString();
+            EXPECT_EQ(fs::symlink_status(log_path).type(), fs::file_type::fifo);
+            EXPECT_EQ(QFileInfo(path + ".bad").size(), 0);
+        } else {
+            EXPECT_EQ(notice, moved_heading + path + QString::fromUtf8(" → ") + path + ".bad");
+            EXPECT_EQ(fs::symlink_status(path.toStdString() + ".bad").type(), fs::file_type::fifo);
+            QFile fresh(path);
+            ASSERT_TRUE(fresh.open(QIODevice::ReadOnly));
+            const QByteArray written = fresh.readAll();
+            EXPECT_TRUE(written.contains("program started!!!") && written.contains("after set-up")) << written.constData();
+        }
+        EXPECT_EQ(log.take_set_aside_notice(), "");  // told once
+    }
 }
 
 TEST_F(Log, DevelopmentRunOpensNoFile) {

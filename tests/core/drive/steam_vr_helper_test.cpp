@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "core/drive/steam_fixture_test_util.h"
+#include "support/not_regular_files.h"
 
 namespace tarvix {
 namespace {
@@ -202,6 +205,61 @@ TEST_F(SteamFixture, UninstallRewritesTheFileUnderLocalAppData) {
 
     write_file(file, "{\"external_drivers\": [");
     EXPECT_FALSE(uninstall_openvr_in_path()) << "a broken file is the caller's to report";
+}
+
+// Each kind of thing that can stand at the paths file: what is no file is
+// refused without being opened, written into or replaced (the caller reports
+// it); a link is written through to the file it names and stays; a file or
+// folder that is read-only refuses the write, whoever runs the program.
+TEST_F(SteamFixture, UninstallWritesThePathsFileOnlyWhereAFileMayBeReplaced) {
+    qputenv("LOCALAPPDATA", QByteArray::fromStdString(root.string()));
+    const std::string listed = R"({"external_drivers": ["C:\\tarvix_driver"], "version": 1})";
+    const std::string removed = "{\n    \"external_drivers\": [],\n    \"version\": 1\n}";
+    const fs::path folder = root / "openvr";
+    const fs::path file = folder / "openvrpaths.vrpath";
+    const auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+    for (const testing::NotRegularFile& kind : testing::not_regular_files()) {
+        SCOPED_TRACE(kind.name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        ASSERT_TRUE(kind.make(QString::fromStdString(file.string())));
+        const fs::file_type before = fs::symlink_status(file).type();
+        EXPECT_FALSE(uninstall_openvr_in_path());
+        EXPECT_EQ(fs::symlink_status(file).type(), before) << "replaced";
+    }
+    struct Kind {
+        const char* name;
+        fs::perms file_mode;
+        fs::perms folder_mode;
+        bool linked;
+        bool rewritten;
+    };
+    const fs::perms rw = fs::perms::owner_read | fs::perms::owner_write;
+    const fs::perms rwx = rw | fs::perms::owner_exec;
+    const Kind kinds[] = {
+        {"a file", rw, rwx, false, true},
+        {"a link to a file", rw, rwx, true, true},
+        {"a read-only file", fs::perms::owner_read, rwx, false, false},
+        {"a file in a read-only folder", rw, fs::perms::owner_read | fs::perms::owner_exec, false, false},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        fs::remove_all(folder);
+        const fs::path real = k.linked ? root / "elsewhere" / "openvrpaths.vrpath" : file;
+        write_file(real, listed);
+        if (k.linked) {
+            fs::create_directories(folder);
+            fs::create_symlink(real, file);
+        }
+        fs::permissions(real, k.file_mode);
+        fs::permissions(folder, k.folder_mode);
+        EXPECT_TRUE(uninstall_openvr_in_path());
+        fs::permissions(folder, rwx);
+        EXPECT_EQ(read_file(real), k.rewritten ? removed : listed);
+        EXPECT_EQ(fs::is_symlink(file), k.linked);
+        EXPECT_EQ(mode(real), k.file_mode) << "the file keeps its permissions";
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "nothing left beside it";
+    }
 }
 
 TEST_F(SteamFixture, UninstallLeavesOversizedAndDeepFilesUntouched) {

@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <numbers>
@@ -215,10 +216,12 @@ TEST_F(RecordingOnSim, AnExportTheFolderRefusesSaysWhyAndNeverReachesTheEngine) 
     for (const char* name : {"pushButton_32", "pushButton_33", "ComboBox_4"}) EXPECT_TRUE(view.enabled[name]) << name;
 }
 
-// Every kind of thing that can stand at the export's name: refused at once
-// (the check never opens what could wait, a FIFO, nor writes through a
-// link), with the reason, and the buttons given back; a device takes the
-// export as it is. Nothing in the folder changes but the target.
+// Every kind of thing that can stand at the export's name, typed with the
+// format's extension or without: refused at once (the check never opens
+// what could wait, a FIFO, nor writes through a link), with the reason, and
+// the buttons given back; a device takes the export as it is. A name that
+// exists and is no file is taken as typed, never given the format's
+// extension. Nothing in the folder changes but the target.
 TEST_F(RecordingOnSim, AnExportOntoWhatIsNoFileIsRefusedAtOnceAndTouchesNothingElse) {
     calibrated();
     record({ZELVO_SIM_POSE_A}, 0.2);
@@ -252,43 +255,49 @@ TEST_F(RecordingOnSim, AnExportOntoWhatIsNoFileIsRefusedAtOnceAndTouchesNothingE
                      ": a socket, not a regular file"});
     int n = 0;
     for (const Kind& k : kinds) {
-        SCOPED_TRACE(k.name);
-        const QString folder = work.filePath(QStringLiteral("kind%1").arg(n++));
-        ASSERT_TRUE(QDir().mkpath(folder));
-        const QString path = folder + QStringLiteral("/take.bvh");
-        ASSERT_TRUE(k.make(path));
-        const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        const auto exports = call_count("zelvo_export_animation");
-        // Bounded: a check that opened the FIFO would hold the job for ever.
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        std::thread job([this, path, done] {
-            recording->on_fbx_export(path);
-            done->store(true);
-        });
-        const auto limit = wait_limit(std::chrono::seconds(10));
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done->load() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(poll_step(std::chrono::milliseconds(5)));
-        if (!done->load()) {
-            report_wait_limit("the export's check", limit, k.name);
-            std::_Exit(1);
+        for (const char* typed : {"take.bvh", "take"}) {
+            SCOPED_TRACE(std::string(k.name) + " typed as " + typed);
+            const QString folder = work.filePath(QStringLiteral("kind%1").arg(n++));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QString path = folder + QLatin1Char('/') + QLatin1String(typed);
+            ASSERT_TRUE(k.make(path));
+            const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            const auto exports = call_count("zelvo_export_animation");
+            // Bounded: a check that opened the FIFO would hold the job for ever.
+            auto done = std::make_shared<std::atomic<bool>>(false);
+            std::thread job([this, path, done] {
+                recording->on_fbx_export(path);
+                done->store(true);
+            });
+            const auto limit = wait_limit(std::chrono::seconds(10));
+            const auto end = std::chrono::steady_clock::now() + limit;
+            while (!done->load() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(poll_step(std::chrono::milliseconds(5)));
+            if (!done->load()) {
+                report_wait_limit("the export's check", limit, k.name);
+                std::_Exit(1);
+            }
+            job.join();
+            const auto told = reporter.toasts().back();
+            if (k.reason == nullptr) {
+                ASSERT_EQ(call_count("zelvo_export_animation"), exports + 1) << "a device takes the export";
+                const auto name = std::get<std::vector<std::uint8_t>>(last_call("zelvo_export_animation")[0]);
+                EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(name.data()), static_cast<qsizetype>(name.size() / 2)), path);
+            } else {
+                EXPECT_EQ(told.msg, QStringLiteral("导出失败！\n") + path + QString::fromUtf8(k.reason)) << told.msg.toStdString();
+                EXPECT_EQ(call_count("zelvo_export_animation"), exports) << "the engine is not asked";
+            }
+            EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), before)
+                << "the export or its check left something behind";
+            for (const char* name : {"pushButton_32", "pushButton_33", "ComboBox_4"}) EXPECT_TRUE(view.enabled[name]) << name;
         }
-        job.join();
-        const auto told = reporter.toasts().back();
-        if (k.reason == nullptr) {
-            EXPECT_EQ(call_count("zelvo_export_animation"), exports + 1) << "a device takes the export";
-        } else {
-            EXPECT_EQ(told.msg, QStringLiteral("导出失败！\n") + path + QString::fromUtf8(k.reason)) << told.msg.toStdString();
-            EXPECT_EQ(call_count("zelvo_export_animation"), exports) << "the engine is not asked";
-        }
-        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), before)
-            << "the check left something behind";
-        for (const char* name : {"pushButton_32", "pushButton_33", "ComboBox_4"}) EXPECT_TRUE(view.enabled[name]) << name;
     }
 }
 
 // The check makes a file of its own, never an existing name, never through
 // a link: what stands at the names an earlier check used is left alone, and
-// only its own leftovers from runs before this one are removed.
+// of the files named like its own only the leftovers of its own form (its
+// name and six characters, at most its one block of zero bytes, the user's,
+// from runs before this one) are removed; a user's file of that name stays.
 TEST_F(RecordingOnSim, TheExportsCheckTouchesNoFileButItsOwnLeftovers) {
     calibrated();
     record({ZELVO_SIM_POSE_A}, 0.2);
@@ -304,16 +313,44 @@ TEST_F(RecordingOnSim, TheExportsCheckTouchesNoFileButItsOwnLeftovers) {
     // An earlier check's name as a link to a precious file, and as a file.
     ASSERT_TRUE(QFile::link(precious, folder + QStringLiteral("/.take.bvh.export-check")));
     ASSERT_TRUE(put(folder + QStringLiteral("/.other.bvh.export-check"), "someone's"));
-    // Leftovers of the check's own pattern: one from a killed run, one a link.
-    const QString stale = folder + QStringLiteral("/.tarvix-export-check-abc123");
-    ASSERT_TRUE(put(stale, QByteArray(64 * 1024, '\0')));
+    const QString linked = folder + QStringLiteral("/.tarvix-export-check-link12");
+    ASSERT_TRUE(QFile::link(precious, linked));
+    struct Found {
+        const char* name;  // after the check's prefix
+        QByteArray bytes;
+        bool aged;       // from before this run
+        bool other_owner;
+        bool removed;
+    };
+    const QByteArray block(64 * 1024, '\0');
+    std::vector<Found> found{
+        {"abc123", block, true, false, true},                         // a killed run's leftover
+        {"abc124", QByteArray(100, '\0'), true, false, true},         // killed while writing it
+        {"notes1", "my own words", true, false, false},               // the user's, of the same name
+        {"abc1234", block, true, false, false},                       // a longer name
+        {"abc12", block, true, false, false},                         // a shorter one
+        {"big123", block + QByteArray(1, '\0'), true, false, false},  // more than a check writes
+        {"abc125", block, false, false, false},                       // of this run
+    };
+    // Only root gives a file to someone else: elsewhere that row is left out.
     {
-        QFile aged(stale);
+        const QString probe = folder + QStringLiteral("/.owner-probe");
+        ASSERT_TRUE(put(probe, {}));
+        if (::chown(QFile::encodeName(probe).constData(), 4242, 4242) == 0) found.push_back({"own123", block, true, true, false});
+        else std::printf("note: the row of another owner's file is left out (not root)\n");
+        ASSERT_TRUE(QFile::remove(probe));
+    }
+    for (const Found& f : found) {
+        const QString path = folder + QStringLiteral("/.tarvix-export-check-") + QLatin1String(f.name);
+        ASSERT_TRUE(put(path, f.bytes)) << f.name;
+        if (f.other_owner) {
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 4242, 4242), 0);
+        }
+        if (!f.aged) continue;
+        QFile aged(path);
         ASSERT_TRUE(aged.open(QIODevice::ReadWrite));
         ASSERT_TRUE(aged.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
     }
-    const QString linked = folder + QStringLiteral("/.tarvix-export-check-link12");
-    ASSERT_TRUE(QFile::link(precious, linked));
     // A name near the system's limit: the check's name does not grow with it.
     const QString longest = folder + QLatin1Char('/') + QString(251, QLatin1Char('n')) + QStringLiteral(".bvh");
     for (const QString& target : {folder + QStringLiteral("/take.bvh"), longest}) {
@@ -325,9 +362,19 @@ TEST_F(RecordingOnSim, TheExportsCheckTouchesNoFileButItsOwnLeftovers) {
     EXPECT_EQ(kept.readAll(), QByteArray("keep me")) << "written through a link";
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/.take.bvh.export-check")).isSymLink());
     EXPECT_EQ(QFileInfo(folder + QStringLiteral("/.other.bvh.export-check")).size(), 9);
-    EXPECT_FALSE(QFileInfo::exists(stale)) << "a killed run's leftover stays";
     EXPECT_TRUE(QFileInfo(linked).isSymLink()) << "a link is no leftover of ours";
-    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral(".tarvix-export-check-*")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks).isEmpty())
+    QStringList left;
+    for (const Found& f : found) {
+        const QString path = folder + QStringLiteral("/.tarvix-export-check-") + QLatin1String(f.name);
+        EXPECT_EQ(!QFileInfo::exists(path), f.removed) << f.name;
+        if (!f.removed) {
+            left << QFileInfo(path).fileName();
+            EXPECT_EQ(QFileInfo(path).size(), f.bytes.size()) << f.name;
+        }
+    }
+    left.sort();
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral(".tarvix-export-check-*")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name),
+              left)
         << "the check's own file stayed";
 }
 

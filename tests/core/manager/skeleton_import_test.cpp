@@ -193,10 +193,20 @@ TEST_F(SkeletonImportTest, AnAvatarThatIsNotTakenSaysWhy) {
         std::string bytes;
         QString message;
     };
+    std::string noise("\x00\x9b\x1b\xff", 4);
+    for (std::uint32_t x = 12345; noise.size() < 5 * 1024;) {
+        x = x * 1103515245u + 12345u;
+        noise.push_back(static_cast<char>(x >> 24));
+    }
     const Case cases[] = {
         {"an empty file", "", "导入骨骼出现异常\n文件是空的，不是 glTF/VRM 文件\nglTF header signature not found: #"},
         {"a text file", "hello, world",
          "导入骨骼出现异常\n这不是 glTF/VRM 文件\nglTF header signature not found: #hell"},
+        // Whatever it begins with; the bytes that are no text are quoted escaped.
+        {"five kilobytes of bytes", noise,
+         "导入骨骼出现异常\n这不是 glTF/VRM 文件\nglTF header signature not found: #\\x00\\x9b\\x1b\\xff"},
+        {"a PNG picture", std::string("\x89PNG\r\n\x1a\n", 8) + noise,
+         "导入骨骼出现异常\n这不是 glTF/VRM 文件\nglTF header signature not found: #\\x89PNG"},
         {"a VRM 1.0 avatar", std::string(vrm1_avatar.glb.begin(), vrm1_avatar.glb.end()),
          "导入骨骼出现异常\n不导入 VRM 1.0 模型，请使用 VRM 0.x 模型\nhumanoid bone not found: hips"},
     };
@@ -208,6 +218,8 @@ TEST_F(SkeletonImportTest, AnAvatarThatIsNotTakenSaysWhy) {
         ASSERT_EQ(reports.size(), 2u) << c.name << ": start, then the refusal";
         EXPECT_EQ(reports[1].level, MsgLevel::Error) << c.name;
         EXPECT_EQ(reports[1].msg, c.message) << c.name;
+        for (const QChar ch : reports[1].msg)
+            EXPECT_TRUE(ch == QLatin1Char('\n') || (ch.unicode() >= 0x20 && ch.unicode() != 0x7f)) << c.name << ": " << static_cast<int>(ch.unicode());
         EXPECT_EQ(stored(), before) << c.name;
         EXPECT_TRUE(widgets_enabled_last()) << c.name;
     }

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -22,6 +23,7 @@
 #include <atomic>
 #include <iterator>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -33,6 +35,7 @@
 #include "core/zelvo_worker/sim_test_util.h"
 #include "core/zelvo_worker/zelvo_worker.h"
 #include "support/artefacts.h"
+#include "support/not_regular_files.h"
 #include "ui/common/frameless/_rc/resource.h"
 #include "ui/common/frameless/title_bar.h"
 #include "ui/common/resource.h"
@@ -698,6 +701,69 @@ TEST_F(UiManagerTest, LoadStyleRegeneratesTheSheetFromTheColourTable) {
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(again.readAll()), expected);
     EXPECT_EQ(window->main_widget->styleSheet(), "kept");
+}
+
+// Each kind of thing that can stand at the generated sheet: what is no file
+// is never written into nor replaced, and no sheet is applied; a link is
+// written through to the file it names and stays; a read-only file is
+// replaced whole and keeps its permissions.
+TEST_F(UiManagerTest, LoadStyleWritesTheSheetOnlyWhereAFileMayBeReplaced) {
+    namespace fs = std::filesystem;
+    developer_run = true;
+    make();
+    ASSERT_NE(controller->debug_btn, nullptr);
+    ASSERT_TRUE(QDir().mkpath("resource/qss"));
+    auto put = [](const QString& path, const QByteArray& text) {
+        QFile out(path);
+        return out.open(QIODevice::WriteOnly) && out.write(text) == text.size();
+    };
+    ASSERT_TRUE(put("resource/qss/dark.qss", "QWidget { color: #49E9FF; }"));
+    ASSERT_TRUE(put("resource/qss/replace.css", "a {\r\nbackground: #49E9FF, #14d2c2;\r\n}\r\n"));
+    const QString expected = "QWidget { color: #14d2c2; }";
+    const QString sheet = "resource/qss/new.qss";
+    const auto clear = [&] {
+        std::error_code ignored;
+        fs::remove_all("resource/qss/new.qss", ignored);
+        fs::remove_all("resource/qss/new.qss.target", ignored);
+    };
+    for (const tarvix::testing::NotRegularFile& kind : tarvix::testing::not_regular_files()) {
+        SCOPED_TRACE(kind.name);
+        clear();
+        ASSERT_TRUE(kind.make(QDir::current().absoluteFilePath(sheet)));
+        const fs::file_type before = fs::symlink_status("resource/qss/new.qss").type();
+        window->main_widget->setStyleSheet("kept");
+        controller->debug_btn->click();  // returns: nothing opened a FIFO
+        EXPECT_EQ(fs::symlink_status("resource/qss/new.qss").type(), before) << "replaced";
+        EXPECT_EQ(window->main_widget->styleSheet(), "kept");
+    }
+    struct Kind {
+        const char* name;
+        bool linked;
+        QFile::Permissions mode;
+    };
+    const Kind kinds[] = {
+        {"a link to a file", true, QFile::ReadOwner | QFile::WriteOwner},
+        {"a read-only file", false, QFile::ReadOwner},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        clear();
+        const QString real = k.linked ? sheet + ".target" : sheet;
+        ASSERT_TRUE(put(real, "old"));
+        if (k.linked) {
+            ASSERT_TRUE(QFile::link(QDir::current().absoluteFilePath(real), sheet));
+        }
+        ASSERT_TRUE(QFile::setPermissions(real, k.mode));
+        window->main_widget->setStyleSheet("kept");
+        controller->debug_btn->click();
+        QFile made(real);
+        ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(made.readAll()), expected);
+        EXPECT_EQ(QFileInfo(sheet).isSymLink(), k.linked);
+        EXPECT_EQ(QFile::permissions(real) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner), k.mode);
+        EXPECT_EQ(window->main_widget->styleSheet(), expected);
+    }
+    clear();
 }
 
 TEST_F(UiManagerTest, TheRefreshThreadConnectsAPluggedReceiverOnceAndAgainAfterItsLoss) {

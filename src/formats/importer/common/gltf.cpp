@@ -6,6 +6,7 @@
 
 #include "formats/byte_order.h"
 #include "formats/importer/common/binary_reader.h"
+#include "formats/utf8.h"
 
 namespace tarvix::importer {
 
@@ -24,12 +25,6 @@ public:
         }
         pos += size;
         return window;
-    }
-    Result<std::string> text(std::uint64_t size) {
-        const std::uint64_t at = pos;
-        TARVIX_TRY(const std::vector<std::uint8_t> window, take(size));
-        if (!is_valid_utf8(window)) return Error(ErrorKind::malformed, "bytes are not valid UTF-8", at);
-        return std::string(window.begin(), window.end());
     }
     Result<std::uint32_t> u32() {
         if (pos > source_.size() || source_.size() - pos < 4) {
@@ -56,8 +51,12 @@ private:
 
 Result<GlbChunks> parse_glb(const ByteSource& source, const GlbOptions& options) {
     Cursor cursor(source);
-    TARVIX_TRY(const std::string magic, cursor.text(4));
-    if (magic != "glTF") return Error(ErrorKind::malformed, "glTF header signature not found: #" + magic, 0);
+    // Compared as bytes: whatever a file that is no glTF begins with, it is
+    // told as one without a header, its first bytes quoted as text.
+    TARVIX_TRY(const std::vector<std::uint8_t> magic, cursor.take(4));
+    const std::string_view magic_bytes(reinterpret_cast<const char*>(magic.data()), magic.size());
+    if (magic_bytes != "glTF")
+        return Error(ErrorKind::malformed, "glTF header signature not found: #" + utf8::printable(magic_bytes), 0);
     TARVIX_TRY(const std::uint32_t version, cursor.u32());
     if (version != 2) {
         return Error(ErrorKind::unsupported,
@@ -76,7 +75,8 @@ Result<GlbChunks> parse_glb(const ByteSource& source, const GlbOptions& options)
         const std::uint64_t chunk_at = cursor.pos;
         TARVIX_TRY(const std::uint32_t length, cursor.u32());
         budget -= 4;
-        TARVIX_TRY(const std::string type, cursor.text(4));
+        TARVIX_TRY(const std::vector<std::uint8_t> type_bytes, cursor.take(4));
+        const std::string type(type_bytes.begin(), type_bytes.end());
         budget -= 4;
         budget -= length;
         if (type == std::string_view("BIN\0", 4)) {
@@ -94,7 +94,7 @@ Result<GlbChunks> parse_glb(const ByteSource& source, const GlbOptions& options)
             }
             json_bytes = std::move(content);
         } else {
-            return Error(ErrorKind::malformed, "unknown chunk_type: " + type, chunk_at + 4);
+            return Error(ErrorKind::malformed, "unknown chunk_type: " + utf8::printable(type), chunk_at + 4);
         }
     }
     if (!json_bytes || json_bytes->empty()) return Error(ErrorKind::not_found, "failed to read json chunk");

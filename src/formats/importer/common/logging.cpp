@@ -4,7 +4,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
+
+#include "formats/utf8.h"
 
 namespace tarvix::importer {
 
@@ -77,13 +80,23 @@ void NamedLogger::log(LogLevel level, std::string_view line) {
 
 namespace {
 
-// Writes each record unchanged plus a line end to the stream current when the
-// sink was made, one record at a time.
+// Writes each record plus a line end to the stream current when the sink was
+// made, one record at a time. The stream is a log file: what a record quotes
+// of a file (a name, a signature) that is no text is shown escaped, its lines
+// kept as they are.
 LogSink stream_sink(std::FILE* stream) {
     auto lock = std::make_shared<std::mutex>();
     return [stream, lock](LogLevel, std::string_view line) {
+        std::string shown;
+        for (std::size_t at = 0;;) {
+            const std::size_t end = line.find('\n', at);
+            shown += utf8::printable(line.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+            if (end == std::string_view::npos) break;
+            shown += '\n';
+            at = end + 1;
+        }
         std::lock_guard guard(*lock);
-        std::fwrite(line.data(), 1, line.size(), stream);
+        std::fwrite(shown.data(), 1, shown.size(), stream);
         std::fputc('\n', stream);
         std::fflush(stream);
     };

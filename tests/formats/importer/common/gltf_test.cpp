@@ -78,7 +78,12 @@ TEST(Glb, ErrorsInFileOrder) {
     trailing[8] = static_cast<std::uint8_t>(covering);
     const std::vector<Case> cases = {
         {"empty input", {}, "glTF header signature not found: #", ErrorKind::malformed},
-        {"first bytes not UTF-8", png, "", ErrorKind::malformed},
+        // Whatever a file that is no glTF begins with, it is told as such,
+        // its first bytes quoted as text.
+        {"first bytes not UTF-8", png, "glTF header signature not found: #\\x89PNG", ErrorKind::malformed},
+        {"first bytes control characters", Bytes{0, 1, 0x1b, 0x7f, 0, 0, 0, 0},
+         "glTF header signature not found: #\\x00\\x01\\x1b\\x7f", ErrorKind::malformed},
+        {"a short file", Bytes{'g', 0}, "glTF header signature not found: #g\\x00", ErrorKind::malformed},
         {"wrong magic", [] { Bytes b; put(b, "glTX"); put_u32(b, 2); put_u32(b, 12); return b; }(),
          "glTF header signature not found: #glTX", ErrorKind::malformed},
         {"data ends in the version", short_version, "", ErrorKind::truncated},
@@ -88,7 +93,9 @@ TEST(Glb, ErrorsInFileOrder) {
          "This VRM has multiple chunks, this plugin reads one chunk only.", ErrorKind::malformed},
         {"trailing bytes the length covers", trailing, "This VRM has multiple chunks, this plugin reads one chunk only.",
          ErrorKind::malformed},
-        {"chunk type not UTF-8", glb({{std::string("\xFF\xFF\xFF\xFF"), "{}"}}), "", ErrorKind::malformed},
+        {"chunk type not UTF-8", glb({{std::string("\xFF\xFF\xFF\xFF"), "{}"}}), "unknown chunk_type: \\xff\\xff\\xff\\xff",
+         ErrorKind::malformed},
+        {"chunk type with a NUL", glb({{std::string("JS\0N", 4), "{}"}}), "unknown chunk_type: JS\\x00N", ErrorKind::malformed},
         {"extension chunk", glb({{"JSON", "{}"}, {"EXTN", "xx"}}), "unknown chunk_type: EXTN", ErrorKind::malformed},
         {"JSON chunk not UTF-8", glb({{"JSON", "{\"\xC3\"}"}}), "", ErrorKind::malformed},
         {"no JSON chunk", glb({{kBin, "abcd"}}), "failed to read json chunk", ErrorKind::not_found},
