@@ -11,7 +11,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <map>
 #include <memory>
+#include <optional>
 
 #include <csignal>
 
@@ -70,6 +72,12 @@ protected:
         } else {
             env.insert(QStringLiteral("TARVIX_ENGINE"), engine);
         }
+        for (const auto& [name, value] : environment_) {
+            if (value)
+                env.insert(name, *value);
+            else
+                env.remove(name);
+        }
         p.setProcessEnvironment(env);
         p.start(probe, QStringList{QStringLiteral("--record"), record} + args);
         EXPECT_TRUE(p.waitForFinished(tarvix::testing::wait_limit_ms(60000))) << "start-up or shut-down did not end";
@@ -88,6 +96,8 @@ protected:
     }
 
     std::unique_ptr<QTemporaryDir> dir_;  // a fresh working folder per run
+    // Variables the next runs start with, set or (nothing) unset.
+    std::map<QString, std::optional<QString>> environment_;
 };
 
 QStringList steps_of(const QStringList& records) {
@@ -151,13 +161,36 @@ TEST_F(StartupTest, TheSplashGoesAtTheFirstExposeWithTheWindowsWorkStillQueued) 
 }
 
 // Libraries read the environment with plain getenv on threads of their own:
-// a variable set once threads run (the engine's, at step 7, was) would be a
-// data race with them.
-TEST_F(StartupTest, TheEnvironmentIsWrittenBeforeTheApplicationIsMade) {
-    const ProbeRun run = start({QStringLiteral("--no-redirect")});
-    EXPECT_EQ(run.exit_code, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.records.contains(QStringLiteral("environment written after the application was made: none")))
-        << run.records.join(QLatin1Char('\n')).toStdString();
+// a variable set once a thread runs (the engine's, at step 7, was; the
+// renderer choice, at step 3 after the stop requests' watch, was) would be a
+// data race with them. The program draws without OpenGL unless the user
+// named an integration (an empty one is Qt's default, as if unset), and the
+// preview gets the user's values, not the program's own.
+TEST_F(StartupTest, TheEnvironmentIsWrittenBeforeTheFirstThreadAndThePreviewGetsTheUsers) {
+    struct Case {
+        const char* name;
+        std::optional<QString> users;
+        QString program;  // as the record shows it
+        QString preview;
+    };
+    const Case cases[] = {
+        {"unset", std::nullopt, R"("none")", "unset"},
+        {"empty", QString(), R"("none")", R"("")"},
+        {"named", QStringLiteral("xcb_glx"), R"("xcb_glx")", R"("xcb_glx")"},
+    };
+    environment_[QStringLiteral("FOR_DISABLE_CONSOLE_CTRL_HANDLER")] = std::nullopt;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        environment_[QStringLiteral("QT_XCB_GL_INTEGRATION")] = c.users;
+        const ProbeRun run = start({QStringLiteral("--no-redirect")});
+        EXPECT_EQ(run.exit_code, 0) << run.err.toStdString();
+        const std::string all = run.records.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(run.records.filter(QRegularExpression(QStringLiteral("^second thread by step "))).size(), 1) << all;
+        EXPECT_TRUE(run.records.contains(QStringLiteral("environment written once a second thread ran: none"))) << all;
+        EXPECT_TRUE(run.records.contains(QStringLiteral("QT_XCB_GL_INTEGRATION: program %1, preview %2").arg(c.program, c.preview)))
+            << all;
+        EXPECT_TRUE(run.records.contains(QStringLiteral("FOR_DISABLE_CONSOLE_CTRL_HANDLER: program \"1\", preview unset"))) << all;
+    }
 }
 
 TEST_F(StartupTest, WithoutItsPictureTheSplashIsPlainDarkGrey) {
