@@ -3,6 +3,9 @@
 // the one QApplication and runs once per process).
 //
 //   --record FILE        append one line per event: "step <name>", "painted splash", "exit <code>",
+//                        the window's frame and the primary screen's available
+//                        area once the splash has gone at its first expose
+//                        ("window frame X,Y WxH in area X,Y WxH"),
 //                        the number of sizes of the window's icon, and whether
 //                        each is the one Qt makes of the icon's file; when the
 //                        splash goes, whether the window was exposed then and
@@ -60,10 +63,13 @@
 #include <QEvent>
 #include <QIcon>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcessEnvironment>
+#include <QRect>
+#include <QScreen>
 #include <QSplashScreen>
 #include <QStackedWidget>
 #include <QTimer>
@@ -440,6 +446,13 @@ int main(int argc, char** argv) {
             });
         }
         if (step == tarvix::startup::Step::show_window && close_before_loop) context.main_window->close();
+        if (step == tarvix::startup::Step::splash_finish) {
+            const QRect frame = context.main_window->frameGeometry();
+            const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+            record(QStringLiteral("window frame %1,%2 %3x%4 in area %5,%6 %7x%8")
+                       .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                       .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height()));
+        }
         if (step == tarvix::startup::Step::splash_finish && !close_before_loop) {
             QWidget* window = context.main_window;
             tarvix::ui::UiManager* controller = context.controller;

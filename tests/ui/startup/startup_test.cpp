@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -114,17 +112,23 @@ TEST_F(StartupTest, StepsRunInOrderWithTheSplashPaintedBeforeTheHeavyLoads) {
     EXPECT_EQ(steps_of(run.records),
               (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "17", "18",
                            "19", "20", "21"}));
-    // The start size; on a screen too low for it (the offscreen platform's
-    // 800 x 800) the height fitted into it, its system frame's guess of 48 px
-    // included, the width no larger than the start's.
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const QRegularExpression shown(QStringLiteral("^window (\\d+)x(\\d+) visible=1$"));
-    const QStringList windows = run.records.filter(shown);
-    ASSERT_EQ(windows.size(), 1) << run.records.join(" | ").toStdString();
-    const auto size = shown.match(windows.front());
-    EXPECT_EQ(size.captured(2).toInt(), std::min(850, screen.height() - 48));
-    EXPECT_EQ(size.captured(1).toInt() == 1280, screen.height() >= 850 + 48 || screen.width() >= 1296);
-    EXPECT_LE(size.captured(1).toInt(), 1280);
+    // On a screen too low for the start size and its frame (the offscreen
+    // platform's 800 x 800) the frame lies inside the available area once the
+    // window is exposed; the screen is
+    // narrower than the window can be, so there the frame starts at its left.
+    ASSERT_EQ(run.records.filter(QRegularExpression(QStringLiteral("^window \\d+x\\d+ visible=1$"))).size(), 1)
+        << run.records.join(" | ").toStdString();
+    const QRegularExpression placed(QStringLiteral("^window frame (-?\\d+),(-?\\d+) (\\d+)x(\\d+) in area (-?\\d+),(-?\\d+) (\\d+)x(\\d+)$"));
+    const QStringList frames = run.records.filter(placed);
+    ASSERT_EQ(frames.size(), 1) << run.records.join(" | ").toStdString();
+    const auto m = placed.match(frames.front());
+    const QRect frame(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+    const QRect area(m.captured(5).toInt(), m.captured(6).toInt(), m.captured(7).toInt(), m.captured(8).toInt());
+    ASSERT_LT(area.height(), 850 + 48) << "the test's screen holds the start size";
+    EXPECT_GE(frame.top(), area.top()) << frames.front().toStdString();
+    EXPECT_LE(frame.bottom(), area.bottom()) << frames.front().toStdString();
+    EXPECT_GE(frame.left(), area.left()) << frames.front().toStdString();
+    EXPECT_TRUE(frame.right() <= area.right() || frame.left() == area.left()) << frames.front().toStdString();
     const qsizetype painted = run.records.indexOf(QStringLiteral("painted splash"));
     ASSERT_GE(painted, 0);
     EXPECT_LT(painted, run.records.indexOf(QStringLiteral("step 7 engine library")));
