@@ -189,7 +189,7 @@ QRect fitted_client(const QWidget& window, QRect frame, const QMargins& margins,
 class KeepOnScreen final : public QObject {
 public:
     KeepOnScreen(QWidget* window, QRect area, WindowFitClock clock)
-        : QObject(window), window_(window), area_(area), clock_(std::move(clock)), own_position_(window->geometry().topLeft()) {
+        : QObject(window), window_(window), area_(area), clock_(std::move(clock)) {
         window->installEventFilter(this);
     }
 
@@ -219,6 +219,8 @@ private:
     void on_exposed() {
         exposed_ = true;
         if (!placed_at_) placed_at_ = clock_();
+        // Where the window manager placed it: not the user's move.
+        own_position_ = window_->geometry().topLeft();
         fit();
         if (clock_() >= *placed_at_ + std::chrono::seconds(1)) end();
     }
@@ -242,7 +244,7 @@ private:
     QWidget* window_;
     QRect area_;
     WindowFitClock clock_;
-    QPoint own_position_;  // where its own fit (or the start's) put the client area
+    QPoint own_position_;  // where the first placing or its own fit put the client area
     std::optional<std::chrono::steady_clock::time_point> placed_at_;
     bool waiting_for_expose_ = false;
     bool exposed_ = false;
