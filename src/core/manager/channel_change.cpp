@@ -5,6 +5,7 @@
 
 #include "core/drive/device_maintenance.h"
 #include "core/drive/pri_driver.h"
+#include "core/manager/form_names.h"
 #include "core/zelvo_worker/zelvo_worker.h"
 
 namespace tarvix {
@@ -118,8 +119,8 @@ Result<void> update_freq_change_button(const ChannelIo& io, ChannelFields& field
     if (!force_update && (fields.updating_channel.load() || fields.last_channel.load() == current_channel)) return {};
     fields.last_channel.store(current_channel);
     const maint::ChannelButtons b = maint::channel_buttons(current_channel);
-    io.update_enable(QStringLiteral("pushButton_12"), b.reset_enabled);
-    io.update_enable(QStringLiteral("pushButton_14"), b.channel1_enabled);
+    io.update_enable(QLatin1String(form::channel_reset_button), b.reset_enabled);
+    io.update_enable(QLatin1String(form::channel_one_button), b.channel1_enabled);
     return {};
 }
 

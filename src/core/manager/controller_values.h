@@ -18,7 +18,8 @@ class Config;
 class ConfigItem;
 
 // ---- head offsets: mode 0 x, 1 y, 2 z (metres), 3 heading (degrees) ----
-inline constexpr std::array<const char*, 4> pc_offset_fields = {"lineEdit_9", "lineEdit_10", "lineEdit_11", "lineEdit_7"};
+inline constexpr std::array<const char*, 4> pc_offset_fields = {form::pc_offset_x, form::pc_offset_y, form::pc_offset_z,
+                                                                form::pc_offset_heading};
 ConfigItem& pc_offset_item(Config& settings, int mode);
 // Two decimals for x, y, z ("1.50"); the heading in decimal ("359").
 QString pc_offset_text(const ConfigValue& value, int mode);
@@ -42,7 +43,9 @@ QString titlebar_notice(bool on);
 // The frames of the form that advanced_setting shows and hides, in order
 // (the capture-parameter page's second switch row follows them).
 inline constexpr std::array<const char*, 13> advanced_setting_frames = {
-    "frame_200", "frame_210", "frame_140", "frame_152", "frame_132", "frame_231", "frame_229",
-    "frame_258", "frame_259", "frame_260", form::wip_replace_row, "frame_279", "frame_277"};
+    form::ground_ik_nodes_tile, form::vr_output_row,        form::tap_gestures_row,     form::radio_strength_group,
+    form::channel_group,        form::playback_gestures_row, form::settings_files_tile, form::virtual_ground_tile,
+    form::six_axis_nodes_tile,  form::follow_headset_tile,   form::wip_replace_row,     form::wip_and_replace_tile,
+    form::replace_controllers_row};
 
 }  // namespace tarvix

@@ -34,8 +34,10 @@ struct Widgets {
     const char* row;
     const char* version;
 };
-constexpr Widgets kTrackerWidgets{"frame_38", "frame_34", "label_10", "frame_33", form::tracker_version};
-constexpr Widgets kReceiverWidgets{"frame_246", "frame_245", "label_136", "frame_243", form::receiver_version};
+constexpr Widgets kTrackerWidgets{form::tracker_update_fill, form::tracker_update_track, form::tracker_update_percent,
+                                  form::tracker_update_row, form::tracker_version};
+constexpr Widgets kReceiverWidgets{form::receiver_update_fill, form::receiver_update_track, form::receiver_update_percent,
+                                   form::receiver_update_row, form::receiver_version};
 
 const QString kOutcomeTitle = QStringLiteral("update firmware");
 const QString kErrorTitle = QStringLiteral("firmware update");
@@ -184,15 +186,15 @@ FirmwareOutcome run_firmware_update(const FirmwareUpdateIo& io, JobStop& stop, F
 
 void finish_firmware_panel(const std::function<void(const QString& name, bool enabled)>& update_enable,
                            bool trackers_listed, bool receivers_listed) {
-    update_enable(QStringLiteral("ComboBox"), trackers_listed);
-    update_enable(QStringLiteral("ComboBox_7"), receivers_listed);
+    update_enable(QLatin1String(form::tracker_firmware_list), trackers_listed);
+    update_enable(QLatin1String(form::receiver_firmware_list), receivers_listed);
     update_enable(QLatin1String(form::firmware_refresh), true);
-    update_enable(QStringLiteral("pushButton_6"), trackers_listed);
-    update_enable(QStringLiteral("pushButton_13"), false);
-    update_enable(QStringLiteral("pushButton_16"), receivers_listed);
-    update_enable(QStringLiteral("pushButton_17"), false);
-    update_enable(QStringLiteral("frame_239"), true);
-    update_enable(QStringLiteral("frame_31"), true);
+    update_enable(QLatin1String(form::tracker_update_button), trackers_listed);
+    update_enable(QLatin1String(form::tracker_update_cancel), false);
+    update_enable(QLatin1String(form::receiver_update_button), receivers_listed);
+    update_enable(QLatin1String(form::receiver_update_cancel), false);
+    update_enable(QLatin1String(form::receiver_firmware_group), true);
+    update_enable(QLatin1String(form::tracker_firmware_group), true);
 }
 
 void bind_driver(FirmwareUpdateIo& io, ReadUtil& driver) {

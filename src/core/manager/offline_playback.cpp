@@ -36,7 +36,7 @@ void OfflinePlayback::load_offline_data_async(const QString& file) {
     try {
         const int n = l_.worker.load_offline_data(file);
         if (n > 0) {
-            l_.report.update_text(QStringLiteral("label_126"), QString::number(n));
+            l_.report.update_text(QLatin1String(form::playback_frame_count), QString::number(n));
             l_.worker.set_switch(ControlSwitch::SWITCH_OFFLINE_PLAYING, false);
             l_.sleep(0.2);
             if (l_.set_frame_top) l_.set_frame_top(n - 1);
@@ -44,7 +44,7 @@ void OfflinePlayback::load_offline_data_async(const QString& file) {
             set_offline_init();
             set_caption(QT_TRANSLATE_NOOP("MainFrame", "停止播放"));
             l_.report.update_enable(QLatin1String(form::playback_button), true);
-            l_.report.update_enable(QStringLiteral("lineEdit_8"), true);
+            l_.report.update_enable(QLatin1String(form::playback_jump_field), true);
             l_.worker.set_switch(ControlSwitch::SWITCH_OFFLINE_PLAYING, true);
             is_playing_.store(true);
         } else {
@@ -59,7 +59,7 @@ void OfflinePlayback::load_offline_data_async(const QString& file) {
                                      MsgLevel::Error);
     }
     // The load button comes back however the load ended.
-    l_.report.update_enable(QStringLiteral("pushButton_36"), true);
+    l_.report.update_enable(QLatin1String(form::offline_load_button), true);
 }
 
 void OfflinePlayback::set_offline_init() {

@@ -49,7 +49,7 @@ constexpr int kVmdCode = -9;
 
 const QString kRecordButton = QLatin1String(form::record_button);
 const QString kExportButton = QLatin1String(form::export_button);
-const QString kFormatBox = QStringLiteral("ComboBox_4");
+const QString kFormatBox = QLatin1String(form::export_format_box);
 
 using Q = std::array<double, 4>;  // w, x, y, z
 Q mul(const Q& a, const Q& b) {

@@ -2,15 +2,17 @@
 
 #include <set>
 
+#include "core/manager/form_names.h"
+
 namespace tarvix {
 
 const std::array<ShortcutRow, 6> key_bind_rows = {{
-    {"head_angle_cal", "label_12", "toolButton_23"},
-    {"pose_cal", "label_32", "toolButton_24"},
-    {"advanced_pose_cal", "label_33", "toolButton_25"},
-    {"reset_position", "label_115", "toolButton_26"},
-    {"fbx_record", "label_119", "toolButton_28"},
-    {"wip_switch", "label_155", "toolButton_29"},
+    {"head_angle_cal", form::head_angle_cal_keys, form::head_angle_cal_keys_reset},
+    {"pose_cal", form::pose_cal_keys, form::pose_cal_keys_reset},
+    {"advanced_pose_cal", form::advanced_pose_cal_keys, form::advanced_pose_cal_keys_reset},
+    {"reset_position", form::reset_position_keys, form::reset_position_keys_reset},
+    {"fbx_record", form::fbx_record_keys, form::fbx_record_keys_reset},
+    {"wip_switch", form::wip_switch_keys, form::wip_switch_keys_reset},
 }};
 
 namespace {

@@ -103,7 +103,7 @@ void PanelSwitches::handle_fist_panel_change() {
         send(b, item->value(), true);
         if (b.send == P::vmc_scale) continue;
         QObject::connect(item, &ConfigItem::valueChanged, &context_, [this, &b](const ConfigValue& v) { send(b, v, false); });
-        if (b.send == P::replace_hand) l_.view.set_visible(QStringLiteral("frame_265"), false);
+        if (b.send == P::replace_hand) l_.view.set_visible(QLatin1String(form::treadmill_row), false);
     }
     // The pose freeze has no setting: it starts off, whatever the switch shows.
     l_.worker.set_switch(S::SWITCH_PC_FREEZE_POSE, false);
@@ -118,7 +118,7 @@ void PanelSwitches::send(const PanelBinding& b, const ConfigValue& value, bool a
     case P::vmc_scale: {
         const double scale = value.to_double();
         w.change_vmc_scale(scale);
-        l_.view.set_text(QStringLiteral("label_76"), vmc_scale_label(scale));
+        l_.view.set_text(QLatin1String(form::vmc_scale_text), vmc_scale_label(scale));
         l_.view.set_slider(QLatin1String(form::vmc_scale_slider), vmc_scale_position(scale));
         return;
     }
@@ -144,16 +144,17 @@ void PanelSwitches::send(const PanelBinding& b, const ConfigValue& value, bool a
 void PanelSwitches::vmc_status_change(bool on) {
     if (on) {
         l_.worker.open_vmc(static_cast<int>(l_.settings.get(l_.settings.vmc_port).to_int()));
-        l_.view.set_enabled(QStringLiteral("lineEdit_2"), false);
+        l_.view.set_enabled(QLatin1String(form::vmc_port_field), false);
     } else {
         l_.worker.set_switch(S::SWITCH_VMC, false);
-        l_.view.set_enabled(QStringLiteral("lineEdit_2"), true);
+        l_.view.set_enabled(QLatin1String(form::vmc_port_field), true);
     }
 }
 
 void PanelSwitches::vr_follow_head_change(bool on) {
     l_.worker.set_switch(S::SWITCH_VR_SIT_MODE, !on);
-    for (const char* name : {"SwitchButton_13", "SwitchButton_6", "SwitchButton_39", "horizontalSlider_3"})
+    for (const char* name :
+         {form::ground_ik_vr_switch, form::vr_auto_reset_switch, form::chest_follow_switch, form::vr_auto_reset_slider})
         l_.view.set_enabled(QString::fromLatin1(name), on);
 }
 
@@ -170,12 +171,12 @@ void PanelSwitches::update_scale_value(int position) {
     l_.worker.change_vmc_scale(scale);
     const auto stored = l_.settings.set(l_.settings.vmc_scale, scale);
     if (!stored) logger().error(QString::fromStdString(stored.error().describe()));
-    l_.view.set_text(QStringLiteral("label_76"), vmc_scale_label(scale));
+    l_.view.set_text(QLatin1String(form::vmc_scale_text), vmc_scale_label(scale));
 }
 
 void PanelSwitches::update_function_wip_replace_enable(bool status, bool init) {
     l_.view.set_enabled(QLatin1String(form::wip_replace_row), status);
-    l_.view.set_enabled(QStringLiteral("SwitchButton_43"), status);
+    l_.view.set_enabled(QLatin1String(form::replace_hand_switch), status);
     // Sent at the start too, so that a stored value and the engine agree from the first frame.
     l_.worker.set_switch(S::SWITCH_VR_WIP_REPLACE_ENABLE, status);
     if (init) return;

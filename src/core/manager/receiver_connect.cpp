@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "core/manager/controller_report.h"
+#include "core/manager/form_names.h"
 
 namespace tarvix {
 
@@ -92,7 +93,8 @@ void click_connect_async(const ConnectJob& job, ConnectTrigger trigger) {
             return;
         }
         job.dst.connect_status.store(ConnectStatus::connecting);
-        job.report.update_text(QStringLiteral("label_20"), tr_main(connect_status_label(ConnectStatus::connecting)));
+        job.report.update_text(QLatin1String(form::receiver_status_text),
+                               tr_main(connect_status_label(ConnectStatus::connecting)));
         const Result<int> opened = job.read_serial_start();
         if (!opened) {
             failed = true;
@@ -142,10 +144,10 @@ ConnectDisplay connect_display(ConnectStatus status) {
 
 bool set_dynamic_label_by_status(const DeviceStatus& dst, ControllerReport& report) {
     const ConnectDisplay d = connect_display(dst.connect_status.load());
-    report.update_text(QStringLiteral("label_20"), tr_main(d.label));
-    report.update_enable(QStringLiteral("pushButton_25"), d.connect_enabled);
-    report.update_enable(QStringLiteral("pushButton_26"), d.shutdown_enabled);
-    report.update_stylesheet(QStringLiteral("connect_status_icon"), QString::fromLatin1(d.style));
+    report.update_text(QLatin1String(form::receiver_status_text), tr_main(d.label));
+    report.update_enable(QLatin1String(form::connect_button), d.connect_enabled);
+    report.update_enable(QLatin1String(form::shutdown_button), d.shutdown_enabled);
+    report.update_stylesheet(QLatin1String(form::receiver_status_dot), QString::fromLatin1(d.style));
     return d.auto_connect;
 }
 

@@ -249,7 +249,7 @@ Result<void> RefreshLoop::versions_and_vr_step(bool vr_due) {
 
     TARVIX_TRY(const std::vector<double> hmd, required(d_.worker.get_hmd_pos_and_angle(), "get_hmd_pos_and_angle"));
     TARVIX_TRY(const auto texts, refresh::hmd_texts(hmd));
-    const char* const labels[] = {"label_86", "label_87", "label_85", "label_93"};
+    const char* const labels[] = {form::hmd_text_0, form::hmd_text_1, form::hmd_text_2, form::hmd_text_3};
     for (std::size_t i = 0; i < texts.size(); ++i) d_.host.update_text(QString::fromLatin1(labels[i]), texts[i]);
     return {};
 }

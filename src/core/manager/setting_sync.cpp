@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/drive/device_maintenance.h"
+#include "core/manager/form_names.h"
 #include "core/zelvo_worker/zelvo_worker.h"
 
 namespace tarvix {
@@ -129,9 +130,10 @@ void SettingSync::fall_back(const SettingSyncIo& io, JobStop& stop, const std::v
         f_.anti_magnet_strength.store(a.anti_magnet_strength);
         if (a.rf_power_strength) f_.rf_power_strength.store(*a.rf_power_strength);
         f_.anti_magnetic_mode.store(a.anti_magnetic_mode);
-        io.update_value(QStringLiteral("CompactSpinBox"), maint::shown_strength(f_.anti_magnet_strength.load()));
-        io.update_value(QStringLiteral("CompactSpinBox_2"), f_.rf_power_strength.load());
-        io.update_checked(QStringLiteral("SwitchButton_4"), f_.anti_magnetic_mode.load());
+        io.update_value(QLatin1String(form::anti_magnetic_strength_box),
+                        maint::shown_strength(f_.anti_magnet_strength.load()));
+        io.update_value(QLatin1String(form::radio_power_box), f_.rf_power_strength.load());
+        io.update_checked(QLatin1String(form::anti_magnetic_switch), f_.anti_magnetic_mode.load());
         stop.sleep(io.sleep, 0.5);
     } else if (!first) {
         io.print_trace(QString::fromStdString(first.error().describe()));
@@ -179,24 +181,25 @@ Result<std::vector<int>> SettingSync::update_mag_to_target(const SettingSyncIo& 
 }
 
 void SettingSync::update_sync_sensor_control_widget_en(const SettingSyncIo& io, bool en) {
-    for (const char* name : {"SwitchButton_4", "CompactSpinBox", "CompactSpinBox_2"}) io.update_enable(QLatin1String(name), en);
+    for (const char* name : {form::anti_magnetic_switch, form::anti_magnetic_strength_box, form::radio_power_box})
+        io.update_enable(QLatin1String(name), en);
 }
 
 int SettingSync::update_sync_sensor_value(const SettingSyncIo& io, const CachedControls& cached) const {
     int change = 0;
     const bool mode = f_.anti_magnetic_mode.load();
     if (cached.switch_checked != mode) {
-        io.update_checked(QStringLiteral("SwitchButton_4"), mode);
+        io.update_checked(QLatin1String(form::anti_magnetic_switch), mode);
         ++change;
     }
     const int shown = maint::shown_strength(f_.anti_magnet_strength.load());
     if (cached.strength_shown != shown) {
-        io.update_value(QStringLiteral("CompactSpinBox"), shown);
+        io.update_value(QLatin1String(form::anti_magnetic_strength_box), shown);
         ++change;
     }
     const int power = f_.rf_power_strength.load();
     if (cached.power != power) {
-        io.update_value(QStringLiteral("CompactSpinBox_2"), power);
+        io.update_value(QLatin1String(form::radio_power_box), power);
         ++change;
     }
     return change;

@@ -14,6 +14,7 @@
 
 #include "core/common/config.h"
 #include "core/manager/controller_report.h"
+#include "core/manager/form_names.h"
 #include "formats/importer/gltf2_addon_vrm_importer.h"
 #include "formats/importer/vrm_parser.h"
 #include "formats/importer/parse_pmx.h"
@@ -226,7 +227,7 @@ void SkeletonImporter::file_import_over() {
 
 void SkeletonImporter::enable_widgets() {
     report_.update_enable(QStringLiteral("DropSingleFileWidget"), true);
-    report_.update_enable(QStringLiteral("SwitchButton_8"), true);
+    report_.update_enable(QLatin1String(form::imported_skeleton_switch), true);
 }
 
 void SkeletonImporter::handle_skeleton(const QString& path) {

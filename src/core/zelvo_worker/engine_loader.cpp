@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "core/common/my_logger.h"
+#include "core/common/own_environment.h"
 
 namespace tarvix {
 
@@ -52,7 +53,7 @@ namespace {
 constexpr char engine_console_variable[] = "FOR_DISABLE_CONSOLE_CTRL_HANDLER";
 }
 
-void set_engine_environment() { qputenv(engine_console_variable, "1"); }
+void set_engine_environment() { set_own_variable(engine_console_variable, "1"); }
 
 const Result<std::shared_ptr<const EngineApi>>& process_engine() {
     static const Result<std::shared_ptr<const EngineApi>> engine = [] {

@@ -43,10 +43,9 @@ Result<std::shared_ptr<const EngineApi>> load_engine_library(const QString& name
 QString choose_engine_library();
 
 // Sets what the engine reads from the environment when it loads
-// (FOR_DISABLE_CONSOLE_CTRL_HANDLER=1). Start-up calls it first, before it
-// starts any thread: fontconfig and other libraries read the environment with
-// plain getenv, which no lock of Qt's covers, so a setenv while another thread
-// reads it is a data race (setenv may move the whole table).
+// (FOR_DISABLE_CONSOLE_CTRL_HANDLER=1), as a variable of the program's own
+// (core/common/own_environment.h): start-up calls it first, before it starts
+// any thread, and the 3D preview does not inherit it.
 void set_engine_environment();
 
 // The process's engine, loaded once on first use (thread-safe); later calls

@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "core/common/config.h"
@@ -73,6 +74,25 @@ private:
     MySignals& hub_;
 };
 
+// The form's object `name` as a T, or null. A name the form lacks is written
+// to the standard error, as the signal hub writes it, and the caller goes on
+// without the widget (an object of another class is no error: a caller may
+// try a label, then a button).
+namespace {
+
+template <class T>
+T* form_object(const FormObjects& objects, const QString& name) {
+    const auto it = objects.constFind(name);
+    if (it == objects.constEnd() || it->isNull()) {
+        const QByteArray line = ("PoseManager: the form has no object named '" + name + "'\n").toLocal8Bit();
+        std::fputs(line.constData(), stderr);
+        return nullptr;
+    }
+    return qobject_cast<T*>(it->data());
+}
+
+}  // namespace
+
 // The form's widgets by object name, changed directly (GUI thread).
 class PoseManager::FormView final : public PanelView {
 public:
@@ -94,16 +114,14 @@ public:
 private:
     template <class T>
     T* find(const QString& name) const {
-        const auto it = objects_.find(name);
-        return it == objects_.end() ? nullptr : qobject_cast<T*>(it.value().data());
+        return form_object<T>(objects_, name);
     }
     const FormObjects& objects_;
 };
 
 template <class T>
 T* PoseManager::widget(const char* name) const {
-    const auto it = mw_.form_objects.find(QString::fromLatin1(name));
-    return it == mw_.form_objects.end() ? nullptr : qobject_cast<T*>(it.value().data());
+    return form_object<T>(mw_.form_objects, QString::fromLatin1(name));
 }
 
 PoseManager::PoseManager(ReadUtil& driver, MainWindow& main_window, MySignals& signals, DeviceStatus& device_status,

@@ -34,6 +34,7 @@
 #include "core/common/global_thread.h"
 #include "core/common/instance_lock.h"
 #include "core/common/my_logger.h"
+#include "core/common/own_environment.h"
 #include "core/drive/pri_driver.h"
 #include "core/manager/settings_files.h"
 #include "core/platform/stop_requests.h"
@@ -90,10 +91,11 @@ namespace {
 // the window for 60-130 ms where OpenGL is a software renderer (a machine
 // without a GPU, a remote display). Drawn by the raster engine the guide
 // videos play alike and the window answers at once. An OpenGL integration
-// named in the environment stands.
+// named in the environment stands; an empty one is Qt's default, as if unset,
+// and so is replaced. Only Qt's X11 platform reads it (not a Wayland session's).
 void draw_without_opengl() {
 #if defined(Q_OS_LINUX)
-    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) set_own_variable("QT_XCB_GL_INTEGRATION", "none");
 #endif
 }
 
@@ -250,8 +252,11 @@ void wait_for_first_expose(QWidget& window) {
 
 int run(int& argc, char** argv, const Options& options) {
     // Everything start-up writes into the environment is written here, before
-    // any thread of the process starts (and so before anything reads it).
+    // any thread of the process starts (the stop requests' watch, step 1, is
+    // the first), and noted as the program's own, which the preview does
+    // not inherit.
     set_engine_environment();
+    draw_without_opengl();
     if (options.working_folder) QDir::setCurrent(*options.working_folder);
     Context context;
     Threads threads;
@@ -289,7 +294,6 @@ int run(int& argc, char** argv, const Options& options) {
         finished(current, context);
 
         current = Step::application;
-        draw_without_opengl();
         app = std::make_unique<QApplication>(argc, argv);
         context.app = app.get();
         finished(current, context);

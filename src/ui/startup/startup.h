@@ -36,10 +36,14 @@
 //
 // The order start-up keeps, and why:
 // - Everything it writes into the environment (the engine's
-//   FOR_DISABLE_CONSOLE_CTRL_HANDLER) is written first, before the
-//   application's constructor (which takes Qt's X11 DESKTOP_STARTUP_ID out):
-//   no thread that reads it (libraries read it with plain getenv) runs
-//   before. The stop requests' watch (from 1) reads none of it.
+//   FOR_DISABLE_CONSOLE_CTRL_HANDLER, and QT_XCB_GL_INTEGRATION=none where
+//   it is unset or empty) is written first, before the process's first
+//   thread (the stop requests' watch, in 1): libraries read it with plain
+//   getenv on threads of their own. Both are the program's own
+//   (core/common/own_environment.h): the 3D preview runs with the user's
+//   values. The one later write is Qt's: its X11 platform takes
+//   DESKTOP_STARTUP_ID out in the application's constructor (3), while only
+//   the watch runs, which reads no environment.
 // - The window icon (10) is read once the application exists: its image
 //   plugin is looked for in the library paths, which the application's
 //   constructor replaces.

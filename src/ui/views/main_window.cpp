@@ -12,15 +12,16 @@
 #include <QIntValidator>
 #include <QMainWindow>
 #include <QScreen>
-#include <QTimer>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QStackedWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "core/common/job_stop.h"
@@ -30,6 +31,7 @@
 #include "core/common/my_logger.h"
 #include "core/drive/steam_vr_helper.h"
 #include "core/platform/global_hotkeys.h"
+#include "ui/common/first_expose.h"
 #include "ui/common/frameless/frameless_window.h"
 #include "ui/common/frameless/title_bar.h"
 #include "ui/common/icon_font.h"
@@ -116,6 +118,7 @@ MainWindow::MainWindow(QMainWindow* self, QApplication* app_, UserTranslator* tr
       self_(self),
       cfg_(options.config != nullptr ? *options.config : setting()),
       guide_player_(options.guide_player),
+      fit_clock_(options.fit_clock),
       system_titlebar_(options.use_system_titlebar.value_or(true)) {}
 
 MainWindow::~MainWindow() = default;
@@ -162,44 +165,89 @@ namespace {
 // first placing already keeps the title bar on the screen.
 constexpr QMargins kGuessedSystemFrame{8, 40, 8, 8};
 
-// `frame` (a window's frame with `margins` around its client area) fitted
-// into `area`: shrunk to it where it is larger, then moved inside it.
-QRect fitted_client(QRect frame, const QMargins& margins, const QRect& area) {
-    frame.setWidth(std::min(frame.width(), area.width()));
-    frame.setHeight(std::min(frame.height(), area.height()));
-    frame.moveLeft(std::clamp(frame.left(), area.left(), area.right() + 1 - frame.width()));
-    frame.moveTop(std::clamp(frame.top(), area.top(), area.bottom() + 1 - frame.height()));
+// The client area of `window` whose frame (`margins` around the client
+// area) is `frame` fitted into `area`: shrunk to it where it is larger, as
+// far as the window's minimum size lets it, then moved inside it; a frame
+// still larger than the area starts at its left or top edge.
+QRect fitted_client(const QWidget& window, QRect frame, const QMargins& margins, const QRect& area) {
+    const QSize least = window.minimumSize().grownBy(margins);
+    frame.setWidth(std::max(std::min(frame.width(), area.width()), least.width()));
+    frame.setHeight(std::max(std::min(frame.height(), area.height()), least.height()));
+    frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
+    frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
     return frame - margins;
 }
 
-// Keeps a window's frame inside the screen's available area once its real
-// frame is known (the window manager's first placing), on a screen too
-// small for the start size; gone after the first second.
+// Keeps a window's frame inside the screen's available area while the
+// window manager places it, on a screen too small for the start size. It
+// starts at the window's first expose, fitting the frame as Qt knows it
+// then (a window manager places a window before it is exposed), and ends
+// one second after that first placing (the first move or resize the window
+// system reports once the window is shown, or else the expose), or at the
+// first move of the window that is not its own fit: the user's, which it
+// leaves where the user put it.
 class KeepOnScreen final : public QObject {
 public:
-    KeepOnScreen(QWidget* window, QRect area) : QObject(window), window_(window), area_(area) {
+    KeepOnScreen(QWidget* window, QRect area, WindowFitClock clock)
+        : QObject(window), window_(window), area_(area), clock_(std::move(clock)) {
         window->installEventFilter(this);
-        QTimer::singleShot(1000, this, [this] { deleteLater(); });
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == window_ && (event->type() == QEvent::Move || event->type() == QEvent::Show ||
-                                   event->type() == QEvent::Resize)) {
-            const QRect frame = window_->frameGeometry();
-            if (!window_->isMaximized() && !area_.contains(frame)) {
-                const QMargins margins(window_->geometry().left() - frame.left(), window_->geometry().top() - frame.top(),
-                                       frame.right() - window_->geometry().right(),
-                                       frame.bottom() - window_->geometry().bottom());
-                window_->setGeometry(fitted_client(frame, margins, area_));
-            }
+        if (watched != window_) return false;
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Show && !waiting_for_expose_ && !exposed_ && window_->windowHandle() != nullptr) {
+            waiting_for_expose_ = true;
+            on_first_expose(*window_->windowHandle(), *this, [this] { on_exposed(); });
         }
+        if (type != QEvent::Move && type != QEvent::Resize) return false;
+        if (!exposed_) {
+            if (!placed_at_ && window_->isVisible() && event->spontaneous()) placed_at_ = clock_();
+            return false;
+        }
+        if (clock_() >= *placed_at_ + std::chrono::seconds(1) ||
+            (type == QEvent::Move && window_->geometry().topLeft() != own_position_)) {
+            end();
+            return false;
+        }
+        fit();
         return false;
     }
 
 private:
+    void on_exposed() {
+        exposed_ = true;
+        if (!placed_at_) placed_at_ = clock_();
+        // Where the window manager placed it: not the user's move.
+        own_position_ = window_->geometry().topLeft();
+        fit();
+        if (clock_() >= *placed_at_ + std::chrono::seconds(1)) end();
+    }
+    void fit() {
+        const QRect frame = window_->frameGeometry();
+        const QRect client = window_->geometry();
+        if (window_->isMaximized()) return;
+        const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                               frame.bottom() - client.bottom());
+        const QRect fitted = fitted_client(*window_, frame, margins, area_);
+        if (fitted == client) return;
+        // Noted first: the move it makes comes back as events, some at once.
+        own_position_ = fitted.topLeft();
+        window_->setGeometry(fitted);
+    }
+    void end() {
+        window_->removeEventFilter(this);
+        deleteLater();
+    }
+
     QWidget* window_;
     QRect area_;
+    WindowFitClock clock_;
+    QPoint own_position_;  // where the first placing or its own fit put the client area
+    std::optional<std::chrono::steady_clock::time_point> placed_at_;
+    bool waiting_for_expose_ = false;
+    bool exposed_ = false;
 };
 
 }  // namespace
@@ -225,9 +273,9 @@ void MainWindow::place_window() {
     frame = whole;
     // A screen smaller than the window (a laptop's 1366 x 768): the frame is
     // fitted into the available area, so its title bar and page bar stay
-    // reachable, and kept there once the real frame is known.
-    self_->setGeometry(fitted_client(frame, margins, area));
-    new KeepOnScreen(self_, area);
+    // reachable, and kept there while the window manager places it.
+    self_->setGeometry(fitted_client(*self_, frame, margins, area));
+    new KeepOnScreen(self_, area, fit_clock_ ? fit_clock_ : [] { return std::chrono::steady_clock::now(); });
 }
 
 void MainWindow::setup_splitters() {

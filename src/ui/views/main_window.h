@@ -22,6 +22,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,6 +61,9 @@ class MultiSelectionComboBox;
 class ViewPanel;
 class SkeletonParenPanel;
 
+// The clock the small-screen fit measures its second by.
+using WindowFitClock = std::function<std::chrono::steady_clock::time_point()>;
+
 struct MainWindowOptions {
     // The base; unset: the setting use_system_titlebar as it stands now.
     std::optional<bool> use_system_titlebar;
@@ -67,6 +71,8 @@ struct MainWindowOptions {
     Config* config = nullptr;
     // The calibration guide's video player; unset: Qt Multimedia's.
     std::function<std::unique_ptr<GuideVideoPlayer>()> guide_player = nullptr;
+    // The small-screen fit's clock (place_window); unset: the steady clock.
+    WindowFitClock fit_clock = nullptr;
 };
 
 class MainWindow : public RetranslatableWindow {
@@ -158,6 +164,7 @@ private:
     QMainWindow* self_;
     Config& cfg_;
     std::function<std::unique_ptr<GuideVideoPlayer>()> guide_player_;
+    WindowFitClock fit_clock_;
     bool system_titlebar_;
     std::atomic<bool> radio_vr_checked_{false};
     QPointer<FinishingWindow> finishing_;  // once the close gave way to it

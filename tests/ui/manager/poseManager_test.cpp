@@ -50,12 +50,15 @@ protected:
         auto made = ReadUtil::create();
         ASSERT_TRUE(made) << made.error().describe();
         driver = std::move(*made);
+        manager = make_manager();
+    }
+    std::unique_ptr<PoseManager> make_manager() {
         PoseManager::Options o;
         o.config = &cfg;
         o.work_dir = TARVIX_BINARY_DIR "/work";
         o.render_3d = false;
         o.voice = &voice;
-        manager = std::make_unique<PoseManager>(*driver, *window, *hub, dst, *trans, std::move(o));
+        return std::make_unique<PoseManager>(*driver, *window, *hub, dst, *trans, std::move(o));
     }
     void TearDown() override {
         manager.reset();
@@ -124,6 +127,20 @@ TEST_F(PoseManagerTest, StartSendsThePanelsAndWiresTheButtons) {
     form<QAbstractButton>("pushButton_32")->click();
     EXPECT_EQ(form<QAbstractButton>("pushButton_32")->text(), QStringLiteral("停止录制"));
     EXPECT_EQ(engine_switch(ControlSwitch::RECORD_FBX), 1);
+}
+
+// A name the form lacks (a widget renamed there) is written to the standard
+// error, as the hub writes it; the manager is built and the rest is wired.
+TEST_F(PoseManagerTest, ANameTheFormLacksIsWrittenToTheStandardErrorAndTheRestIsWired) {
+    manager.reset();
+    ASSERT_EQ(window->form_objects.remove(QStringLiteral("pushButton_31")), 1);
+    ::testing::internal::CaptureStderr();
+    manager = make_manager();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_THAT(err, ::testing::HasSubstr("PoseManager: the form has no object named 'pushButton_31'\n"));
+    EXPECT_EQ(QString::fromStdString(err).count(QStringLiteral("PoseManager: ")), 1) << err << "every other name is in the form";
+    form<QAbstractButton>("pushButton_27")->click();
+    EXPECT_TRUE(toasted(QStringLiteral("未连接到接收器")));
 }
 
 TEST_F(PoseManagerTest, PanelLockIsReleasedThroughTheHub) {

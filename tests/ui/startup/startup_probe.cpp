@@ -3,6 +3,9 @@
 // the one QApplication and runs once per process).
 //
 //   --record FILE        append one line per event: "step <name>", "painted splash", "exit <code>",
+//                        the window's frame and the primary screen's available
+//                        area once the splash has gone at its first expose
+//                        ("window frame X,Y WxH in area X,Y WxH"),
 //                        the number of sizes of the window's icon, and whether
 //                        each is the one Qt makes of the icon's file; when the
 //                        splash goes, whether the window was exposed then and
@@ -44,21 +47,29 @@
 //                        and the captions of each that need more room than
 //                        they have as PREFIX_clipped.txt
 // The main window closes itself once it is shown. The record ends with the
-// environment variables written once step 3 had made the application, from
-// when threads that read the environment may run ("environment written after
-// the application was made: NAME ..." or "...: none"), whether the process had loaded Qt Multimedia by then ("qt
-// multimedia loaded: yes|no") and the exit code.
+// step after which the process first had a thread besides the GUI thread
+// ("second thread by step <name>"), the environment variables written from
+// then on ("environment written once a second thread ran: NAME ..." or
+// "...: none"), the program's own variables as the program has them and as
+// the 3D preview gets them ("NAME: program "value", preview unset"), whether
+// the process had loaded Qt Multimedia by then ("qt multimedia loaded:
+// yes|no") and the exit code.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QIcon>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QScreen>
 #include <QSplashScreen>
 #include <QStackedWidget>
 #include <QTimer>
@@ -69,6 +80,7 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <cstring>
 #include <ctime>
@@ -81,6 +93,7 @@
 #include "support/test_folders.h"
 
 #include "core/common/config.h"
+#include "core/common/own_environment.h"
 #include "ui/common/toast/toast.h"
 #include "ui/manager/ui_manager.h"
 #include "ui/startup/startup.h"
@@ -212,6 +225,16 @@ std::set<std::string> environment_now() {
     std::set<std::string> out;
     for (char** entry = environ; *entry != nullptr; ++entry) out.insert(*entry);
     return out;
+}
+
+// The number of threads of the process.
+int thread_count() {
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// "unset" or the value in quotes.
+QString shown_value(const std::optional<QString>& value) {
+    return value ? QLatin1Char('"') + *value + QLatin1Char('"') : QStringLiteral("unset");
 }
 
 // The names of the variables set, changed or removed from `before` to `after`.
@@ -352,11 +375,15 @@ int main(int argc, char** argv) {
     }
     PaintWatcher watcher;
     ExposeWatcher* watcher_of_window = nullptr;
-    std::set<std::string> environment_at_first_thread;
+    std::optional<std::set<std::string>> environment_at_first_thread;
     options.after_step = [&](tarvix::startup::Step step, tarvix::startup::Context& context) {
         const QString name = tarvix::startup::step_name(step);
-        // From step 3 on, threads that read the environment may run.
-        if (step == tarvix::startup::Step::application) environment_at_first_thread = environment_now();
+        // From the first thread besides this one on, the environment may be
+        // read where no lock covers it.
+        if (!environment_at_first_thread && thread_count() > 1) {
+            environment_at_first_thread = environment_now();
+            record(QStringLiteral("second thread by step ") + name);
+        }
         record(QStringLiteral("step ") + name);
         if (timings) std::fprintf(stderr, "%7.1f %s\tcpu %.1f\n", since_main.nsecsElapsed() / 1e6, name.toLocal8Bit().constData(),
                                   thread_cpu_ms());
@@ -419,6 +446,13 @@ int main(int argc, char** argv) {
             });
         }
         if (step == tarvix::startup::Step::show_window && close_before_loop) context.main_window->close();
+        if (step == tarvix::startup::Step::splash_finish) {
+            const QRect frame = context.main_window->frameGeometry();
+            const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+            record(QStringLiteral("window frame %1,%2 %3x%4 in area %5,%6 %7x%8")
+                       .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                       .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height()));
+        }
         if (step == tarvix::startup::Step::splash_finish && !close_before_loop) {
             QWidget* window = context.main_window;
             tarvix::ui::UiManager* controller = context.controller;
@@ -456,9 +490,19 @@ int main(int argc, char** argv) {
         }
     };
     const int code = tarvix::startup::run(argc, argv, options);
-    const QStringList written = written_variables(environment_at_first_thread, environment_now());
-    record(QStringLiteral("environment written after the application was made: ") +
-           (written.isEmpty() ? QStringLiteral("none") : written.join(QLatin1Char(' '))));
+    if (environment_at_first_thread) {
+        const QStringList written = written_variables(*environment_at_first_thread, environment_now());
+        record(QStringLiteral("environment written once a second thread ran: ") +
+               (written.isEmpty() ? QStringLiteral("none") : written.join(QLatin1Char(' '))));
+    }
+    const QProcessEnvironment program = QProcessEnvironment::systemEnvironment();
+    const QProcessEnvironment preview = tarvix::user_environment();
+    for (const QString& variable : {QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("FOR_DISABLE_CONSOLE_CTRL_HANDLER")}) {
+        const auto of = [&variable](const QProcessEnvironment& e) {
+            return e.contains(variable) ? std::optional<QString>(e.value(variable)) : std::nullopt;
+        };
+        record(QStringLiteral("%1: program %2, preview %3").arg(variable, shown_value(of(program)), shown_value(of(preview))));
+    }
     record(QStringLiteral("qt multimedia loaded: %1").arg(multimedia_loaded() ? "yes" : "no"));
     record(QStringLiteral("exit %1").arg(code));
     return code;

@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <map>
 #include <memory>
+#include <optional>
 
 #include <csignal>
 
@@ -70,6 +70,12 @@ protected:
         } else {
             env.insert(QStringLiteral("TARVIX_ENGINE"), engine);
         }
+        for (const auto& [name, value] : environment_) {
+            if (value)
+                env.insert(name, *value);
+            else
+                env.remove(name);
+        }
         p.setProcessEnvironment(env);
         p.start(probe, QStringList{QStringLiteral("--record"), record} + args);
         EXPECT_TRUE(p.waitForFinished(tarvix::testing::wait_limit_ms(60000))) << "start-up or shut-down did not end";
@@ -88,6 +94,8 @@ protected:
     }
 
     std::unique_ptr<QTemporaryDir> dir_;  // a fresh working folder per run
+    // Variables the next runs start with, set or (nothing) unset.
+    std::map<QString, std::optional<QString>> environment_;
 };
 
 QStringList steps_of(const QStringList& records) {
@@ -104,17 +112,23 @@ TEST_F(StartupTest, StepsRunInOrderWithTheSplashPaintedBeforeTheHeavyLoads) {
     EXPECT_EQ(steps_of(run.records),
               (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "17", "18",
                            "19", "20", "21"}));
-    // The start size; on a screen too low for it (the offscreen platform's
-    // 800 x 800) the height fitted into it, its system frame's guess of 48 px
-    // included, the width no larger than the start's.
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const QRegularExpression shown(QStringLiteral("^window (\\d+)x(\\d+) visible=1$"));
-    const QStringList windows = run.records.filter(shown);
-    ASSERT_EQ(windows.size(), 1) << run.records.join(" | ").toStdString();
-    const auto size = shown.match(windows.front());
-    EXPECT_EQ(size.captured(2).toInt(), std::min(850, screen.height() - 48));
-    EXPECT_EQ(size.captured(1).toInt() == 1280, screen.height() >= 850 + 48 || screen.width() >= 1296);
-    EXPECT_LE(size.captured(1).toInt(), 1280);
+    // On a screen too low for the start size and its frame (the offscreen
+    // platform's 800 x 800) the frame lies inside the available area once the
+    // window is exposed; the screen is
+    // narrower than the window can be, so there the frame starts at its left.
+    ASSERT_EQ(run.records.filter(QRegularExpression(QStringLiteral("^window \\d+x\\d+ visible=1$"))).size(), 1)
+        << run.records.join(" | ").toStdString();
+    const QRegularExpression placed(QStringLiteral("^window frame (-?\\d+),(-?\\d+) (\\d+)x(\\d+) in area (-?\\d+),(-?\\d+) (\\d+)x(\\d+)$"));
+    const QStringList frames = run.records.filter(placed);
+    ASSERT_EQ(frames.size(), 1) << run.records.join(" | ").toStdString();
+    const auto m = placed.match(frames.front());
+    const QRect frame(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+    const QRect area(m.captured(5).toInt(), m.captured(6).toInt(), m.captured(7).toInt(), m.captured(8).toInt());
+    ASSERT_LT(area.height(), 850 + 48) << "the test's screen holds the start size";
+    EXPECT_GE(frame.top(), area.top()) << frames.front().toStdString();
+    EXPECT_LE(frame.bottom(), area.bottom()) << frames.front().toStdString();
+    EXPECT_GE(frame.left(), area.left()) << frames.front().toStdString();
+    EXPECT_TRUE(frame.right() <= area.right() || frame.left() == area.left()) << frames.front().toStdString();
     const qsizetype painted = run.records.indexOf(QStringLiteral("painted splash"));
     ASSERT_GE(painted, 0);
     EXPECT_LT(painted, run.records.indexOf(QStringLiteral("step 7 engine library")));
@@ -151,13 +165,36 @@ TEST_F(StartupTest, TheSplashGoesAtTheFirstExposeWithTheWindowsWorkStillQueued) 
 }
 
 // Libraries read the environment with plain getenv on threads of their own:
-// a variable set once threads run (the engine's, at step 7, was) would be a
-// data race with them.
-TEST_F(StartupTest, TheEnvironmentIsWrittenBeforeTheApplicationIsMade) {
-    const ProbeRun run = start({QStringLiteral("--no-redirect")});
-    EXPECT_EQ(run.exit_code, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.records.contains(QStringLiteral("environment written after the application was made: none")))
-        << run.records.join(QLatin1Char('\n')).toStdString();
+// a variable set once a thread runs (the engine's, at step 7, was; the
+// renderer choice, at step 3 after the stop requests' watch, was) would be a
+// data race with them. The program draws without OpenGL unless the user
+// named an integration (an empty one is Qt's default, as if unset), and the
+// preview gets the user's values, not the program's own.
+TEST_F(StartupTest, TheEnvironmentIsWrittenBeforeTheFirstThreadAndThePreviewGetsTheUsers) {
+    struct Case {
+        const char* name;
+        std::optional<QString> users;
+        QString program;  // as the record shows it
+        QString preview;
+    };
+    const Case cases[] = {
+        {"unset", std::nullopt, R"("none")", "unset"},
+        {"empty", QString(), R"("none")", R"("")"},
+        {"named", QStringLiteral("xcb_glx"), R"("xcb_glx")", R"("xcb_glx")"},
+    };
+    environment_[QStringLiteral("FOR_DISABLE_CONSOLE_CTRL_HANDLER")] = std::nullopt;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        environment_[QStringLiteral("QT_XCB_GL_INTEGRATION")] = c.users;
+        const ProbeRun run = start({QStringLiteral("--no-redirect")});
+        EXPECT_EQ(run.exit_code, 0) << run.err.toStdString();
+        const std::string all = run.records.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(run.records.filter(QRegularExpression(QStringLiteral("^second thread by step "))).size(), 1) << all;
+        EXPECT_TRUE(run.records.contains(QStringLiteral("environment written once a second thread ran: none"))) << all;
+        EXPECT_TRUE(run.records.contains(QStringLiteral("QT_XCB_GL_INTEGRATION: program %1, preview %2").arg(c.program, c.preview)))
+            << all;
+        EXPECT_TRUE(run.records.contains(QStringLiteral("FOR_DISABLE_CONSOLE_CTRL_HANDLER: program \"1\", preview unset"))) << all;
+    }
 }
 
 TEST_F(StartupTest, WithoutItsPictureTheSplashIsPlainDarkGrey) {

@@ -33,6 +33,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <set>
 
@@ -85,7 +87,8 @@ protected:
         window = make_main_window(qApp, trans.get(),
                                   {.use_system_titlebar = system_titlebar,
                                    .config = &cfg,
-                                   .guide_player = [this] { return std::make_unique<testing::FakePlayer>(&player_calls); }});
+                                   .guide_player = [this] { return std::make_unique<testing::FakePlayer>(&player_calls); },
+                                   .fit_clock = fit_clock});
         return *window;
     }
     Ui_MainFrame& form() { return *window->main_frame; }
@@ -109,6 +112,7 @@ protected:
     Config cfg;
     std::unique_ptr<UserTranslator> trans;
     QStringList player_calls;
+    WindowFitClock fit_clock;  // null: the steady clock
     std::unique_ptr<MainWindow> window;
 };
 
@@ -116,13 +120,6 @@ TEST_F(MainWindowTest, ConstructionWithTheSystemTitleBar) {
     MainWindow& w = make(true);
     QMainWindow* top = w.window();
     EXPECT_EQ(top->metaObject(), &QMainWindow::staticMetaObject);
-    // The test's screen is smaller than the start size: the window is fitted
-    // into it, its frame (the system's guessed before it is drawn) inside.
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    ASSERT_LT(area.height(), 850 + 48);
-    EXPECT_LE(top->width(), 1280);
-    EXPECT_LE(top->height(), 850);
-    EXPECT_TRUE(area.contains(top->geometry().adjusted(-8, -40, 8, 8))) << "the title bar off the screen";
     EXPECT_EQ(top->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)) << "the window can still grow";
     EXPECT_FALSE(top->isMaximized());
     EXPECT_EQ(top->centralWidget(), w.main_widget);
@@ -154,6 +151,68 @@ TEST_F(MainWindowTest, ConstructionWithTheSystemTitleBar) {
     const QList<int> sizes = w.split_left->sizes();
     ASSERT_EQ(sizes.size(), 2);
     EXPECT_GT(sizes[0], sizes[1]);  // 454 over 407, scaled to the space there is
+}
+
+// On a screen lower than the start size and its frame (the test's), the
+// window's frame is fitted into the available area at the first expose,
+// however long after the build the window is shown, wherever it was put
+// before, and kept there while the window manager places it: a resize
+// within the second after is fitted again. The user's move is never undone,
+// and once the second is over nothing is fitted any more.
+TEST_F(MainWindowTest, TheSmallScreenFitHoldsFromTheFirstExposeAndLeavesTheUsersMove) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LT(area.height(), 850 + 48) << "the test's screen holds the start size";
+    std::chrono::steady_clock::time_point now{};
+    fit_clock = [&now] { return now; };
+    using std::chrono::milliseconds;
+    // Inside the area; the test's screen is narrower than the window can be,
+    // so there its frame starts at the area's left edge.
+    const auto fits = [&area](const QWidget* top) {
+        const QRect frame = top->frameGeometry();
+        return frame.top() >= area.top() && frame.bottom() <= area.bottom() && frame.left() >= area.left() &&
+               (frame.right() <= area.right() || frame.left() == area.left()) && top->height() <= 850;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(QWidget&)> then;  // after the first expose
+        bool fitted;                         // whether the frame is inside the area after it
+    };
+    const QPoint users(area.left() - 300, area.top() + 100);
+    const Case cases[] = {
+        {"a resize within the second", [&](QWidget& top) { now += milliseconds(900); top.resize(1280, 850); }, true},
+        {"a resize once the second is over", [&](QWidget& top) { now += milliseconds(1000); top.resize(1280, 850); }, false},
+        {"the user's move, then a resize",
+         [&](QWidget& top) {
+             now += milliseconds(100);
+             top.move(users);
+             // Still off the area's left edge where the user put it (the
+             // test's platform shifts it by its 2 px frame at each report);
+             // the fit would have moved it to the edge.
+             const auto where_the_user_put_it = [&] { return std::abs(top.x() - users.x()) <= 8 && top.y() == users.y(); };
+             testing::settle();
+             EXPECT_TRUE(where_the_user_put_it()) << "the user's move undone: " << top.x() << "," << top.y();
+             top.resize(1280, 850);
+             testing::settle();
+             EXPECT_TRUE(where_the_user_put_it()) << "moved back at a resize: " << top.x() << "," << top.y();
+         },
+         false},
+    };
+    for (const bool system : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(system ? "the system's title bar, " : "its own title bar, ") + c.name);
+            QWidget& top = *make(system).window();
+            now += milliseconds(1500);
+            // Put off the screen's foot, as a window manager may place it.
+            top.move(area.left(), area.top() + area.height() / 2);
+            top.show();
+            ASSERT_TRUE(testing::wait_exposed(top));
+            testing::settle();
+            EXPECT_TRUE(fits(&top)) << "at the first expose";
+            c.then(top);
+            testing::settle();
+            EXPECT_EQ(fits(&top), c.fitted);
+        }
+    }
 }
 
 TEST_F(MainWindowTest, ConstructionOnTheFramelessBase) {

@@ -16,6 +16,7 @@
 #include "core/common/config.h"
 #include "core/common/hardware_view.h"
 #include "core/common/my_logger.h"
+#include "core/common/own_environment.h"
 #include "core/platform/child_process.h"
 
 namespace tarvix::ui {
@@ -60,6 +61,8 @@ public:
         process_.setProgram(program);
         process_.setArguments(arguments);
         process_.setWorkingDirectory(working_directory);
+        // Not the program's own renderer choice or engine switch: the user's.
+        process_.setProcessEnvironment(user_environment());
         process_.start(QIODeviceBase::Truncate);
     }
     QProcess::ProcessState state() const override { return process_.state(); }

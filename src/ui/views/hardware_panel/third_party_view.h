@@ -55,9 +55,11 @@ Q_SIGNALS:
 };
 
 // A QProcess whose output is discarded (the host never reads it, and an
-// unread pipe would hold it in memory). Destroyed while the program runs, it
-// ends it as end() does. The program ends with this process however this
-// one ends (platform/child_process.h); start it on the GUI thread.
+// unread pipe would hold it in memory), run with the user's environment
+// (core/common/own_environment.h) as it is at each start. Destroyed while
+// the program runs, it ends it as end() does. The program ends with this
+// process however this one ends (platform/child_process.h); start it on the
+// GUI thread.
 std::unique_ptr<PreviewProcess> make_preview_process();
 
 class ThirdPartyView : public QWidget {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
@@ -11,8 +12,10 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
+#include "core/common/own_environment.h"
 #include "hardware_panel_test_util.h"
 #include "ui/views/hardware_panel/info_frame.h"
 #include "support/wait_limit.h"
@@ -115,6 +118,32 @@ TEST(PreviewProcess, EndLeavesNoProgramRunning) {
         EXPECT_FALSE(platform::process_exists(pid)) << c.program.toStdString() << " is gone, not left behind";
         process->end();  // once more: nothing to do
     }
+}
+
+// The preview runs with the user's environment: a variable the program set
+// for itself is not there, one whose value the user had set has that value
+// back, and the rest is as the program's.
+TEST(PreviewProcess, RunsWithTheUsersEnvironment) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    qunsetenv("TARVIX_PREVIEW_TEST_OWN");
+    qputenv("TARVIX_PREVIEW_TEST_USERS", "mine");
+    qputenv("TARVIX_PREVIEW_TEST_UNTOUCHED", "as it was");
+    set_own_variable("TARVIX_PREVIEW_TEST_OWN", "none");
+    set_own_variable("TARVIX_PREVIEW_TEST_USERS", "none");
+    const QString seen = dir.filePath(QStringLiteral("environment"));
+    auto process = make_preview_process();
+    // Written aside and moved, so that the file, once there, is whole.
+    process->start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("env > \"$0.part\"; mv \"$0.part\" \"$0\""), seen},
+                   dir.path());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(seen), tarvix::testing::wait_limit_ms(10000));
+    QFile file(seen);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    EXPECT_FALSE(std::any_of(lines.begin(), lines.end(), [](const QByteArray& l) { return l.startsWith("TARVIX_PREVIEW_TEST_OWN="); }));
+    EXPECT_TRUE(lines.contains("TARVIX_PREVIEW_TEST_USERS=mine"));
+    EXPECT_TRUE(lines.contains("TARVIX_PREVIEW_TEST_UNTOUCHED=as it was"));
+    process->end();
 }
 
 // The end of a program still starting waits for its start, which it then

@@ -1,0 +1,42 @@
+# The core reaches the main window's form objects by name only through the
+# constants of src/core/manager/form_names.h: a quoted name of an object of
+# the form (FORM, main_frame.form) anywhere else under ROOT (src/core) is
+# refused with its file. The form's root name, MainFrame, is also
+# its captions' translation context and stands.
+#   cmake -DFORM=<main_frame.form> -DROOT=<src/core> -P check_form_names.cmake
+file(STRINGS "${FORM}" form_lines)
+set(names "")
+foreach(line IN LISTS form_lines)
+  if(line MATCHES "^[ \t]*#" OR line MATCHES "^(custom|define)[ \t]")
+    continue()
+  endif()
+  if(line MATCHES "^[ \t]*([A-Za-z_][A-Za-z0-9_]*)[ \t]")
+    set(_form_name_${CMAKE_MATCH_1} TRUE)
+  endif()
+endforeach()
+unset(_form_name_MainFrame)
+
+file(GLOB_RECURSE files "${ROOT}/*.h" "${ROOT}/*.hpp" "${ROOT}/*.cpp" "${ROOT}/*.c")
+set(problems "")
+foreach(file IN LISTS files)
+  get_filename_component(base "${file}" NAME)
+  if(base STREQUAL "form_names.h")
+    continue()
+  endif()
+  file(STRINGS "${file}" lines REGEX "\"[A-Za-z_][A-Za-z0-9_]*\"")
+  foreach(line IN LISTS lines)
+    string(REGEX MATCHALL "\"[A-Za-z_][A-Za-z0-9_]*\"" quoted "${line}")
+    foreach(q IN LISTS quoted)
+      string(REPLACE "\"" "" name "${q}")
+      if(_form_name_${name})
+        file(RELATIVE_PATH where "${ROOT}" "${file}")
+        list(APPEND problems "  ${where}: \"${name}\"")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(problems)
+  list(REMOVE_DUPLICATES problems)
+  list(JOIN problems "\n" text)
+  message(FATAL_ERROR "Form names the core reaches outside core/manager/form_names.h (make each a constant there):\n${text}")
+endif()
