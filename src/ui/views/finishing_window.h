@@ -8,7 +8,8 @@
 // in the user's language, and the program ends at its OK, at Escape, at the
 // window manager's close and at a stop request (SIGTERM, SIGINT). A stop
 // request while the update runs is kept: the program then ends as soon as
-// the update does. GUI thread only.
+// the update does. It follows the update once it is shown, and keeps the
+// activation while a toast comes up beside it. GUI thread only.
 #pragma once
 
 #include <QWidget>
@@ -62,6 +63,8 @@ protected:
     // program as the OK does.
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The first show starts the polls.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void poll();
@@ -72,6 +75,7 @@ private:
     QProgressBar* bar_;
     QPushButton* button_;
     QTimer* timer_;
+    bool polling_ = false;
     bool ended_ = false;
     bool stop_requested_ = false;
 };
