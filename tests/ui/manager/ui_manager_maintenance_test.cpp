@@ -755,10 +755,14 @@ TEST_F(UpdateEndTest, EachEndIsToldAsItIsWithAndWithoutAClose) {
                 EXPECT_EQ(last.preset, ToastPreset::ERROR_DARK);
                 EXPECT_EQ(last.duration, 3000);
             }
-            // The page's version label: the new image's wherever it was written.
+            // The page: the version label the new image's wherever it was
+            // written, the progress row left up only then, the panel given back.
             QLabel* version = host ? f().label_133 : f().label_15;
             const bool installed = !row.holding.empty() && (host || row.holding.size() == 15);
             EXPECT_EQ(version->text() == image, installed) << version->text().toStdString();
+            EXPECT_EQ(!(host ? f().frame_243 : f().frame_33)->isHidden(), installed) << "the progress row at the end";
+            EXPECT_TRUE((host ? f().pushButton_16 : f().pushButton_6)->isEnabled());
+            EXPECT_FALSE((host ? f().pushButton_17 : f().pushButton_13)->isEnabled());
 
             // Behind a close: the finishing window tells this update's end and
             // waits for the user; an image installed as told ends the program.
