@@ -16,37 +16,9 @@
 #include <vector>
 
 #include "core/common/job_stop.h"
+#include "core/manager/firmware_state.h"
 
 namespace tarvix {
-
-// The firmware update submitted last, for the Cancel buttons: made when the
-// update is submitted (so a Cancel while the job waits for a pool thread
-// stops it before anything is sent) and kept until the next. Its stop is one
-// the close does not end (an update runs to its end); only a lost receiver
-// requests it. The Cancel is a flag of its own, which the update reads at
-// its checks between segments. Any thread.
-class FirmwareStop {
-public:
-    struct Job {
-        JobStop stop{JobStop::Options{.close_stops = false, .watch_answers = false}};
-        std::atomic<bool> cancel_clicked{false};
-    };
-    std::shared_ptr<Job> begin() {
-        auto job = std::make_shared<Job>();
-        std::lock_guard g(lock_);
-        current_ = job;
-        return job;
-    }
-    // The Cancel of the update submitted last.
-    void cancel() {
-        std::lock_guard g(lock_);
-        if (current_) current_->cancel_clicked.store(true);
-    }
-
-private:
-    std::mutex lock_;
-    std::shared_ptr<Job> current_;
-};
 
 struct ControllerFields {
     // Wall-clock seconds of the controller's construction; set before the
@@ -79,14 +51,9 @@ struct ControllerFields {
     std::atomic<bool> updating_channel{false};
 
     // ---- firmware (the actions, the update and scan jobs) ----
-    FirmwareStop firmware_stop;
     std::atomic<bool> firm_info_inited{false};
     std::atomic<bool> is_updating_firmware{false};
-    std::atomic<int> firmware_percent{0};  // of the update running, as its bar shows it
-    // The phase of the update running (a FirmwarePhase), and whether the
-    // last update ended with its image installed and restarted as told.
-    std::atomic<int> firmware_phase{0};
-    std::atomic<bool> firmware_installed{false};
+    FirmwareState firmware;  // the update under way, or the last one
 
     // ---- refresh thread only ----
     std::set<std::int64_t> last_bin_version;

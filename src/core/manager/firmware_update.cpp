@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <exception>
 
 #include "core/drive/firmware_key.h"
 #include "core/manager/form_names.h"
@@ -100,10 +101,11 @@ Result<FirmwareOutcome> update(const FirmwareUpdateIo& io, JobStop& stop, Firmwa
     const std::vector<int> nodes = host ? std::vector<int>{msg::FULL_BODY_HOST_NODEID} : alive_nodes;
     const int version = static_cast<int>(decoded->bin_version);
     auto sent = io.otp_update(stop, decoded->image, version, nodes, progress, check_cancel, host);
-    // Whatever else failed during the segments, the lost receiver is the
-    // cause to name; lost during the confirmation, the driver names the
-    // targets that had not confirmed.
-    if (lost() && (!sent || sent->failed_nodes.empty())) return report_lost();
+    // Whatever else failed during the segments, or after the last one
+    // before its confirmation went out, the lost receiver is the cause to
+    // name; lost during the confirmation, the driver names the targets that
+    // had not confirmed, and none once every one had.
+    if (lost() && (!sent || (!sent->success && sent->failed_nodes.empty()))) return report_lost();
     TARVIX_TRY(const OtpResult r, std::move(sent));
 
     const bool updated = r.success && r.failed_nodes.empty();
@@ -130,6 +132,19 @@ Result<FirmwareOutcome> update(const FirmwareUpdateIo& io, JobStop& stop, Firmwa
         (void)stop.sleep(io.sleep, 3.0);  // the receiver restarting ends it sooner: nothing follows
         return FirmwareOutcome::installed;
     }
+    // Installed on every tracker, and nothing can reach them to restart them.
+    const auto report_not_restarted = [&] {
+        io.notice(kOutcomeTitle,
+                  installed + tr_log(text::not_restarted) + QStringLiteral(":\n") + names_text(io, alive_nodes),
+                  MsgLevel::Warn, 10000);
+        return FirmwareOutcome::installed_not_restarted;
+    };
+    // Every tracker confirmed before the receiver went: a restart promised in
+    // 10 s could not come, so that is told at once instead of the success.
+    if (lost()) {
+        io.update_checked(QLatin1String(form::log_window_switch), true);
+        return report_not_restarted();
+    }
     io.notice(kOutcomeTitle, installed + tr_log(text::restart_soon) + QStringLiteral(":\n") + names_text(io, alive_nodes),
               MsgLevel::Suc, 3000);
     enter(FirmwarePhase::restarting);
@@ -141,10 +156,7 @@ Result<FirmwareOutcome> update(const FirmwareUpdateIo& io, JobStop& stop, Firmwa
     Result<void> restarted = lost() ? Result<void>(fail(ErrorKind::cancelled, "the receiver was lost")) : io.send_restart(stop);
     if (!restarted) {
         io.print_trace(QString::fromStdString(restarted.error().describe()));
-        io.notice(kOutcomeTitle,
-                  installed + tr_log(text::not_restarted) + QStringLiteral(":\n") + names_text(io, alive_nodes),
-                  MsgLevel::Warn, 10000);
-        return FirmwareOutcome::installed_not_restarted;
+        return report_not_restarted();
     }
     return FirmwareOutcome::installed;
 }
@@ -167,7 +179,14 @@ std::vector<int> firmware_failed_nodes(const OtpResult& result, const std::vecto
 
 FirmwareOutcome run_firmware_update(const FirmwareUpdateIo& io, JobStop& stop, FirmwareTarget target,
                                     const FirmwareImage& image) {
-    const Result<FirmwareOutcome> r = update(io, stop, target, image);
+    // An exception raised anywhere inside is reported as the errors are.
+    const Result<FirmwareOutcome> r = [&]() -> Result<FirmwareOutcome> {
+        try {
+            return update(io, stop, target, image);
+        } catch (const std::exception& e) {
+            return fail(ErrorKind::internal, "{}", e.what());
+        }
+    }();
     if (!r) {
         io.print_trace(QString::fromStdString(r.error().describe()));
         // A stop's own words are the driver's: the user is told its cause.

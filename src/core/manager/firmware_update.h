@@ -8,20 +8,28 @@
 // verified and it confirmed the image. A transfer that stopped at a segment
 // updated none of the trackers, so all of them are named as failed; a
 // failed confirmation names the trackers that did not confirm. "Cancelled"
-// is reported only when the user's cancel stopped the transfer, "the
-// receiver was lost" only when its loss did; any other failure is reported as
-// one. The user's Cancel is taken only at the check after each written
-// segment: a segment in progress and the final confirmation run to their
-// end, and a click after the transfer changes no outcome. The job's stop (a
-// JobStop made with close_stops false: the close does not end an update) is
-// requested only by the loss of the receiver, which ends the transfer at its
-// next frame; lost during the final confirmation, the trackers that had not
-// confirmed are named as failed. An update that did not succeed ends with
-// its progress row hidden (nothing of it is in use). An update that
-// succeeded restarts the trackers 10 s later whatever became of the window
-// or of its Cancel; only a lost receiver keeps the restart back, and the
-// user is then told that the trackers hold the new image and must be
-// switched off and on.
+// is reported only when the user's cancel stopped the transfer; any other
+// failure is reported as one. The user's Cancel is taken only at the check
+// after each written segment: a segment in progress and the final
+// confirmation run to their end, and a click after the transfer changes no
+// outcome.
+//
+// The job's stop (a JobStop made with close_stops false: the close does not
+// end an update) is requested only by the loss of the receiver, and where
+// the update was then decides what the user is told:
+// - during the segments, or after the last one before its confirmation
+//   went out: the update was cut short by the lost receiver;
+// - during the final confirmation with a target that had not confirmed:
+//   the failure as the transfer reports it (the trackers that had not
+//   confirmed; the receiver's own failure text);
+// - once every target had confirmed, and in the wait after a success: the
+//   image is installed. The receiver's update ends as a success (the user
+//   re-plugs it in any case); the trackers cannot be restarted, so the user
+//   is told at once, or at the end of the wait, that they hold the new image
+//   and must be switched off and on.
+// An exception raised inside the update is reported as the errors are. An
+// update that did not install its image ends with its progress row hidden
+// (nothing of it is in use). Every notice goes through `notice` alone.
 //
 // Runs on the calling thread (a pool job of the controller); the widgets are
 // reached only through the hub operations of FirmwareUpdateIo (queued to
@@ -35,6 +43,7 @@
 
 #include "core/drive/firmware_catalogue.h"
 #include "core/drive/pri_driver.h"
+#include "core/manager/firmware_state.h"
 #include "core/manager/pose_services.h"
 #include "formats/ddm.h"
 #include "formats/result.h"
@@ -43,20 +52,13 @@ namespace tarvix {
 
 enum class FirmwareTarget { trackers, receiver };
 
-// How far an update has come: its Cancel is taken only in `transfer`.
-enum class FirmwarePhase {
-    transfer,    // the segments, each followed by the cancel check
-    confirming,  // past the last segment's cancel check: the final confirmation
-    restarting,  // installed and told so: the wait before the trackers' restart
-};
-
 // How an update ended.
 enum class FirmwareOutcome {
     installed,                // the image verified everywhere (trackers: and restarted)
-    installed_not_restarted,  // trackers only: the receiver went before the restart
+    installed_not_restarted,  // trackers only: the receiver went after every tracker confirmed
     failed,                   // a target did not take it, or the receiver went during the transfer
     cancelled,
-    error,                    // the file, the container or the driver failed
+    error,                    // the file, the container or the driver failed, or an exception
 };
 // Whether the targets run, or will run once switched on again, the new image.
 constexpr bool firmware_installed(FirmwareOutcome o) {
@@ -103,7 +105,8 @@ std::vector<int> firmware_failed_nodes(const OtpResult& result, const std::vecto
 // The whole job for `image`, up to its tail (the progress row hidden after a
 // cancel click, whenever it came, and after any outcome but an install). A
 // Cancel or a lost receiver already there when it starts ends it before
-// anything is read or sent. The caller runs the finish step afterwards.
+// anything is read or sent. An exception raised inside it is caught and
+// reported. The caller runs the finish step afterwards.
 FirmwareOutcome run_firmware_update(const FirmwareUpdateIo& io, JobStop& stop, FirmwareTarget target,
                                     const FirmwareImage& image);
 

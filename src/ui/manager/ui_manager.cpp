@@ -69,20 +69,18 @@ UiManager::UiManager(MainWindow& main_window, ReadUtil& driver, MySignals& hub, 
     // Never drawn: hidden, so it maps no window over the form and takes no
     // click meant for the widgets beneath.
     hide();
+    // The finishing window reads the update's state, as the job left it.
     mw.still_running = [this]() -> std::optional<FinishingWindow::Running> {
         if (!is_updating_firmware.load()) return std::nullopt;
-        const auto phase = static_cast<FirmwarePhase>(firmware_phase.load());
-        FinishingWindow::Running running{firmware_percent.load(), phase == FirmwarePhase::transfer, {}};
-        if (phase == FirmwarePhase::restarting) {
-            std::lock_guard g(firmware_outcome_lock_);
-            running.installed = firmware_outcome_;
-        }
+        const FirmwareState::View update = firmware.view();
+        FinishingWindow::Running running{update.percent, update.phase == FirmwarePhase::transfer, {}};
+        if (update.phase == FirmwarePhase::restarting) running.installed = update.outcome;
         return running;
     };
     mw.update_failure = [this]() -> std::optional<QString> {
-        if (firmware_installed.load()) return std::nullopt;
-        std::lock_guard g(firmware_outcome_lock_);
-        return firmware_outcome_;
+        const FirmwareState::View update = firmware.view();
+        if (update.installed) return std::nullopt;
+        return update.outcome;
     };
     mw.cancel_update = [this] { on_cancel_firm_update(); };
     // The pool of 6 before any step that could submit to it.

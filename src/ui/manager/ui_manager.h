@@ -214,7 +214,7 @@ public:
     // job's thread), which also ends is_updating_firmware.
     void on_update_firmware();
     void on_update_host_firmware();
-    void on_cancel_firm_update() { firmware_stop.cancel(); }
+    void on_cancel_firm_update() { firmware.cancel(); }
     void finish_update_firmware_async();
     // Sensor calibrations: mode "gyro", "magnet" or "simple-magnet" (GUI thread).
     void calibrate_sensor(const QString& mode = QStringLiteral("gyro"));
@@ -292,10 +292,6 @@ private:
 
     Config& cfg_;
     DriverClock clock_;
-    // The last firmware update's last notice: what the finishing window says
-    // of an update that did not install its image. Any thread.
-    mutable std::mutex firmware_outcome_lock_;
-    QString firmware_outcome_;
     UiManagerPanels panels_;
     FileDialogs dialogs_;
     std::optional<bool> developer_run_;
@@ -310,8 +306,9 @@ private:
     // ---- device maintenance ----
     void init_maintenance_ui();
     void start_maintenance();
-    void update_firmware_async(const FirmwareImage& image, FirmwareTarget target,
-                               const std::shared_ptr<FirmwareStop::Job>& job);
+    // Resets the update's state, then submits its job with its stop.
+    void submit_firmware_update(const FirmwareImage& image, FirmwareTarget target);
+    void update_firmware_async(const FirmwareImage& image, FirmwareTarget target, JobStop& stop);
     void calibrate_sensor_async(const QString& mode);
     void hide_widget(const QString& obj_name);
     QString node_name(int place) const;

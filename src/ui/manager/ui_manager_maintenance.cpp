@@ -89,18 +89,18 @@ public:
         FirmwareUpdateIo io;
         bind_driver(io, m_.drive);
         io.sleep = m_.clock_.sleep;
+        // Every outcome is told here: what a close then shows is the last.
         io.notice = [&m = m_](const QString& title, const QString& text, MsgLevel level, int duration) {
-            {
-                std::lock_guard g(m.firmware_outcome_lock_);
-                m.firmware_outcome_ = text;
-            }
+            m.firmware.set_outcome(text);
             m.show_toast_and_log(title, text, level, duration);
         };
         // The bar is the update's only width: its ratio is the progress a close shows.
         io.update_width_with_ref = [&m = m_](const QString& n, const QString& ref, double ratio) {
-            m.firmware_percent.store(static_cast<int>(ratio * 100.0 + 0.5));
+            m.firmware.set_percent(static_cast<int>(ratio * 100.0 + 0.5));
             m.signals.update_width_with_ref(n, ref, ratio);
         };
+        io.cancel_clicked = [&m = m_] { return m.firmware.cancel_clicked(); };
+        io.phase = [&m = m_](FirmwarePhase p) { m.firmware.set_phase(p); };
         io.update_text = [&m = m_](const QString& n, const QString& t) { m.signals.update_text(n, t); };
         io.update_checked = [&m = m_](const QString& n, bool c) { m.signals.update_checked(n, c); };
         io.hide = [&m = m_](const QString& n) { m.hide_widget(n); };
@@ -341,13 +341,7 @@ void UiManager::on_update_firmware() {
         w->setEnabled(false);
     mf.frame_33->show();
     mf.pushButton_13->setEnabled(true);
-    firmware_percent.store(0);
-    firmware_phase.store(static_cast<int>(FirmwarePhase::transfer));
-    firmware_installed.store(false);
-    is_updating_firmware.store(true);
-    submit([this, image = *image, job = firmware_stop.begin()] {
-        update_firmware_async(image, FirmwareTarget::trackers, job);
-    });
+    submit_firmware_update(*image, FirmwareTarget::trackers);
 }
 
 void UiManager::on_update_host_firmware() {
@@ -361,25 +355,25 @@ void UiManager::on_update_host_firmware() {
     for (QWidget* w : std::initializer_list<QWidget*>{mf.frame_31, mf.pushButton_16, mf.ComboBox_7}) w->setEnabled(false);
     mf.pushButton_17->setEnabled(true);
     mf.frame_243->show();
-    firmware_percent.store(0);
-    firmware_phase.store(static_cast<int>(FirmwarePhase::transfer));
-    firmware_installed.store(false);
-    is_updating_firmware.store(true);
-    submit([this, image = *image, job = firmware_stop.begin()] {
-        update_firmware_async(image, FirmwareTarget::receiver, job);
-    });
+    submit_firmware_update(*image, FirmwareTarget::receiver);
 }
 
-void UiManager::update_firmware_async(const FirmwareImage& image, FirmwareTarget target,
-                                      const std::shared_ptr<FirmwareStop::Job>& job) {
-    // The job was made when it was submitted: a Cancel while it waited for a
-    // pool thread stops it before anything is sent.
+void UiManager::submit_firmware_update(const FirmwareImage& image, FirmwareTarget target) {
+    // Nothing of the last update is left to be read as this one's.
+    firmware.reset();
+    is_updating_firmware.store(true);
+    // Made now, not when the job starts: a lost receiver while the job waits
+    // for a pool thread stops it before anything is sent. The close does not
+    // end an update; only a lost receiver requests this stop.
+    auto stop = std::make_shared<JobStop>(JobStop::Options{.close_stops = false, .watch_answers = false});
+    submit([this, image, target, stop] { update_firmware_async(image, target, *stop); });
+}
+
+void UiManager::update_firmware_async(const FirmwareImage& image, FirmwareTarget target, JobStop& stop) {
     const AtExit finish{[this] { finish_update_firmware_async(); }};
-    FirmwareUpdateIo io = maintenance_->firmware_io();
-    io.cancel_clicked = [job] { return job->cancel_clicked.load(); };
-    io.phase = [this](FirmwarePhase p) { firmware_phase.store(static_cast<int>(p)); };
     // Only an image installed and restarted as told leaves nothing to tell at a close.
-    firmware_installed.store(run_firmware_update(io, job->stop, target, image) == FirmwareOutcome::installed);
+    firmware.set_installed(run_firmware_update(maintenance_->firmware_io(), stop, target, image) ==
+                           FirmwareOutcome::installed);
 }
 
 void UiManager::finish_update_firmware_async() {

@@ -1,5 +1,6 @@
 #include "ui/views/finishing_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -10,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "ui/common/theme.h"
 
@@ -103,8 +105,28 @@ FinishingWindow::FinishingWindow(Links links, const QString& style_sheet)
         finish();
     });
     connect(timer_, &QTimer::timeout, this, &FinishingWindow::poll);
+    // A toast is a window of its own, activated as it comes up: while this
+    // window stands in for the main window it takes the activation back, so
+    // its title bar stays active and Enter and Escape still reach it.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+        if (focused == nullptr || !isVisible() || focused == windowHandle()) return;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->windowHandle() != focused || !top->inherits("tarvix::Toast")) continue;
+            QMetaObject::invokeMethod(this, [this] { activateWindow(); }, Qt::QueuedConnection);
+            return;
+        }
+    });
+}
+
+void FinishingWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (polling_) return;
+    polling_ = true;
+    // Polled once it is on screen, never inside its constructor: an update
+    // that has ended meanwhile closes the window, which its maker then holds
+    // already shown.
+    QMetaObject::invokeMethod(this, &FinishingWindow::poll, Qt::QueuedConnection);
     timer_->start(kFinishingPollMs);
-    poll();
 }
 
 void FinishingWindow::closeEvent(QCloseEvent* event) {

@@ -3,12 +3,14 @@
 // done, shows the update's progress and offers the update's Cancel while
 // the update can still take one. Once the image is installed it says so
 // (the trackers restart) until the program ends. When the update ends in
-// success the program ends; when it ended otherwise (failed, cancelled, or
-// installed on trackers that could not be restarted) the window says how,
-// in the user's language, and the program ends at its OK, at Escape, at the
-// window manager's close and at a stop request (SIGTERM, SIGINT). A stop
+// success the program ends; when it ended otherwise (failed, cancelled, an
+// error, or installed on trackers that could not be restarted) the window
+// says how, with what that update last told, in the user's language, and
+// the program ends at its OK, at Escape, at the window manager's close and
+// at a stop request (SIGTERM, SIGINT). A stop
 // request while the update runs is kept: the program then ends as soon as
-// the update does. GUI thread only.
+// the update does. It follows the update once it is shown, and keeps the
+// activation while a toast comes up beside it. GUI thread only.
 #pragma once
 
 #include <QWidget>
@@ -62,6 +64,8 @@ protected:
     // program as the OK does.
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The first show starts the polls.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void poll();
@@ -72,6 +76,7 @@ private:
     QProgressBar* bar_;
     QPushButton* button_;
     QTimer* timer_;
+    bool polling_ = false;
     bool ended_ = false;
     bool stop_requested_ = false;
 };

@@ -58,6 +58,8 @@ struct FakeTransfer {
     int fail_at = -1;  // the segment whose write fails for good
     int cancel_at = -1;  // the segment after which the user clicks Cancel
     int lose_at = -1;    // the segment after which the receiver is unplugged
+    bool lose_in_confirmation = false;  // unplugged before the confirmation's answer came back
+    bool throws = false;                // the transfer raises an exception
     int reads = 0;
     OtpResult confirm{true, {}};
     bool decodable = true;
@@ -80,6 +82,7 @@ struct FakeTransfer {
                                      bool host) -> Result<OtpResult> {
             nodes_given = nodes;
             host_given = host;
+            if (throws) throw std::runtime_error("boom");
             for (int k = 0; k < segments; ++k) {
                 if (k == fail_at) return OtpResult{false, host ? std::vector<int>{200} : std::vector<int>{5}};
                 progress((k + 1) * 100 / segments);
@@ -88,6 +91,7 @@ struct FakeTransfer {
                 if (check_cancel()) return OtpResult{false, {}};
                 if (job.stop_requested()) return OtpResult{false, {}};
             }
+            if (lose_in_confirmation) rec.lose_receiver();
             return confirm;
         };
         io.send_restart = [&rec](JobStop&) -> Result<void> {
@@ -260,6 +264,84 @@ TEST(FirmwareUpdate, ALostReceiverEndsEitherUpdateNamingTheReceiver) {
             EXPECT_FALSE(rec.hub_has(host ? "text label_136  75%" : "text label_10  75%")) << "stopped after the loss";
             EXPECT_EQ(rec.hidden, std::vector<QString>{host ? "frame_243" : "frame_33"});
         }
+    }
+}
+
+// Lost during the final confirmation: the targets that had not confirmed
+// are named as the transfer reports them; once every one had, the image is
+// installed, and the trackers, which nothing can restart now, are told so
+// at once.
+TEST(FirmwareUpdate, ALostReceiverDuringTheConfirmationEndsAsTheConfirmationsSay) {
+    const QString not_restarted = "固件更新成功，新固件版本是:v_12\n接收器已断开，跟踪器未能自动重启。以下跟踪器已装有新固件，"
+                                  "请将其关机后重新开机:\n['N2', 'N5', 'N8']";
+    struct Case {
+        const char* name;
+        FirmwareTarget target;
+        OtpResult confirm;
+        FirmwareOutcome outcome;
+        QString text;
+        MsgLevel level;
+        int duration;
+    };
+    const Case cases[] = {
+        {"trackers, none confirmed", FirmwareTarget::trackers, {false, {2, 5, 8}}, FirmwareOutcome::failed,
+         "以下节点更新失败，请重新更新:['N2', 'N5', 'N8']", MsgLevel::Warn, 3000},
+        {"trackers, one not confirmed", FirmwareTarget::trackers, {false, {8}}, FirmwareOutcome::failed,
+         "以下节点更新失败，请重新更新:['N8']", MsgLevel::Warn, 3000},
+        {"trackers, every one confirmed", FirmwareTarget::trackers, {true, {}}, FirmwareOutcome::installed_not_restarted,
+         not_restarted, MsgLevel::Warn, 10000},
+        {"receiver, not confirmed", FirmwareTarget::receiver, {false, {200}}, FirmwareOutcome::failed,
+         "接收器更新失败，请重新更新", MsgLevel::Warn, 10000},
+        {"receiver, confirmed", FirmwareTarget::receiver, {true, {}}, FirmwareOutcome::installed,
+         "固件更新成功，新固件版本是:v_12\n重新插拔接收器生效。", MsgLevel::Suc, 10000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool host = c.target == FirmwareTarget::receiver;
+        FakeTransfer t;
+        t.confirm = c.confirm;
+        t.lose_in_confirmation = true;
+        Recorder rec;
+        FirmwareUpdateIo io;
+        t.bind(io, rec);
+        rec.bind(io);
+        EXPECT_EQ(run_firmware_update(io, *rec.stop, c.target, image()), c.outcome);
+        ASSERT_EQ(rec.notices.size(), 1U) << "one notice, and no success promising a restart";
+        EXPECT_EQ(rec.notices[0].title, "update firmware");
+        EXPECT_EQ(rec.notices[0].text, c.text);
+        EXPECT_EQ(rec.notices[0].level, c.level);
+        EXPECT_EQ(rec.notices[0].duration, c.duration);
+        EXPECT_EQ(rec.restarts, 0);
+        EXPECT_DOUBLE_EQ(rec.slept, 0.0) << "no wait for a restart that cannot come";
+        const bool installed = firmware_installed(c.outcome);
+        EXPECT_EQ(rec.hub_has(host ? "text label_133 v_12" : "text label_15 v_12"), installed);
+        EXPECT_EQ(rec.hidden, installed ? std::vector<QString>{} : std::vector<QString>{host ? "frame_243" : "frame_33"});
+    }
+}
+
+// An exception inside the update is told as the errors are, through the
+// update's own notice.
+TEST(FirmwareUpdate, AnExceptionInsideTheUpdateIsReportedAsAnError) {
+    for (const FirmwareTarget target : {FirmwareTarget::trackers, FirmwareTarget::receiver}) {
+        const bool host = target == FirmwareTarget::receiver;
+        SCOPED_TRACE(host ? "receiver" : "trackers");
+        FakeTransfer t;
+        t.throws = true;
+        Recorder rec;
+        FirmwareUpdateIo io;
+        t.bind(io, rec);
+        rec.bind(io);
+        std::vector<QString> traces;
+        io.print_trace = [&](const QString& trace) { traces.push_back(trace); };
+        EXPECT_EQ(run_firmware_update(io, *rec.stop, target, image()), FirmwareOutcome::error);
+        ASSERT_EQ(rec.notices.size(), 1U);
+        EXPECT_EQ(rec.notices[0].title, "firmware update");
+        EXPECT_EQ(rec.notices[0].text, "异常错误:\nboom");
+        EXPECT_EQ(rec.notices[0].level, MsgLevel::Error);
+        EXPECT_EQ(rec.notices[0].duration, 3000);
+        EXPECT_EQ(traces.size(), 1U) << "the trace goes to the error stream";
+        EXPECT_EQ(rec.restarts, 0);
+        EXPECT_EQ(rec.hidden, std::vector<QString>{host ? "frame_243" : "frame_33"});
     }
 }
 

@@ -32,6 +32,7 @@
 #include "ui/manager/qt_utils.h"
 #include "ui/manager/ui_manager.h"
 #include "ui/manager/ui_update.h"
+#include "ui/views/hardware_panel/hardware_panel.h"
 #include "ui/views/main_window.h"
 #include "support/wait_limit.h"
 #include "ui/views/ui/ui_main_frame.h"
@@ -402,10 +403,11 @@ protected:
 
     // Whether the update has reached `phase` (seen from the step before its next frame or wait).
     bool reached(UpdatePhase phase) const {
-        const auto p = static_cast<FirmwarePhase>(controller->firmware_phase.load());
+        const FirmwareState::View update = controller->firmware.view();
+        const FirmwarePhase p = update.phase;
         switch (phase) {
         case UpdatePhase::before_first_segment: return true;
-        case UpdatePhase::between_segments: return controller->firmware_percent.load() > 0 && p == FirmwarePhase::transfer;
+        case UpdatePhase::between_segments: return update.percent > 0 && p == FirmwarePhase::transfer;
         case UpdatePhase::final_confirmation: return p == FirmwarePhase::confirming;
         case UpdatePhase::wait_after_success: return p == FirmwarePhase::restarting;
         }
@@ -554,6 +556,251 @@ TEST_F(UpdatePhaseEventTest, ReceiverUpdate) {
     put_fixture("host_firm_small.bin", QStringLiteral("host_firm_7"));  // two segments
     make(0x7FFF);
     run_rows(FirmwareTarget::receiver, kReceiverRows, std::size(kReceiverRows));
+}
+
+// ---- how an update ends: the receiver pulled at each point past the last
+// segment, and an error inside the update, with and without a close
+
+enum class EndEvent {
+    pulled_after_last_segment,  // every segment verified, the confirmation not sent
+    pulled_none_confirmed,      // the confirmation sent, no target took it
+    pulled_some_confirmed,      // trackers 3 and 7 refuse it; the others' acknowledgements are in
+    pulled_all_confirmed,       // every target took it before the receiver went
+    pulled_in_wait,             // in the wait after a success
+    exception,                  // an exception raised inside the update, during the transfer
+};
+
+const char* end_event_name(EndEvent e) {
+    switch (e) {
+    case EndEvent::pulled_after_last_segment: return "pulled after the last segment";
+    case EndEvent::pulled_none_confirmed: return "pulled during the confirmation, none confirmed";
+    case EndEvent::pulled_some_confirmed: return "pulled during the confirmation, some confirmed";
+    case EndEvent::pulled_all_confirmed: return "pulled during the confirmation, every target confirmed";
+    case EndEvent::pulled_in_wait: return "pulled in the wait after a success";
+    case EndEvent::exception: return "an exception inside the update";
+    }
+    return "?";
+}
+
+enum class EndTold {
+    receiver_lost,         // the update told as ended by the lost receiver
+    failed,                // case 1: the targets that did not take the image
+    not_restarted,         // installed, not restarted: told at once, alone
+    success_not_restarted, // the success, then installed, not restarted
+    success,
+    error,                 // "firmware update", "异常错误:" and the error's text
+};
+
+struct EndRow {
+    FirmwareTarget target;
+    EndEvent event;
+    EndTold told;
+    std::vector<int> holding;  // the targets holding the new image at the end (trackers; 200: the receiver)
+};
+
+const std::vector<int> kAllTrackers{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+const std::vector<int> kAllButThreeAndSeven{0, 1, 2, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14};
+
+const EndRow kEndRows[] = {
+    {FirmwareTarget::trackers, EndEvent::pulled_after_last_segment, EndTold::receiver_lost, {}},
+    {FirmwareTarget::trackers, EndEvent::pulled_none_confirmed, EndTold::failed, {}},
+    {FirmwareTarget::trackers, EndEvent::pulled_some_confirmed, EndTold::failed, kAllButThreeAndSeven},
+    {FirmwareTarget::trackers, EndEvent::pulled_all_confirmed, EndTold::not_restarted, kAllTrackers},
+    {FirmwareTarget::trackers, EndEvent::pulled_in_wait, EndTold::success_not_restarted, kAllTrackers},
+    {FirmwareTarget::trackers, EndEvent::exception, EndTold::error, {}},
+    {FirmwareTarget::receiver, EndEvent::pulled_after_last_segment, EndTold::receiver_lost, {}},
+    {FirmwareTarget::receiver, EndEvent::pulled_none_confirmed, EndTold::failed, {}},
+    {FirmwareTarget::receiver, EndEvent::pulled_all_confirmed, EndTold::success, {200}},
+    {FirmwareTarget::receiver, EndEvent::pulled_in_wait, EndTold::success, {200}},
+    {FirmwareTarget::receiver, EndEvent::exception, EndTold::error, {}},
+};
+
+class UpdateEndTest : public UpdatePhaseEventTest {
+protected:
+    // The update's phase and the acknowledgements of the broadcast under way.
+    FirmwarePhase phase_now() const { return controller->firmware.view().phase; }
+    std::size_t most_acknowledged() {
+        std::size_t most = 0;
+        if (auto acks = driver->workers->get_broadcast_ack_list())
+            for (const auto& [id, nodes] : *acks) most = std::max(most, nodes.size());
+        return most;
+    }
+    static QString names(const std::vector<int>& nodes) {
+        QStringList quoted;
+        for (const int n : nodes)
+            quoted << QLatin1Char('\'') + QCoreApplication::translate("har", HardwarePanel::slot_names()[static_cast<std::size_t>(n)]) +
+                          QLatin1Char('\'');
+        return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
+    }
+    void pull() {
+        EXPECT_EQ(sim.zelvo_sim_unplug_receiver(), ZELVO_SIM_OK);
+        controller->dst.mark_lost();  // as the refresh loop finds it gone
+        pulled_at = sim.zelvo_sim_now();
+    }
+
+    // Called before each step of the update's clock: fires the row's event once its moment has come.
+    void at_step(const EndRow& row) {
+        if (fired || !controller->is_updating_firmware.load()) return;
+        const bool host = row.target == FirmwareTarget::receiver;
+        const FirmwarePhase p = phase_now();
+        switch (row.event) {
+        case EndEvent::pulled_after_last_segment:
+            // In the pause after the last segment's write, before its progress.
+            if (p != FirmwarePhase::transfer || radio.zelvo_sim_radio_verified_segments(host ? 200 : 0) < segments(host))
+                return;
+            break;
+        case EndEvent::pulled_none_confirmed:
+            if (p != FirmwarePhase::confirming) return;
+            if (!host) {
+                // No tracker hears the confirmation; the receiver takes its frame.
+                if (writes_at_confirmation < 0) {
+                    EXPECT_EQ(radio.zelvo_sim_radio_set_loss(1.0), ZELVO_SIM_OK);
+                    writes_at_confirmation = testing::call_count("zelvo_write_msg");
+                    return;
+                }
+                if (testing::call_count("zelvo_write_msg") == writes_at_confirmation) return;
+            }
+            break;
+        case EndEvent::pulled_some_confirmed:
+            if (p != FirmwarePhase::confirming || most_acknowledged() < kAllButThreeAndSeven.size()) return;
+            break;
+        case EndEvent::pulled_all_confirmed:
+            if (p != FirmwarePhase::confirming) return;
+            if (host ? driver->workers->get_host_bin_version() != 7 : most_acknowledged() < 15) return;
+            break;
+        case EndEvent::pulled_in_wait:
+            if (p != FirmwarePhase::restarting) return;
+            break;
+        case EndEvent::exception:
+            if (p != FirmwarePhase::transfer || radio.zelvo_sim_radio_verified_segments(host ? 200 : 0) < 1) return;
+            fired = true;
+            throw std::runtime_error("the radio thread failed");
+        }
+        fired = true;
+        pull();
+    }
+    static int segments(bool host) { return host ? 2 : 3; }
+
+    bool fired = false;
+    double pulled_at = -1;
+    std::int64_t writes_at_confirmation = -1;
+};
+
+TEST_F(UpdateEndTest, EachEndIsToldAsItIsWithAndWithoutAClose) {
+    put_fixture("firm_small.bin", QStringLiteral("firm_12"));            // three segments
+    put_fixture("host_firm_small.bin", QStringLiteral("host_firm_7"));  // two segments
+    make(0x7FFF);
+    for (const EndRow& row : kEndRows) {
+        const bool host = row.target == FirmwareTarget::receiver;
+        for (const bool closed : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << (host ? "receiver: " : "trackers: ") << end_event_name(row.event)
+                                              << (closed ? ", behind a close" : ""));
+            restore_images();
+            fired = false;
+            pulled_at = -1;
+            writes_at_confirmation = -1;
+            const bool some = row.event == EndEvent::pulled_some_confirmed;
+            for (const int n : {3, 7})
+                ASSERT_EQ(radio.zelvo_sim_radio_set_fault(n, ZELVO_SIM_RADIO_REJECT_CONFIRM, some ? 1 : 0), ZELVO_SIM_OK);
+            on_step = [&] { at_step(row); };
+            (host ? f().pushButton_16 : f().pushButton_6)->click();
+            // The close as the main window makes it: its finishing window on the update's state.
+            QPointer<FinishingWindow> finishing;
+            int dones = 0;
+            if (closed) {
+                begin_closing();
+                finishing = new FinishingWindow({window->still_running, window->update_failure, window->cancel_update,
+                                                 [&dones] { ++dones; }});
+                finishing->show();
+            }
+            ASSERT_TRUE(settle([&] { return !controller->is_updating_firmware.load(); }));
+            const double ended_at = sim.zelvo_sim_now();
+            on_step = nullptr;
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(fired) << "the update never reached the event's moment";
+
+            // What the user was told.
+            const QString image = host ? QStringLiteral("v_7") : QStringLiteral("v_12");
+            const QString success = QStringLiteral("固件更新成功，新固件版本是:") + image + QLatin1Char('\n');
+            const QString not_restarted =
+                success + QStringLiteral("接收器已断开，跟踪器未能自动重启。以下跟踪器已装有新固件，请将其关机后重新开机:\n") +
+                names(kAllTrackers);
+            QStringList expected;
+            switch (row.told) {
+            case EndTold::receiver_lost: expected << QStringLiteral("接收器已断开，固件更新已中止，请重新插入接收器后再次更新"); break;
+            case EndTold::failed:
+                expected << (host ? QStringLiteral("接收器更新失败，请重新更新")
+                                  : QStringLiteral("以下节点更新失败，请重新更新:") +
+                                        names(some ? std::vector<int>{3, 7} : kAllTrackers));
+                break;
+            case EndTold::not_restarted: expected << not_restarted; break;
+            case EndTold::success_not_restarted:
+                expected << success + QCoreApplication::translate("log", "以下节点已更新完成，跟踪器将在10秒后自动重启。") +
+                                QStringLiteral(":\n") + names(kAllTrackers)
+                         << not_restarted;
+                break;
+            case EndTold::success: expected << success + QStringLiteral("重新插拔接收器生效。"); break;
+            case EndTold::error: expected << QStringLiteral("异常错误:\nthe radio thread failed"); break;
+            }
+            EXPECT_EQ(toast_texts(), expected);
+            ASSERT_FALSE(toasts.empty());
+            const ToastRequest& last = toasts.back();
+            EXPECT_EQ(last.title, row.told == EndTold::error ? "Tarvix:[firmware update]" : "Tarvix:[update firmware]");
+            if (row.told == EndTold::not_restarted || row.told == EndTold::success_not_restarted) {
+                EXPECT_EQ(last.preset, ToastPreset::WARNING_DARK);
+                EXPECT_EQ(last.duration, 10000);
+                EXPECT_LT(ended_at - pulled_at, 10.0) << "told at once, without the wait before a restart";
+            }
+            if (row.told == EndTold::error) {
+                EXPECT_EQ(last.preset, ToastPreset::ERROR_DARK);
+                EXPECT_EQ(last.duration, 3000);
+            }
+            // The page: the version label the new image's wherever it was
+            // written, the progress row left up only then, the panel given back.
+            QLabel* version = host ? f().label_133 : f().label_15;
+            const bool installed = !row.holding.empty() && (host || row.holding.size() == 15);
+            EXPECT_EQ(version->text() == image, installed) << version->text().toStdString();
+            EXPECT_EQ(!(host ? f().frame_243 : f().frame_33)->isHidden(), installed) << "the progress row at the end";
+            EXPECT_TRUE((host ? f().pushButton_16 : f().pushButton_6)->isEnabled());
+            EXPECT_FALSE((host ? f().pushButton_17 : f().pushButton_13)->isEnabled());
+
+            // Behind a close: the finishing window tells this update's end and
+            // waits for the user; an image installed as told ends the program.
+            if (closed) {
+                const bool ends_at_once = row.told == EndTold::success;
+                if (ends_at_once) {
+                    EXPECT_TRUE(settle([&] { return finishing.isNull(); })) << "the program ends with the update";
+                    EXPECT_EQ(dones, 1);
+                } else {
+                    // Its poll follows the update's end.
+                    (void)QTest::qWaitFor([&] { return finishing.isNull() || finishing->text()->text() == expected.back(); },
+                                          tarvix::testing::wait_limit_ms(2000));
+                    ASSERT_FALSE(finishing.isNull()) << "the window waits";
+                    EXPECT_EQ(finishing->text()->text(), expected.back());
+                    EXPECT_EQ(finishing->button()->text(), "确定");
+                    EXPECT_EQ(dones, 0) << "the program waits for the user";
+                    delete finishing.data();
+                }
+            }
+
+            // What the targets report afterwards: none was restarted by the
+            // update; once restarted, those that took the image run it.
+            restore_radio(row.event != EndEvent::exception);
+            if (host) {
+                EXPECT_EQ(driver->workers->get_host_bin_version(), row.holding.empty() ? kOldReceiverVersion : 7);
+            } else {
+                step(2.0);
+                EXPECT_TRUE(trackers_on(kOldVersion)) << "no restart was sent";
+                JobStop restart;
+                ASSERT_TRUE(driver->send_restart(restart));
+                step(2.0);
+                std::vector<std::int64_t> want(15, kOldVersion);
+                for (const int n : row.holding) want[static_cast<std::size_t>(n)] = 12;
+                EXPECT_EQ(versions(), want);
+            }
+        }
+    }
+    for (const int n : {3, 7}) ASSERT_EQ(radio.zelvo_sim_radio_set_fault(n, ZELVO_SIM_RADIO_REJECT_CONFIRM, 0), ZELVO_SIM_OK);
 }
 
 TEST_F(MaintenanceTest, CalibrationsStartOnlyWithTrackersAndGiveTheButtonsBack) {

@@ -8,11 +8,13 @@
 #include "ui/views/finishing_window.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 #include "support/artefacts.h"
 #include "support/wait_limit.h"
 #include "ui/common/theme.h"
+#include "ui/manager/qt_utils.h"
 
 namespace tarvix::ui {
 namespace {
@@ -50,7 +53,7 @@ TEST(FinishingWindow, ItShowsTheProgressOffersTheCancelAndRefusesTheClose) {
     QPointer<FinishingWindow> w = new FinishingWindow(u.links());
     w->show();
     EXPECT_EQ(w->text()->text(), FinishingWindow::message());
-    EXPECT_EQ(w->bar()->value(), 10);
+    ASSERT_TRUE(wait_for([&] { return w->bar()->value() == 10; })) << "the update's progress once it is shown";
     EXPECT_EQ(accessible_name(w->button()), QStringLiteral("取消")) << "a screen reader finds the caption";
     u.running->percent = 40;
     ASSERT_TRUE(wait_for([&] { return w->bar()->value() == 40; })) << "the bar follows the update";
@@ -139,6 +142,66 @@ TEST(FinishingWindow, AnUpdateThatInstalledItsImageEndsTheProgramAtOnce) {
     ASSERT_TRUE(wait_for([&] { return u.dones == 1; }));
     ASSERT_TRUE(wait_for([&] { return w.isNull(); }));
     EXPECT_EQ(u.dones, 1);
+}
+
+// Ended between the close and the window: the window is its maker's until
+// it is shown, and ends the program only then.
+TEST(FinishingWindow, AnUpdateEndedBeforeTheWindowIsShownEndsTheProgramOnceItIsShown) {
+    for (const bool failed : {false, true}) {
+        SCOPED_TRACE(failed ? "failed" : "installed");
+        FakeUpdate u;
+        u.running.reset();
+        if (failed) u.failure = QStringLiteral("已取消更新！");
+        QPointer<FinishingWindow> w = new FinishingWindow(u.links());
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(w.isNull()) << "closed inside its constructor";
+        EXPECT_EQ(u.dones, 0);
+        w->show();
+        if (failed) {
+            ASSERT_TRUE(wait_for([&] { return w->text()->text() == *u.failure; }));
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(u.dones, 0) << "the program waits for the user";
+            delete w;
+        } else {
+            ASSERT_TRUE(wait_for([&] { return w.isNull(); })) << "the program ends once it is shown";
+            EXPECT_EQ(u.dones, 1);
+        }
+    }
+}
+
+// A toast comes up as the main window's would, on the closed main window:
+// the finishing window takes the activation back, so Escape still reaches it.
+TEST(FinishingWindow, AToastBesideItLeavesItActive) {
+    FakeUpdate u;
+    QWidget closed_main;  // never shown, as the main window is after the close
+    QPointer<FinishingWindow> w = new FinishingWindow(u.links());
+    const auto gone = qScopeGuard([&] { delete w.data(); });  // before the update it polls
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(wait_for([&] { return QApplication::activeWindow() == w; }));
+    u.failure = QStringLiteral("接收器更新失败，请重新更新");
+    u.running.reset();
+    ASSERT_TRUE(wait_for([&] { return w->text()->text() == *u.failure; }));
+    ToastRequest request;
+    request.title = QStringLiteral("Tarvix:[update firmware]");
+    request.text = *u.failure;
+    request.duration = 3000;
+    // Whether the toast, as it came up, took the activation.
+    bool toast_activated = false;
+    const QMetaObject::Connection watch =
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [&](QWindow*) {
+            if (QApplication::activeWindow() != nullptr && QApplication::activeWindow()->inherits("tarvix::Toast"))
+                toast_activated = true;
+        });
+    present_toast(&closed_main, request);
+    ASSERT_TRUE(wait_for([&] { return toast_activated; })) << "the toast is up and took the activation";
+    QObject::disconnect(watch);
+    ASSERT_TRUE(wait_for([&] { return QApplication::activeWindow() == w; })) << "the toast keeps the activation";
+    QWidget* active = QApplication::activeWindow();
+    ASSERT_NE(active, nullptr);
+    QTest::keyClick(active, Qt::Key_Escape);
+    EXPECT_EQ(u.dones, 1) << "Escape reaches the window";
+    ASSERT_TRUE(wait_for([&] { return w.isNull(); }));
 }
 
 TEST(FinishingWindow, ItsFrameHoldsTheWholeTextAndTheButtonInTheTheme) {
