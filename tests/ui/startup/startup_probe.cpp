@@ -43,7 +43,9 @@
 //                        parameter page as PREFIX_page0.png and PREFIX_page1.png,
 //                        and the captions of each that need more room than
 //                        they have as PREFIX_clipped.txt
-// The main window closes itself once it is shown. The record ends with the
+// The main window closes itself once it is shown. Step 20's record is
+// followed by whether Qt Multimedia was loaded then ("qt multimedia loaded
+// with the window up: yes|no"). The record ends with the
 // environment variables written once step 3 had made the application, from
 // when threads that read the environment may run ("environment written after
 // the application was made: NAME ..." or "...: none"), whether the process had loaded Qt Multimedia by then ("qt
@@ -419,6 +421,8 @@ int main(int argc, char** argv) {
             });
         }
         if (step == tarvix::startup::Step::show_window && close_before_loop) context.main_window->close();
+        if (step == tarvix::startup::Step::splash_finish)
+            record(QStringLiteral("qt multimedia loaded with the window up: %1").arg(multimedia_loaded() ? "yes" : "no"));
         if (step == tarvix::startup::Step::splash_finish && !close_before_loop) {
             QWidget* window = context.main_window;
             tarvix::ui::UiManager* controller = context.controller;

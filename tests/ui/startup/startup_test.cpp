@@ -123,8 +123,10 @@ TEST_F(StartupTest, StepsRunInOrderWithTheSplashPaintedBeforeTheHeavyLoads) {
     ASSERT_GT(icon_images(), 1);
     EXPECT_TRUE(run.records.contains(QStringLiteral("window icon sizes %1").arg(icon_images())));
     EXPECT_TRUE(run.records.contains(QStringLiteral("window icon as its file: yes")));
-    // Qt Multimedia (the media module) waits for the first guide video or voice prompt.
-    EXPECT_TRUE(run.records.contains(QStringLiteral("qt multimedia loaded: no")));
+    // Qt Multimedia (the media module) is no part of the start: it is loaded,
+    // and its backend made, beside the event loop, and the close waits for it.
+    EXPECT_TRUE(run.records.contains(QStringLiteral("qt multimedia loaded with the window up: no")));
+    EXPECT_TRUE(run.records.contains(QStringLiteral("qt multimedia loaded: yes")));
     EXPECT_EQ(run.records.last(), QStringLiteral("exit 0"));
     EXPECT_TRUE(QFile::exists(run.folder + QStringLiteral("/log/tarvix.log")));
     const QImage shot(artefacts + QStringLiteral("/splash_with_picture.png"));
