@@ -432,10 +432,12 @@ int run(int& argc, char** argv, const Options& options) {
                              [&stop_requested] { stop_requested = true; });
             stop_requests->listen();
             stop_requests->let_go();  // the close takes a request from here
-            ui::media_library().prepare_in_background();
             // A close while the splash waited for the window (its events
             // handled before the loop ran) found no loop to end: it ends start-up here.
-            if (app_status.app_running) (void)QApplication::exec();  // its result never becomes the exit code
+            if (app_status.app_running) {
+                ui::media_library().prepare_in_background();
+                (void)QApplication::exec();  // its result never becomes the exit code
+            }
             finished(current, context);
         } else {
             // Without a window there is nothing to close: start-up ends here

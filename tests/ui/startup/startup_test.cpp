@@ -272,11 +272,13 @@ TEST_F(StartupTest, AStepThatHangsAfterAStopSignalDoesNotHoldTheProcess) {
 }
 
 // The window closed before the event loop runs (its close handled while the
-// splash waits for it): the loop that close would have ended never starts.
+// splash waits for it): the loop that close would have ended never starts,
+// nor does the media module's preparation beside it.
 TEST_F(StartupTest, AWindowClosedBeforeTheEventLoopEndsTheProcess) {
     const ProbeRun run = start({"--no-redirect", "--close-before-loop", "--set-language", "de_DE"});
     EXPECT_EQ(run.exit_code, 0) << run.err.toStdString();
     EXPECT_EQ(steps_of(run.records).mid(steps_of(run.records).size() - 3), (QStringList{"19", "20", "21"}));
+    EXPECT_TRUE(run.records.contains(QStringLiteral("qt multimedia loaded: no")));
     EXPECT_EQ(run.records.value(run.records.size() - 1), QStringLiteral("exit 0"));
     Config saved;
     saved.load(run.folder + QStringLiteral("/data/config.data"));
