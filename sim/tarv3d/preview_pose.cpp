@@ -98,8 +98,7 @@ JointPositions pose_figure(const JointPositions& skeleton, const zelvo_sim::SimF
 
 namespace {
 
-constexpr float kYaw = 0.35f;       // rad about the vertical: the camera stands to the figure's front right
-constexpr float kDistance = 3.2f;   // m in front of the figure
+constexpr float kDistance = 3.2f;   // m in front of the figure, on its centre line
 constexpr float kHeight = 1.9f;     // m above the floor
 constexpr float kLookAt = 0.9f;     // the height it looks at, about the pelvis
 const float kPitch = std::atan2(kHeight - kLookAt, kDistance);
@@ -108,12 +107,14 @@ struct InCamera {
     float across, up, depth;
 };
 
+// Straight in front of the figure, so that its left and right are drawn as
+// mirror images: from a side, a pair of arms held forward read as one
+// reaching out and one folded across the chest.
 InCamera in_camera(const ViewCamera& c, const QVector3D& v) {
     const QVector3D d = v - c.centre;
-    const float across = d.x() * std::cos(kYaw) + d.z() * std::sin(kYaw);
-    const float toward = -d.x() * std::sin(kYaw) + d.z() * std::cos(kYaw) - kDistance;
+    const float toward = d.z() - kDistance;
     const float above = d.y() - kHeight;
-    return {across, above * std::cos(kPitch) - toward * std::sin(kPitch), -above * std::sin(kPitch) - toward * std::cos(kPitch)};
+    return {d.x(), above * std::cos(kPitch) - toward * std::sin(kPitch), -above * std::sin(kPitch) - toward * std::cos(kPitch)};
 }
 
 }  // namespace

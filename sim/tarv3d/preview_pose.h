@@ -35,10 +35,10 @@ JointPositions t_rest(const JointPositions& skeleton);
 // around about the vertical (VR mode) is posed turned so.
 JointPositions pose_figure(const JointPositions& skeleton, const zelvo_sim::SimFrame& frame);
 
-// The window's camera: in front of the figure and a little to its right,
-// above its head and looking down at its middle, so that what reaches toward
-// the viewer (arms held forward) runs down the picture and does not read as
-// raised to the side. It follows the figure across the floor (`centre`, the
+// The window's camera: straight in front of the figure (its left and right
+// drawn as mirror images), above its head and looking down at its middle, so
+// that what reaches toward the viewer (arms held forward) runs down the
+// picture and does not read as raised to the side. It follows the figure across the floor (`centre`, the
 // pelvis's place on the floor); the floor's lines stay where they are.
 struct ViewCamera {
     QVector3D centre;

@@ -1,19 +1,32 @@
 #include "preview_window.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace tarv3d {
 
-PreviewWindow::PreviewWindow(bool light, QWidget* parent)
-    : QWidget(parent), light_(light), bind_(default_skeleton()), posed_(bind_) {
+PreviewWindow::PreviewWindow(bool light, QWidget* parent, Clock clock)
+    : QWidget(parent), light_(light), clock_(std::move(clock)), bind_(default_skeleton()), posed_(bind_) {
+    if (!clock_) {
+        auto started = std::make_shared<QElapsedTimer>();
+        started->start();
+        clock_ = [started] { return started->elapsed(); };
+    }
     setWindowTitle(QString::fromLatin1(kWindowTitle));
     resize(640, 480);
     frames_stopped_.setSingleShot(true);
     frames_stopped_.setInterval(kFramesStopMs);
-    connect(&frames_stopped_, &QTimer::timeout, this, [this] { set_live(false); });
+    // The timer only wakes the window; the clock says whether a whole
+    // second went by without a frame.
+    connect(&frames_stopped_, &QTimer::timeout, this, [this] {
+        const qint64 left = last_frame_ms_ + kFramesStopMs - clock_();
+        if (left > 0) frames_stopped_.start(static_cast<int>(left));
+        else set_live(false);
+    });
 }
 
 QColor PreviewWindow::bone_colour(bool light) { return light ? QColor(0x00, 0x7F, 0xFF) : QColor(0x3E, 0xC1, 0x8F); }
@@ -50,14 +63,15 @@ void PreviewWindow::show_frame(const zelvo_sim::SimFrame& frame) {
     const bool moved = !live_ || moved_on_screen();
     ++frames_drawn_;
     last_frame_ = frame.number;
-    frames_stopped_.start();
+    last_frame_ms_ = clock_();
+    frames_stopped_.start(kFramesStopMs);
     set_live(true);
     if (stop_render_) return;
     // A pose that does not move on the screen (a held pose, the wearer's
     // slow sway of hundredths of a degree a frame, a pulled receiver) is not drawn 60
     // times a second; the frame counter beneath the figure follows once a
     // second.
-    if (moved || !last_paint_.isValid() || last_paint_.elapsed() >= kRepeatRepaintMs) update();
+    if (moved || !painted_ || clock_() - last_paint_ms_ >= kRepeatRepaintMs) update();
 }
 
 void PreviewWindow::set_live(bool live) {
@@ -83,9 +97,19 @@ ViewCamera PreviewWindow::camera() const {
     return ViewCamera{QVector3D(posed_[0].x(), 0.0f, posed_[0].z()), QSizeF(size())};
 }
 
+// The floor's nearest line moves the most on the screen as the figure's
+// place moves; the place is compared there, in pixels, as the joints are, so
+// a drift of the root too small to see keeps the kept floor.
+bool PreviewWindow::floor_in_place(const ViewCamera& now, const QVector3D& then) {
+    if (std::isnan(then.x())) return false;
+    const QVector3D nearest = now.centre + QVector3D(0.0f, 0.0f, kFloorAhead * kFloorGrid);
+    const QPointF d = now.project(nearest + (then - now.centre)) - now.project(nearest);
+    return std::abs(d.x()) <= kStillPx && std::abs(d.y()) <= kStillPx;
+}
+
 bool PreviewWindow::moved_on_screen() const {
     const ViewCamera now = camera();
-    if (now.centre != painted_centre_) return true;  // the floor moves under it
+    if (!floor_in_place(now, painted_centre_)) return true;  // the floor moves under it
     for (std::size_t j = 0; j < posed_.size(); ++j) {
         const QPointF d = now.project(posed_[j]) - drawn_[j];
         if (std::abs(d.x()) > kStillPx || std::abs(d.y()) > kStillPx) return true;
@@ -96,8 +120,8 @@ bool PreviewWindow::moved_on_screen() const {
 void PreviewWindow::draw_floor(QPainter& p, const ViewCamera& camera) const {
     p.fillRect(QRect(QPoint(0, 0), size()), light_ ? QColor(0xF2, 0xF2, 0xF2) : QColor(0x1E, 0x1F, 0x22));
     p.setPen(QPen(light_ ? QColor(0xC8, 0xC8, 0xC8) : QColor(0x3A, 0x3C, 0x40), 1.0));
-    constexpr float kGrid = 0.5f;
-    constexpr int kAcross = 6, kBehind = 8, kAhead = 3;  // grid lines each way, kGrid apart
+    constexpr float kGrid = kFloorGrid;
+    constexpr int kAcross = 6, kBehind = 8, kAhead = kFloorAhead;  // grid lines each way, kGrid apart
     const QVector3D& centre = camera.centre;
     const auto line = [&](const QVector3D& a, const QVector3D& b) {
         if (camera.depth(a) > ViewCamera::kNear && camera.depth(b) > ViewCamera::kNear)
@@ -115,14 +139,14 @@ void PreviewWindow::draw_floor(QPainter& p, const ViewCamera& camera) const {
 // there) and only copied, so a figure streamed in place costs its bones
 // alone; while it walks, the floor moves under it and is drawn afresh.
 void PreviewWindow::paint_floor(QPainter& p, const ViewCamera& camera) {
-    const bool in_place = camera.centre == painted_centre_;
+    const bool in_place = floor_in_place(camera, painted_centre_);
     painted_centre_ = camera.centre;
     if (!in_place) {
         draw_floor(p, camera);
         return;
     }
     const qreal ratio = devicePixelRatioF();
-    if (floor_.isNull() || floor_.size() != size() * ratio || floor_light_ != light_ || floor_centre_ != camera.centre) {
+    if (floor_.isNull() || floor_.size() != size() * ratio || floor_light_ != light_ || !floor_in_place(camera, floor_centre_)) {
         floor_ = QPixmap(size() * ratio);
         floor_.setDevicePixelRatio(ratio);
         floor_light_ = light_;
@@ -135,7 +159,8 @@ void PreviewWindow::paint_floor(QPainter& p, const ViewCamera& camera) {
 }
 
 void PreviewWindow::paintEvent(QPaintEvent*) {
-    last_paint_.restart();
+    last_paint_ms_ = clock_();
+    painted_ = true;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor ink = light_ ? QColor(0x30, 0x30, 0x30) : QColor(0xE0, 0xE0, 0xE0);

@@ -6,13 +6,13 @@
 // link's signals bring it its data.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
 #include <array>
 #include <cmath>
+#include <functional>
 
 #include "engine/sim_frame.h"
 #include "preview_link.h"
@@ -35,8 +35,15 @@ public:
     static constexpr int kRepeatRepaintMs = 1000;
     // A joint that moved less than this on the screen (pixels) stays where it is drawn.
     static constexpr double kStillPx = 0.25;
+    // The floor's lines, this far apart (m), reach this many of them in front of the figure.
+    static constexpr float kFloorGrid = 0.5f;
+    static constexpr int kFloorAhead = 3;
 
-    explicit PreviewWindow(bool light, QWidget* parent = nullptr);
+    // Milliseconds of a steady clock: when the figure was last drawn and when
+    // the last frame came. Empty: the window's own (QElapsedTimer).
+    using Clock = std::function<qint64()>;
+
+    explicit PreviewWindow(bool light, QWidget* parent = nullptr, Clock clock = {});
 
     void set_connection(bool connected, const QString& address, const QString& why);
     void set_settings(bool stop_render, bool ws_open, std::uint32_t ws_port);
@@ -63,6 +70,8 @@ private:
     ViewCamera camera() const;
     // Whether the figure posed now would be drawn elsewhere than it is.
     bool moved_on_screen() const;
+    // Whether the floor drawn for a figure at `then` lies where it would be drawn now.
+    static bool floor_in_place(const ViewCamera& now, const QVector3D& then);
     void draw_floor(QPainter& p, const ViewCamera& camera) const;
     void paint_floor(QPainter& p, const ViewCamera& camera);
 
@@ -73,7 +82,10 @@ private:
     std::uint32_t ws_port_ = 0;
     QString address_;
     QString why_;  // what the last attempt met, while unconnected
-    QElapsedTimer last_paint_;
+    Clock clock_;
+    qint64 last_paint_ms_ = 0;
+    bool painted_ = false;
+    qint64 last_frame_ms_ = 0;
     JointPositions bind_;
     JointPositions posed_;
     std::array<QPointF, zelvo_sim::kFrameJoints> drawn_{};  // posed_ on the screen at the last paint

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMediaDevices>
+#include <QMediaFormat>
 #include <QMediaPlayer>
 #include <QPointer>
 #include <QTimer>
@@ -125,6 +126,8 @@ public:
     std::unique_ptr<VoiceOutput> make_voice_output(std::function<void()> on_stop) const override {
         return std::make_unique<QtVoiceOutput>(std::move(on_stop));
     }
+    // The formats the backend decodes are the backend's to say: asking makes it.
+    void prepare_backend() const override { (void)QMediaFormat().supportedFileFormats(QMediaFormat::Decode); }
 };
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Journeys: the window is closed while a long job runs. A firmware update of
 // every tracker runs to its end (a half-written tracker is worse than a late
 // exit), then the process ends with exit code 0 and the settings saved. The
-// magnetometer and the gyroscope calibration, with a real audio device for
-// their prompts, are to end at the close: the process ends within seconds,
+// magnetometer calibration (and its simple form) and the gyroscope
+// calibration, with a real audio device for their prompts, are to end at the
+// close: the process ends within seconds,
 // the settings saved, nothing uploaded. The closes during a body and a
 // heading calibration are calibration journeys. A close during the LED
 // colour, an anti-magnetic strength or a radio power change whose trackers or
@@ -10,6 +11,7 @@
 // 0 and the settings whole, the job's retries not run out; during a firmware
 // update, a small window shows the update's progress until the process ends.
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
 #include <algorithm>
@@ -116,11 +118,16 @@ TEST(Journey, ClosingDuringAFirmwareUpdateEndsAfterTheUpdateWithTheSettingsSaved
     EXPECT_TRUE(skeleton_saved(s.work)) << "the settings were saved";
 }
 
+// The buttons under "跟踪器校准": the gyroscope's, the magnetometer's and,
+// below it where the working folder has its marker file, the simple
+// magnetometer calibration's.
+enum class SensorButton { gyroscope, magnetometer, simple_magnetometer };
+
 // A sensor calibration started with its button on the configuration page,
 // then the window closed `into` it.
 struct SensorCase {
     const char* name;
-    int column;             // of the buttons under "跟踪器校准": 0 the gyroscope's, 1 the magnetometer's
+    SensorButton button;
     const char* motion;     // simctl: where the eight trackers lie for it
     const char* underway;   // a log line of the calibration well before its end
     const char* ended;      // the log line of a calibration ended by the close
@@ -128,16 +135,25 @@ struct SensorCase {
 };
 
 // The sensor calibration's buttons (their accessible name is their style,
-// not their caption, and the group titles all share one): the first row that
-// holds only such buttons of the wide "small" size, left to right.
-std::optional<Widget> sensor_button(const Widgets& all, int column) {
-    std::map<int, std::vector<Widget>> rows;
-    for (const Widget& b : all_of(all, "push button", "round_btn_small")) rows[b.rect.top()].push_back(b);
-    for (auto& [top, row] : rows) {
-        const bool wide = row.size() >= 2 && std::all_of(row.begin(), row.end(), [](const Widget& b) { return b.rect.width() >= 100; });
-        if (!wide) continue;
-        std::sort(row.begin(), row.end(), [](const Widget& a, const Widget& b) { return a.rect.left() < b.rect.left(); });
-        if (static_cast<std::size_t>(column) < row.size()) return row[static_cast<std::size_t>(column)];
+// not their caption, and the group titles all share one), of the wide
+// "small" size: the first button (from the top) with another beside it to
+// its left is the magnetometer's, that one the gyroscope's (the two share a
+// row, shifted apart when the magnetometer's column holds two buttons); the
+// simple magnetometer calibration's is the next below the magnetometer's.
+std::optional<Widget> sensor_button(const Widgets& all, SensorButton which) {
+    std::vector<Widget> wide;
+    for (const Widget& b : all_of(all, "push button", "round_btn_small"))
+        if (b.rect.width() >= 100) wide.push_back(b);
+    std::sort(wide.begin(), wide.end(), [](const Widget& a, const Widget& b) { return a.rect.top() < b.rect.top(); });
+    for (const Widget& magnet : wide) {
+        const auto gyro = std::find_if(wide.begin(), wide.end(), [&](const Widget& a) {
+            return a.rect.right() < magnet.rect.left() && a.rect.top() <= magnet.rect.bottom() && magnet.rect.top() <= a.rect.bottom();
+        });
+        if (gyro == wide.end()) continue;
+        if (which == SensorButton::gyroscope) return *gyro;
+        if (which == SensorButton::magnetometer) return magnet;
+        for (const Widget& b : wide)  // in order from the top
+            if (b.rect.left() == magnet.rect.left() && b.rect.top() > magnet.rect.bottom()) return b;
         return std::nullopt;
     }
     return std::nullopt;
@@ -155,6 +171,15 @@ void close_during_sensor_calibration(const SensorCase& c) {
     ASSERT_TRUE(audio.ok()) << "a PulseAudio server with a null sink";
     Session s;
     s.env.insert("PULSE_SERVER", audio.server());
+    const bool magnetometer = c.button != SensorButton::gyroscope;
+    // The magnetometer calibrations start in a home as a user's first guide
+    // video finds it: without GStreamer's plugin registry, which the
+    // program's processes otherwise share in the build tree.
+    if (magnetometer) s.env.insert("GST_REGISTRY", s.tmp.filePath(QStringLiteral("gstreamer-registry.bin")));
+    if (c.button == SensorButton::simple_magnetometer) {
+        QFile marker(s.work + QStringLiteral("/_simple_cal_.txt"));
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly)) << "the simple calibration's marker file";
+    }
     ASSERT_TRUE(s.start());
     ASSERT_TRUE(wait_connected(s));
     // The box takes eight trackers at most.
@@ -176,7 +201,7 @@ void close_during_sensor_calibration(const SensorCase& c) {
     std::optional<Widget> button;
     const bool offered = wait_until([&] {
         const Widgets all = s.widgets();
-        button = sensor_button(all, c.column);
+        button = sensor_button(all, c.button);
         return button && button->enabled && in_view(all, *button);
     }, 15s);
     if (!offered) {
@@ -191,14 +216,14 @@ void close_during_sensor_calibration(const SensorCase& c) {
     ASSERT_FALSE(s.run->wait_for_window().isEmpty());
     const qsizetype log_mark = s.run->log_text().size();
     click_at(s.desktop, button->centre());
-    // How long the window answers nothing as the magnetometer calibration
+    // How long the window answers nothing as a magnetometer calibration
     // starts (its checks, then the guide and its video): the longest of AT-SPI
     // pings every 50 ms over its first 10 s, printed for docs/performance.md
     // (goal under 100 ms). The gyroscope's collection is over by then.
     double longest_ping = 0;
     QElapsedTimer pinging;
     pinging.start();
-    const qint64 watched_ms = c.column == 1 ? tarvix::testing::quiet_window(10000) : 0;
+    const qint64 watched_ms = magnetometer ? tarvix::testing::quiet_window(10000) : 0;
     while (pinging.elapsed() < watched_ms) {
         QElapsedTimer one;
         one.start();
@@ -215,7 +240,7 @@ void close_during_sensor_calibration(const SensorCase& c) {
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(s.run->close_at_once_and_wait(20s), 0) << "ends by itself with exit code 0";
-    s.desktop.screenshot(QStringLiteral("close_during_%1").arg(c.column));
+    s.desktop.screenshot(QStringLiteral("close_during_%1").arg(static_cast<int>(c.button)));
     std::printf("closed during the %s: the process ended %.1f s after the close\n", c.name, timer.elapsed() / 1000.0);
     const QString log = s.run->log_text();
     EXPECT_FALSE(log.contains("音频设备初始化失败")) << "the prompts play on the audio device";
@@ -227,13 +252,18 @@ void close_during_sensor_calibration(const SensorCase& c) {
 TEST(Journey, ClosingDuringTheMagnetometerCalibrationEndsItAndUploadsNothing) {
     // In the box, lying still logo up (it is never turned here); once its checks
     // passed (each tracker's offset logged) the start prompt and the collection follow.
-    close_during_sensor_calibration(
-        {"magnetometer calibration", 1, "set_motion 2 0xff 1e9", "origin offset is:", "magnetometer calibration ended by the close", "磁场校准完成"});
+    close_during_sensor_calibration({"magnetometer calibration", SensorButton::magnetometer, "set_motion 2 0xff 1e9", "origin offset is:",
+                                     "magnetometer calibration ended by the close", "磁场校准完成"});
+}
+
+TEST(Journey, ClosingDuringTheSimpleMagnetometerCalibrationEndsItAndUploadsNothing) {
+    close_during_sensor_calibration({"simple magnetometer calibration", SensorButton::simple_magnetometer, "set_motion 2 0xff 1e9",
+                                     "origin offset is:", "magnetometer calibration ended by the close", "磁场校准完成"});
 }
 
 TEST(Journey, ClosingDuringTheGyroscopeCalibrationEndsItAndSendsNothing) {
     // On the table; closed once its six seconds of collection begin.
-    close_during_sensor_calibration({"gyroscope calibration", 0, "set_motion 1 0xff", "开始数据采集", "gyroscope calibration ended by the close", "陀螺仪校准完成"});
+    close_during_sensor_calibration({"gyroscope calibration", SensorButton::gyroscope, "set_motion 1 0xff", "开始数据采集", "gyroscope calibration ended by the close", "陀螺仪校准完成"});
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // SIGTERM from the moment the program takes the signal to a second after its
 // window appeared, and a close by the window manager from the window's first
 // moment to a second later: each run ends by itself with exit code 0 and the
-// settings file whole, holding what it held before.
+// settings file whole, holding what it held before. Each run starts in a home
+// without GStreamer's plugin registry, as a first start finds it, so the
+// later moments fall while the media module is made ready in the background
+// (the registry built).
 //
 // (Before the program has put its handler in place, in the first
 // milliseconds of the process, a SIGTERM ends it the default way, before it
@@ -89,6 +92,7 @@ TEST(Journey, ACloseOrASignalAtAnyMomentOfStartUpEndsTheProcessWithTheSettingsWh
         ASSERT_FALSE(work.isEmpty());
         ASSERT_TRUE(write_settings(work, ConfigValue(ConfigMap{{"MainWindow", ConfigValue(ConfigMap{{"Language", "en_US"}})}})));
         ProgramRun run(desktop, work);
+        run.set_env(QStringLiteral("GST_REGISTRY"), tmp.filePath(QStringLiteral("gstreamer-registry.bin")));
         ASSERT_TRUE(run.start());
         const qint64 pid = run.pid();
         QString window;

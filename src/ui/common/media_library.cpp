@@ -3,15 +3,38 @@
 #include <QCoreApplication>
 #include <QLibrary>
 
+#include <condition_variable>
+#include <thread>
+
 #include "core/common/my_logger.h"
 #include "media/media_module.h"
 
 namespace tarvix::ui {
 
-MediaLibrary::MediaLibrary(QString path) : path_(std::move(path)) {}
+struct MediaLibrary::Preparation {
+    mutable std::mutex lock;
+    std::condition_variable changed;
+    bool started = false;
+    bool done = false;
+    std::thread thread;
 
-MediaLibrary::MediaLibrary(const media::MediaModule* module) : module_(module) {
+    bool ready() const { return !started || done; }
+};
+
+MediaLibrary::MediaLibrary(QString path) : path_(std::move(path)), preparation_(std::make_shared<Preparation>()) {}
+
+MediaLibrary::MediaLibrary(const media::MediaModule* module)
+    : module_(module), preparation_(std::make_shared<Preparation>()) {
     std::call_once(loaded_, [] {});
+}
+
+MediaLibrary::~MediaLibrary() {
+    std::lock_guard g(preparation_->lock);
+    if (!preparation_->thread.joinable()) return;
+    // Shut-down waits for it a while (startup's stop); one that still runs
+    // then ends with the process, holding the state it shares.
+    if (preparation_->done) preparation_->thread.join();
+    else preparation_->thread.detach();
 }
 
 const media::MediaModule* MediaLibrary::module() {
@@ -28,6 +51,30 @@ const media::MediaModule* MediaLibrary::module() {
         module_ = entry();
     });
     return module_;
+}
+
+void MediaLibrary::prepare_in_background() {
+    std::lock_guard g(preparation_->lock);
+    if (preparation_->started) return;
+    preparation_->started = true;
+    preparation_->thread = std::thread([this, p = preparation_] {
+        if (const media::MediaModule* m = module()) m->prepare_backend();
+        {
+            std::lock_guard done(p->lock);
+            p->done = true;
+        }
+        p->changed.notify_all();
+    });
+}
+
+bool MediaLibrary::ready() const {
+    std::lock_guard g(preparation_->lock);
+    return preparation_->ready();
+}
+
+bool MediaLibrary::wait_until_ready(std::chrono::milliseconds limit) {
+    std::unique_lock g(preparation_->lock);
+    return preparation_->changed.wait_for(g, limit, [this] { return preparation_->ready(); });
 }
 
 MediaLibrary& media_library() {

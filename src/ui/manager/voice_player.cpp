@@ -15,9 +15,8 @@ namespace tarvix::ui {
 QtVoicePlayer::QtVoicePlayer(QObject* parent, MediaLibrary* media)
     : QObject(parent), media_(media ? *media : media_library()) {}
 
-// The player is made when the first prompt is loaded: the media module and
-// Qt Multimedia's backend cost a noticeable part of a launch, and most
-// sessions play no prompt.
+// The player is made when the first prompt is loaded: most sessions play
+// no prompt.
 media::VoiceOutput* QtVoicePlayer::output() {
     if (!output_) {
         const media::MediaModule* module = media_.module();
@@ -37,12 +36,17 @@ VoicePlayer::Init QtVoicePlayer::audio_output_state() {
 
 VoicePlayer::Init QtVoicePlayer::init() {
     if (QThread::currentThread() == thread()) return audio_output_state();
-    auto answer = std::make_shared<std::promise<Init>>();
-    std::future<Init> answered = answer->get_future();
-    QMetaObject::invokeMethod(this, [this, answer] { answer->set_value(audio_output_state()); }, Qt::QueuedConnection);
     // Looked at again every step: nothing tells this thread that the run
     // flag has fallen, and at shut-down the GUI thread joins this one's pool.
     constexpr auto step = std::chrono::milliseconds(20);
+    // A module still being made ready in the background is waited for here,
+    // so that the GUI thread's question below does not wait for it.
+    while (!media_.wait_until_ready(step)) {
+        if (!app_status.app_running.load()) return Init::player_error;
+    }
+    auto answer = std::make_shared<std::promise<Init>>();
+    std::future<Init> answered = answer->get_future();
+    QMetaObject::invokeMethod(this, [this, answer] { answer->set_value(audio_output_state()); }, Qt::QueuedConnection);
     while (answered.wait_for(step) != std::future_status::ready) {
         if (!app_status.app_running.load()) return Init::player_error;
     }

@@ -15,7 +15,9 @@
 // audio device is asked on the GUI thread as well (Qt Multimedia promises
 // QMediaDevices nowhere else): init() from another thread waits for the
 // answer, or for the run flag to fall, which ends the wait with the player's
-// failure (the GUI thread may have left its event loop for good).
+// failure (the GUI thread may have left its event loop for good). A media
+// module still being made ready in the background is waited for on the
+// asking thread first, with the same way out.
 #pragma once
 
 #include <QObject>

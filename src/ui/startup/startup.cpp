@@ -41,6 +41,7 @@
 #include "core/platform/window_finder.h"
 #include "core/zelvo_worker/engine_loader.h"
 #include "ui/common/first_expose.h"
+#include "ui/common/media_library.h"
 #include "ui/common/form_fonts.h"
 #include "ui/common/frameless/_rc/resource.h"
 #include "ui/common/resource.h"
@@ -196,6 +197,10 @@ struct Threads {
     Result<void> stop() {
         begin_closing();
         if (controller) controller->shut_down();  // the controller's and the pose manager's pools
+        // The media module's preparation (step 21) loads libraries and plugins: a process that ends under it may
+        // crash at exit. Waited for a while, never for ever.
+        if (!ui::media_library().wait_until_ready(std::chrono::seconds(5)))
+            std::fprintf(stderr, "tarvix: the media module was still being prepared at exit\n");
         Result<void> last_save = ok();
         if (settings) last_save = setting().wait_settings_thread();
         settings = false;
@@ -436,7 +441,10 @@ int run(int& argc, char** argv, const Options& options) {
             stop_requests->let_go();  // the close takes a request from here
             // A close while the splash waited for the window (its events
             // handled before the loop ran) found no loop to end: it ends start-up here.
-            if (app_status.app_running) (void)QApplication::exec();  // its result never becomes the exit code
+            if (app_status.app_running) {
+                ui::media_library().prepare_in_background();
+                (void)QApplication::exec();  // its result never becomes the exit code
+            }
             finished(current, context);
         } else {
             // Without a window there is nothing to close: start-up ends here

@@ -34,7 +34,7 @@ enum class Avatar { built_in, vrm, pmx };
 
 // Joints by name, in the 24-joint order.
 enum Joint : std::size_t {
-    pelvis = 0, left_hip = 1, right_hip = 2, left_ankle = 7, right_ankle = 8, left_toe = 10, right_toe = 11,
+    pelvis = 0, left_hip = 1, right_hip = 2, left_knee = 4, right_knee = 5, left_ankle = 7, right_ankle = 8, left_toe = 10, right_toe = 11,
     neck = 12, left_shoulder = 16, right_shoulder = 17, left_elbow = 18, right_elbow = 19,
     left_wrist = 20, right_wrist = 21, left_hand = 22, right_hand = 23
 };
@@ -242,36 +242,45 @@ TEST_P(PreviewPose, StandingFeetTouchTheFloor) {
     EXPECT_NEAR(f[pelvis].y(), skeleton[pelvis].y(), 0.02f) << "the legs are as long as the skeleton's";
 }
 
-// What the window draws: arms held forward run down the picture toward the
-// viewer, alike on both sides (a camera at arm height drew them rising, one
-// long and one short, as an arm raised to the side), while the T pose's run
-// out level.
-TEST_P(PreviewPose, TheCameraDrawsArmsHeldForwardAsReachingTowardTheViewer) {
+// What the window draws: a pose the wearer holds alike on both sides is drawn
+// alike on both sides, each joint of the left the mirror of its right twin
+// about the pelvis's vertical (a camera off the centre line drew the S
+// pose's arms held forward as one reaching out and one folded across the
+// chest). Arms held forward run down the picture toward the viewer (a camera
+// at arm height drew them rising, as an arm raised to the side); the T
+// pose's run out level, to their own sides.
+TEST_P(PreviewPose, TheCameraDrawsASymmetricPoseAsMirrorImages) {
+    enum class Arms { forward, level, any };
     struct Case {
         int pose;
-        bool forward;
+        Arms arms;
     };
-    for (const Case c : {Case{ZELVO_SIM_POSE_S, true}, Case{ZELVO_SIM_POSE_T, false}}) {
+    constexpr std::array<std::pair<std::size_t, std::size_t>, 4> kDrawnPairs = {
+        {{left_wrist, right_wrist}, {left_elbow, right_elbow}, {left_knee, right_knee}, {left_ankle, right_ankle}}};
+    for (const Case c : {Case{ZELVO_SIM_POSE_S, Arms::forward}, Case{ZELVO_SIM_POSE_A, Arms::any},
+                         Case{ZELVO_SIM_POSE_B, Arms::any}, Case{ZELVO_SIM_POSE_T, Arms::level}}) {
         SCOPED_TRACE(::testing::Message() << "pose " << c.pose);
         const JointPositions f = figure_in(c.pose);
         const ViewCamera camera{QVector3D(f[pelvis].x(), 0.0f, f[pelvis].z()), QSizeF(800, 600)};
-        std::array<QPointF, 2> arms;
-        for (const auto& [side, wrist, shoulder] :
-             {std::tuple{0, left_wrist, left_shoulder}, std::tuple{1, right_wrist, right_shoulder}}) {
+        const double middle = camera.project(f[pelvis]).x();
+        for (const auto& [left, right] : kDrawnPairs) {
+            const QPointF l = camera.project(f[left]), r = camera.project(f[right]);
+            EXPECT_NEAR(l.x() - middle, middle - r.x(), 2.0) << "joints " << left << " and " << right << " across";
+            EXPECT_NEAR(l.y(), r.y(), 2.0) << "joints " << left << " and " << right << " up the picture";
+        }
+        for (const auto& [wrist, shoulder] : {std::pair{left_wrist, left_shoulder}, std::pair{right_wrist, right_shoulder}}) {
             const QPointF arm = camera.project(f[wrist]) - camera.project(f[shoulder]);
             const double length = std::hypot(arm.x(), arm.y());
-            EXPECT_GT(length, 20.0) << "the arm is drawn: " << arm.x() << ", " << arm.y();
-            if (c.forward) EXPECT_GT(arm.y(), 0.3 * length) << "runs down the picture: " << arm.x() << ", " << arm.y();
-            else EXPECT_LT(std::abs(arm.y()), 0.1 * length) << "runs out level: " << arm.x() << ", " << arm.y();
-            arms[static_cast<std::size_t>(side)] = arm;
-        }
-        const double l = std::hypot(arms[0].x(), arms[0].y()), r = std::hypot(arms[1].x(), arms[1].y());
-        if (c.forward) {
-            EXPECT_LT(std::max(l, r) / std::min(l, r), 1.25) << "the near arm is not drawn as a different reach";
-            const double angle = std::acos((arms[0].x() * arms[1].x() + arms[0].y() * arms[1].y()) / (l * r));
-            EXPECT_LT(angle, 0.25) << "the two arms run alike";
-        } else {
-            EXPECT_LT(arms[0].x() * arms[1].x(), 0.0) << "the arms go out to their own sides";
+            if (c.arms != Arms::any) {
+                EXPECT_GT(length, 20.0) << "the arm is drawn: " << arm.x() << ", " << arm.y();
+            }
+            if (c.arms == Arms::forward) {
+                EXPECT_GT(arm.y(), 0.3 * length) << "runs down the picture: " << arm.x() << ", " << arm.y();
+            } else if (c.arms == Arms::level) {
+                EXPECT_LT(std::abs(arm.y()), 0.1 * length) << "runs out level: " << arm.x() << ", " << arm.y();
+                EXPECT_GT((camera.project(f[wrist]).x() - middle) * (camera.project(f[shoulder]).x() - middle), 0.0)
+                    << "out to its own side";
+            }
         }
     }
 }

@@ -73,39 +73,75 @@ struct Paints : QObject {
     }
 };
 
-// Frames that only repeat the pose (a held pose, a pulled receiver) are not
-// drawn 60 times a second: the window idles until the pose moves.
+// Frames that only repeat the pose (a held pose, a pulled receiver, a sway or
+// a drift of the root too small to see) are not drawn 60 times a second: the
+// window idles until the pose moves, and draws the frame counter again once a
+// second. The window's clock is the test's, stepped a frame at a time.
 TEST(PreviewWindow, FramesThatRepeatThePoseAreNotDrawnAgain) {
-    PreviewWindow w(false);
+    qint64 now_ms = 0;
+    PreviewWindow w(false, nullptr, [&now_ms] { return now_ms; });
     w.resize(320, 240);
     w.set_connection(true, QStringLiteral("/run/Tarvix3D_1"), QString());
     w.show();
     Paints paints;
     w.installEventFilter(&paints);
-    w.show_frame(rest_frame(1));
-    QCoreApplication::processEvents();
-    const int first = paints.count;
-    EXPECT_GE(first, 1) << "the first frame is drawn";
-    for (std::uint32_t n = 2; n < 30; ++n) {
-        w.show_frame(rest_frame(n));
+    std::uint32_t number = 0;
+    const auto show = [&](zelvo_sim::SimFrame f) {
+        f.number = ++number;
+        w.show_frame(f);
         QCoreApplication::processEvents();
-    }
+        now_ms += 16;
+    };
+    show(rest_frame(0));
+    const int first = paints.count;
+    ASSERT_GE(first, 1) << "the first frame is drawn";
+    for (int n = 0; n < 28; ++n) show(rest_frame(0));
     EXPECT_EQ(paints.count, first) << "a repeated pose drawn again";
     EXPECT_EQ(w.frames_drawn(), 29u) << "every frame is counted";
-    // The wearer's sway, a few hundredths of a degree from frame to frame: nothing moves on the screen.
-    for (std::uint32_t n = 30; n < 40; ++n) {
-        zelvo_sim::SimFrame sway = rest_frame(n);
-        const float half = 0.00005f * static_cast<float>(n - 29);
-        sway.rotations[0] = {std::cos(half), 0.0f, std::sin(half), 0.0f};
-        w.show_frame(sway);
-        QCoreApplication::processEvents();
+
+    struct Still {
+        const char* name;
+        zelvo_sim::SimFrame (*frame)(int n);
+    };
+    const Still stills[] = {
+        // A few hundredths of a degree from frame to frame.
+        {"a sway", [](int n) {
+             zelvo_sim::SimFrame f = rest_frame(0);
+             const float half = 0.00005f * static_cast<float>(n);
+             f.rotations[0] = {std::cos(half), 0.0f, std::sin(half), 0.0f};
+             return f;
+         }},
+        // Ten micrometres a frame across the floor.
+        {"a drift of the root", [](int n) {
+             zelvo_sim::SimFrame f = rest_frame(0);
+             f.root_position[1] = 0.00001f * static_cast<float>(n);
+             return f;
+         }},
+    };
+    for (const Still& still : stills) {
+        for (int n = 1; n <= 10; ++n) show(still.frame(n));
+        EXPECT_EQ(paints.count, first) << still.name << " the screen cannot show drawn again";
     }
-    EXPECT_EQ(paints.count, first) << "a sway the screen cannot show drawn again";
-    zelvo_sim::SimFrame moved = rest_frame(40);
-    moved.rotations[0] = {0.9238795f, 0.0f, 0.0f, 0.3826834f};  // the pelvis turned
-    w.show_frame(moved);
-    QCoreApplication::processEvents();
-    EXPECT_GT(paints.count, first) << "a pose that moves is drawn";
+    ASSERT_LT(now_ms, PreviewWindow::kRepeatRepaintMs);
+
+    // A second after the last paint the frame counter is drawn again, once.
+    now_ms = PreviewWindow::kRepeatRepaintMs;
+    show(rest_frame(0));
+    EXPECT_EQ(paints.count, first + 1) << "the counter follows once a second";
+    show(rest_frame(0));
+    EXPECT_EQ(paints.count, first + 1);
+
+    const int before = paints.count;
+    zelvo_sim::SimFrame turned = rest_frame(0);
+    turned.rotations[0] = {0.9238795f, 0.0f, 0.0f, 0.3826834f};  // the pelvis turned
+    show(turned);
+    EXPECT_GT(paints.count, before) << "a pose that moves is drawn";
+    const int after_turn = paints.count;
+    zelvo_sim::SimFrame walked = turned;
+    walked.root_position[0] += 0.05f;  // five centimetres on
+    show(walked);
+    EXPECT_GT(paints.count, after_turn) << "a figure that moves across the floor is drawn";
+    EXPECT_TRUE(w.live()) << "the frames came within a second of each other on the window's clock";
 }
 
 }  // namespace

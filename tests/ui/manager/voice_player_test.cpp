@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <optional>
 #include <thread>
 
@@ -62,7 +64,8 @@ TEST(QtVoicePlayer, APromptThatCannotPlayStopsWithOrWithoutTheMediaModule) {
 // A module whose audio device is `present`; notes the thread it is asked on.
 class AudioDeviceModule : public media::MediaModule {
 public:
-    explicit AudioDeviceModule(bool present) : present_(present) {}
+    explicit AudioDeviceModule(bool present, std::shared_future<void> backend_made = {})
+        : present_(present), backend_made_(std::move(backend_made)) {}
     bool has_audio_output() const override {
         asked_on = QThread::currentThread();
         return present_;
@@ -70,10 +73,29 @@ public:
     std::unique_ptr<GuideVideoPlayer> make_guide_player() const override { return nullptr; }
     QWidget* make_video_widget(QWidget*) const override { return nullptr; }
     std::unique_ptr<media::VoiceOutput> make_voice_output(std::function<void()>) const override { return nullptr; }
+    void prepare_backend() const override {
+        if (backend_made_.valid()) backend_made_.wait();
+    }
     mutable std::atomic<QThread*> asked_on{nullptr};
 
 private:
     bool present_;
+    std::shared_future<void> backend_made_;
+};
+
+// init() asked from a thread of a pool, as the calibrations ask.
+struct AskedFromAPool {
+    explicit AskedFromAPool(QtVoicePlayer& voice) : thread([this, &voice] {
+        answer = voice.init();
+        answered = true;
+    }) {}
+    ~AskedFromAPool() { join(); }
+    void join() {
+        if (thread.joinable()) thread.join();
+    }
+    std::optional<VoicePlayer::Init> answer;
+    std::atomic<bool> answered{false};
+    std::thread thread;  // last: it starts once the answer's places are made
 };
 
 // The calibrations ask from their pool's threads; Qt Multimedia's device
@@ -86,16 +108,11 @@ TEST(QtVoicePlayer, TheAudioDeviceIsAskedOnTheGuiThreadWhoeverAsks) {
         AudioDeviceModule module(present);
         MediaLibrary media(&module);
         QtVoicePlayer voice(nullptr, &media);
-        std::optional<VoicePlayer::Init> answer;
-        std::atomic<bool> answered{false};
-        std::thread pool_thread([&] {
-            answer = voice.init();
-            answered = true;
-        });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return answered.load(); }, tarvix::testing::wait_limit_ms(5000))) << present;
-        pool_thread.join();
+        AskedFromAPool asked(voice);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return asked.answered.load(); }, tarvix::testing::wait_limit_ms(5000))) << present;
+        asked.join();
         EXPECT_EQ(module.asked_on.load(), QThread::currentThread()) << present;
-        EXPECT_EQ(answer, present ? VoicePlayer::Init::ok : VoicePlayer::Init::player_error);
+        EXPECT_EQ(asked.answer, present ? VoicePlayer::Init::ok : VoicePlayer::Init::player_error);
         // On the GUI thread itself the answer is immediate.
         EXPECT_EQ(voice.init(), present ? VoicePlayer::Init::ok : VoicePlayer::Init::player_error);
     }
@@ -111,6 +128,36 @@ TEST(QtVoicePlayer, TheAudioDeviceIsAskedOnTheGuiThreadWhoeverAsks) {
         EXPECT_EQ(answer, VoicePlayer::Init::player_error);
         EXPECT_EQ(module.asked_on.load(), nullptr);
         QCoreApplication::sendPostedEvents(&voice);
+    }
+    app_status.app_running = was_running;
+}
+
+// A module still made ready in the background: the pool's thread waits for
+// it, and only then is the GUI thread asked (which would otherwise wait in
+// the module's loading); a fallen run flag ends that wait too.
+TEST(QtVoicePlayer, APoolThreadWaitsForTheModuleBeingMadeReadyNotTheGuiThread) {
+    const bool was_running = app_status.app_running.exchange(true);
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "the run flag falls meanwhile" : "the module made ready");
+        std::promise<void> made;
+        AudioDeviceModule module(true, made.get_future().share());
+        MediaLibrary media(&module);
+        media.prepare_in_background();
+        QtVoicePlayer voice(nullptr, &media);
+        AskedFromAPool asked(voice);
+        // The GUI thread goes on handling events meanwhile and is asked nothing.
+        QTest::qWait(tarvix::testing::quiet_window(100));
+        EXPECT_FALSE(asked.answered.load());
+        EXPECT_EQ(module.asked_on.load(), nullptr);
+        if (stopped) app_status.app_running = false;
+        else made.set_value();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return asked.answered.load(); }, tarvix::testing::wait_limit_ms(5000)));
+        asked.join();
+        EXPECT_EQ(asked.answer, stopped ? VoicePlayer::Init::player_error : VoicePlayer::Init::ok);
+        EXPECT_EQ(module.asked_on.load(), stopped ? nullptr : QThread::currentThread());
+        if (stopped) made.set_value();
+        EXPECT_TRUE(media.wait_until_ready(std::chrono::milliseconds(tarvix::testing::wait_limit_ms(5000))));
+        app_status.app_running = true;
     }
     app_status.app_running = was_running;
 }

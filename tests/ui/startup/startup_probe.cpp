@@ -46,14 +46,16 @@
 //                        parameter page as PREFIX_page0.png and PREFIX_page1.png,
 //                        and the captions of each that need more room than
 //                        they have as PREFIX_clipped.txt
-// The main window closes itself once it is shown. The record ends with the
-// step after which the process first had a thread besides the GUI thread
-// ("second thread by step <name>"), the environment variables written from
-// then on ("environment written once a second thread ran: NAME ..." or
-// "...: none"), the program's own variables as the program has them and as
-// the 3D preview gets them ("NAME: program "value", preview unset"), whether
-// the process had loaded Qt Multimedia by then ("qt multimedia loaded:
-// yes|no") and the exit code.
+// The main window closes itself once it is shown. Step 20's record is
+// followed by the window's frame in the screen's area ("window frame ...")
+// and whether Qt Multimedia was loaded then ("qt multimedia loaded with the
+// window up: yes|no"). The record ends with the step after which the process
+// first had a thread besides the GUI thread ("second thread by step <name>"),
+// the environment variables written from then on ("environment written once
+// a second thread ran: NAME ..." or "...: none"), the program's own
+// variables as the program has them and as the 3D preview gets them ("NAME:
+// program "value", preview unset"), whether the process had loaded Qt
+// Multimedia by then ("qt multimedia loaded: yes|no") and the exit code.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -452,6 +454,7 @@ int main(int argc, char** argv) {
             record(QStringLiteral("window frame %1,%2 %3x%4 in area %5,%6 %7x%8")
                        .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
                        .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height()));
+            record(QStringLiteral("qt multimedia loaded with the window up: %1").arg(multimedia_loaded() ? "yes" : "no"));
         }
         if (step == tarvix::startup::Step::splash_finish && !close_before_loop) {
             QWidget* window = context.main_window;

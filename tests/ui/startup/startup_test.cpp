@@ -137,8 +137,10 @@ TEST_F(StartupTest, StepsRunInOrderWithTheSplashPaintedBeforeTheHeavyLoads) {
     ASSERT_GT(icon_images(), 1);
     EXPECT_TRUE(run.records.contains(QStringLiteral("window icon sizes %1").arg(icon_images())));
     EXPECT_TRUE(run.records.contains(QStringLiteral("window icon as its file: yes")));
-    // Qt Multimedia (the media module) waits for the first guide video or voice prompt.
-    EXPECT_TRUE(run.records.contains(QStringLiteral("qt multimedia loaded: no")));
+    // Qt Multimedia (the media module) is no part of the start: it is loaded,
+    // and its backend made, beside the event loop, and the close waits for it.
+    EXPECT_TRUE(run.records.contains(QStringLiteral("qt multimedia loaded with the window up: no")));
+    EXPECT_TRUE(run.records.contains(QStringLiteral("qt multimedia loaded: yes")));
     EXPECT_EQ(run.records.last(), QStringLiteral("exit 0"));
     EXPECT_TRUE(QFile::exists(run.folder + QStringLiteral("/log/tarvix.log")));
     const QImage shot(artefacts + QStringLiteral("/splash_with_picture.png"));
@@ -307,11 +309,13 @@ TEST_F(StartupTest, AStepThatHangsAfterAStopSignalDoesNotHoldTheProcess) {
 }
 
 // The window closed before the event loop runs (its close handled while the
-// splash waits for it): the loop that close would have ended never starts.
+// splash waits for it): the loop that close would have ended never starts,
+// nor does the media module's preparation beside it.
 TEST_F(StartupTest, AWindowClosedBeforeTheEventLoopEndsTheProcess) {
     const ProbeRun run = start({"--no-redirect", "--close-before-loop", "--set-language", "de_DE"});
     EXPECT_EQ(run.exit_code, 0) << run.err.toStdString();
     EXPECT_EQ(steps_of(run.records).mid(steps_of(run.records).size() - 3), (QStringList{"19", "20", "21"}));
+    EXPECT_TRUE(run.records.contains(QStringLiteral("qt multimedia loaded: no")));
     EXPECT_EQ(run.records.value(run.records.size() - 1), QStringLiteral("exit 0"));
     Config saved;
     saved.load(run.folder + QStringLiteral("/data/config.data"));

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include "core/common/hardware_view.h"
 #include "formats/finite_int.h"
@@ -71,9 +72,8 @@ CalibrateInfoFrame::CalibrateInfoFrame(QWidget* parent, std::unique_ptr<GuideVid
     h_layout->setStretch(2, 1);
 
     pic_ratio = hardware_view::picture_ratio;
-    // The video widget loads the media module and starts Qt Multimedia's
-    // backend, a good part of the program's start-up: it is made when the
-    // guide first shows the video.
+    // The video widget is the media module's: it is made when the guide
+    // first shows the video, once the module is ready.
     auto* h_lay = new QHBoxLayout(pic_frame);
     h_lay->setContentsMargins(0, 0, 0, 0);
     video_ratio = hardware_view::video_ratio;
@@ -83,6 +83,8 @@ CalibrateInfoFrame::CalibrateInfoFrame(QWidget* parent, std::unique_ptr<GuideVid
     connect(this, &CalibrateInfoFrame::sig_update_label, cali_info, &QLabel::setText);
     connect(this, &CalibrateInfoFrame::sig_update_progress, this, &CalibrateInfoFrame::_sig_update_progress_bar);
     connect(this, &CalibrateInfoFrame::sig_update_movie, this, &CalibrateInfoFrame::_sig_change_movie);
+    media_wait_.setInterval(16);
+    connect(&media_wait_, &QTimer::timeout, this, &CalibrateInfoFrame::play_deferred_movie);
     hide();
 }
 
@@ -130,13 +132,27 @@ QWidget* CalibrateInfoFrame::video_widget() {
 }
 
 void CalibrateInfoFrame::_sig_change_movie(int step) {
+    if (step != 0 && step != 1 && step != 2 && step != 10 && step != -1) return;
+    // While the media module is still being made ready in the background the
+    // guide shows its picture, and the video's states wait, to be played in
+    // order once it is ready: the GUI thread never waits for the module.
+    if (deferred_movie_.empty() && media_.ready()) {
+        drive_player(step);
+    } else {
+        deferred_movie_.push_back(step);
+        if (!media_wait_.isActive()) media_wait_.start();
+    }
+    if (step == 0) _set_vis(true);
+    else if (step == 10 || step == -1) _set_vis(false);
+}
+
+void CalibrateInfoFrame::drive_player(int step) {
     switch (step) {
     case 0:
         if (QWidget* video = video_widget()) video->show();
         // Relative to the working folder, as the step pictures are.
         player_->set_source(QUrl::fromLocalFile(QFileInfo(video_file).absoluteFilePath()));
         player_->play();
-        _set_vis(true);
         return;
     case 1:
         player_->pause();
@@ -145,15 +161,18 @@ void CalibrateInfoFrame::_sig_change_movie(int step) {
         player_->set_position(box_turning_ms);
         player_->play();
         return;
-    case 10:
-    case -1:
+    default:
         player_->stop();
         if (_video_widget != nullptr) _video_widget->hide();
-        _set_vis(false);
-        return;
-    default:
         return;
     }
+}
+
+void CalibrateInfoFrame::play_deferred_movie() {
+    if (!media_.ready()) return;
+    media_wait_.stop();
+    for (const int step : std::exchange(deferred_movie_, {})) drive_player(step);
+    if (isVisible()) set_media_size();  // sized for the video now shown, or the picture
 }
 
 void CalibrateInfoFrame::_set_vis(bool status) {

@@ -7,12 +7,17 @@
 // only emits a signal that is queued to the GUI thread. Everything else is
 // GUI thread only. A missing picture or video leaves its area blank; the
 // guide carries on. Without the media module (it cannot be loaded) the guide
-// shows no video: the step picture stays.
+// shows no video: the step picture stays. While the module is being made
+// ready in the background (MediaLibrary::prepare_in_background) the step
+// picture shows, and the video comes in the state the calibration asked for
+// once the module is ready.
 #pragma once
 
 #include <QString>
+#include <QTimer>
 
 #include <memory>
+#include <vector>
 
 #include "ui/views/common_ui/self_widget_ui.h"
 #include "ui/views/hardware_panel/guide_video_player.h"
@@ -76,11 +81,17 @@ private Q_SLOTS:
 private:
     // Null without the media module.
     QWidget* video_widget();
+    // The player's (and the video widget's) part of a video state.
+    void drive_player(int step);
+    // The states that waited for the media module, once it is ready.
+    void play_deferred_movie();
     void _set_vis(bool status);
     void _change_step_img(int step);
 
     MediaLibrary& media_;
     std::unique_ptr<GuideVideoPlayer> player_;
+    std::vector<int> deferred_movie_;  // video states that came before the module was ready
+    QTimer media_wait_;                // looks at the module's readiness while states wait
 };
 
 }  // namespace tarvix::ui

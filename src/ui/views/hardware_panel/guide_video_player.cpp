@@ -10,9 +10,9 @@ namespace tarvix::ui {
 
 namespace {
 
-// Qt Multimedia (the media module, then its backend) starts with the first
-// player, which costs a good part of the program's start-up; the player is
-// therefore made when the guide first shows a video.
+// The player is made when the guide first shows a video: most sessions show
+// none. The media module and its backend are made ready in the background
+// by then (MediaLibrary::prepare_in_background).
 class MediaPlayer final : public GuideVideoPlayer {
 public:
     explicit MediaPlayer(MediaLibrary& media) : media_(media) {}

@@ -1,5 +1,5 @@
 // The calibration guide's video player as the window makes it: the media
-// module's (media/media_module.h), loaded when first needed.
+// module's (media/media_module.h), made ready in the background once the window is up.
 //
 // GUI thread only.
 #pragma once

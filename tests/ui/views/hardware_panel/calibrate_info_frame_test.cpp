@@ -5,13 +5,18 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLibrary>
+#include <QTest>
 
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <thread>
 
 #include "core/common/my_logger.h"
 #include "hardware_panel_test_util.h"
+#include "media/media_module.h"
+#include "support/wait_limit.h"
 #include "ui/common/media_library.h"
 
 namespace tarvix::ui {
@@ -188,6 +193,74 @@ TEST(CalibrationGuide, RequestsFromAnotherThreadArriveInOrderOnTheGuiThread) {
     EXPECT_EQ(g.picture(), picture_style(2));
     EXPECT_EQ(g.guide->cali_info->text(), "second");
     EXPECT_EQ(g.guide->progress_bar->maximumWidth(), g.guide->progress_container->width());
+}
+
+// A module whose backend is made once the test lets it: the guide's video
+// widget is a plain widget, its player the guide's fake.
+class SlowBackendModule : public media::MediaModule {
+public:
+    bool has_audio_output() const override { return false; }
+    std::unique_ptr<GuideVideoPlayer> make_guide_player() const override { return nullptr; }
+    QWidget* make_video_widget(QWidget* parent) const override { return new QWidget(parent); }
+    std::unique_ptr<media::VoiceOutput> make_voice_output(std::function<void()>) const override { return nullptr; }
+    void prepare_backend() const override {
+        ++prepared;
+        made.wait();
+    }
+    std::promise<void> let_it_be_made;
+    std::shared_future<void> made = let_it_be_made.get_future().share();
+    mutable std::atomic<int> prepared{0};
+};
+
+// While the media module is made ready in the background the guide shows its
+// step picture and touches neither the module nor the player (either would
+// hold the GUI thread until the preparation ends); once it is ready, the
+// video comes in the states asked for meanwhile, in their order.
+TEST(CalibrationGuide, WhileTheMediaModuleIsMadeReadyTheGuideShowsItsPictureAndTheVideoFollows) {
+    struct Case {
+        const char* name;
+        std::vector<int> states;  // asked for while the module is made ready
+        QStringList played;       // the player's calls once it is ready
+        bool shown;               // the guide (and its video) on screen then
+    };
+    const Case cases[] = {
+        {"started, paused, turned to the box", {0, 1, 2}, {"output", "source mag_calibrate.mp4", "play", "pause", "position 11000", "play"}, true},
+        {"started and ended", {0, 10}, {"output", "source mag_calibrate.mp4", "play", "stop"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SlowBackendModule module;
+        MediaLibrary media(&module);
+        media.prepare_in_background();
+        media.prepare_in_background();  // once
+        Guide g(QSize(600, 600), &media);
+        g.calls.clear();
+        for (const int state : c.states) g.guide->change_video_state(state);
+        EXPECT_FALSE(media.ready());
+        EXPECT_EQ(g.guide->isVisible(), c.states.back() != 10) << "the guide comes and goes as asked meanwhile";
+        EXPECT_EQ(g.guide->_video_widget, nullptr) << "no video widget before the module is ready";
+        EXPECT_TRUE(g.calls.isEmpty()) << g.calls.join(' ').toStdString();
+        EXPECT_EQ(g.picture(), picture_style(0));
+        if (c.shown) {
+            EXPECT_EQ(g.guide->pic_frame->minimumWidth(), 374) << "sized for the picture";
+        }
+        EXPECT_FALSE(media.wait_until_ready(std::chrono::milliseconds(0)));
+
+        module.let_it_be_made.set_value();
+        ASSERT_TRUE(media.wait_until_ready(std::chrono::milliseconds(tarvix::testing::wait_limit_ms(5000))));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return g.calls.size() == c.played.size(); }, tarvix::testing::wait_limit_ms(5000)));
+        EXPECT_EQ(g.calls, c.played);
+        EXPECT_EQ(module.prepared.load(), 1);
+        ASSERT_NE(g.guide->_video_widget, nullptr);
+        EXPECT_EQ(g.guide->isVisible(), c.shown);
+        EXPECT_EQ(g.guide->_video_widget->isHidden(), !c.shown);
+        if (c.shown) {
+            EXPECT_EQ(g.guide->pic_frame->minimumWidth(), 489) << "sized for the video";
+        }
+        g.calls.clear();
+        g.guide->change_video_state(1);
+        EXPECT_EQ(g.calls, QStringList{"pause"}) << "a ready module: states go to the player at once";
+    }
 }
 
 }  // namespace
