@@ -244,7 +244,7 @@ TEST(CalibrationGuide, WhileTheMediaModuleIsMadeReadyTheGuideShowsItsPictureAndT
         if (c.shown) {
             EXPECT_EQ(g.guide->pic_frame->minimumWidth(), 374) << "sized for the picture";
         }
-        EXPECT_FALSE(media.wait_until_ready(std::chrono::milliseconds(0)));
+        EXPECT_FALSE(media.wait_until_ready(tarvix::testing::quiet_window(std::chrono::milliseconds(0))));
 
         module.let_it_be_made.set_value();
         ASSERT_TRUE(media.wait_until_ready(std::chrono::milliseconds(tarvix::testing::wait_limit_ms(5000))));
