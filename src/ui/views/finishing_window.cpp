@@ -144,6 +144,13 @@ void FinishingWindow::keyPressEvent(QKeyEvent* event) {
         close();
         return;
     }
+    // Once the outcome is told, Enter is its OK. Not a plain widget's button
+    // default: while the update runs the button is its Cancel, which Enter
+    // must not click.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && ended_) {
+        finish();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 

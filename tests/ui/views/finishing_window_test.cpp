@@ -1,7 +1,7 @@
 // The window that stands in for a closed main window while a firmware update
 // finishes: the update's progress and its Cancel while it runs (until the
 // update is past taking one), the success told while the trackers restart;
-// an update that ended otherwise is told and waits for an OK (or Escape, the
+// an update that ended otherwise is told and waits for an OK (or Enter, Escape, the
 // window manager's close, a stop request) before the program ends; one that
 // installed its image ends the program at once. The window refuses to be
 // closed while the update runs, and its layout holds its whole frame.
@@ -58,6 +58,9 @@ TEST(FinishingWindow, ItShowsTheProgressOffersTheCancelAndRefusesTheClose) {
     u.running->percent = 40;
     ASSERT_TRUE(wait_for([&] { return w->bar()->value() == 40; })) << "the bar follows the update";
     EXPECT_FALSE(w->close()) << "closed while the update runs";
+    QTest::keyClick(w->button(), Qt::Key_Return);
+    EXPECT_EQ(u.cancels, 0) << "Enter is no Cancel";
+    EXPECT_EQ(u.dones, 0);
     QTest::mouseClick(w->button(), Qt::LeftButton);
     EXPECT_EQ(u.cancels, 1);
     EXPECT_FALSE(w->button()->isEnabled()) << "one Cancel: the update stops at its next step";
@@ -74,6 +77,7 @@ TEST(FinishingWindow, AFailedUpdateIsToldAndTheProgramEndsAtTheOkEscapeTheCloseO
     const Way ways[] = {
         {"the OK", [](FinishingWindow& w) { QTest::mouseClick(w.button(), Qt::LeftButton); }},
         {"Escape", [](FinishingWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+        {"Enter", [](FinishingWindow& w) { QTest::keyClick(w.button(), Qt::Key_Return); }},
         {"the window manager's close", [](FinishingWindow& w) { w.close(); }},
         {"a SIGTERM", [](FinishingWindow& w) { w.request_stop(); }},
     };
