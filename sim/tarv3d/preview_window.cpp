@@ -19,7 +19,6 @@ PreviewWindow::PreviewWindow(bool light, QWidget* parent, Clock clock)
     setWindowTitle(QString::fromLatin1(kWindowTitle));
     resize(640, 480);
     frames_stopped_.setSingleShot(true);
-    frames_stopped_.setInterval(kFramesStopMs);
     // The timer only wakes the window; the clock says whether a whole
     // second went by without a frame.
     connect(&frames_stopped_, &QTimer::timeout, this, [this] {
@@ -64,7 +63,8 @@ void PreviewWindow::show_frame(const zelvo_sim::SimFrame& frame) {
     ++frames_drawn_;
     last_frame_ = frame.number;
     last_frame_ms_ = clock_();
-    frames_stopped_.start(kFramesStopMs);
+    // Armed once: when it wakes, it reckons from the last frame's time.
+    if (!frames_stopped_.isActive()) frames_stopped_.start(kFramesStopMs);
     set_live(true);
     if (stop_render_) return;
     // A pose that does not move on the screen (a held pose, the wearer's

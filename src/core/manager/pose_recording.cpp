@@ -96,10 +96,8 @@ void remove_stale_checks(const QString& folder, const QFileInfo& own) {
 // Whether something that is no regular file (a device such as /dev/null, a
 // FIFO, a folder) stands at `path`, whether named directly or through a link.
 bool names_no_regular_file(const QString& path) {
-    std::error_code error;
-    const auto type = std::filesystem::status(std::filesystem::path(path.toStdU16String()), error).type();
-    return type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none &&
-           type != std::filesystem::file_type::regular;
+    const Result<void> regular = check_regular_file(path.toStdU16String());
+    return !regular && regular.error().kind == ErrorKind::unsupported;
 }
 
 // Why `path` cannot take an export, in the system's words; empty when it

@@ -78,7 +78,10 @@ bool MediaLibrary::wait_until_ready(std::chrono::milliseconds limit) {
 }
 
 MediaLibrary& media_library() {
-    static MediaLibrary library(QCoreApplication::applicationDirPath() + QStringLiteral("/" TARVIX_MEDIA_MODULE_FILE));
+    // Never destroyed: a preparation still running when the process exits
+    // (after the shut-down's bounded wait) goes on using it.
+    static MediaLibrary& library =
+        *new MediaLibrary(QCoreApplication::applicationDirPath() + QStringLiteral("/" TARVIX_MEDIA_MODULE_FILE));
     return library;
 }
 
