@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <csignal>
@@ -110,7 +111,16 @@ QString skeleton_message(double head) {
         .arg(head, 0, 'f', 3);
 }
 
-Outcome run_tool(const QString& display, const QString& program, const QStringList& args, int timeout_ms) {
+namespace {
+// The PATH the test process started with: a journey may give the program a
+// PATH of its own (one without a browser, say) before it starts, and the
+// harness's tools are still found where they are.
+const QStringList kStartPath = qEnvironmentVariable("PATH").split(u':', Qt::SkipEmptyParts);
+}  // namespace
+
+Outcome run_tool(const QString& display, const QString& name, const QStringList& args, int timeout_ms) {
+    const QString found = QStandardPaths::findExecutable(name, kStartPath);
+    const QString& program = found.isEmpty() ? name : found;
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display);

@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <optional>
 
 #include "core/common/my_logger.h"
 #include "journeys/inproc/user_journey.h"
@@ -80,11 +79,13 @@ protected:
 TEST_F(LinksJourney, EachLinkTellsItsAddressWhenNoBrowserOpensIt) {
     QTemporaryDir bin;
     ASSERT_TRUE(bin.isValid());
+    // Set before the program starts: once its threads run (the media
+    // module's preparation reads the environment), nothing writes it. The
+    // browser comes later as a file in this folder, not as a new PATH.
+    const testing::ScopedVariable path("PATH", bin.path().toLocal8Bit());
+    const testing::ScopedVariable browser("BROWSER", QByteArray());
+    const testing::ScopedVariable default_browser("DEFAULT_BROWSER", QByteArray());
     const int code = run_program([&] {
-        std::optional<testing::ScopedVariable> path;
-        path.emplace("PATH", bin.path().toLocal8Bit());
-        const testing::ScopedVariable browser("BROWSER", QByteArray());
-        const testing::ScopedVariable default_browser("DEFAULT_BROWSER", QByteArray());
         auto* console = window()->findChild<ui::InfoFrame*>();
         ASSERT_NE(console, nullptr);
 
@@ -162,7 +163,6 @@ TEST_F(LinksJourney, EachLinkTellsItsAddressWhenNoBrowserOpensIt) {
         opener.write(QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\n").arg(opened).toLocal8Bit());
         opener.close();
         opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        path.emplace("PATH", (bin.path() + QStringLiteral(":/bin:/usr/bin")).toLocal8Bit());
         const qsizetype told_before = toasts.size();
         auto* label = find<QLabel>(QStringLiteral("label_102"));
         ASSERT_TRUE(show_page_of(label));
