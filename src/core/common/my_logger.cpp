@@ -103,6 +103,11 @@ void MyLogger::set_up(LogSetup setup) {
             std::clearerr(stdout);
         if (make_room_for_log(err) && std::freopen(err.toLocal8Bit().constData(), "a+", stderr) == nullptr)
             std::clearerr(stderr);
+        // A reopened stream onto a file is fully buffered: the lines written
+        // on the way out (after the last flush, or by a process that ends
+        // without one) would never reach the file. The standard error is
+        // unbuffered again, as it was on the terminal.
+        std::setvbuf(stderr, nullptr, _IONBF, 0);
     }
     if (!development) (void)make_room_for_log(QDir(setup.folder).filePath(QStringLiteral("tarvix.log")));
     std::vector<QByteArray> early;

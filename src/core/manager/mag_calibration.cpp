@@ -245,13 +245,14 @@ Result<void> run_mag_calibration(const MagCalibrationIo& io, JobStop& stop, bool
 
     bool use_voice = false;
     if (io.voice != nullptr) {
-        switch (io.voice->init()) {
+        switch (io.voice->init(stop)) {
         case VoicePlayer::Init::ok: use_voice = true; break;
         case VoicePlayer::Init::player_error:
             io.notice(QStringLiteral("audio device init error"), tr_log(text::audio_init), MsgLevel::Warn,
                       QStringLiteral("/QA/#audio"));
             break;
         case VoicePlayer::Init::other_error: break;
+        case VoicePlayer::Init::stopped: return closed();
         }
     }
 

@@ -445,12 +445,13 @@ Result<bool> BodyCalibration::stillness_and_reset(Run& run) {
 
     // Step 5: guide and audio.
     ctx_.guide.change_step_img(0);
-    switch (ctx_.voice.init()) {
+    switch (ctx_.voice.init(*stop_)) {
     case VoicePlayer::Init::ok: run.use_voice = true; break;
     case VoicePlayer::Init::player_error:
         toast(run.title, tr_log(text::audio_init), MsgLevel::Warn, QStringLiteral("/QA/#audio"));
         break;
     case VoicePlayer::Init::other_error: break;
+    case VoicePlayer::Init::stopped: return false;
     }
     if (run.use_voice) {
         ctx_.voice.set_volume(1.0);

@@ -52,11 +52,14 @@ class VoicePlayer {
 public:
     enum class Init {
         ok,
-        player_error,  // the player's own failure (no audio output): reported
+        player_error,  // the player's own failure (no audio output, no media): reported
         other_error,   // anything else: passed over silently
+        stopped,       // `stop` ended the job while the player was being made ready
     };
     virtual ~VoicePlayer() = default;
-    virtual Init init() = 0;
+    // Whether prompts can be played. May wait for the player to be made ready,
+    // until `stop` ends the job that asks.
+    virtual Init init(const JobStop& stop) = 0;
     virtual void set_volume(double volume) = 0;
     virtual void load(const QString& path) = 0;
     virtual void play() = 0;

@@ -262,12 +262,13 @@ Result<void> VrHeadingCalibration::vr_calibrate_sensor_space_async(JobStop& stop
 
     // 5. Voice prompt.
     bool use_voice = false;
-    switch (ctx_.voice.init()) {
+    switch (ctx_.voice.init(stop)) {
     case VoicePlayer::Init::ok: use_voice = true; break;
     case VoicePlayer::Init::player_error:
         toast(QStringLiteral("head angle calibrate"), tr_log(text::audio_init), MsgLevel::Warn, QStringLiteral("/QA/#audio"));
         break;
     case VoicePlayer::Init::other_error: break;
+    case VoicePlayer::Init::stopped: return closed();
     }
     if (use_voice) {
         wait_for_prompt(ctx_, stop);

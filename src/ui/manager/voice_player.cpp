@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/common/global_thread.h"
+#include "core/common/job_stop.h"
 #include "media/media_module.h"
 #include "ui/common/media_library.h"
 
@@ -34,21 +35,21 @@ VoicePlayer::Init QtVoicePlayer::audio_output_state() {
     return module && module->has_audio_output() ? Init::ok : Init::player_error;
 }
 
-VoicePlayer::Init QtVoicePlayer::init() {
-    if (QThread::currentThread() == thread()) return audio_output_state();
-    // Looked at again every step: nothing tells this thread that the run
-    // flag has fallen, and at shut-down the GUI thread joins this one's pool.
-    constexpr auto step = std::chrono::milliseconds(20);
-    // A module still being made ready in the background is waited for here,
-    // so that the GUI thread's question below does not wait for it.
-    while (!media_.wait_until_ready(step)) {
-        if (!app_status.app_running.load()) return Init::player_error;
-    }
+VoicePlayer::Init QtVoicePlayer::init(const JobStop& stop) {
+    // The GUI thread never waits: a module not yet checked counts as none.
+    if (QThread::currentThread() == thread()) return media_.ready() ? audio_output_state() : Init::player_error;
+    // The module's check is waited for here, so that the GUI thread's
+    // question below finds the module usable or not.
+    media_.check_in_background();
+    if (!media_.wait_until_ready(stop)) return Init::stopped;
     auto answer = std::make_shared<std::promise<Init>>();
     std::future<Init> answered = answer->get_future();
     QMetaObject::invokeMethod(this, [this, answer] { answer->set_value(audio_output_state()); }, Qt::QueuedConnection);
+    // Looked at again every step: nothing tells this thread of a stop, and
+    // at shut-down the GUI thread joins this one's pool.
+    constexpr auto step = std::chrono::milliseconds(20);
     while (answered.wait_for(step) != std::future_status::ready) {
-        if (!app_status.app_running.load()) return Init::player_error;
+        if (stop.ended() || !app_status.app_running.load()) return Init::stopped;
     }
     return answered.get();
 }

@@ -9,15 +9,14 @@
 // player lowers when it stops, so a prompt just started counts as playing
 // before the GUI thread has begun it. Once the run flag has fallen no prompt
 // counts as playing: the GUI thread that would lower the flag may have left
-// its event loop for good. Without the media module (it cannot be loaded)
-// init() reports the player's own failure, as it does without an audio
-// device, and a prompt played anyway stops at once. Whether there is an
-// audio device is asked on the GUI thread as well (Qt Multimedia promises
-// QMediaDevices nowhere else): init() from another thread waits for the
-// answer, or for the run flag to fall, which ends the wait with the player's
-// failure (the GUI thread may have left its event loop for good). A media
-// module still being made ready in the background is waited for on the
-// asking thread first, with the same way out.
+// its event loop for good. Without the media module (its check failed, or it
+// cannot be loaded) init() reports the player's own failure, as it does
+// without an audio device, and a prompt played anyway stops at once.
+// init() from another thread waits for the module's check
+// (MediaLibrary::check_in_background), then asks the GUI thread whether
+// there is an audio device (Qt Multimedia promises QMediaDevices nowhere
+// else); either wait ends as Init::stopped when the asking job's stop ends
+// it or the run flag falls (the GUI thread may have left its event loop for good).
 #pragma once
 
 #include <QObject>
@@ -43,8 +42,9 @@ public:
     explicit QtVoicePlayer(QObject* parent = nullptr, MediaLibrary* media = nullptr);
     ~QtVoicePlayer() override;
 
-    // Any thread. No audio output device is the player's own failure.
-    Init init() override;
+    // Any thread. No audio output device is the player's own failure; on the
+    // GUI thread, so is a module whose check has not ended.
+    Init init(const JobStop& stop) override;
     void set_volume(double volume) override;
     void load(const QString& path) override;
     void play() override;

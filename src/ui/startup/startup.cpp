@@ -196,11 +196,9 @@ struct Threads {
     QPointer<ui::UiManager> controller;
     Result<void> stop() {
         begin_closing();
+        // The media module's check (step 21) is a process of its own: ended, never waited for.
+        ui::media_library().end_check();
         if (controller) controller->shut_down();  // the controller's and the pose manager's pools
-        // The media module's preparation (step 21) loads libraries and plugins: a process that ends under it may
-        // crash at exit. Waited for a while, never for ever.
-        if (!ui::media_library().wait_until_ready(std::chrono::seconds(5)))
-            std::fprintf(stderr, "tarvix: the media module was still being prepared at exit\n");
         Result<void> last_save = ok();
         if (settings) last_save = setting().wait_settings_thread();
         settings = false;
@@ -442,7 +440,7 @@ int run(int& argc, char** argv, const Options& options) {
             // A close while the splash waited for the window (its events
             // handled before the loop ran) found no loop to end: it ends start-up here.
             if (app_status.app_running) {
-                ui::media_library().prepare_in_background();
+                ui::media_library().check_in_background();
                 (void)QApplication::exec();  // its result never becomes the exit code
             }
             finished(current, context);

@@ -57,7 +57,11 @@ private:
 
 class FakeVoice : public VoicePlayer {
 public:
-    Init init() override { return init_result; }
+    // As the real player: a stop that came while it was being made ready ends the wait as a stop.
+    Init init(const JobStop& stop) override {
+        if (on_init) on_init();
+        return stop.ended() ? Init::stopped : init_result;
+    }
     void set_volume(double v) override { volume = v; }
     void load(const QString& path) override { loaded.push_back(path); }
     void play() override {
@@ -72,6 +76,7 @@ public:
     Init init_result = Init::ok;
     int polls_per_prompt = 0;  // playing() answers true this often after each play()
     std::function<void()> on_poll;  // called at every playing()
+    std::function<void()> on_init;  // called as init() waits (a receiver pulled, a close)
     double volume = 0.0;
     std::vector<QString> loaded;
     int plays = 0;

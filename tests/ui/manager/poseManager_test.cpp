@@ -88,7 +88,7 @@ protected:
 
     class SilentVoice : public VoicePlayer {
     public:
-        Init init() override { return Init::other_error; }
+        Init init(const JobStop&) override { return Init::other_error; }
         void set_volume(double) override {}
         void load(const QString&) override {}
         void play() override {}

@@ -45,7 +45,7 @@ using tarvix::testing::engine_switch;
 
 class RecordingVoice : public VoicePlayer {
 public:
-    Init init() override { return Init::ok; }
+    Init init(const JobStop&) override { return Init::ok; }
     void set_volume(double) override {}
     void load(const QString& path) override {
         std::lock_guard g(lock);

@@ -15,9 +15,11 @@
 #include <optional>
 #include <thread>
 
+#include "core/common/job_stop.h"
 #include "core/common/my_logger.h"
 #include "support/wait_limit.h"
 #include "media/media_module.h"
+#include "ui/common/fake_media_check.h"
 #include "ui/common/media_library.h"
 
 namespace tarvix::ui {
@@ -37,8 +39,12 @@ TEST(QtVoicePlayer, APromptThatCannotPlayStopsWithOrWithoutTheMediaModule) {
         log.clear();
         MediaLibrary missing(missing_path);
         QtVoicePlayer voice(nullptr, with_module ? nullptr : &missing);
-        if (!with_module) {
-            EXPECT_EQ(voice.init(), VoicePlayer::Init::player_error);
+        const JobStop stop;
+        if (with_module) {
+            // The program's module, once its check (beside the test binary) has passed.
+            ASSERT_TRUE(testing::checked_media_library().usable());
+        } else {
+            EXPECT_EQ(voice.init(stop), VoicePlayer::Init::player_error);
         }
         voice.set_volume(0.5);
         voice.load(QStringLiteral("data/voice/no_such_prompt.mp3"));
@@ -56,7 +62,7 @@ TEST(QtVoicePlayer, APromptThatCannotPlayStopsWithOrWithoutTheMediaModule) {
         ASSERT_EQ(said.size(), 1) << log.join('\n').toStdString();
         EXPECT_TRUE(said.front().contains(missing_path)) << said.front().toStdString();
         EXPECT_TRUE(said.front().contains(attempt.errorString().toHtmlEscaped())) << said.front().toStdString();
-        EXPECT_EQ(voice.init(), VoicePlayer::Init::player_error) << "and stays so";
+        EXPECT_EQ(voice.init(stop), VoicePlayer::Init::player_error) << "and stays so";
     }
     app_status.app_running = was_running;
 }
@@ -64,8 +70,7 @@ TEST(QtVoicePlayer, APromptThatCannotPlayStopsWithOrWithoutTheMediaModule) {
 // A module whose audio device is `present`; notes the thread it is asked on.
 class AudioDeviceModule : public media::MediaModule {
 public:
-    explicit AudioDeviceModule(bool present, std::shared_future<void> backend_made = {})
-        : present_(present), backend_made_(std::move(backend_made)) {}
+    explicit AudioDeviceModule(bool present) : present_(present) {}
     bool has_audio_output() const override {
         asked_on = QThread::currentThread();
         return present_;
@@ -73,20 +78,17 @@ public:
     std::unique_ptr<GuideVideoPlayer> make_guide_player() const override { return nullptr; }
     QWidget* make_video_widget(QWidget*) const override { return nullptr; }
     std::unique_ptr<media::VoiceOutput> make_voice_output(std::function<void()>) const override { return nullptr; }
-    void prepare_backend() const override {
-        if (backend_made_.valid()) backend_made_.wait();
-    }
+    void prepare_backend() const override {}
     mutable std::atomic<QThread*> asked_on{nullptr};
 
 private:
     bool present_;
-    std::shared_future<void> backend_made_;
 };
 
-// init() asked from a thread of a pool, as the calibrations ask.
+// init() asked from a thread of a pool, as the calibrations ask, under the job's `stop`.
 struct AskedFromAPool {
-    explicit AskedFromAPool(QtVoicePlayer& voice) : thread([this, &voice] {
-        answer = voice.init();
+    explicit AskedFromAPool(QtVoicePlayer& voice, const JobStop& stop) : thread([this, &voice, &stop] {
+        answer = voice.init(stop);
         answered = true;
     }) {}
     ~AskedFromAPool() { join(); }
@@ -101,20 +103,21 @@ struct AskedFromAPool {
 // The calibrations ask from their pool's threads; Qt Multimedia's device
 // list is asked on the player's (the GUI) thread, and the answer reaches the
 // pool's thread. Once the run flag has fallen a question the GUI thread no
-// longer answers ends with the player's failure instead of waiting for ever.
+// longer answers ends as a stop instead of waiting for ever.
 TEST(QtVoicePlayer, TheAudioDeviceIsAskedOnTheGuiThreadWhoeverAsks) {
     const bool was_running = app_status.app_running.exchange(true);
+    const JobStop stop;
     for (bool present : {true, false}) {
         AudioDeviceModule module(present);
         MediaLibrary media(&module);
         QtVoicePlayer voice(nullptr, &media);
-        AskedFromAPool asked(voice);
+        AskedFromAPool asked(voice, stop);
         EXPECT_TRUE(QTest::qWaitFor([&] { return asked.answered.load(); }, tarvix::testing::wait_limit_ms(5000))) << present;
         asked.join();
         EXPECT_EQ(module.asked_on.load(), QThread::currentThread()) << present;
         EXPECT_EQ(asked.answer, present ? VoicePlayer::Init::ok : VoicePlayer::Init::player_error);
         // On the GUI thread itself the answer is immediate.
-        EXPECT_EQ(voice.init(), present ? VoicePlayer::Init::ok : VoicePlayer::Init::player_error);
+        EXPECT_EQ(voice.init(stop), present ? VoicePlayer::Init::ok : VoicePlayer::Init::player_error);
     }
     {
         AudioDeviceModule module(true);
@@ -123,41 +126,52 @@ TEST(QtVoicePlayer, TheAudioDeviceIsAskedOnTheGuiThreadWhoeverAsks) {
         app_status.app_running = false;
         // The GUI thread runs no events while the pool's thread waits.
         VoicePlayer::Init answer = VoicePlayer::Init::ok;
-        std::thread pool_thread([&] { answer = voice.init(); });
+        std::thread pool_thread([&] { answer = voice.init(stop); });
         pool_thread.join();
-        EXPECT_EQ(answer, VoicePlayer::Init::player_error);
+        EXPECT_EQ(answer, VoicePlayer::Init::stopped);
         EXPECT_EQ(module.asked_on.load(), nullptr);
         QCoreApplication::sendPostedEvents(&voice);
     }
     app_status.app_running = was_running;
 }
 
-// A module still made ready in the background: the pool's thread waits for
-// it, and only then is the GUI thread asked (which would otherwise wait in
-// the module's loading); a fallen run flag ends that wait too.
-TEST(QtVoicePlayer, APoolThreadWaitsForTheModuleBeingMadeReadyNotTheGuiThread) {
+// While the module's check runs a pool's thread waits for it, and only then
+// is the GUI thread asked (the module is not touched before); the job's own
+// stop (a pulled receiver, the close) ends that wait as a stop, never as an
+// audio failure, and a failed check is the player's failure.
+TEST(QtVoicePlayer, APoolThreadWaitsForTheModulesCheckUntilItEndsOrTheJobStops) {
+    struct Case {
+        const char* name;
+        int check_code;                         // how the check ends
+        std::optional<StopCause> stopped_by;    // requested while it runs
+        VoicePlayer::Init answer;
+    };
+    const Case cases[] = {
+        {"the check passes", 0, std::nullopt, VoicePlayer::Init::ok},
+        {"the check fails", 3, std::nullopt, VoicePlayer::Init::player_error},
+        {"the receiver is pulled meanwhile", 0, StopCause::receiver_lost, VoicePlayer::Init::stopped},
+        {"the window closes meanwhile", 0, StopCause::closing, VoicePlayer::Init::stopped},
+    };
     const bool was_running = app_status.app_running.exchange(true);
-    for (const bool stopped : {false, true}) {
-        SCOPED_TRACE(stopped ? "the run flag falls meanwhile" : "the module made ready");
-        std::promise<void> made;
-        AudioDeviceModule module(true, made.get_future().share());
-        MediaLibrary media(&module);
-        media.prepare_in_background();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::FakeMediaCheck check(testing::FakeMediaCheck::gated(c.check_code));
+        AudioDeviceModule module(true);
+        MediaLibrary media(&module, check.path());
         QtVoicePlayer voice(nullptr, &media);
-        AskedFromAPool asked(voice);
-        // The GUI thread goes on handling events meanwhile and is asked nothing.
+        JobStop stop;
+        AskedFromAPool asked(voice, stop);
+        // The GUI thread goes on handling events meanwhile (the check is
+        // started from there) and is asked nothing.
         QTest::qWait(tarvix::testing::quiet_window(100));
         EXPECT_FALSE(asked.answered.load());
         EXPECT_EQ(module.asked_on.load(), nullptr);
-        if (stopped) app_status.app_running = false;
-        else made.set_value();
+        if (c.stopped_by) stop.request(*c.stopped_by);
+        else check.let_go();
         EXPECT_TRUE(QTest::qWaitFor([&] { return asked.answered.load(); }, tarvix::testing::wait_limit_ms(5000)));
         asked.join();
-        EXPECT_EQ(asked.answer, stopped ? VoicePlayer::Init::player_error : VoicePlayer::Init::ok);
-        EXPECT_EQ(module.asked_on.load(), stopped ? nullptr : QThread::currentThread());
-        if (stopped) made.set_value();
-        EXPECT_TRUE(media.wait_until_ready(std::chrono::milliseconds(tarvix::testing::wait_limit_ms(5000))));
-        app_status.app_running = true;
+        EXPECT_EQ(asked.answer, c.answer);
+        EXPECT_EQ(module.asked_on.load(), c.answer == VoicePlayer::Init::ok ? QThread::currentThread() : nullptr);
     }
     app_status.app_running = was_running;
 }

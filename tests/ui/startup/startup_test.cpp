@@ -137,10 +137,11 @@ TEST_F(StartupTest, StepsRunInOrderWithTheSplashPaintedBeforeTheHeavyLoads) {
     ASSERT_GT(icon_images(), 1);
     EXPECT_TRUE(run.records.contains(QStringLiteral("window icon sizes %1").arg(icon_images())));
     EXPECT_TRUE(run.records.contains(QStringLiteral("window icon as its file: yes")));
-    // Qt Multimedia (the media module) is no part of the start: it is loaded,
-    // and its backend made, beside the event loop, and the close waits for it.
+    // Qt Multimedia (the media module) is no part of the start, nor of a run
+    // that plays nothing: its check runs in a process of its own, and the
+    // module is loaded only when a guide video or a prompt first needs it.
     EXPECT_TRUE(run.records.contains(QStringLiteral("qt multimedia loaded with the window up: no")));
-    EXPECT_TRUE(run.records.contains(QStringLiteral("qt multimedia loaded: yes")));
+    EXPECT_TRUE(run.records.contains(QStringLiteral("qt multimedia loaded: no")));
     EXPECT_EQ(run.records.last(), QStringLiteral("exit 0"));
     EXPECT_TRUE(QFile::exists(run.folder + QStringLiteral("/log/tarvix.log")));
     const QImage shot(artefacts + QStringLiteral("/splash_with_picture.png"));
@@ -310,7 +311,7 @@ TEST_F(StartupTest, AStepThatHangsAfterAStopSignalDoesNotHoldTheProcess) {
 
 // The window closed before the event loop runs (its close handled while the
 // splash waits for it): the loop that close would have ended never starts,
-// nor does the media module's preparation beside it.
+// nor does the media module's check beside it.
 TEST_F(StartupTest, AWindowClosedBeforeTheEventLoopEndsTheProcess) {
     const ProbeRun run = start({"--no-redirect", "--close-before-loop", "--set-language", "de_DE"});
     EXPECT_EQ(run.exit_code, 0) << run.err.toStdString();

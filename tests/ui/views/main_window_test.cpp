@@ -56,6 +56,7 @@
 #include "ui/views/hardware_panel/hardware_panel.h"
 #include "ui/views/hardware_panel/hardware_panel_test_util.h"
 #include "ui/views/hardware_panel/my_list_item_widget.h"
+#include "ui/common/fake_media_check.h"
 #include "ui/views/hardware_panel/skeleton_view.h"
 #include "ui/views/hardware_panel/view_panel.h"
 #include "ui/views/ui/ui_main_frame.h"
@@ -622,6 +623,8 @@ TEST_F(MainWindowTest, ClosingIsTheShutDownSignal) {
     hotkeys.fake.start_checking();
     app_status.app_running = true;
     w.window()->show();
+    // The media module's check passed, so that the video state reaches the player.
+    ASSERT_TRUE(testing::checked_media_library().usable());
     w.view_panel->cali_info->change_video_state(0);
     player_calls.clear();
     EXPECT_TRUE(w.window()->close());

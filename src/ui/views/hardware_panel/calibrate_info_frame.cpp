@@ -133,9 +133,10 @@ QWidget* CalibrateInfoFrame::video_widget() {
 
 void CalibrateInfoFrame::_sig_change_movie(int step) {
     if (step != 0 && step != 1 && step != 2 && step != 10 && step != -1) return;
-    // While the media module is still being made ready in the background the
-    // guide shows its picture, and the video's states wait, to be played in
-    // order once it is ready: the GUI thread never waits for the module.
+    // While the media module's check runs the guide shows its picture, and
+    // the video's states wait, to be played in order once it has ended: the
+    // GUI thread never waits for the module.
+    media_.check_in_background();
     if (deferred_movie_.empty() && media_.ready()) {
         drive_player(step);
     } else {
@@ -147,6 +148,8 @@ void CalibrateInfoFrame::_sig_change_movie(int step) {
 }
 
 void CalibrateInfoFrame::drive_player(int step) {
+    // Without media this run the video states only show and hide the guide.
+    if (!media_.usable()) return;
     switch (step) {
     case 0:
         if (QWidget* video = video_widget()) video->show();
@@ -196,6 +199,10 @@ void CalibrateInfoFrame::set_media_size() {
 }
 
 void CalibrateInfoFrame::close_player() {
+    // The window's close: what a calibration asked of the video while the
+    // module's check ran is no longer played.
+    media_wait_.stop();
+    deferred_movie_.clear();
     if (player_->playback_state() != GuideVideoPlayer::State::stopped) player_->stop();
 }
 

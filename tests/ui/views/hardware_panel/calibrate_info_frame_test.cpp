@@ -17,6 +17,7 @@
 #include "hardware_panel_test_util.h"
 #include "media/media_module.h"
 #include "support/wait_limit.h"
+#include "ui/common/fake_media_check.h"
 #include "ui/common/media_library.h"
 
 namespace tarvix::ui {
@@ -29,10 +30,11 @@ struct Guide {
     QStringList calls;
     CalibrateInfoFrame* guide;
     // `media`: where the video widget (and, with `real_player`, the player)
-    // come from; null: the program's module, beside the test binary.
+    // come from; null: the program's module, beside the test binary, once checked.
     explicit Guide(QSize size = QSize(800, 600), MediaLibrary* media = nullptr, bool real_player = false) {
         parent.resize(size);
-        guide = new CalibrateInfoFrame(&parent, real_player ? nullptr : std::make_unique<FakePlayer>(&calls), media);
+        guide = new CalibrateInfoFrame(&parent, real_player ? nullptr : std::make_unique<FakePlayer>(&calls),
+                                       media ? media : &testing::checked_media_library());
         parent.show();
     }
     QString picture() const { return guide->pic_frame->styleSheet(); }
@@ -195,71 +197,77 @@ TEST(CalibrationGuide, RequestsFromAnotherThreadArriveInOrderOnTheGuiThread) {
     EXPECT_EQ(g.guide->progress_bar->maximumWidth(), g.guide->progress_container->width());
 }
 
-// A module whose backend is made once the test lets it: the guide's video
-// widget is a plain widget, its player the guide's fake.
-class SlowBackendModule : public media::MediaModule {
+// A module whose guide video widget is a plain widget, its player the guide's fake.
+class WidgetModule : public media::MediaModule {
 public:
     bool has_audio_output() const override { return false; }
     std::unique_ptr<GuideVideoPlayer> make_guide_player() const override { return nullptr; }
     QWidget* make_video_widget(QWidget* parent) const override { return new QWidget(parent); }
     std::unique_ptr<media::VoiceOutput> make_voice_output(std::function<void()>) const override { return nullptr; }
-    void prepare_backend() const override {
-        ++prepared;
-        made.wait();
-    }
-    std::promise<void> let_it_be_made;
-    std::shared_future<void> made = let_it_be_made.get_future().share();
-    mutable std::atomic<int> prepared{0};
+    void prepare_backend() const override {}
 };
 
-// While the media module is made ready in the background the guide shows its
-// step picture and touches neither the module nor the player (either would
-// hold the GUI thread until the preparation ends); once it is ready, the
-// video comes in the states asked for meanwhile, in their order.
-TEST(CalibrationGuide, WhileTheMediaModuleIsMadeReadyTheGuideShowsItsPictureAndTheVideoFollows) {
+// While the media module's check runs the guide shows its step picture and
+// touches neither the module nor the player; once the check has passed, the
+// video comes in the states asked for meanwhile, in their order. A failed
+// check keeps the picture for good, and a close while the check runs drops
+// what waits.
+TEST(CalibrationGuide, WhileTheMediaModulesCheckRunsTheGuideShowsItsPictureAndTheVideoFollows) {
     struct Case {
         const char* name;
-        std::vector<int> states;  // asked for while the module is made ready
-        QStringList played;       // the player's calls once it is ready
-        bool shown;               // the guide (and its video) on screen then
+        std::vector<int> states;  // asked for while the check runs
+        int check_code;           // how the check ends
+        bool closed;              // the window closed before it ends (close_player)
+        QStringList played;       // the player's calls once it has ended
+        bool video;               // the video widget on screen then
     };
     const Case cases[] = {
-        {"started, paused, turned to the box", {0, 1, 2}, {"output", "source mag_calibrate.mp4", "play", "pause", "position 11000", "play"}, true},
-        {"started and ended", {0, 10}, {"output", "source mag_calibrate.mp4", "play", "stop"}, false},
+        {"started, paused, turned to the box", {0, 1, 2}, 0, false,
+         {"output", "source mag_calibrate.mp4", "play", "pause", "position 11000", "play"}, true},
+        {"started and ended", {0, 10}, 0, false, {"output", "source mag_calibrate.mp4", "play", "stop"}, false},
+        {"the check fails", {0, 1, 2}, 1, false, {}, false},
+        {"the window closes first", {0, 1, 2}, 0, true, {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SlowBackendModule module;
-        MediaLibrary media(&module);
-        media.prepare_in_background();
-        media.prepare_in_background();  // once
+        testing::FakeMediaCheck check(testing::FakeMediaCheck::gated(c.check_code));
+        WidgetModule module;
+        MediaLibrary media(&module, check.path());
         Guide g(QSize(600, 600), &media);
         g.calls.clear();
         for (const int state : c.states) g.guide->change_video_state(state);
-        EXPECT_FALSE(media.ready());
+        EXPECT_FALSE(media.ready()) << "the first video state started the check";
         EXPECT_EQ(g.guide->isVisible(), c.states.back() != 10) << "the guide comes and goes as asked meanwhile";
-        EXPECT_EQ(g.guide->_video_widget, nullptr) << "no video widget before the module is ready";
+        EXPECT_EQ(g.guide->_video_widget, nullptr) << "no video widget while the check runs";
         EXPECT_TRUE(g.calls.isEmpty()) << g.calls.join(' ').toStdString();
         EXPECT_EQ(g.picture(), picture_style(0));
-        if (c.shown) {
+        if (c.states.back() != 10) {
             EXPECT_EQ(g.guide->pic_frame->minimumWidth(), 374) << "sized for the picture";
         }
-        EXPECT_FALSE(media.wait_until_ready(tarvix::testing::quiet_window(std::chrono::milliseconds(0))));
+        if (c.closed) g.guide->close_player();
 
-        module.let_it_be_made.set_value();
-        ASSERT_TRUE(media.wait_until_ready(std::chrono::milliseconds(tarvix::testing::wait_limit_ms(5000))));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return g.calls.size() == c.played.size(); }, tarvix::testing::wait_limit_ms(5000)));
+        check.let_go();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return media.ready(); }, tarvix::testing::wait_limit_ms(5000)));
+        if (c.played.isEmpty()) QTest::qWait(tarvix::testing::quiet_window(100));  // what the guide's timer would do meanwhile
+        else EXPECT_TRUE(QTest::qWaitFor([&] { return g.calls.size() == c.played.size(); }, tarvix::testing::wait_limit_ms(5000)));
         EXPECT_EQ(g.calls, c.played);
-        EXPECT_EQ(module.prepared.load(), 1);
+        if (c.played.isEmpty()) {
+            EXPECT_EQ(g.guide->_video_widget, nullptr);
+            EXPECT_EQ(g.picture(), picture_style(0)) << "the picture stays";
+            if (c.check_code != 0) {
+                g.guide->change_video_state(0);
+                EXPECT_TRUE(g.calls.isEmpty()) << "no video this run: " << g.calls.join(' ').toStdString();
+            }
+            continue;
+        }
         ASSERT_NE(g.guide->_video_widget, nullptr);
-        EXPECT_EQ(g.guide->isVisible(), c.shown);
-        EXPECT_EQ(g.guide->_video_widget->isHidden(), !c.shown);
-        if (c.shown) {
+        EXPECT_EQ(g.guide->_video_widget->isHidden(), !c.video);
+        if (c.video) {
             EXPECT_EQ(g.guide->pic_frame->minimumWidth(), 489) << "sized for the video";
         }
         g.calls.clear();
         g.guide->change_video_state(1);
-        EXPECT_EQ(g.calls, QStringList{"pause"}) << "a ready module: states go to the player at once";
+        EXPECT_EQ(g.calls, QStringList{"pause"}) << "states go to the player at once after the check";
     }
 }
 

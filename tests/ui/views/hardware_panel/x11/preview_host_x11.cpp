@@ -25,6 +25,7 @@
 #include "ui/views/hardware_panel/view_panel.h"
 #include "ui/views/hardware_panel/hardware_panel_test_util.h"
 #include "support/wait_limit.h"
+#include "ui/common/fake_media_check.h"
 
 namespace tarvix::ui {
 namespace {
@@ -326,7 +327,8 @@ TEST_F(PreviewHostX11, TheGuidePlaysItsVideoIntoItsWidgetThroughTheMediaModule) 
     QVideoFrame last;
     QWidget parent;
     parent.resize(800, 600);
-    auto* guide = new CalibrateInfoFrame(&parent);
+    // The program's module, once its check has passed (as at a start).
+    auto* guide = new CalibrateInfoFrame(&parent, nullptr, &tarvix::testing::checked_media_library());
     parent.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent, tarvix::testing::wait_limit_ms(5000)));
     guide->change_video_state(0);

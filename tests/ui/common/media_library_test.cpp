@@ -1,0 +1,168 @@
+// The media module's check: a process of the program's own whose end decides
+// whether this run uses Qt Multimedia at all.
+#include "ui/common/media_library.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <thread>
+
+#include "core/common/job_stop.h"
+#include "core/common/my_logger.h"
+#include "media/media_module.h"
+#include "support/wait_limit.h"
+#include "ui/common/fake_media_check.h"
+
+namespace tarvix::ui {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakeMediaCheck;
+
+// A table that is never called: the module is only handed out.
+class IdleModule : public media::MediaModule {
+public:
+    bool has_audio_output() const override { return false; }
+    std::unique_ptr<media::GuideVideoPlayer> make_guide_player() const override { return nullptr; }
+    QWidget* make_video_widget(QWidget*) const override { return nullptr; }
+    std::unique_ptr<media::VoiceOutput> make_voice_output(std::function<void()>) const override { return nullptr; }
+    void prepare_backend() const override {}
+};
+
+struct LogLines {
+    QStringList lines;
+    QObject context;
+    LogLines() {
+        QObject::connect(&logger(), &MyLogger::console_line, &context, [this](const QString& line) { lines << line; });
+    }
+    QStringList about_the_module() const { return lines.filter(QStringLiteral("could not be loaded (no guide video, no voice prompts)")); }
+};
+
+bool ended_or_gone(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray fields = stat.readAll();
+    const qsizetype name_end = fields.lastIndexOf(')');
+    return name_end >= 0 && fields.mid(name_end + 2, 1) == "Z";
+}
+
+// Every way a check may end: its end decides, the log says why once (the
+// check's own last words included), and nothing of it is left running.
+TEST(MediaLibrary, TheChecksEndDecidesWhetherTheModuleIsUsedAndAFailureIsLoggedOnce) {
+    struct Case {
+        const char* name;
+        QString body;
+        bool usable;
+        QStringList said;  // in the one log line of a failure
+    };
+    const Case cases[] = {
+        {"ended well", "echo 'PulseAudioService: pa_context_connect() failed' >&2\nexit 0", true, {}},
+        {"the module could not be loaded", "echo 'Cannot load library x: no such file' >&2\nexit 2", false,
+         {"its check media_check could not load it", "Cannot load library x: no such file"}},
+        {"failed otherwise", "exit 5", false, {"its check media_check ended with exit code 5"}},
+        {"crashed, as GStreamer without its plugins does",
+         "for i in 1 2 3 4 5 6; do echo \"GStreamer-CRITICAL: gst_bin_add: assertion $i failed\" >&2; done\nkill -SEGV $$", false,
+         {"its check media_check was ended by signal 11", "assertion 6 failed", "assertion 3 failed"}},
+        {"aborted, as Qt without a backend does", "echo 'could not load multimedia backend' >&2\nkill -ABRT $$", false,
+         {"was ended by signal 6", "could not load multimedia backend"}},
+        {"said what no log line may hold", "printf 'bad \\033[31m\\377 end\\n' >&2\nexit 1", false, {"bad \\x1b[31m\\xff end"}},
+        {"hung, as with a plugin scanner that never answers", "sleep 1000 &\necho $! > \"$DIR/child\"\nwait", false,
+         {"its check media_check gave no answer within 0.5 s"}},
+    };
+    IdleModule module;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogLines log;
+        FakeMediaCheck check(c.body);
+        MediaLibrary media(&module, check.path(), 500ms);
+        EXPECT_FALSE(media.ready()) << "not before the check has run";
+        EXPECT_EQ(media.module(), nullptr);
+        media.check_in_background();
+        media.check_in_background();  // once
+        ASSERT_TRUE(QTest::qWaitFor([&] { return media.ready(); }, testing::wait_limit_ms(10000)));
+        EXPECT_EQ(media.usable(), c.usable);
+        EXPECT_EQ(media.module(), c.usable ? &module : nullptr);
+        QCoreApplication::processEvents();
+        const QStringList said = log.about_the_module();
+        ASSERT_EQ(said.size(), c.usable ? 0 : 1) << log.lines.join('\n').toStdString();
+        for (const QString& words : c.said) EXPECT_TRUE(said.front().contains(words.toHtmlEscaped())) << said.front().toStdString();
+        if (!c.usable) {
+            EXPECT_FALSE(said.front().contains(QLatin1Char('\x1b')));
+        }
+        QFile child(check.file(QStringLiteral("child")));
+        if (child.open(QIODevice::ReadOnly)) {
+            const qint64 pid = child.readAll().trimmed().toLongLong();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return ended_or_gone(pid); }, testing::wait_limit_ms(5000)))
+                << "what the check started went with it";
+        }
+    }
+}
+
+TEST(MediaLibrary, ACheckThatCannotBeStartedCountsAsFailed) {
+    LogLines log;
+    IdleModule module;
+    MediaLibrary media(&module, QStringLiteral("/nonexistent/tarvix_media_check"));
+    media.check_in_background();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return media.ready(); }, testing::wait_limit_ms(5000)));
+    EXPECT_FALSE(media.usable());
+    EXPECT_EQ(media.module(), nullptr);
+    ASSERT_EQ(log.about_the_module().size(), 1) << log.lines.join('\n').toStdString();
+    EXPECT_TRUE(log.about_the_module().front().contains("its check tarvix_media_check could not be started"));
+}
+
+// The close ends a check under way at once, with all it started, and says
+// nothing of it; a job waiting for the check is ended by its own stop.
+TEST(MediaLibrary, TheCloseEndsTheCheckAndAStopEndsAWaitForIt) {
+    LogLines log;
+    IdleModule module;
+    FakeMediaCheck check("echo $$ > \"$DIR/check\"\nsleep 1000 &\necho $! > \"$DIR/child\"\nwait");
+    MediaLibrary media(&module, check.path());
+    media.check_in_background();
+    QFile child(check.file(QStringLiteral("child")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child.size() > 0; }, testing::wait_limit_ms(5000)));
+
+    for (const StopCause cause : {StopCause::receiver_lost, StopCause::closing}) {
+        JobStop stop;
+        std::atomic<bool> waited{false}, ready{true};
+        std::thread job([&] {
+            ready = media.wait_until_ready(stop);
+            waited = true;
+        });
+        QTest::qWait(testing::quiet_window(50));
+        EXPECT_FALSE(waited.load()) << "the job waits while the check runs";
+        stop.request(cause);
+        job.join();
+        EXPECT_FALSE(ready.load()) << "ended as a stop";
+    }
+
+    media.end_check();
+    EXPECT_TRUE(media.ready());
+    EXPECT_FALSE(media.usable());
+    ASSERT_TRUE(child.open(QIODevice::ReadOnly));
+    const qint64 child_pid = child.readAll().trimmed().toLongLong();
+    QFile checked(check.file(QStringLiteral("check")));
+    ASSERT_TRUE(checked.open(QIODevice::ReadOnly));
+    const qint64 check_pid = checked.readAll().trimmed().toLongLong();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended_or_gone(check_pid) && ended_or_gone(child_pid); }, testing::wait_limit_ms(5000)));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(log.about_the_module().isEmpty()) << "a close is no failure to tell";
+}
+
+// The program's own check and module, beside the test binary, on this
+// machine's working GStreamer: the module is used, and loaded on the first ask.
+TEST(MediaLibrary, TheProgramsCheckPassesWhereQtMultimediaWorks) {
+    MediaLibrary& media = media_library();
+    media.check_in_background();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return media.ready(); }, testing::wait_limit_ms(30000)));
+    EXPECT_TRUE(media.usable());
+    EXPECT_NE(media.module(), nullptr);
+}
+
+}  // namespace
+}  // namespace tarvix::ui
