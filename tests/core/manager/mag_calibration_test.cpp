@@ -393,6 +393,33 @@ TEST(MagCalibration, VoiceFollowsTheLanguageAndMissingFilesOnlySilenceIt) {
     EXPECT_EQ(no_audio.notices.back().text, "磁场校准完成！");
 }
 
+// A stop while the voice player is still being made ready (its media check
+// runs): the calibration ends as that stop does, with nothing uploaded and
+// the guide hidden, never with the audio notice.
+TEST(MagCalibration, AStopWhileThePromptsAreMadeReadyEndsItAsThatStop) {
+    for (const StopCause cause : {StopCause::closing, StopCause::receiver_lost}) {
+        SCOPED_TRACE(cause == StopCause::closing ? "the window closed" : "the receiver pulled");
+        FakeBox box;
+        box.with_voice = true;
+        box.voice.init_result = VoicePlayer::Init::player_error;
+        box.voice.on_init = [&box, cause] { box.stop.request(cause); };
+        box.files = {"data/voice/start_cal.mp3", "data/voice/magnet_cal.mp3"};
+        ASSERT_TRUE(box.run(false));
+        EXPECT_EQ(box.sends, 0);
+        EXPECT_TRUE(box.voice.loaded.empty());
+        ASSERT_FALSE(box.video.empty());
+        EXPECT_EQ(box.video.back(), 10) << "the guide is hidden";
+        for (const Notice& n : box.notices) {
+            EXPECT_NE(n.text, "音频设备初始化失败");
+            EXPECT_NE(n.level, MsgLevel::Suc);
+        }
+        const bool told_lost = std::any_of(box.notices.begin(), box.notices.end(), [](const Notice& n) {
+            return n.text == receiver_lost_during_calibration_text();
+        });
+        EXPECT_EQ(told_lost, cause == StopCause::receiver_lost);
+    }
+}
+
 // ---- on the simulated box ----
 
 class MagBoxSimTest : public testing::RadioSimTest {

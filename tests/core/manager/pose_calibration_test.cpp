@@ -127,6 +127,39 @@ TEST_F(BodyCalibrationOnSim, AudioFailureGivesASilentCalibration) {
     EXPECT_EQ(reporter.starting(QStringLiteral("校准完成")).size(), 2u);
 }
 
+// A stop while the voice player is still being made ready (its media check
+// runs): the wait ends as the job's stop, and the calibration ends as that
+// stop does, never as an audio failure, though the player would have failed.
+class StoppedWhileThePromptsAreMadeReady : public BodyCalibrationOnSim, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StoppedWhileThePromptsAreMadeReady, EndsAsThatStopNotAsAnAudioFailure) {
+    const bool pulled = GetParam();
+    voice.init_result = VoicePlayer::Init::player_error;
+    voice.on_init = [&] {
+        if (!pulled) {
+            close_window();
+            return;
+        }
+        ASSERT_EQ(sim.zelvo_sim_unplug_receiver(), ZELVO_SIM_OK);
+        request_stop_of_running_jobs(StopCause::receiver_lost);
+    };
+    calibrate(0);
+    voice.on_init = nullptr;
+    EXPECT_TRUE(reporter.starting(QStringLiteral("音频设备初始化失败")).empty()) << "no audio toast";
+    EXPECT_EQ(reporter.starting(QStringLiteral("校准时接收器已断开连接，请重新连接接收器后再校准")).size(), pulled ? 1u : 0u);
+    if (!pulled) {
+        EXPECT_FALSE(reporter.has_level(MsgLevel::Error));
+        EXPECT_TRUE(logged(QStringLiteral("calibration ended by the close")));
+    }
+    EXPECT_TRUE(reporter.starting(QStringLiteral("校准完成")).empty());
+    EXPECT_TRUE(voice.loaded.empty());
+    EXPECT_FALSE(state.calibrated());
+    EXPECT_EQ(enabled, 1) << "the panel is given back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, StoppedWhileThePromptsAreMadeReady, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "ReceiverPulled" : "WindowClosed"; });
+
 TEST_F(BodyCalibrationOnSim, DeveloperDumpHoldsTheHistoriesAndTheTables) {
     ASSERT_EQ(sim.zelvo_sim_set_trackers(0b101), ZELVO_SIM_OK);
     ASSERT_TRUE(cal->save_data());

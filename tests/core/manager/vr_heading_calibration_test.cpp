@@ -316,6 +316,38 @@ TEST_F(VrResetOnSim, ASixSecondDipAtItsResetIsCarriedThrough) {
     EXPECT_EQ(vr_released, 1);
 }
 
+// A stop while the voice player is still being made ready: the heading
+// calibration ends as that stop does (the lost receiver named, a close
+// silent), never with the audio toast, and publishes nothing.
+class VrResetStoppedWhileThePromptsAreMadeReady : public VrResetOnSim, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(VrResetStoppedWhileThePromptsAreMadeReady, EndsAsThatStopNotAsAnAudioFailure) {
+    const bool pulled = GetParam();
+    voice.init_result = VoicePlayer::Init::player_error;
+    voice.on_init = [&] {
+        if (!pulled) {
+            close_window();
+            return;
+        }
+        EXPECT_EQ(sim.zelvo_sim_unplug_receiver(), ZELVO_SIM_OK);
+        request_stop_of_running_jobs(StopCause::receiver_lost);
+    };
+    const auto calls = call_count("zelvo_update_head_angle_calibration");
+    vr->vr_calibrate_sensor_space_();
+    voice.on_init = nullptr;
+    EXPECT_TRUE(reporter.starting(QStringLiteral("音频设备初始化失败")).empty()) << "no audio toast";
+    EXPECT_EQ(reporter.starting(QStringLiteral("校准时接收器已断开连接，请重新连接接收器后再校准")).size(), pulled ? 1u : 0u);
+    EXPECT_EQ(call_count("zelvo_update_head_angle_calibration"), calls);
+    EXPECT_EQ(driver->calibration_tables().reference_ucs, before.reference_ucs);
+    EXPECT_EQ(vr_released, 1);
+    if (!pulled) {
+        EXPECT_TRUE(logged(QStringLiteral("heading calibration ended by the close")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, VrResetStoppedWhileThePromptsAreMadeReady, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "ReceiverPulled" : "WindowClosed"; });
+
 TEST_F(VrResetOnSim, AClosedWindowEndsItInThePromptWaitAndPublishesNothing) {
     // The body calibration's last prompt still plays and never reports its
     // end (the GUI thread has left its event loop); the window closes.
