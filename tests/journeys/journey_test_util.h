@@ -144,6 +144,9 @@ bool process_running(qint64 pid);
 // The processes of process group `group` that still run (a ProgramRun's
 // program leads a group of its own, and the preview it starts is in it).
 QList<qint64> group_members(qint64 group);
+// The processes still running whose command line holds `part` (a program's
+// path, a script's).
+QList<qint64> processes_with(const QByteArray& part);
 
 // A text file's content; empty when it cannot be read.
 QString read_text(const QString& path);
