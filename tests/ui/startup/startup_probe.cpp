@@ -19,6 +19,9 @@
 //   --hang-at PREFIX     after that step, do not return (a step that hangs; bounded
 //                        by the wait limit, then "hang ended" is recorded)
 //   --close-before-loop  close the main window after step 19, before the event loop
+//   --last-words         once start-up has returned, write a line to the standard
+//                        error ("probe: the last words") and end the process at
+//                        once, without the exit's flush of the streams
 //   --screenshot FILE    save the splash as shown, after step 6
 //   --no-redirect        keep the standard streams
 //   --titlebar system|frameless, --theme NAME
@@ -81,6 +84,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -354,6 +358,7 @@ int main(int argc, char** argv) {
     QString signal_at;
     QString hang_at;
     bool close_before_loop = false;
+    bool last_words = false;
     for (int i = 1; i < argc; ++i) {
         const auto next = [&] { return i + 1 < argc ? QString::fromLocal8Bit(argv[++i]) : QString(); };
         if (!std::strcmp(argv[i], "--record")) record_path = next();
@@ -374,6 +379,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--signal-at")) signal_at = next();
         else if (!std::strcmp(argv[i], "--hang-at")) hang_at = next();
         else if (!std::strcmp(argv[i], "--close-before-loop")) close_before_loop = true;
+        else if (!std::strcmp(argv[i], "--last-words")) last_words = true;
     }
     PaintWatcher watcher;
     ExposeWatcher* watcher_of_window = nullptr;
@@ -508,5 +514,9 @@ int main(int argc, char** argv) {
     }
     record(QStringLiteral("qt multimedia loaded: %1").arg(multimedia_loaded() ? "yes" : "no"));
     record(QStringLiteral("exit %1").arg(code));
+    if (last_words) {
+        std::fputs("probe: the last words\n", stderr);
+        std::_Exit(code);
+    }
     return code;
 }

@@ -263,11 +263,15 @@ TEST_F(StartupTest, ASettingChangedJustBeforeClosingIsSaved) {
     EXPECT_EQ(saved.get(saved.language).text(), "de_DE");
 }
 
+// The standard error reopened onto its file is unbuffered, as on a terminal:
+// a line written on the way out reaches the file even when the process
+// ends without the exit's flush.
 TEST_F(StartupTest, ANormalRunRedirectsTheStandardStreams) {
-    const ProbeRun run = start({});
+    const ProbeRun run = start({QStringLiteral("--last-words")});
     EXPECT_EQ(run.exit_code, 0) << run.err.toStdString();
     EXPECT_TRUE(QFile::exists(run.folder + QStringLiteral("/log/sys_out.log")));
-    EXPECT_TRUE(QFile::exists(run.folder + QStringLiteral("/log/sys_err.log")));
+    EXPECT_TRUE(read(QStringLiteral("log/sys_err.log")).contains(QStringLiteral("probe: the last words")));
+    EXPECT_FALSE(run.err.contains(QStringLiteral("probe: the last words"))) << "the terminal's stream was redirected";
 }
 
 // A SIGTERM during start-up ends it after the step it came in, as a close
