@@ -3,9 +3,10 @@
 // does not link Qt Multimedia: its libraries and theirs (PulseAudio, the
 // codecs, ...) cost every start time just to be loaded,
 // and most sessions play neither the guide video nor a voice prompt. The
-// program loads the module on a thread of its own once its window is up, and
-// makes Qt Multimedia's backend there (ui/common/media_library.h), and calls
-// it through the table below.
+// program loads the module when the guide's video or a prompt first needs
+// it, once tarvix_media_check (media_check_main.cpp) has shown in a process
+// of its own that Qt Multimedia starts here (ui/common/media_library.h), and
+// calls it through the table below.
 //
 // The module and the program are built together, with the same compiler and
 // library: the table passes C++ objects both ways.
@@ -44,8 +45,9 @@ public:
     virtual std::unique_ptr<VoiceOutput> make_voice_output(std::function<void()> on_stop) const = 0;
     // Makes Qt Multimedia's backend, which its first player otherwise makes:
     // GStreamer and its plugin registry, built anew (hundreds of ms) where the
-    // home has none cached yet (a first start, a GStreamer update). Makes no
-    // object of the GUI thread's. Any thread; returns once it is made.
+    // home has none cached yet (a first start, a GStreamer update). The
+    // check calls it first. Makes no object of the GUI thread's. Any thread;
+    // returns once it is made.
     virtual void prepare_backend() const = 0;
 };
 

@@ -1,5 +1,6 @@
 // The calibration guide's video player as the window makes it: the media
-// module's (media/media_module.h), made ready in the background once the window is up.
+// module's (media/media_module.h), used once the module's check has passed
+// (ui/common/media_library.h).
 //
 // GUI thread only.
 #pragma once
