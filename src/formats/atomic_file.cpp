@@ -1,4 +1,5 @@
 #include "formats/atomic_file.h"
+#include "formats/utf8.h"
 #include "formats/regular_file.h"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ Error os_error(int error_number, const std::string& what, const fs::path& path) 
     const ErrorKind kind = error_number == ENOENT || error_number == ENOTDIR ? ErrorKind::not_found
                            : error_number == EACCES || error_number == EPERM ? ErrorKind::access_denied
                                                                               : ErrorKind::io;
-    return Error(kind, fmt::format("{} {}: {}", what, path.string(), std::strerror(error_number)))
+    return Error(kind, fmt::format("{} {}: {}", what, utf8::printable(path.string()), std::strerror(error_number)))
         .at_path(path.string())
         .with_os_code(error_number);
 }
@@ -206,7 +207,7 @@ Result<void> AtomicFile::flush() {
 }
 
 Result<void> AtomicFile::write(std::span<const std::uint8_t> bytes) {
-    if (!file_) return Error(ErrorKind::io, fmt::format("{} is already closed", temp_.string())).at_path(temp_.string());
+    if (!file_) return Error(ErrorKind::io, fmt::format("{} is already closed", utf8::printable(temp_.string()))).at_path(temp_.string());
     if (buffer_.size() + bytes.size() > buffer_capacity) TARVIX_TRY_VOID(flush());
     if (bytes.size() >= buffer_capacity) {
         if (std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size())
@@ -218,7 +219,7 @@ Result<void> AtomicFile::write(std::span<const std::uint8_t> bytes) {
 }
 
 Result<void> AtomicFile::commit(const std::function<bool()>& before_rename) {
-    if (!file_) return Error(ErrorKind::io, fmt::format("{} is already closed", temp_.string())).at_path(temp_.string());
+    if (!file_) return Error(ErrorKind::io, fmt::format("{} is already closed", utf8::printable(temp_.string()))).at_path(temp_.string());
     TARVIX_TRY_VOID(flush());
     if (std::fflush(file_.get()) != 0) return os_error(errno, "cannot write", temp_);
     // The data reaches the disk before the name does, so a crash leaves the
@@ -245,7 +246,7 @@ Result<void> AtomicFile::commit(const std::function<bool()>& before_rename) {
         std::error_code ignored;
         fs::remove(temp_, ignored);
         unlock();
-        return Error(ErrorKind::io, fmt::format("cannot replace {}: {}", target_.string(), error.message()))
+        return Error(ErrorKind::io, fmt::format("cannot replace {}: {}", utf8::printable(target_.string()), error.message()))
             .at_path(target_.string())
             .with_os_code(error.value());
     }

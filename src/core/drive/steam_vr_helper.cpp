@@ -20,6 +20,7 @@
 #include "formats/atomic_file.h"
 #include "formats/ordered_json.h"
 #include "formats/regular_file.h"
+#include "formats/utf8.h"
 #include "formats/vdf.h"
 
 namespace tarvix {
@@ -27,7 +28,8 @@ namespace {
 
 void note(const std::string& line) { logger().debug(QString::fromStdString(line)); }
 
-std::string show(const fs::path& p) { return p.string(); }
+// A path as the messages quote it: a folder name can hold any byte.
+std::string show(const fs::path& p) { return utf8::printable(p.string()); }
 
 // The file's bytes, at most `limit` of them.
 Result<std::string> read_bytes(const fs::path& path, std::size_t limit = std::string().max_size()) {
@@ -170,7 +172,7 @@ Result<std::vector<fs::path>> get_steam_libraries(const fs::path& steam_path) {
     for (const vdf::VdfNode& library : folders->children) {
         const vdf::VdfNode* path = library.is_block ? library.find("path") : nullptr;
         if (!path || path->is_block)
-            return fail(ErrorKind::malformed, "library '{}' has no path", library.key).at_path(show(list));
+            return fail(ErrorKind::malformed, "library '{}' has no path", utf8::printable(library.key)).at_path(show(list));
         const fs::path folder(path->value);
         if (is_folder(folder)) libraries.push_back(folder / "steamapps" / "common");
     }

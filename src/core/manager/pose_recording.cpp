@@ -22,6 +22,7 @@
 #include "core/manager/settings_files.h"
 #include "core/zelvo_worker/zelvo_worker.h"
 #include "formats/regular_file.h"
+#include "formats/utf8.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -148,7 +149,7 @@ QString export_target_problem(const QString& path, bool replaced_whole) {
         if (error) return QString::fromStdString(error.message());
         // "a FIFO, not a regular file": the toast names the path before it.
         QString why = QString::fromStdString(check_regular_file(native).error().message);
-        const QString named = QString::fromStdString(native.string()) + QStringLiteral(" is ");
+        const QString named = QString::fromStdString(utf8::printable(native.string())) + QStringLiteral(" is ");
         return why.startsWith(named) ? why.mid(named.size()) : why;
     }
     }
@@ -385,10 +386,10 @@ void PoseRecording::async_export(const QString& path) {
                                        MsgLevel::Error);
     } else if (!refused.isEmpty()) {
         l_.reporter.show_toast_and_log(QStringLiteral("export"),
-                                       tr_log(text::export_failed) + QStringLiteral("\n") + path + QStringLiteral(": ") + refused,
+                                       tr_log(text::export_failed) + QStringLiteral("\n") + printable_name(path) + QStringLiteral(": ") + refused,
                                        MsgLevel::Warn);
     } else if (success) {
-        l_.reporter.show_toast_and_log(QStringLiteral("export"), tr_log(text::export_ok) + QStringLiteral(":\n") + path,
+        l_.reporter.show_toast_and_log(QStringLiteral("export"), tr_log(text::export_ok) + QStringLiteral(":\n") + printable_name(path),
                                        MsgLevel::Suc);
     } else {
         l_.reporter.show_toast_and_log(QStringLiteral("export"), tr_log(text::export_failed), MsgLevel::Warn);

@@ -98,6 +98,32 @@ TEST_F(SteamFixture, ReadsAGbkLibraryListAndRefusesBrokenOnes) {
     }
 }
 
+// What Steam's files and folders name goes into the log: a library's key
+// and the list's own path are quoted escaped, so that neither forges a line
+// nor colours a terminal.
+TEST_F(SteamFixture, KeysAndPathsOfTheLibraryListAreQuotedEscaped) {
+    const fs::path steam = root / "Steam\nforged";
+    struct Row {
+        const char* name;
+        std::string key;
+        std::string shown;
+    };
+    const Row rows[] = {
+        {"a newline", "lib\nforged", "lib\\x0aforged"},
+        {"an escape sequence", "lib\x1b[31m", "lib\\x1b[31m"},
+        {"a C1 control", "lib\xc2\x9b" "2J", "lib\\xc2\\x9b2J"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        write_file(steam / "steamapps" / "libraryfolders.vdf",
+                   "\"libraryfolders\" { \"" + r.key + "\" { \"label\" \"x\" } }");
+        const auto listed = get_steam_libraries(steam);
+        ASSERT_FALSE(listed);
+        EXPECT_EQ(listed.error().describe(), "library '" + r.shown + "' has no path (in " + root.string() +
+                                                 "/Steam\\x0aforged/steamapps/libraryfolders.vdf)");
+    }
+}
+
 TEST_F(SteamFixture, TellsEachDriverState) {
     const fs::path shipped = root / "shipped" / "driver_tarvix.dll";
     write_file(shipped, "driver v2");
