@@ -387,8 +387,8 @@ TEST_F(RecordingOnSim, TheExportsCheckTouchesNoFileButItsOwnLeftovers) {
 // The check's own file, in both its forms: where the file system offers
 // unnamed files, nothing named stands in the folder while the check writes
 // nor after the check is killed; the named form (file systems without them)
-// is the check's pattern, removed at the check's end, and left by a kill for
-// a later run to remove. Its owner is the user running the check.
+// is the check's pattern and removed at the check's end. Its owner is the
+// user running the check.
 TEST(ExportCheckFile, LeavesNothingNamedWhereTheFileSystemOffersUnnamedFiles) {
     const QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
@@ -427,7 +427,9 @@ TEST(ExportCheckFile, LeavesNothingNamedWhereTheFileSystemOffersUnnamedFiles) {
             }
         }
         EXPECT_EQ(listing(), QStringList{}) << "after the check";
-        // A check killed while it writes.
+        // A check killed while it writes (the named form's leftover is the
+        // earlier table's: removed by a later run's check).
+        if (r.named) continue;
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -439,12 +441,7 @@ TEST(ExportCheckFile, LeavesNothingNamedWhereTheFileSystemOffersUnnamedFiles) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-        const QStringList left = listing();
-        EXPECT_EQ(left.size(), r.named ? 1 : 0) << left.join(QLatin1Char(' ')).toStdString();
-        for (const QString& name : left) {
-            EXPECT_TRUE(pattern.match(name).hasMatch()) << name.toStdString();
-            QFile::remove(QDir(folder).filePath(name));
-        }
+        EXPECT_EQ(listing(), QStringList{}) << "after a kill";
     }
 }
 
