@@ -1,6 +1,8 @@
 #include "formats/atomic_file.h"
+#include "formats/utf8.h"
 #include "formats/regular_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -12,12 +14,13 @@
 
 #include <fmt/format.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #ifdef _WIN32
 #include <io.h>
 #else
-#include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -35,7 +38,7 @@ Error os_error(int error_number, const std::string& what, const fs::path& path) 
     const ErrorKind kind = error_number == ENOENT || error_number == ENOTDIR ? ErrorKind::not_found
                            : error_number == EACCES || error_number == EPERM ? ErrorKind::access_denied
                                                                               : ErrorKind::io;
-    return Error(kind, fmt::format("{} {}: {}", what, path.string(), std::strerror(error_number)))
+    return Error(kind, fmt::format("{} {}: {}", what, utf8::printable(path.string()), std::strerror(error_number)))
         .at_path(path.string())
         .with_os_code(error_number);
 }
@@ -204,7 +207,7 @@ Result<void> AtomicFile::flush() {
 }
 
 Result<void> AtomicFile::write(std::span<const std::uint8_t> bytes) {
-    if (!file_) return Error(ErrorKind::io, fmt::format("{} is already closed", temp_.string())).at_path(temp_.string());
+    if (!file_) return Error(ErrorKind::io, fmt::format("{} is already closed", utf8::printable(temp_.string()))).at_path(temp_.string());
     if (buffer_.size() + bytes.size() > buffer_capacity) TARVIX_TRY_VOID(flush());
     if (bytes.size() >= buffer_capacity) {
         if (std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size())
@@ -216,7 +219,7 @@ Result<void> AtomicFile::write(std::span<const std::uint8_t> bytes) {
 }
 
 Result<void> AtomicFile::commit(const std::function<bool()>& before_rename) {
-    if (!file_) return Error(ErrorKind::io, fmt::format("{} is already closed", temp_.string())).at_path(temp_.string());
+    if (!file_) return Error(ErrorKind::io, fmt::format("{} is already closed", utf8::printable(temp_.string()))).at_path(temp_.string());
     TARVIX_TRY_VOID(flush());
     if (std::fflush(file_.get()) != 0) return os_error(errno, "cannot write", temp_);
     // The data reaches the disk before the name does, so a crash leaves the
@@ -243,7 +246,7 @@ Result<void> AtomicFile::commit(const std::function<bool()>& before_rename) {
         std::error_code ignored;
         fs::remove(temp_, ignored);
         unlock();
-        return Error(ErrorKind::io, fmt::format("cannot replace {}: {}", target_.string(), error.message()))
+        return Error(ErrorKind::io, fmt::format("cannot replace {}: {}", utf8::printable(target_.string()), error.message()))
             .at_path(target_.string())
             .with_os_code(error.value());
     }
@@ -256,6 +259,74 @@ Result<void> write_file_atomic(const fs::path& target, std::span<const std::uint
     TARVIX_TRY(AtomicFile out, AtomicFile::create(target));
     TARVIX_TRY_VOID(out.write(bytes));
     return out.commit(before_rename);
+}
+
+namespace {
+
+// The file `target` opened for writing without creating it, when it is a
+// regular file; -1 and errno otherwise.
+#ifdef _WIN32
+int open_existing_regular(const fs::path& target) {
+    const int fd = _wopen(target.c_str(), _O_WRONLY | _O_BINARY);
+    if (fd < 0) return -1;
+    struct _stat64 st {};
+    if (_fstat64(fd, &st) == 0 && (st.st_mode & _S_IFMT) == _S_IFREG) return fd;
+    _close(fd);
+    errno = EINVAL;
+    return -1;
+}
+#else
+int open_existing_regular(const fs::path& target) {
+    // O_NONBLOCK: a FIFO put there since it was looked at refuses at once
+    // when nobody reads it, and by its kind below when somebody does.
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+}
+#endif
+
+Result<void> write_open_file(int fd, const fs::path& target, std::span<const std::uint8_t> bytes) {
+    for (std::size_t at = 0; at < bytes.size();) {
+#ifdef _WIN32
+        const int n = _write(fd, bytes.data() + at, static_cast<unsigned>(std::min<std::size_t>(bytes.size() - at, 1u << 30)));
+#else
+        const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+#endif
+        if (n < 0) return os_error(errno, "cannot write", target);
+        at += static_cast<std::size_t>(n);
+    }
+#ifdef _WIN32
+    if (_chsize_s(fd, static_cast<__int64>(bytes.size())) != 0 || _commit(fd) != 0)
+        return os_error(errno, "cannot write", target);
+#else
+    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd) != 0)
+        return os_error(errno, "cannot write", target);
+#endif
+    return ok();
+}
+
+}  // namespace
+
+Result<void> write_file_in_place(const fs::path& target, std::span<const std::uint8_t> bytes) {
+    // Looked at before any open: a device is never opened at all.
+    TARVIX_TRY_VOID(check_regular_file(target));
+    const int fd = open_existing_regular(target);
+    if (fd < 0) return os_error(errno, "cannot open", target);
+    // Written over from its start and then cut to the new length, not cut
+    // first: up to its old size the file needs no new room on the disk.
+    Result<void> written = write_open_file(fd, target, bytes);
+#ifdef _WIN32
+    const bool closed = _close(fd) == 0;
+#else
+    const bool closed = ::close(fd) == 0;
+#endif
+    if (written && !closed) return os_error(errno, "cannot write", target);
+    return written;
 }
 
 }  // namespace tarvix

@@ -95,4 +95,15 @@ void remove_stale_temporaries(const std::filesystem::path& target);
 Result<void> write_file_atomic(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
                                const std::function<bool()>& before_rename = {});
 
+// The whole of `bytes` as the new content of the existing file `target`,
+// written into the file itself: for a file whose folder takes no new file
+// while the file may be written (Windows lets such a file be changed). Not
+// what AtomicFile gives: a crash or a full disk midway leaves a torn file,
+// so the caller has the whole content made before. Nothing is created; a
+// link is followed; what is no regular file (a FIFO, a device, a folder) is
+// refused (unsupported) and never opened for writing in a way that could
+// wait. The file keeps its permissions and owner. Failures of the open carry
+// the system's error number (os_code).
+Result<void> write_file_in_place(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
+
 }  // namespace tarvix

@@ -1,4 +1,5 @@
 #include "formats/ddm.h"
+#include "formats/utf8.h"
 
 #include "formats/atomic_file.h"
 #include "formats/byte_order.h"
@@ -113,9 +114,9 @@ Result<Bytes> read_whole_file(const std::string& path) {
     if (auto regular = refuse_special_file(path); !regular)
         return fail(ErrorKind::not_found, "cannot open {}", regular.error().message);
     std::ifstream in(path, std::ios::binary);
-    if (!in) return fail(ErrorKind::not_found, "cannot open {}", path);
+    if (!in) return fail(ErrorKind::not_found, "cannot open {}", utf8::printable(path));
     Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return fail(ErrorKind::io, "cannot read {}", path);
+    if (in.bad()) return fail(ErrorKind::io, "cannot read {}", utf8::printable(path));
     return data;
 }
 

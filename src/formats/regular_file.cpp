@@ -1,4 +1,5 @@
 #include "formats/regular_file.h"
+#include "formats/utf8.h"
 
 #include <string_view>
 
@@ -25,10 +26,10 @@ Result<void> check_regular_file(const fs::path& path) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);  // follows links, opens nothing
     if (status.type() == fs::file_type::not_found)
-        return fail(ErrorKind::not_found, "{} does not exist", path.string()).at_path(path.string());
-    if (error) return fail(ErrorKind::io, "{} cannot be read: {}", path.string(), error.message()).at_path(path.string());
+        return fail(ErrorKind::not_found, "{} does not exist", utf8::printable(path.string())).at_path(path.string());
+    if (error) return fail(ErrorKind::io, "{} cannot be read: {}", utf8::printable(path.string()), error.message()).at_path(path.string());
     if (status.type() == fs::file_type::regular) return ok();
-    return fail(ErrorKind::unsupported, "{} is {}, not a regular file", path.string(),
+    return fail(ErrorKind::unsupported, "{} is {}, not a regular file", utf8::printable(path.string()),
                 regular_file_kind_name(status.type()))
         .at_path(path.string());
 }

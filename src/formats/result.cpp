@@ -1,4 +1,5 @@
 #include "formats/result.h"
+#include "formats/utf8.h"
 
 namespace tarvix {
 
@@ -27,7 +28,7 @@ std::string Error::describe() const {
         text += " (";
         if (offset) text += fmt::format("at byte {}", *offset);
         if (offset && !path.empty()) text += ", ";
-        if (!path.empty()) text += fmt::format("in {}", path);
+        if (!path.empty()) text += fmt::format("in {}", utf8::printable(path));
         text += ')';
     }
     return text;

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -115,6 +118,72 @@ TEST(AtomicFile, WhatIsNoFileAtTheTargetIsNeverReplaced) {
         }
         EXPECT_TRUE(fs::is_symlink(link));
     }
+}
+
+// The write into the file itself takes an existing regular file only (or
+// the one a link names): its content becomes exactly the new bytes, shorter
+// or longer than before, in the same file with its permissions. Nothing is
+// created, and what is no file is refused without waiting, a FIFO with or
+// without a reader included.
+TEST(AtomicFile, AWriteInPlaceTakesOnlyAnExistingRegularFile) {
+    const fs::path folder = scratch("in_place");
+    const auto inode = [](const fs::path& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    struct Row {
+        const char* name;
+        std::function<bool(const fs::path&)> make;  // at the target
+        std::optional<ErrorKind> refused;
+    };
+    const auto file_of = [&](const std::string& text) {
+        return [&, text](const fs::path& p) {
+            write(p, text);
+            return ::chmod(p.c_str(), 0640) == 0;
+        };
+    };
+    std::vector<Row> rows{
+        {"a longer file", file_of("an old content, longer than the new one"), std::nullopt},
+        {"a shorter file", file_of("old"), std::nullopt},
+        {"a link to a file",
+         [&](const fs::path& p) { return file_of("linked")(folder / "real") && (fs::create_symlink("real", p), true); },
+         std::nullopt},
+        {"nothing", [](const fs::path&) { return true; }, ErrorKind::not_found},
+        {"a FIFO", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0600) == 0; }, ErrorKind::unsupported},
+        {"a folder", [](const fs::path& p) { return fs::create_directory(p); }, ErrorKind::unsupported},
+    };
+    // Only root makes device nodes: elsewhere that row is left out.
+    const fs::path device_probe = folder / "device-probe";
+    if (::mknod(device_probe.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) {
+        fs::remove(device_probe);
+        rows.push_back({"a device", [](const fs::path& p) { return ::mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0; },
+                        ErrorKind::unsupported});
+    }
+    const std::string text = "the new content";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const fs::path target = folder / "target";
+        fs::remove_all(target);
+        fs::remove_all(folder / "real");
+        ASSERT_TRUE(r.make(target));
+        const fs::file_type kind = fs::symlink_status(target).type();
+        const auto before = inode(target);
+        // A reader keeps the FIFO's open from failing for want of one.
+        const int reader = kind == fs::file_type::fifo ? ::open(target.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        const auto written = write_file_in_place(target, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        if (reader >= 0) ::close(reader);
+        EXPECT_EQ(fs::symlink_status(target).type(), kind);
+        if (r.refused) {
+            ASSERT_FALSE(written);
+            EXPECT_EQ(written.error().kind, *r.refused);
+            continue;
+        }
+        ASSERT_TRUE(written) << written.error().describe();
+        EXPECT_EQ(read(target), text);
+        EXPECT_EQ(inode(target), before) << "the same file";
+        EXPECT_EQ(mode_of(target), 0640u);
+    }
+    EXPECT_FALSE(fs::exists(folder / "nothing"));
 }
 
 TEST(AtomicFile, AnUncommittedWriteLeavesTheTargetAlone) {

@@ -13,12 +13,15 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "formats/atomic_file.h"
 #include "formats/body_template.h"
 #include "formats/importer/common/byte_source.h"
 #include "formats/importer/pmx/pmx.h"
+#include "formats/utf8.h"
 #include "support/own_device.h"
 
 namespace tarvix {
@@ -133,6 +136,47 @@ TEST(RegularFile, ReadersRefuseAFifoAsAMissingFile) {
         ASSERT_TRUE(refused.has_value());
         EXPECT_EQ(refused->kind, ErrorKind::not_found);
         EXPECT_NE(refused->message.find("FIFO"), std::string::npos) << refused->message;
+    }
+}
+
+// A name as the file system holds it, any byte but "/" and NUL, is quoted
+// escaped by the messages of the readers and writers (and by describe(),
+// with the path it adds): no line break, escape sequence or byte of no UTF-8
+// reaches a log from a name.
+TEST(RegularFile, MessagesQuoteNamesEscaped) {
+    const RegularFileScratch scratch("names");
+    const std::string folder = scratch.folder.string();
+    struct Row {
+        const char* name;
+        std::string file_name;
+        std::string shown;
+    };
+    const Row rows[] = {
+        {"a newline", "take\nforged", "take\\x0aforged"},
+        {"an escape sequence", "take\x1b[31m", "take\\x1b[31m"},
+        {"ill-formed UTF-8", "take\xff", "take\\xff"},
+    };
+    const auto quoted_as_text = [](const std::string& text) {
+        const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+        return utf8::is_valid(bytes) && text.find_first_of("\n\x1b") == std::string::npos;
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const fs::path fifo = scratch.folder / r.file_name;
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        const auto checked = check_regular_file(fifo);
+        ASSERT_FALSE(checked);
+        EXPECT_EQ(checked.error().message, folder + "/" + r.shown + " is a FIFO, not a regular file");
+        EXPECT_EQ(checked.error().describe(), checked.error().message + " (in " + folder + "/" + r.shown + ")");
+        const auto avatar = importer::FileSource::open(scratch.folder / (r.file_name + ".vrm"), 1 << 20);
+        ASSERT_FALSE(avatar);
+        EXPECT_EQ(avatar.error().message.rfind("cannot read " + folder + "/" + r.shown + ".vrm: ", 0), 0u)
+            << avatar.error().message;
+        const std::uint8_t byte = 'x';
+        const auto written = write_file_atomic(scratch.folder / r.file_name / "in", std::span(&byte, 1));
+        ASSERT_FALSE(written);
+        for (const Error& e : {checked.error(), avatar.error(), written.error()})
+            EXPECT_TRUE(quoted_as_text(e.describe())) << e.describe();
     }
 }
 

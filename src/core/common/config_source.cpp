@@ -1,4 +1,5 @@
 #include "core/common/config_source.h"
+#include "formats/utf8.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -222,9 +223,9 @@ Result<void> TarvConfig::keep_unreadable_aside(const QString& path) {
         TARVIX_TRY(const QString kept, keep_aside(path, QStringLiteral("the unreadable settings file")));
         if (now.isSymLink() && !QFileInfo(kept).isSymLink()) {
             logger().warning(QStringLiteral("the settings file %1 could not be read; a copy of the file it links to (%2) is kept as %3")
-                                 .arg(path, now.symLinkTarget(), kept));
+                                 .arg(printable_name(path), printable_name(now.symLinkTarget()), printable_name(kept)));
         } else {
-            logger().warning(QStringLiteral("the settings file %1 could not be read; it is kept as %2").arg(path, kept));
+            logger().warning(QStringLiteral("the settings file %1 could not be read; it is kept as %2").arg(printable_name(path), printable_name(kept)));
         }
     }
     std::lock_guard lock(lock_);
@@ -264,30 +265,30 @@ Result<ConfigValue> TarvConfig::read_file(const QString& path) {
     // A FIFO in its place would hold the open for ever; one that is no
     // regular file is damaged like any other (load() keeps it aside).
     if (auto regular = refuse_special_file(path.toStdU16String()); !regular) {
-        return Error(ErrorKind::malformed, fmt::format("settings file {} is damaged: {}", path.toStdString(),
+        return Error(ErrorKind::malformed, fmt::format("settings file {} is damaged: {}", utf8::printable(path.toStdString()),
                                                        regular.error().message));
     }
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly)) {
         const ErrorKind kind = in.exists() ? ErrorKind::io : ErrorKind::not_found;
-        return Error(kind, fmt::format("settings file {} cannot be read: {}", path.toStdString(),
+        return Error(kind, fmt::format("settings file {} cannot be read: {}", utf8::printable(path.toStdString()),
                                        in.errorString().toStdString()));
     }
     // Our own files are a few kilobytes; anything this large is not one of them.
     constexpr qint64 max_settings_file = qint64{64} << 20;
     if (in.size() > max_settings_file) {
         return Error(ErrorKind::limit_exceeded,
-                     fmt::format("settings file {} is damaged: {} bytes", path.toStdString(), in.size()));
+                     fmt::format("settings file {} is damaged: {} bytes", utf8::printable(path.toStdString()), in.size()));
     }
     const QByteArray raw = unrotate(in.readAll());
     auto read = pickle::read(std::span(reinterpret_cast<const std::uint8_t*>(raw.constData()), static_cast<std::size_t>(raw.size())));
     if (!read) {
-        return Error(read.error().kind, fmt::format("settings file {} is damaged ({}): {}", path.toStdString(),
+        return Error(read.error().kind, fmt::format("settings file {} is damaged ({}): {}", utf8::printable(path.toStdString()),
                                                     to_string(read.error().kind), read.error().describe()));
     }
     if (!read->is_map()) {
         return Error(ErrorKind::malformed, fmt::format("settings file {} is damaged: it holds {} instead of a map",
-                                                       path.toStdString(), read->repr()));
+                                                       utf8::printable(path.toStdString()), read->repr()));
     }
     return std::move(*read);
 }
@@ -345,7 +346,7 @@ namespace {
 
 QString failure_reason(const QString& settings_file, const Error& e) {
     if (e.os_code == 0) return QString::fromStdString(e.message);
-    return QStringLiteral("%1: %2").arg(settings_file, QString::fromStdString(std::generic_category().message(e.os_code)));
+    return QStringLiteral("%1: %2").arg(printable_name(settings_file), QString::fromStdString(std::generic_category().message(e.os_code)));
 }
 
 }  // namespace

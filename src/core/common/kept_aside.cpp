@@ -1,4 +1,5 @@
 #include "core/common/kept_aside.h"
+#include "formats/utf8.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,10 +31,11 @@ Result<QString> keep_aside(const QString& path, const QString& what) {
     const auto name = free_name_aside(path);
     if (!name)
         return fail(ErrorKind::io, "{} {} cannot be kept: {} names beside it are taken", what.toStdString(),
-                    path.toStdString(), max_kept_aside);
+                    utf8::printable(path.toStdString()), max_kept_aside);
     const auto refused = [&](const char* how, const QString& reason) -> Error {
         return Error(ErrorKind::io, fmt::format("{} {} cannot be {} {}: {}; it is not replaced", what.toStdString(),
-                                                path.toStdString(), how, name->toStdString(), reason.toStdString()));
+                                                utf8::printable(path.toStdString()), how,
+                                                utf8::printable(name->toStdString()), reason.toStdString()));
     };
     // QFile::rename never replaces a file: another program taking the same
     // name at the same moment makes this fail, and the next save tries the

@@ -12,6 +12,7 @@
 #include "core/common/config.h"
 #include "core/common/kept_aside.h"
 #include "core/common/languages.h"
+#include "formats/utf8.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -72,7 +73,7 @@ bool MyLogger::make_room_for_log(const QString& path) {
     if (takes_a_log(path)) return true;
     const Result<QString> kept = keep_aside(path, QStringLiteral("the log"));
     std::lock_guard lock(lock_);
-    if (kept) set_aside_ << QStringLiteral("%1 → %2").arg(path, *kept);
+    if (kept) set_aside_ << QStringLiteral("%1 → %2").arg(printable_name(path), printable_name(*kept));
     else not_set_aside_ << QString::fromStdString(kept.error().message);
     return kept.has_value() && takes_a_log(path);
 }
@@ -249,6 +250,8 @@ void print_trace(const QString& what, const QString& trace) {
     std::fprintf(stderr, "%s\n", text.constData());
     std::fflush(stderr);
 }
+
+QString printable_name(const QString& name) { return QString::fromStdString(utf8::printable(name.toStdString())); }
 
 MyLogger& logger() {
     // Never destroyed: threads may log while the process ends.

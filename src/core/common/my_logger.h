@@ -114,6 +114,14 @@ MyLogger& logger();
 // run), never on the log console. Any thread.
 void print_trace(const QString& what, const QString& trace);
 
+// A name from outside (a file name or path, a key another program wrote) as
+// a message quotes it: each control character and each byte of no
+// well-formed UTF-8 is shown as "\xNN" (utf8::printable, as the log shows
+// what files hold), so that a name can neither begin a log line of its own
+// nor put a terminal's escape sequence into the log. The message's own line
+// breaks are left to it. Any thread.
+QString printable_name(const QString& name);
+
 // The web address of the documentation site, ending in "/".
 QString documentation_base_url();
 

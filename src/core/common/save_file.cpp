@@ -1,4 +1,5 @@
 #include "core/common/save_file.h"
+#include "formats/utf8.h"
 
 #include <QFileInfo>
 
@@ -14,7 +15,7 @@ Result<void> write_file_atomic(const QString& path, const QByteArray& data, cons
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(folder.toStdU16String()), error);
     if (error)
-        return fail(ErrorKind::io, "cannot create the folder {}: {}", folder.toStdString(), error.message())
+        return fail(ErrorKind::io, "cannot create the folder {}: {}", utf8::printable(folder.toStdString()), error.message())
             .at_path(path.toStdString())
             .with_os_code(error.value());
     const std::span bytes(reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size()));

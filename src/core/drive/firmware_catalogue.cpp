@@ -1,4 +1,5 @@
 #include "core/drive/firmware_catalogue.h"
+#include "formats/utf8.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,7 @@ namespace tarvix {
 
 Result<FirmwareCatalogue> scan_firmware_folder(const QString& folder) {
     const QFileInfo root(folder);
-    if (!root.isDir() || !root.isReadable()) return fail(ErrorKind::not_found, "no firmware folder {}", folder.toStdString());
+    if (!root.isDir() || !root.isReadable()) return fail(ErrorKind::not_found, "no firmware folder {}", utf8::printable(folder.toStdString()));
     FirmwareCatalogue out;
     const QDir dir(folder);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted)) {
@@ -21,7 +22,7 @@ Result<FirmwareCatalogue> scan_firmware_folder(const QString& folder) {
         const QString path = dir.filePath(name);
         if (!QFileInfo(path).isFile()) continue;
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) return fail(ErrorKind::io, "cannot read {}", path.toStdString());
+        if (!file.open(QIODevice::ReadOnly)) return fail(ErrorKind::io, "cannot read {}", utf8::printable(path.toStdString()));
         const QByteArray head = file.read(4);
         if (head.size() < 4) continue;
         const auto b = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(head[i])); };

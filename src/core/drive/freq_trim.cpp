@@ -38,7 +38,7 @@ std::string py_float(double d) {
 // line; the log hears of it too, at warning level. The window shows nothing.
 void FreqTrim::report_load_failure(const std::string& reason) const {
     std::cout << "data hh00 load failed!:" << reason << std::endl;
-    logger().warning(QStringLiteral("the frequency table %1 could not be read: %2").arg(path_, QString::fromStdString(reason)));
+    logger().warning(QStringLiteral("the frequency table %1 could not be read: %2").arg(printable_name(path_), QString::fromStdString(reason)));
 }
 
 FreqTrim::FreqTrim(bool need_cal_freq_offset, QString table_path)
@@ -92,7 +92,7 @@ void FreqTrim::save_freq_offset() {
                 logger().warning(QString::fromStdString(kept.error().message));
                 return;
             }
-            logger().warning(QStringLiteral("the frequency table %1 could not be read; it is kept as %2").arg(path_, *kept));
+            logger().warning(QStringLiteral("the frequency table %1 could not be read; it is kept as %2").arg(printable_name(path_), printable_name(*kept)));
         }
         keep_damaged_ = false;
     }

@@ -1,4 +1,5 @@
 #include "core/drive/record_data_cleanup.h"
+#include "formats/utf8.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,7 @@ namespace tarvix {
 Result<void> check_record_data(const QString& folder) {
     const QFileInfo root(folder);
     if (!root.exists()) return {};
-    if (!root.isDir() || !root.isReadable()) return fail(ErrorKind::io, "cannot list {}", folder.toStdString());
+    if (!root.isDir() || !root.isReadable()) return fail(ErrorKind::io, "cannot list {}", utf8::printable(folder.toStdString()));
     const QDir dir(folder);
     const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot,
                                                     QDir::Unsorted);
@@ -26,9 +27,9 @@ Result<void> check_record_data(const QString& folder) {
         if (companion_name != entry.fileName()) {
             const QFileInfo companion(dir.filePath(companion_name));
             if (companion.isFile() && !companion.isSymLink() && !QFile::remove(companion.filePath()))
-                return fail(ErrorKind::io, "cannot delete {}", companion.filePath().toStdString());
+                return fail(ErrorKind::io, "cannot delete {}", utf8::printable(companion.filePath().toStdString()));
         }
-        if (!QFile::remove(entry.filePath())) return fail(ErrorKind::io, "cannot delete {}", entry.filePath().toStdString());
+        if (!QFile::remove(entry.filePath())) return fail(ErrorKind::io, "cannot delete {}", utf8::printable(entry.filePath().toStdString()));
     }
     return {};
 }

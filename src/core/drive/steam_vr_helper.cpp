@@ -20,6 +20,7 @@
 #include "formats/atomic_file.h"
 #include "formats/ordered_json.h"
 #include "formats/regular_file.h"
+#include "formats/utf8.h"
 #include "formats/vdf.h"
 
 namespace tarvix {
@@ -27,7 +28,8 @@ namespace {
 
 void note(const std::string& line) { logger().debug(QString::fromStdString(line)); }
 
-std::string show(const fs::path& p) { return p.string(); }
+// A path as the messages quote it: a folder name can hold any byte.
+std::string show(const fs::path& p) { return utf8::printable(p.string()); }
 
 // The file's bytes, at most `limit` of them.
 Result<std::string> read_bytes(const fs::path& path, std::size_t limit = std::string().max_size()) {
@@ -170,7 +172,7 @@ Result<std::vector<fs::path>> get_steam_libraries(const fs::path& steam_path) {
     for (const vdf::VdfNode& library : folders->children) {
         const vdf::VdfNode* path = library.is_block ? library.find("path") : nullptr;
         if (!path || path->is_block)
-            return fail(ErrorKind::malformed, "library '{}' has no path", library.key).at_path(show(list));
+            return fail(ErrorKind::malformed, "library '{}' has no path", utf8::printable(library.key)).at_path(show(list));
         const fs::path folder(path->value);
         if (is_folder(folder)) libraries.push_back(folder / "steamapps" / "common");
     }
@@ -357,23 +359,29 @@ Result<void> uninstall_openvr_in_path() {
     if (!*rewritten) return ok();
     note("found tarvix driver in ext drivers, uninstall now");
 
-    // A read-only file or folder refuses the write, as it would on Windows,
-    // whoever runs the program: its owner's write bit is looked at as well.
+    // A read-only file refuses the write, as it would on Windows, whoever
+    // runs the program: its owner's write bit is looked at as well. A
+    // read-only folder only keeps a new file from being put beside it.
     const auto read_only = [](const QFileInfo& i) {
         return !i.isWritable() || !i.permissions().testFlag(QFileDevice::WriteOwner);
     };
     const std::string no_rights = "write to file:" + show(path) + " failed!!! please use as administrator open！！！";
     const QFileInfo info(QString::fromStdString(path.string()));
-    if (read_only(info) || read_only(QFileInfo(info.absolutePath()))) {
+    if (read_only(info)) {
         note(no_rights);
         return ok();
     }
-    // Written beside and renamed over it: through a link into the file it
-    // names, never into a FIFO or a device put there meanwhile.
+    // Written beside and renamed over it where its folder allows (through a
+    // link the file it names is replaced), else into the file itself; never
+    // into a FIFO or a device put there meanwhile.
     const std::string& json = **rewritten;
-    const auto written =
-        write_file_atomic(path, std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()));
-    if (!written && (written.error().os_code == EACCES || written.error().os_code == EPERM)) {
+    const std::span content(reinterpret_cast<const std::uint8_t*>(json.data()), json.size());
+    const auto denied = [](const Error& e) { return e.os_code == EACCES || e.os_code == EPERM; };
+    // The folder of the file a link names: the one the new file goes into.
+    const bool folder_read_only = read_only(QFileInfo(QFileInfo(info.canonicalFilePath()).absolutePath()));
+    Result<void> written = folder_read_only ? write_file_in_place(path, content) : write_file_atomic(path, content);
+    if (!folder_read_only && !written && denied(written.error())) written = write_file_in_place(path, content);
+    if (!written && denied(written.error())) {
         note(no_rights);
     } else if (!written) {
         note("tarvix_driver config for steamvr write failed!!!!");

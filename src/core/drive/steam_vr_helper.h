@@ -96,10 +96,14 @@ FolderResult replace_driver_directory(const fs::path& src, const fs::path& dst, 
 
 // Removes the last entry of "external_drivers" in
 // LOCALAPPDATA/openvr/openvrpaths.vrpath that names tarvix_driver (one per
-// call) and rewrites the file through a temporary file. A missing file or
-// entry does nothing; a file over 1 MiB or nested deeper than 16 levels is
-// left untouched with a log line; a read, decode or parse failure is an
-// error; a failed write is only logged.
+// call) and rewrites the file: through a temporary file renamed over it, or,
+// where its folder is read-only (its owner's write bit clear counts, for root
+// too), in place with the whole new content. A read-only file is refused
+// with the log line "write to file:... failed!!! please use as administrator
+// open！！！". A missing file or entry does nothing; a file over 1 MiB or
+// nested deeper than 16 levels is left untouched with a log line; what is no
+// regular file, and a read, decode or parse failure, is an error; a failed
+// write is only logged.
 Result<void> uninstall_openvr_in_path();
 
 // The paths file's new text (UTF-8 JSON) without the last "external_drivers"

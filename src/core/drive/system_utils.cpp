@@ -1,4 +1,5 @@
 #include "core/drive/system_utils.h"
+#include "formats/utf8.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,7 +38,7 @@ Result<bool> scan_uninstall(const platform::Registry& registry, const std::strin
             return false;
         }
         const auto* text = std::get_if<std::string>(&*display);
-        if (text == nullptr) return fail(ErrorKind::malformed, "DisplayName of {} is not text", sub);
+        if (text == nullptr) return fail(ErrorKind::malformed, "DisplayName of {} is not text", utf8::printable(sub));
         if (QString::fromStdString(*text).toLower().contains(QLatin1String("com0com"))) return true;
     }
 }

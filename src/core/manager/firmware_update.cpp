@@ -1,4 +1,5 @@
 #include "core/manager/firmware_update.h"
+#include "formats/utf8.h"
 
 #include <QFile>
 
@@ -224,10 +225,10 @@ void bind_driver(FirmwareUpdateIo& io, ReadUtil& driver) {
             return fail(ErrorKind::io, "cannot read {}", regular.error().message);
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
-            return fail(ErrorKind::io, "cannot read {}: {}", path.toStdString(), f.errorString().toStdString());
+            return fail(ErrorKind::io, "cannot read {}: {}", utf8::printable(path.toStdString()), f.errorString().toStdString());
         const QByteArray bytes = f.readAll();
         if (f.error() != QFileDevice::NoError)
-            return fail(ErrorKind::io, "cannot read {}: {}", path.toStdString(), f.errorString().toStdString());
+            return fail(ErrorKind::io, "cannot read {}: {}", utf8::printable(path.toStdString()), f.errorString().toStdString());
         return Bytes(bytes.begin(), bytes.end());
     };
     io.decode = [](ByteView raw) { return DDM::decode_file_from_bytes(raw, firmware_keys().base); };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/common/my_logger.h"
 #include "core/drive/device_maintenance.h"
 #include "core/manager/pose_calibration.h"
 
@@ -270,12 +271,12 @@ Result<void> run_mag_calibration(const MagCalibrationIo& io, JobStop& stop, bool
             for (int polls = 0; polls < kMaxPromptPolls && io.voice->playing(); ++polls)
                 if (!wait(0.1)) return closed();
         } else {
-            io.log_debug(QStringLiteral("voice prompt missing: ") + start);
+            io.log_debug(QStringLiteral("voice prompt missing: ") + printable_name(start));
         }
         const QString step = QStringLiteral("data/voice/magnet_cal.mp3");
         step_voice = io.exists(step);
         if (step_voice) io.voice->load(step);
-        else io.log_debug(QStringLiteral("voice prompt missing: ") + step);
+        else io.log_debug(QStringLiteral("voice prompt missing: ") + printable_name(step));
     }
 
     // Collection.

@@ -5,9 +5,10 @@
 #include <QFile>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -21,6 +22,13 @@
 #include "core/manager/settings_files.h"
 #include "core/zelvo_worker/zelvo_worker.h"
 #include "formats/regular_file.h"
+#include "formats/utf8.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace tarvix {
 namespace {
@@ -70,12 +78,12 @@ const QDateTime kRunStart = QDateTime::currentDateTimeUtc();
 // link, at most its one block, all zero bytes, of the same owner as this
 // run's `own` check file and older than this run. A user's file that only
 // shares the pattern is no such thing and stays.
-bool is_stale_check(const QFileInfo& file, const QFileInfo& own) {
+bool is_stale_check(const QFileInfo& file, const ExportCheckFile& own) {
     const QString name = file.fileName();
-    if (name.size() != kCheckPrefix.size() + 6 || !name.startsWith(kCheckPrefix) || name == own.fileName()) return false;
+    if (name.size() != kCheckPrefix.size() + 6 || !name.startsWith(kCheckPrefix) || name == own.name()) return false;
     for (const QChar c : QStringView(name).mid(kCheckPrefix.size()))
         if (c.unicode() > 0x7f || !c.isLetterOrNumber()) return false;
-    if (file.isSymLink() || !file.isFile() || file.size() > kCheckBlock || file.ownerId() != own.ownerId() ||
+    if (file.isSymLink() || !file.isFile() || file.size() > kCheckBlock || file.ownerId() != own.owner() ||
         file.lastModified().toUTC() >= kRunStart)
         return false;
     // A regular file (just looked at), so the open does not wait.
@@ -86,11 +94,23 @@ bool is_stale_check(const QFileInfo& file, const QFileInfo& own) {
 }
 
 // Removes the check files that runs killed mid-check left in `folder`.
-void remove_stale_checks(const QString& folder, const QFileInfo& own) {
+void remove_stale_checks(const QString& folder, const ExportCheckFile& own) {
     const QFileInfoList found =
         QDir(folder).entryInfoList({kCheckPrefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo& f : found)
         if (is_stale_check(f, own)) QFile::remove(f.filePath());
+}
+
+// The owner of the open file `file`, asked of its descriptor; the effective
+// user where that fails.
+[[maybe_unused]] uint owner_of(const QFile& file) {
+#ifdef _WIN32
+    Q_UNUSED(file);
+    return 0;
+#else
+    struct stat st {};
+    return ::fstat(file.handle(), &st) == 0 ? static_cast<uint>(st.st_uid) : static_cast<uint>(::geteuid());
+#endif
 }
 
 // Whether something that is no regular file (a device such as /dev/null, a
@@ -129,19 +149,73 @@ QString export_target_problem(const QString& path, bool replaced_whole) {
         if (error) return QString::fromStdString(error.message());
         // "a FIFO, not a regular file": the toast names the path before it.
         QString why = QString::fromStdString(check_regular_file(native).error().message);
-        const QString named = QString::fromStdString(native.string()) + QStringLiteral(" is ");
+        const QString named = QString::fromStdString(utf8::printable(native.string())) + QStringLiteral(" is ");
         return why.startsWith(named) ? why.mid(named.size()) : why;
     }
     }
-    QTemporaryFile probe(target.absolutePath() + QLatin1Char('/') + kCheckPrefix + QStringLiteral("XXXXXX"));
-    if (!probe.open()) return probe.errorString();
-    remove_stale_checks(target.absolutePath(), QFileInfo(probe.fileName()));
+    ExportCheckFile probe(target.absolutePath());
+    if (!probe.is_open()) return probe.error_string();
+    remove_stale_checks(target.absolutePath(), probe);
     const QByteArray block(kCheckBlock, '\0');
-    const bool written = probe.write(block) == block.size() && probe.flush();
-    return written ? QString() : probe.errorString();  // removed with the probe
+    const bool written = probe.file().write(block) == block.size() && probe.file().flush();
+    return written ? QString() : probe.file().errorString();  // removed with the probe
 }
 
 }  // namespace
+
+ExportCheckFile::ExportCheckFile(const QString& folder, Form form) {
+#if defined(__linux__) && defined(O_TMPFILE)
+    if (form == Form::unnamed_where_offered) {
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            if (!file_.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+                ::close(fd);
+                error_ = file_.errorString();
+                return;
+            }
+            owner_ = owner_of(file_);
+            return;
+        }
+        // Not offered by this file system (or kernel): a named file instead.
+        if (errno != EOPNOTSUPP && errno != EISDIR) {
+            error_ = QString::fromLocal8Bit(std::strerror(errno));
+            return;
+        }
+    }
+#else
+    Q_UNUSED(form);
+#endif
+    open_named(folder);
+}
+
+void ExportCheckFile::open_named(const QString& folder) {
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString name = kCheckPrefix;
+        for (int i = 0; i < 6; ++i) name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+        const QString path = folder + QLatin1Char('/') + name;
+        file_.setFileName(path);
+        // NewOnly: a fresh file, never an existing name nor a link's target.
+        if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+            name_ = name;
+            path_ = path;
+#ifdef _WIN32
+            owner_ = QFileInfo(path).ownerId();
+#else
+            owner_ = owner_of(file_);
+#endif
+            return;
+        }
+        // Another try only when the name was taken.
+        if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink()) break;
+    }
+    error_ = file_.errorString();
+}
+
+ExportCheckFile::~ExportCheckFile() {
+    file_.close();
+    if (!path_.isEmpty()) QFile::remove(path_);
+}
 
 std::span<const ExportFormat> file_codes() { return kFileCodes; }
 
@@ -312,10 +386,10 @@ void PoseRecording::async_export(const QString& path) {
                                        MsgLevel::Error);
     } else if (!refused.isEmpty()) {
         l_.reporter.show_toast_and_log(QStringLiteral("export"),
-                                       tr_log(text::export_failed) + QStringLiteral("\n") + path + QStringLiteral(": ") + refused,
+                                       tr_log(text::export_failed) + QStringLiteral("\n") + printable_name(path) + QStringLiteral(": ") + refused,
                                        MsgLevel::Warn);
     } else if (success) {
-        l_.reporter.show_toast_and_log(QStringLiteral("export"), tr_log(text::export_ok) + QStringLiteral(":\n") + path,
+        l_.reporter.show_toast_and_log(QStringLiteral("export"), tr_log(text::export_ok) + QStringLiteral(":\n") + printable_name(path),
                                        MsgLevel::Suc);
     } else {
         l_.reporter.show_toast_and_log(QStringLiteral("export"), tr_log(text::export_failed), MsgLevel::Warn);

@@ -12,6 +12,7 @@
 // hub's update_enable).
 #pragma once
 
+#include <QFile>
 #include <QString>
 
 #include <atomic>
@@ -54,6 +55,42 @@ std::optional<VmdPoses> vmd_poses_of(std::span<const std::uint8_t> buffer);
 // Where the export dialog opens: `export_path` when it is an existing folder,
 // else the Documents folder below `home` (`home` itself when there is none).
 QString export_start_folder(const QString& export_path, const QString& home);
+
+// The file through which the export's folder check asks the folder whether
+// it takes a new file with room for a first block: made fresh (never an
+// existing name, never through a link) and written by the check. Where the
+// file system offers unnamed files (O_TMPFILE) it has no name at all, so a
+// killed check leaves nothing behind; elsewhere, and in the `named` form, it
+// is ".tarvix-export-check-" and six letters or digits, removed when the
+// object ends (a kill leaves it for a later run's check to remove). Nothing
+// asks an unnamed file for a name, which would give it one. Any thread; one
+// object per check.
+class ExportCheckFile {
+public:
+    enum class Form { unnamed_where_offered, named };
+    explicit ExportCheckFile(const QString& folder, Form form = Form::unnamed_where_offered);
+    ~ExportCheckFile();
+    ExportCheckFile(const ExportCheckFile&) = delete;
+    ExportCheckFile& operator=(const ExportCheckFile&) = delete;
+
+    // Open for writing; otherwise why not, in the system's words.
+    bool is_open() const { return file_.isOpen(); }
+    QString error_string() const { return error_; }
+    QFile& file() { return file_; }
+    // Its name in the folder; empty for an unnamed file.
+    const QString& name() const { return name_; }
+    // Its owner, as QFileInfo::ownerId() gives it for the files beside it.
+    uint owner() const { return owner_; }
+
+private:
+    void open_named(const QString& folder);
+
+    QFile file_;
+    QString name_;
+    QString path_;  // of a named file
+    QString error_;
+    uint owner_ = 0;
+};
 
 class PoseRecording {
 public:

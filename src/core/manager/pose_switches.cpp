@@ -197,7 +197,7 @@ void PanelSwitches::update_function_wip_replace_enable(bool status, bool init) {
         written = f.open(QIODevice::WriteOnly);
     }
     if (!written) {
-        l_.reporter.show_toast_and_log(QStringLiteral("record"), tr_log(text::marker_failed) + QStringLiteral(":\n") + file,
+        l_.reporter.show_toast_and_log(QStringLiteral("record"), tr_log(text::marker_failed) + QStringLiteral(":\n") + printable_name(file),
                                        MsgLevel::Error, 6000, QStringLiteral("/QA/#switch_wip_and_replace"));
         return;
     }
@@ -213,7 +213,7 @@ void PanelSwitches::update_hand_replace_angle() {
     QFile f(QString::fromStdString((l_.work_dir / "data" / "replace_controller_angle.txt").string()));
     if (!f.exists()) return;
     if (!QFileInfo(f).isFile() || !f.open(QIODevice::ReadOnly)) {
-        logger().warning(QStringLiteral("cannot read ") + f.fileName());
+        logger().warning(QStringLiteral("cannot read ") + printable_name(f.fileName()));
         return;
     }
     QString text = QString::fromUtf8(f.readAll());

@@ -6,6 +6,7 @@
 
 #include "core/common/config.h"
 #include "core/common/default_config.h"
+#include "core/common/my_logger.h"
 #include "core/manager/controller_report.h"
 
 namespace tarvix {
@@ -68,7 +69,7 @@ void report_outcome(const Result<void>& r, const QString& path, const char* ok_p
                                   MsgLevel::Error);
         return;
     }
-    report.show_toast_and_log(title, tr_log_text(ok_prefix) + QLatin1Char('\n') + path, MsgLevel::Suc);
+    report.show_toast_and_log(title, tr_log_text(ok_prefix) + QLatin1Char('\n') + printable_name(path), MsgLevel::Suc);
 }
 
 }  // namespace

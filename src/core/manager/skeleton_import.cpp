@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/common/config.h"
+#include "core/common/my_logger.h"
 #include "core/manager/controller_report.h"
 #include "core/manager/form_names.h"
 #include "formats/importer/gltf2_addon_vrm_importer.h"
@@ -88,10 +89,10 @@ SkeletonFileKind skeleton_file_kind(const QString& path) {
 Result<std::optional<SkeletonRecord>> read_skeleton_json_file(const QString& path) {
     // A FIFO would hold the open for ever.
     if (QFileInfo::exists(path) && !QFileInfo(path).isFile())
-        return fail(ErrorKind::io, "{}: not a regular file", path.toStdString());
+        return fail(ErrorKind::io, "{}: not a regular file", utf8::printable(path.toStdString()));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(ErrorKind::io, "{}: {}", path.toStdString(), file.errorString().toStdString());
+        return fail(ErrorKind::io, "{}: {}", utf8::printable(path.toStdString()), file.errorString().toStdString());
     if (file.size() > skeleton_file_max_bytes)
         return fail(ErrorKind::limit_exceeded, "skeleton file of {} bytes, more than {}", file.size(),
                     skeleton_file_max_bytes);
@@ -235,7 +236,7 @@ void SkeletonImporter::handle_skeleton(const QString& path) {
     const auto import = [&] {
         const SkeletonFileKind kind = skeleton_file_kind(path);
         if (kind == SkeletonFileKind::vrm || kind == SkeletonFileKind::pmx)
-            report_.show_toast_and_log(title, tr_log_text(QT_TRANSLATE_NOOP("log", "开始解析")) + QLatin1Char(' ') + path,
+            report_.show_toast_and_log(title, tr_log_text(QT_TRANSLATE_NOOP("log", "开始解析")) + QLatin1Char(' ') + printable_name(path),
                                        MsgLevel::Info);
         auto record = read_skeleton_file(path, kind);
         if (!record) {

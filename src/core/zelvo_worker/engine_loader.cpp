@@ -1,4 +1,5 @@
 #include "core/zelvo_worker/engine_loader.h"
+#include "formats/utf8.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -25,7 +26,7 @@ Result<std::shared_ptr<const EngineApi>> load_engine_library(const QString& name
     QLibrary library(name_or_path);
     if (!library.load())
         return fail(ErrorKind::not_found, "capture engine library {} could not be loaded: {}",
-                    name_or_path.toStdString(), library.errorString().toStdString());
+                    utf8::printable(name_or_path.toStdString()), utf8::printable(library.errorString().toStdString()));
     auto api = std::make_shared<EngineApi>();
     api->library_path = library.fileName();
     QStringList missing;
@@ -63,7 +64,7 @@ const Result<std::shared_ptr<const EngineApi>>& process_engine() {
         const QString path = choose_engine_library();
         auto loaded = load_engine_library(path);
         if (loaded)
-            logger().info(QStringLiteral("capture engine in use: %1").arg((*loaded)->library_path));
+            logger().info(QStringLiteral("capture engine in use: %1").arg(printable_name((*loaded)->library_path)));
         else
             logger().error(QString::fromStdString(loaded.error().describe()));
         return loaded;

@@ -1,4 +1,5 @@
 #include "formats/importer/vmd.h"
+#include "formats/utf8.h"
 
 #include "formats/atomic_file.h"
 
@@ -82,7 +83,7 @@ Error os_error(int error_number, const std::string& what, const std::filesystem:
     const ErrorKind kind = error_number == ENOENT   ? ErrorKind::not_found
                            : error_number == EACCES ? ErrorKind::access_denied
                                                     : ErrorKind::io;
-    return Error(kind, fmt::format("{} {}: {}", what, path.string(), std::strerror(error_number))).at_path(path.string());
+    return Error(kind, fmt::format("{} {}: {}", what, utf8::printable(path.string()), std::strerror(error_number))).at_path(path.string());
 }
 
 std::FILE* open_file(const std::filesystem::path& path, const char* mode) {

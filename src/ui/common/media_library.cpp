@@ -220,7 +220,7 @@ const media::MediaModule* MediaLibrary::module() {
         const auto entry = library.load() ? reinterpret_cast<media::Entry>(library.resolve(media::entry_point)) : nullptr;
         if (!entry) {
             logger().error(QStringLiteral("media module %1 could not be loaded (no guide video, no voice prompts): %2")
-                               .arg(path_, library.errorString()));
+                               .arg(printable_name(path_), printable_name(library.errorString())));
             return;
         }
         module_ = entry();

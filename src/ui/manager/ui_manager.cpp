@@ -409,18 +409,18 @@ namespace {
 std::optional<QString> read_utf8_strict(const QString& path) {
     QFile f(path);
     if (!QFileInfo(path).isFile()) {
-        std::fprintf(stderr, "_load_qss: %s: not a regular file\n", qPrintable(path));
+        std::fprintf(stderr, "_load_qss: %s: not a regular file\n", qPrintable(printable_name(path)));
         return std::nullopt;
     }
     if (!f.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "_load_qss: %s: %s\n", qPrintable(path), qPrintable(f.errorString()));
+        std::fprintf(stderr, "_load_qss: %s: %s\n", qPrintable(printable_name(path)), qPrintable(f.errorString()));
         return std::nullopt;
     }
     const QByteArray bytes = f.readAll();
     QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decode(bytes);
     if (decode.hasError()) {
-        std::fprintf(stderr, "_load_qss: %s is not UTF-8 text\n", qPrintable(path));
+        std::fprintf(stderr, "_load_qss: %s is not UTF-8 text\n", qPrintable(printable_name(path)));
         return std::nullopt;
     }
     return text;
@@ -448,7 +448,7 @@ void UiManager::_load_qss() {
         // Never into a FIFO or a device standing there, and through a link
         // into the file it names.
         if (const auto written = write_file_atomic(dir + QStringLiteral("new.qss"), sheet.toUtf8()); !written) {
-            std::fprintf(stderr, "_load_qss: %snew.qss cannot be written: %s\n", qPrintable(dir),
+            std::fprintf(stderr, "_load_qss: %snew.qss cannot be written: %s\n", qPrintable(printable_name(dir)),
                          written.error().describe().c_str());
             return;
         }

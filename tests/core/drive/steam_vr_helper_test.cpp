@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include "core/common/log_file_test_util.h"
 #include "core/drive/steam_fixture_test_util.h"
 #include "support/not_regular_files.h"
 
@@ -94,6 +95,32 @@ TEST_F(SteamFixture, ReadsAGbkLibraryListAndRefusesBrokenOnes) {
     for (const auto& [name, text] : broken) {
         write_file(steam / "steamapps" / "libraryfolders.vdf", text);
         EXPECT_FALSE(get_steam_libraries(steam)) << name;
+    }
+}
+
+// What Steam's files and folders name goes into the log: a library's key
+// and the list's own path are quoted escaped, so that neither forges a line
+// nor colours a terminal.
+TEST_F(SteamFixture, KeysAndPathsOfTheLibraryListAreQuotedEscaped) {
+    const fs::path steam = root / "Steam\nforged";
+    struct Row {
+        const char* name;
+        std::string key;
+        std::string shown;
+    };
+    const Row rows[] = {
+        {"a newline", "lib\nforged", "lib\\x0aforged"},
+        {"an escape sequence", "lib\x1b[31m", "lib\\x1b[31m"},
+        {"a C1 control", "lib\xc2\x9b" "2J", "lib\\xc2\\x9b2J"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        write_file(steam / "steamapps" / "libraryfolders.vdf",
+                   "\"libraryfolders\" { \"" + r.key + "\" { \"label\" \"x\" } }");
+        const auto listed = get_steam_libraries(steam);
+        ASSERT_FALSE(listed);
+        EXPECT_EQ(listed.error().describe(), "library '" + r.shown + "' has no path (in " + root.string() +
+                                                 "/Steam\\x0aforged/steamapps/libraryfolders.vdf)");
     }
 }
 
@@ -209,42 +236,70 @@ TEST_F(SteamFixture, UninstallRewritesTheFileUnderLocalAppData) {
 
 // Each kind of thing that can stand at the paths file: what is no file is
 // refused without being opened, written into or replaced (the caller reports
-// it); a link is written through to the file it names and stays; a file or
-// folder that is read-only refuses the write, whoever runs the program.
-TEST_F(SteamFixture, UninstallWritesThePathsFileOnlyWhereAFileMayBeReplaced) {
+// it), in a folder that takes new files or not; a link is written through to
+// the file it names and stays. A file is replaced through a file beside it
+// where its folder takes one, else written in place, whole; a read-only file
+// refuses the write with the log line that says so. Read-only is the owner's
+// write bit as well, as Windows' attribute holds for everyone: these rows
+// hold for root, whom the system itself refuses nothing.
+TEST_F(SteamFixture, UninstallWritesThePathsFileWhereverTheFileMayBeWritten) {
     qputenv("LOCALAPPDATA", QByteArray::fromStdString(root.string()));
     const std::string listed = R"({"external_drivers": ["C:\\tarvix_driver"], "version": 1})";
     const std::string removed = "{\n    \"external_drivers\": [],\n    \"version\": 1\n}";
     const fs::path folder = root / "openvr";
     const fs::path file = folder / "openvrpaths.vrpath";
     const auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
-    for (const testing::NotRegularFile& kind : testing::not_regular_files()) {
-        SCOPED_TRACE(kind.name);
+    const auto inode = [](const fs::path& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    const fs::perms rw = fs::perms::owner_read | fs::perms::owner_write;
+    const fs::perms rwx = rw | fs::perms::owner_exec;
+    const fs::perms read_only_folder = fs::perms::owner_read | fs::perms::owner_exec;
+    for (const fs::perms folder_mode : {rwx, read_only_folder}) {
+        for (const testing::NotRegularFile& kind : testing::not_regular_files()) {
+            SCOPED_TRACE(std::string(kind.name) + (folder_mode == rwx ? "" : " in a read-only folder"));
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            ASSERT_TRUE(kind.make(QString::fromStdString(file.string())));
+            const fs::file_type before = fs::symlink_status(file).type();
+            fs::permissions(folder, folder_mode);
+            EXPECT_FALSE(uninstall_openvr_in_path());
+            fs::permissions(folder, rwx);
+            EXPECT_EQ(fs::symlink_status(file).type(), before) << "replaced";
+        }
+    }
+    {
+        SCOPED_TRACE("no file in a read-only folder");
         fs::remove_all(folder);
         fs::create_directories(folder);
-        ASSERT_TRUE(kind.make(QString::fromStdString(file.string())));
-        const fs::file_type before = fs::symlink_status(file).type();
-        EXPECT_FALSE(uninstall_openvr_in_path());
-        EXPECT_EQ(fs::symlink_status(file).type(), before) << "replaced";
+        fs::permissions(folder, read_only_folder);
+        const LogFileSpy log;
+        EXPECT_TRUE(uninstall_openvr_in_path());
+        fs::permissions(folder, rwx);
+        EXPECT_TRUE(fs::is_empty(folder));
+        EXPECT_TRUE(log.written().contains("未找到steamvr配置文件，跳过此步骤操作"));
     }
+    enum class Outcome { replaced, written_in_place, refused };
     struct Kind {
         const char* name;
         fs::perms file_mode;
         fs::perms folder_mode;
         bool linked;
-        bool rewritten;
+        Outcome outcome;
     };
-    const fs::perms rw = fs::perms::owner_read | fs::perms::owner_write;
-    const fs::perms rwx = rw | fs::perms::owner_exec;
     const Kind kinds[] = {
-        {"a file", rw, rwx, false, true},
-        {"a link to a file", rw, rwx, true, true},
-        {"a read-only file", fs::perms::owner_read, rwx, false, false},
-        {"a file in a read-only folder", rw, fs::perms::owner_read | fs::perms::owner_exec, false, false},
+        {"a file", rw, rwx, false, Outcome::replaced},
+        {"a link to a file", rw, rwx, true, Outcome::replaced},
+        {"a read-only file", fs::perms::owner_read, rwx, false, Outcome::refused},
+        {"a file in a read-only folder", rw, read_only_folder, false, Outcome::written_in_place},
+        {"a link in a read-only folder", rw, read_only_folder, true, Outcome::replaced},
+        {"a read-only file in a read-only folder", fs::perms::owner_read, read_only_folder, false, Outcome::refused},
     };
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.name);
         fs::remove_all(folder);
+        fs::remove_all(root / "elsewhere");
         const fs::path real = k.linked ? root / "elsewhere" / "openvrpaths.vrpath" : file;
         write_file(real, listed);
         if (k.linked) {
@@ -253,12 +308,21 @@ TEST_F(SteamFixture, UninstallWritesThePathsFileOnlyWhereAFileMayBeReplaced) {
         }
         fs::permissions(real, k.file_mode);
         fs::permissions(folder, k.folder_mode);
+        const auto before = inode(real);
+        const LogFileSpy log;
         EXPECT_TRUE(uninstall_openvr_in_path());
         fs::permissions(folder, rwx);
-        EXPECT_EQ(read_file(real), k.rewritten ? removed : listed);
+        EXPECT_EQ(read_file(real), k.outcome == Outcome::refused ? listed : removed);
+        EXPECT_EQ(inode(real) == before, k.outcome != Outcome::replaced) << "replaced or written in place";
+        EXPECT_EQ(log.written().contains(QByteArray::fromStdString(
+                      "write to file:" + file.string() + " failed!!! please use as administrator open！！！")),
+                  k.outcome == Outcome::refused);
         EXPECT_EQ(fs::is_symlink(file), k.linked);
         EXPECT_EQ(mode(real), k.file_mode) << "the file keeps its permissions";
         EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "nothing left beside it";
+        if (k.linked) {
+            EXPECT_EQ(std::distance(fs::directory_iterator(real.parent_path()), fs::directory_iterator()), 1);
+        }
     }
 }
 

@@ -6,7 +6,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +17,10 @@
 #include <numbers>
 #include <thread>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -376,6 +382,67 @@ TEST_F(RecordingOnSim, TheExportsCheckTouchesNoFileButItsOwnLeftovers) {
     EXPECT_EQ(QDir(folder).entryList({QStringLiteral(".tarvix-export-check-*")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name),
               left)
         << "the check's own file stayed";
+}
+
+// The check's own file, in both its forms: where the file system offers
+// unnamed files, nothing named stands in the folder while the check writes
+// nor after the check is killed; the named form (file systems without them)
+// is the check's pattern and removed at the check's end. Its owner is the
+// user running the check.
+TEST(ExportCheckFile, LeavesNothingNamedWhereTheFileSystemOffersUnnamedFiles) {
+    const QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString folder = work.path();
+    const auto listing = [&] { return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System); };
+    bool offered = true;
+    {
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY, 0600);
+        if (fd >= 0) ::close(fd);
+        else if (errno == EOPNOTSUPP || errno == EISDIR) offered = false;
+        if (!offered) std::printf("note: this file system offers no unnamed files; both rows are named\n");
+    }
+    const QByteArray block(64 * 1024, '\0');
+    struct Row {
+        const char* name;
+        ExportCheckFile::Form form;
+        bool named;
+    };
+    const Row rows[] = {
+        {"unnamed where offered", ExportCheckFile::Form::unnamed_where_offered, !offered},
+        {"named", ExportCheckFile::Form::named, true},
+    };
+    const QRegularExpression pattern(QStringLiteral("^\\.tarvix-export-check-[A-Za-z0-9]{6}$"));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        {
+            ExportCheckFile check(folder, r.form);
+            ASSERT_TRUE(check.is_open()) << check.error_string().toStdString();
+            ASSERT_EQ(check.file().write(block), block.size());
+            ASSERT_TRUE(check.file().flush());
+            EXPECT_EQ(check.owner(), static_cast<uint>(::geteuid()));
+            EXPECT_EQ(check.name().isEmpty(), !r.named);
+            EXPECT_EQ(listing(), r.named ? QStringList{check.name()} : QStringList{}) << "while the check writes";
+            if (r.named) {
+                EXPECT_TRUE(pattern.match(check.name()).hasMatch()) << check.name().toStdString();
+            }
+        }
+        EXPECT_EQ(listing(), QStringList{}) << "after the check";
+        // A check killed while it writes (the named form's leftover is the
+        // earlier table's: removed by a later run's check).
+        if (r.named) continue;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ExportCheckFile check(folder, r.form);
+            if (!check.is_open() || check.file().write(block) != block.size() || !check.file().flush()) ::_exit(1);
+            ::raise(SIGKILL);
+            ::_exit(2);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        EXPECT_EQ(listing(), QStringList{}) << "after a kill";
+    }
 }
 
 TEST_F(RecordingOnSim, ANameWithoutAnExtensionTakesTheFormats) {

@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "avatar_gen/avatar_gen.h"
 #include "core/common/config.h"
+#include "core/common/log_file_test_util.h"
 #include "core/manager/controller_report_test_util.h"
 #include "formats/skeleton_json.h"
+#include "formats/utf8.h"
 #include "humanoid.h"
 
 namespace tarvix {
@@ -35,6 +39,16 @@ std::string object(std::initializer_list<std::string> parts) {
     for (const std::string& p : parts) s += (s.size() > 1 ? ", " : "") + p;
     return s + "}";
 }
+
+// Reports as the controller's does: recorded, and each message logged.
+class LoggingReport : public RecordingReport {
+public:
+    void show_toast_and_log(const QString& title, const QString& msg, MsgLevel level, int duration,
+                            const QString& help_link, bool show_toast) override {
+        RecordingReport::show_toast_and_log(title, msg, level, duration, help_link, show_toast);
+        log_at_level(level, msg, help_link);
+    }
+};
 
 class SkeletonImportTest : public ::testing::Test {
 protected:
@@ -63,7 +77,7 @@ protected:
 
     QTemporaryDir dir;
     Config cfg;
-    RecordingReport report;
+    LoggingReport report;
     SkeletonImporter importer{cfg, report};
 };
 
@@ -128,6 +142,63 @@ TEST_F(SkeletonImportTest, AvatarsMadeByTheProjectsToolsImport) {
         EXPECT_TRUE(info.contains(QStringLiteral("左脚长:")));
         EXPECT_TRUE(cfg.get(cfg.switch_use_skeleton_data).to_bool());
         EXPECT_TRUE(widgets_enabled_last());
+    }
+}
+
+// Avatars named with what could forge or colour a log line: each message
+// that quotes the name is one line of log/tarvix.log, the name escaped as the
+// files' contents are ("\x0a", "\x1b"); the program's own line breaks stay.
+// A raw byte of no UTF-8 reaches the program already replaced (Qt decodes
+// file names so), and such a name opens no file: told in the log as such.
+TEST_F(SkeletonImportTest, NamesThatCouldForgeALogLineAreEscapedInTheLog) {
+    const avatar_gen::GeneratedAvatar avatar = avatar_gen::make_humanoid();
+    const std::string vrm(avatar.glb.begin(), avatar.glb.end());
+    const QString pmx_made = dir.filePath("made.pmx");
+    ASSERT_TRUE(pmx_tools::write_model(pmx_made.toStdString(), pmx_tools::build_humanoid(), {}));
+    QFile made(pmx_made);
+    ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+    const QByteArray pmx = made.readAll();
+    struct Row {
+        const char* name;
+        QByteArray file_name;  // the bytes in the folder
+        const char* shown;     // the name as the log shows it
+        bool opened;
+    };
+    const Row rows[] = {
+        {"a newline in a VRM's name", "take\nforged line.vrm", "take\\x0aforged line.vrm", true},
+        {"an escape sequence in a PMX's name", "take\x1b[31m.pmx", "take\\x1b[31m.pmx", true},
+        {"a carriage return and a C1 control", "take\r\xc2\x9b" "2J.vrm", "take\\x0d\\xc2\\x9b2J.vrm", true},
+        {"ill-formed UTF-8", "take\xff.vrm", "take\xef\xbf\xbd.vrm", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QByteArray native = QFile::encodeName(dir.path()) + '/' + r.file_name;
+        {
+            QFile f;
+            ASSERT_TRUE(f.open(std::fopen(native.constData(), "wb"), QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+            const QByteArray& bytes = r.file_name.endsWith("pmx") ? pmx : QByteArray::fromStdString(vrm);
+            ASSERT_EQ(f.write(bytes), bytes.size());
+        }
+        report.clear();
+        const LogFileSpy log;
+        importer.handle_skeleton(QFile::decodeName(native));
+        std::remove(native.constData());  // a name Qt cannot remove
+        const QString shown = dir.path() + QLatin1Char('/') + QString::fromUtf8(r.shown);
+        const auto reports = report.reports();
+        ASSERT_EQ(reports.size(), 2u);
+        EXPECT_EQ(reports[0].msg, QStringLiteral("开始解析 ") + shown);
+        EXPECT_EQ(reports[1].level, r.opened ? MsgLevel::Suc : MsgLevel::Error) << reports[1].msg.toStdString();
+        const QByteArray written = log.written();
+        EXPECT_TRUE(utf8::is_valid(std::span(reinterpret_cast<const std::uint8_t*>(written.constData()),
+                                             static_cast<std::size_t>(written.size()))));
+        for (const char control : {'\x1b', '\r'}) EXPECT_FALSE(written.contains(control)) << int(control);
+        const QList<QByteArray> lines = log.lines();
+        // Every line is a record of its own but the failure's second, its reader's text.
+        ASSERT_EQ(lines.size(), r.opened ? 2 : 3) << written.toStdString();
+        EXPECT_TRUE(lines[0].endsWith("] " + (QStringLiteral("开始解析 ") + shown).toUtf8())) << lines[0].toStdString();
+        if (r.opened) continue;
+        EXPECT_TRUE(lines[1].endsWith("] 导入骨骼出现异常")) << lines[1].toStdString();
+        EXPECT_TRUE(lines[2].startsWith("cannot read " + shown.toUtf8() + ": ")) << lines[2].toStdString();
     }
 }
 

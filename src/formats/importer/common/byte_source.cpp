@@ -1,4 +1,5 @@
 #include "formats/importer/common/byte_source.h"
+#include "formats/utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,14 +34,14 @@ Result<std::shared_ptr<FileSource>> FileSource::open(const std::filesystem::path
         return Error(ErrorKind::not_found, regular.error().message);
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec) return Error(ErrorKind::not_found, fmt::format("cannot read {}: {}", path.string(), ec.message()));
+    if (ec) return Error(ErrorKind::not_found, fmt::format("cannot read {}: {}", utf8::printable(path.string()), ec.message()));
     if (size > limit) {
         return Error(ErrorKind::limit_exceeded,
-                     fmt::format("{} is {} bytes, more than the {} bytes an avatar file may have", path.string(),
+                     fmt::format("{} is {} bytes, more than the {} bytes an avatar file may have", utf8::printable(path.string()),
                                  size, limit));
     }
     std::ifstream in(path, std::ios::binary);
-    if (!in) return Error(ErrorKind::io, fmt::format("cannot open {}", path.string()));
+    if (!in) return Error(ErrorKind::io, fmt::format("cannot open {}", utf8::printable(path.string())));
     return std::shared_ptr<FileSource>(new FileSource(path, std::move(in), size));
 }
 
@@ -48,7 +49,7 @@ Result<void> FileSource::read(std::uint64_t offset, std::span<std::uint8_t> out)
     if (offset > size_ || out.size() > size_ - offset) {
         return Error(ErrorKind::out_of_range,
                      fmt::format("{} bytes from byte {} run past the {} bytes of {}", out.size(), offset, size_,
-                                 path_.string()),
+                                 utf8::printable(path_.string())),
                      offset);
     }
     if (out.empty()) return ok();
@@ -59,7 +60,7 @@ Result<void> FileSource::read(std::uint64_t offset, std::span<std::uint8_t> out)
     if (!in_ || static_cast<std::size_t>(in_.gcount()) != out.size()) {
         return Error(ErrorKind::io,
                      fmt::format("cannot read {} bytes from byte {} of {}: the file changed while it was read",
-                                 out.size(), offset, path_.string()),
+                                 out.size(), offset, utf8::printable(path_.string())),
                      offset);
     }
     return ok();

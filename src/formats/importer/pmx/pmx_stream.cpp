@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "formats/importer/pmx/pmx.h"
+#include "formats/utf8.h"
 #include "formats/importer/pmx/pmx_log.h"
 #include "formats/importer/pmx/pmx_text.h"
 #include "formats/regular_file.h"
@@ -30,7 +31,7 @@ Error open_failure(const std::string& path, int err) {
     ErrorKind kind = ErrorKind::io;
     if (err == ENOENT || err == ENOTDIR) kind = ErrorKind::not_found;
     if (err == EACCES || err == EPERM) kind = ErrorKind::access_denied;
-    return Error(kind, fmt::format("[Errno {}] {}: '{}'", err, std::strerror(err), path)).at_path(path);
+    return Error(kind, fmt::format("[Errno {}] {}: '{}'", err, std::strerror(err), utf8::printable(path))).at_path(path);
 }
 
 template <typename T>
@@ -210,7 +211,7 @@ Result<void> FileWriteStream::commit() {
     AtomicFile file = std::move(*file_);
     file_.reset();
     if (auto done = file.commit(); !done)
-        return Error(done.error().kind, fmt::format("could not write '{}': {}", path_, done.error().message)).at_path(path_);
+        return Error(done.error().kind, fmt::format("could not write '{}': {}", utf8::printable(path_), done.error().message)).at_path(path_);
     return ok();
 }
 
