@@ -119,7 +119,7 @@ void MediaLibrary::start_check() {
     }
     check_ = std::make_unique<QProcess>();
     QProcess& p = *check_;
-    const QString name = QFileInfo(checker_).fileName();
+    const QString name = printable_name(QFileInfo(checker_).fileName());
     p.setProgram(checker_);
     p.setArguments({path_});
     p.setStandardInputFile(QProcess::nullDevice());
@@ -135,7 +135,7 @@ void MediaLibrary::start_check() {
     });
     QObject::connect(&p, &QProcess::errorOccurred, &p, [this, &p, name](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
-            check_ended(QStringLiteral("its check %1 could not be started: %2").arg(name, p.errorString()));
+            check_ended(QStringLiteral("its check %1 could not be started: %2").arg(name, printable_name(p.errorString())));
     });
     QObject::connect(&p, &QProcess::finished, &p, [this, name](int code, QProcess::ExitStatus status) {
         if (status == QProcess::CrashExit) check_ended(QStringLiteral("its check %1 was ended by signal %2").arg(name).arg(code));
@@ -169,7 +169,7 @@ void MediaLibrary::check_ended(const QString& why) {
     if (check_) state_->said += check_->readAllStandardError();
     const QString said = said_tail(state_->said);
     logger().error(QStringLiteral("media module %1 could not be loaded (no guide video, no voice prompts): %2")
-                       .arg(path_, said.isEmpty() ? why : why + QStringLiteral(": ") + said));
+                       .arg(printable_name(path_), said.isEmpty() ? why : why + QStringLiteral(": ") + said));
 }
 
 void MediaLibrary::end_check() {
