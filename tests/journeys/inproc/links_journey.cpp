@@ -22,7 +22,12 @@
 #include <algorithm>
 #include <functional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "core/common/my_logger.h"
 #include "journeys/inproc/user_journey.h"
@@ -96,6 +101,14 @@ TEST_F(LinksJourney, EachLinkTellsItsAddressWhenNoBrowserOpensIt) {
     const testing::ScopedVariable path("PATH", bin.path().toLocal8Bit());
     const testing::ScopedVariable browser("BROWSER", QByteArray());
     const testing::ScopedVariable default_browser("DEFAULT_BROWSER", QByteArray());
+    const QString started = bin.filePath(QStringLiteral("started"));
+    const QString release = bin.filePath(QStringLiteral("release"));
+    // The waiting opener's process id, once it has written it.
+    const auto started_pid = [&] {
+        QFile f(started);
+        const QByteArray text = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return text.endsWith('\n') ? text.trimmed().toLongLong() : 0;
+    };
     const int code = run_program([&] {
         auto* console = window()->findChild<ui::InfoFrame*>();
         ASSERT_NE(console, nullptr);
@@ -162,13 +175,17 @@ TEST_F(LinksJourney, EachLinkTellsItsAddressWhenNoBrowserOpensIt) {
         const auto shown_telling = [&](const QString& address) {
             return std::count_if(toasts.begin(), toasts.end(), [&](const QString& t) { return t.endsWith(told_text(address)); });
         };
-        // The stand-in opener, replaced between the passes (the PATH stays).
+        // The stand-in opener, replaced between the passes (the PATH stays) by
+        // a rename: a shell still reading the one before keeps its file.
         const auto write_opener = [&](const QString& script) {
-            QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+            const QString fresh = bin.filePath(QStringLiteral("xdg-open.new"));
+            QFile opener(fresh);
             ASSERT_TRUE(opener.open(QIODevice::WriteOnly | QIODevice::Truncate));
             opener.write(script.toLocal8Bit());
             opener.close();
             opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            ASSERT_EQ(::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(bin.filePath(QStringLiteral("xdg-open"))).constData()),
+                      0);
         };
         for (const char* pass : {"no opener", "an opener that exits 3"}) {
             SCOPED_TRACE(pass);
@@ -186,23 +203,19 @@ TEST_F(LinksJourney, EachLinkTellsItsAddressWhenNoBrowserOpensIt) {
             ASSERT_TRUE(close_toasts());
         }
 
-        // One that waits is told nothing, and the window answers meanwhile.
-        const QString started = bin.filePath(QStringLiteral("started"));
-        const QString release = bin.filePath(QStringLiteral("release"));
+        // One that waits is told nothing, and the window answers meanwhile;
+        // it is still waiting when the program closes.
         ASSERT_EQ(::mkfifo(QFile::encodeName(release).constData(), 0600), 0);
-        write_opener(QStringLiteral("#!/bin/sh\necho \"$1\" > '%1'\nread line < '%2'\n").arg(started, release));
+        write_opener(QStringLiteral("#!/bin/sh\necho $$ > '%1'\nread line < '%2'\n").arg(started, release));
         {
             const qsizetype told_before = toasts.size();
             ASSERT_TRUE(show_page_of(widget(QStringLiteral("toolButton_8"))));
             ASSERT_TRUE(click(QStringLiteral("toolButton_8")));
-            ASSERT_TRUE(wait_for([&] { return QFile::exists(started); }, 10s));
+            ASSERT_TRUE(wait_for([&] { return started_pid() > 0; }, 10s));
             auto* label = find<QLabel>(QStringLiteral("label_102"));
             ASSERT_TRUE(show_page_of(label)) << "the window did not answer while the opener waited";
             ASSERT_TRUE(show_page_of(widget(QStringLiteral("toolButton_8"))));
             EXPECT_EQ(toasts.size(), told_before);
-            QFile fifo(release);
-            ASSERT_TRUE(fifo.open(QIODevice::WriteOnly));
-            fifo.write("\n");
         }
 
         // With a browser the address goes to it and nobody is told.
@@ -223,6 +236,21 @@ TEST_F(LinksJourney, EachLinkTellsItsAddressWhenNoBrowserOpensIt) {
         EXPECT_EQ(toasts.size(), told_before);
     });
     EXPECT_EQ(code, 0);
+    // The close neither waited for the opener nor ended it.
+    const qint64 pid = started_pid();
+    ASSERT_GT(pid, 0);
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    ASSERT_TRUE(stat.open(QIODevice::ReadOnly)) << "the waiting opener ended with the program";
+    ASSERT_FALSE(stat.readAll().contains(") Z ")) << "the waiting opener ended with the program";
+    // Without blocking: an opener that is gone after all fails the open.
+    const int fifo = ::open(QFile::encodeName(release).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fifo, 0) << "nobody reads: the waiting opener is gone";
+    EXPECT_EQ(::write(fifo, "\n", 1), 1);
+    ::close(fifo);
+    // Nobody watches it now: the journey reaps what the program left.
+    int status = -1;
+    EXPECT_EQ(::waitpid(static_cast<pid_t>(pid), &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace

@@ -20,9 +20,11 @@
 #include <cerrno>
 #include <memory>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/common/my_logger.h"
 #include "support/scoped_variable.h"
@@ -169,11 +171,13 @@ TEST_F(LinkOpenerTest, EachWayTheDesktopsOpenerEndsIsToldOrNot) {
         }
         if (row.phase == Phase::hangs_while_the_opener_goes) opener.reset();
         if (row.phase != Phase::ends) {
-            EXPECT_FALSE(gone(pid)) << "the opener no longer runs";
             EXPECT_EQ(toasts_telling(url.toString()), 0);
-            QFile release(bin.filePath(QStringLiteral("release")));
-            ASSERT_TRUE(release.open(QIODevice::WriteOnly));
-            release.write("\n");
+            // Without blocking: an opener that is gone fails the open.
+            const int release = ::open(QFile::encodeName(bin.filePath(QStringLiteral("release"))).constData(),
+                                       O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            ASSERT_GE(release, 0) << "nobody reads: the opener no longer runs";
+            EXPECT_EQ(::write(release, "\n", 1), 1);
+            ::close(release);
         }
         if (row.phase == Phase::hangs_while_the_opener_goes) {
             // Nobody watches it now: the test reaps its own child.
