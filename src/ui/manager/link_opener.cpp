@@ -2,12 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSocketNotifier>
 
-#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
