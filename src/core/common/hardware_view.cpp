@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/common/my_logger.h"
 #include "formats/finite_int.h"
 
 namespace tarvix::hardware_view {
@@ -69,6 +70,22 @@ QString readable_level_colour(const QString& level, bool light_theme) {
     for (const Shades& s : shades)
         if (level == QLatin1String(s.level)) return QString::fromLatin1(light_theme ? s.light : s.dark);
     return level;
+}
+
+QString readable_console_colour(const QString& colour, bool light_theme) {
+    // On the light console's #fcfcfc, with a little room above 4.5:1.
+    struct Shade {
+        const char* colour;
+        const char* light;
+    };
+    static constexpr Shade shades[] = {{console_colour::success, "#148514"},
+                                       {console_colour::warning, "#777700"},
+                                       {console_colour::error, "#e00079"},
+                                       {console_colour::exception, "#e80000"}};
+    if (!light_theme) return colour;
+    for (const Shade& s : shades)
+        if (colour == QLatin1String(s.colour)) return QString::fromLatin1(s.light);
+    return colour;
 }
 
 QString signal_text(double quality) { return text_of(fmt::format("{:4.0f}%", quality)); }

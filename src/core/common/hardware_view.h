@@ -45,6 +45,12 @@ QString magnet_colour(double field, double reference);
 // The shade a level colour of the two above is drawn in, readable (4.5:1 or
 // more) on the list's panels of the dark themes or of the light themes.
 QString readable_level_colour(const QString& level, bool light_theme);
+// The shade a console line's level colour (console_colour in my_logger.h) is
+// shown in: the named colour itself on the dark themes; on the light themes'
+// near-white console, where yellow reads at 1.05:1, the nearest shade of it
+// (its hue and saturation, darker) that reads at 4.5:1. Any other colour is
+// returned as it is.
+QString readable_console_colour(const QString& colour, bool light_theme);
 // The detail panel's dot for a reporting tracker: "rgb(0,255,38)" on the dark
 // themes; on the light themes' cards that green cannot be told from the
 // card, so the nearest green that reads there.

@@ -227,22 +227,22 @@ void MyLogger::info(const QString& message, const std::optional<QString>& help_l
 
 void MyLogger::suc(const QString& message, const std::optional<QString>& help_link) {
     record(message);
-    console("lightgreen", message, help_link, false);
+    console(console_colour::success, message, help_link, false);
 }
 
 void MyLogger::warning(const QString& message, const std::optional<QString>& help_link) {
     record(message);
-    console("yellow", message, help_link, false);
+    console(console_colour::warning, message, help_link, false);
 }
 
 void MyLogger::error(const QString& message, const std::optional<QString>& help_link) {
     record(message);
-    console("DeepPink", message, help_link, false);
+    console(console_colour::error, message, help_link, false);
 }
 
 void MyLogger::exception(const QString& message, const QString& trace) {
     record(trace.isEmpty() ? message : message + '\n' + trace);
-    console("red", message, std::nullopt, false);
+    console(console_colour::exception, message, std::nullopt, false);
 }
 
 void print_trace(const QString& what, const QString& trace) {

@@ -27,6 +27,16 @@ class QFile;
 
 namespace tarvix {
 
+// The colours the console's lines are written in, by level, named in their
+// HTML as they are here (info lines take the console's own text colour).
+namespace console_colour {
+inline constexpr char success[] = "lightgreen";
+inline constexpr char warning[] = "yellow";
+inline constexpr char error[] = "DeepPink";
+inline constexpr char exception[] = "red";
+inline constexpr const char* levels[] = {success, warning, error, exception};
+}  // namespace console_colour
+
 struct LogSetup {
     QString folder = QStringLiteral("log");
     // A development run writes records to the standard output and opens no

@@ -1,9 +1,12 @@
 // The window's links to the documentation on a machine without a browser:
 // each kind of link, clicked as a user clicks it, gives the address in a
 // toast and the log; with a browser the address goes to it and nothing is
-// told. "Without a browser" is a PATH with no opener on it and no BROWSER
-// set, where the desktop's opener finds nothing to start; "with one" is a
-// stand-in xdg-open on PATH that writes down what it was given.
+// told. "Without a browser" is first a PATH with no opener on it and no
+// BROWSER set, where the desktop's opener finds nothing to start, then a
+// stand-in xdg-open that exits 3 as xdg-utils' does when it finds no
+// browser; one that waits (xdg-open without a desktop waits for the browser
+// it started) is told nothing while the window answers; "with a browser" is
+// a stand-in xdg-open on PATH that writes down what it was given.
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -18,6 +21,13 @@
 
 #include <algorithm>
 #include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "core/common/my_logger.h"
 #include "journeys/inproc/user_journey.h"
@@ -61,12 +71,18 @@ void click_log_link(QTextBrowser* console) {
 
 class LinksJourney : public UserJourney {
 protected:
-    // The toasts over the window, shown or waiting, that give `address`.
-    int toasts_telling(const QString& address) const {
-        int n = 0;
-        for (const Toast* toast : window()->findChildren<Toast*>())
-            for (const QLabel* label : toast->findChildren<QLabel*>()) n += label->text() == told_text(address);
-        return n;
+    // Closes every toast with its close button, as a user clears the screen,
+    // the waiting ones too once they come on: the next pass's toasts then
+    // show at once rather than wait in the queue for these to time out.
+    bool close_toasts() {
+        return wait_for([&] {
+            const auto left = window()->findChildren<Toast*>();
+            for (Toast* t : left)
+                if (t->isVisible())
+                    if (auto* close = t->findChild<QPushButton*>(QStringLiteral("toast-close-button")); close && close->isVisible())
+                        close->click();
+            return left.isEmpty();
+        }, 10s);
     }
     QLabel* panel_help_label(const QString& column) const {
         for (auto* label : widget(column)->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
@@ -85,6 +101,14 @@ TEST_F(LinksJourney, EachLinkTellsItsAddressWhenNoBrowserOpensIt) {
     const testing::ScopedVariable path("PATH", bin.path().toLocal8Bit());
     const testing::ScopedVariable browser("BROWSER", QByteArray());
     const testing::ScopedVariable default_browser("DEFAULT_BROWSER", QByteArray());
+    const QString started = bin.filePath(QStringLiteral("started"));
+    const QString release = bin.filePath(QStringLiteral("release"));
+    // The waiting opener's process id, once it has written it.
+    const auto started_pid = [&] {
+        QFile f(started);
+        const QByteArray text = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return text.endsWith('\n') ? text.trimmed().toLongLong() : 0;
+    };
     const int code = run_program([&] {
         auto* console = window()->findChild<ui::InfoFrame*>();
         ASSERT_NE(console, nullptr);
@@ -148,21 +172,55 @@ TEST_F(LinksJourney, EachLinkTellsItsAddressWhenNoBrowserOpensIt) {
                  ASSERT_TRUE(click(help));
              }},
         };
-        for (const Row& row : rows) {
-            SCOPED_TRACE(row.kind);
-            row.click();
-            ASSERT_TRUE(wait_for([&] { return toasted(told_text(row.address)); }, 10s)) << "not told " << row.address.toStdString();
-            EXPECT_EQ(toasts_telling(row.address), 1);
-            EXPECT_EQ(log_text().count(told_text(row.address)), 1);
+        const auto shown_telling = [&](const QString& address) {
+            return std::count_if(toasts.begin(), toasts.end(), [&](const QString& t) { return t.endsWith(told_text(address)); });
+        };
+        // The stand-in opener, replaced between the passes (the PATH stays) by
+        // a rename: a shell still reading the one before keeps its file.
+        const auto write_opener = [&](const QString& script) {
+            const QString fresh = bin.filePath(QStringLiteral("xdg-open.new"));
+            QFile opener(fresh);
+            ASSERT_TRUE(opener.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            opener.write(script.toLocal8Bit());
+            opener.close();
+            opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            ASSERT_EQ(::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(bin.filePath(QStringLiteral("xdg-open"))).constData()),
+                      0);
+        };
+        for (const char* pass : {"no opener", "an opener that exits 3"}) {
+            SCOPED_TRACE(pass);
+            if (QLatin1String(pass) != QLatin1String("no opener")) write_opener(QStringLiteral("#!/bin/sh\nexit 3\n"));
+            for (const Row& row : rows) {
+                SCOPED_TRACE(row.kind);
+                const qsizetype shown_before = shown_telling(row.address);
+                const qsizetype logged_before = log_text().count(told_text(row.address));
+                row.click();
+                ASSERT_TRUE(wait_for([&] { return shown_telling(row.address) > shown_before; }, 10s))
+                    << "not told " << row.address.toStdString();
+                EXPECT_EQ(shown_telling(row.address), shown_before + 1);
+                EXPECT_EQ(log_text().count(told_text(row.address)), logged_before + 1);
+            }
+            ASSERT_TRUE(close_toasts());
+        }
+
+        // One that waits is told nothing, and the window answers meanwhile;
+        // it is still waiting when the program closes.
+        ASSERT_EQ(::mkfifo(QFile::encodeName(release).constData(), 0600), 0);
+        write_opener(QStringLiteral("#!/bin/sh\necho $$ > '%1'\nread line < '%2'\n").arg(started, release));
+        {
+            const qsizetype told_before = toasts.size();
+            ASSERT_TRUE(show_page_of(widget(QStringLiteral("toolButton_8"))));
+            ASSERT_TRUE(click(QStringLiteral("toolButton_8")));
+            ASSERT_TRUE(wait_for([&] { return started_pid() > 0; }, 10s));
+            auto* label = find<QLabel>(QStringLiteral("label_102"));
+            ASSERT_TRUE(show_page_of(label)) << "the window did not answer while the opener waited";
+            ASSERT_TRUE(show_page_of(widget(QStringLiteral("toolButton_8"))));
+            EXPECT_EQ(toasts.size(), told_before);
         }
 
         // With a browser the address goes to it and nobody is told.
         const QString opened = bin.filePath(QStringLiteral("opened"));
-        QFile opener(bin.filePath(QStringLiteral("xdg-open")));
-        ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
-        opener.write(QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\n").arg(opened).toLocal8Bit());
-        opener.close();
-        opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        write_opener(QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\n").arg(opened));
         const qsizetype told_before = toasts.size();
         auto* label = find<QLabel>(QStringLiteral("label_102"));
         ASSERT_TRUE(show_page_of(label));
@@ -178,6 +236,21 @@ TEST_F(LinksJourney, EachLinkTellsItsAddressWhenNoBrowserOpensIt) {
         EXPECT_EQ(toasts.size(), told_before);
     });
     EXPECT_EQ(code, 0);
+    // The close neither waited for the opener nor ended it.
+    const qint64 pid = started_pid();
+    ASSERT_GT(pid, 0);
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    ASSERT_TRUE(stat.open(QIODevice::ReadOnly)) << "the waiting opener ended with the program";
+    ASSERT_FALSE(stat.readAll().contains(") Z ")) << "the waiting opener ended with the program";
+    // Without blocking: an opener that is gone after all fails the open.
+    const int fifo = ::open(QFile::encodeName(release).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fifo, 0) << "nobody reads: the waiting opener is gone";
+    EXPECT_EQ(::write(fifo, "\n", 1), 1);
+    ::close(fifo);
+    // Nobody watches it now: the journey reaps what the program left.
+    int status = -1;
+    EXPECT_EQ(::waitpid(static_cast<pid_t>(pid), &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include <QColor>
 #include <QFrame>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -25,6 +27,7 @@
 
 #include "core/common/config.h"
 #include "core/common/hardware_view.h"
+#include "core/common/my_logger.h"
 #include "core/manager/receiver_connect.h"
 #include "core/manager/refresh_payloads.h"
 #include "ui/common/contrast_test_util.h"
@@ -32,6 +35,7 @@
 #include "ui/common/theme.h"
 #include "ui/manager/qt_utils.h"
 #include "ui/views/hardware_panel/hardware_detail_info_panel.h"
+#include "ui/views/hardware_panel/info_frame.h"
 
 namespace tarvix::theme {
 namespace {
@@ -219,6 +223,59 @@ TEST(Contrast, TheTrackerListsLevelColoursReadInEveryTheme) {
                                       << ground.toStdString();
             }
         }
+    }
+}
+
+// The Log Window's coloured lines (success, warning, error, exception) and
+// their help links, on the console's ground in every theme, through the
+// themes in turn: lines written before a switch and after it. The dark
+// themes show the level colours by their names (held to 3:1, as the
+// sheets' own colours); the light themes' shades are the program's own
+// (4.5:1) and keep their names' hue.
+TEST(Contrast, TheLogWindowsLinesReadInEveryTheme) {
+    QWidget parent;
+    parent.resize(800, 400);
+    auto* console = new ui::InfoFrame(&parent);
+    const QString base = read_text(QString::fromLatin1(base_sheet_path));
+    int written = 0;
+    const auto write_lines = [&](const QString& when) {
+        logger().suc(when + QStringLiteral(" success"), QStringLiteral("/QA/"));
+        logger().warning(when + QStringLiteral(" warning"), QStringLiteral("/QA/"));
+        logger().error(when + QStringLiteral(" error"), QStringLiteral("/QA/"));
+        logger().exception(when + QStringLiteral(" exception"));
+        written += 7;  // four lines, three links
+    };
+    write_lines(QStringLiteral("at start"));
+    QList<QColor> named{theme::help_link_colour(false)};
+    for (const char* level : console_colour::levels) named << QColor(QString::fromLatin1(level));
+    for (const char* level : console_colour::levels) {
+        const QColor shade(hardware_view::readable_console_colour(QString::fromLatin1(level), true));
+        EXPECT_NEAR(shade.hslHue(), QColor(QString::fromLatin1(level)).hslHue(), 3) << level << " " << shade.name().toStdString();
+    }
+    for (const QString& name : theme_names) {
+        SCOPED_TRACE(name.toStdString());
+        const bool light = name.startsWith(QLatin1String("light"));
+        console->change_them(light);
+        write_lines(QStringLiteral("in ") + name);
+        const QColor ground(rule_background(themed_sheet(base, extract_background_colors(read_text(table_path(name))), name),
+                                            QStringLiteral("#console_log_panel")));
+        ASSERT_TRUE(ground.isValid());
+        int coloured = 0;
+        const QTextDocument* doc = console->log_console->document();
+        for (QTextBlock b = doc->firstBlock(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat f = it.fragment().charFormat();
+                if (f.foreground().style() != Qt::SolidPattern) continue;  // the console's own text colour
+                ++coloured;
+                const QColor c = f.foreground().color();
+                const double ratio = contrast_ratio(c, ground);
+                std::printf("%-15s log window %-28s %s on %s %5.2f\n", qPrintable(name), qPrintable(it.fragment().text().left(28)),
+                            qPrintable(c.name()), qPrintable(ground.name()), ratio);
+                EXPECT_EQ(named.contains(c), !light) << it.fragment().text().toStdString() << " " << c.name().toStdString();
+                EXPECT_GE(ratio, light ? 4.5 : 3.0) << it.fragment().text().toStdString() << " " << c.name().toStdString()
+                                                     << " on " << ground.name().toStdString();
+            }
+        EXPECT_EQ(coloured, written);
     }
 }
 

@@ -2,7 +2,12 @@
 
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+
+#include <utility>
+#include <vector>
 
 #include "core/common/hardware_view.h"
 #include "core/common/my_logger.h"
@@ -34,6 +39,9 @@ InfoFrame::InfoFrame(QWidget* parent, int radius, int padding_border) : QBorderF
     log_console->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     change_them(false);
     log_console->document()->setMaximumBlockCount(max_lines);
+    // Every line as it comes, however it was written to the pane.
+    connect(log_console->document(), &QTextDocument::contentsChange, this,
+            [this](int from, int, int added) { shade(from, added); });
     lay->addWidget(log_console);
     setLayout(lay);
     hide();
@@ -54,7 +62,54 @@ void InfoFrame::set_show(int status) {
 void InfoFrame::clear() { log_console->clear(); }
 
 void InfoFrame::change_them(bool light_theme) {
-    log_console->document()->setDefaultStyleSheet(QStringLiteral("a {color: %1; }").arg(theme::help_link_colour(light_theme)));
+    light_theme_ = light_theme;
+    QTextDocument* doc = log_console->document();
+    doc->setDefaultStyleSheet(QStringLiteral("a {color: %1; }").arg(theme::help_link_colour(light_theme)));
+    shade(0, doc->characterCount());
+}
+
+void InfoFrame::shade(int from, int length) {
+    if (shading_ || length <= 0) return;
+    // Each colour either theme shows, to the one this theme shows.
+    std::vector<std::pair<QColor, QColor>> to_theme;
+    const auto pair = [&](const QString& dark, const QString& light) {
+        const QColor shown(light_theme_ ? light : dark);
+        to_theme.emplace_back(QColor(dark), shown);
+        to_theme.emplace_back(QColor(light), shown);
+    };
+    for (const char* level : console_colour::levels)
+        pair(QString::fromLatin1(level), hardware_view::readable_console_colour(QString::fromLatin1(level), true));
+    pair(theme::help_link_colour(false), theme::help_link_colour(true));
+
+    QTextDocument* doc = log_console->document();
+    const int end = from + length;
+    struct Change {
+        int position, length;
+        QColor colour;
+    };
+    std::vector<Change> changes;
+    for (QTextBlock b = doc->findBlock(from); b.isValid() && b.position() < end; b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const QBrush brush = f.charFormat().foreground();
+            if (brush.style() != Qt::SolidPattern) continue;
+            for (const auto& [any, shown] : to_theme)
+                if (brush.color() == any) {
+                    if (any != shown) changes.push_back({f.position(), f.length(), shown});
+                    break;
+                }
+        }
+    if (changes.empty()) return;
+    shading_ = true;
+    QTextCursor cursor(doc);
+    for (const Change& c : changes) {
+        cursor.setPosition(c.position);
+        cursor.setPosition(c.position + c.length, QTextCursor::KeepAnchor);
+        QTextCharFormat format;
+        format.setForeground(c.colour);
+        cursor.mergeCharFormat(format);
+    }
+    shading_ = false;
 }
 
 }  // namespace tarvix::ui

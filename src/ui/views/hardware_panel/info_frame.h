@@ -32,13 +32,22 @@ public:
     void set_show(int status);
     void clear();
     void add_info() {}
-    // The console's links in the theme's help-link colour (the light themes'
-    // console is near white, where the dark themes' lightblue reads at
-    // 1.5:1). Lines written before keep the colour they were written in.
+    // The console's lines in the theme's shades: on the light themes'
+    // near-white console the level colours (hardware_view::
+    // readable_console_colour) and the links (theme::help_link_colour) take
+    // shades that read there, on the dark themes their own names. The lines
+    // already shown change with it; the logger's lines stay as written.
     void change_them(bool light_theme);
 
     QHBoxLayout* lay = nullptr;
     QTextBrowser* log_console = nullptr;
+
+private:
+    // Gives the text in [from, from + length) the current theme's shades.
+    void shade(int from, int length);
+
+    bool light_theme_ = false;
+    bool shading_ = false;  // shade's own format changes are no new text
 };
 
 }  // namespace tarvix::ui
