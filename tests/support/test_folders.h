@@ -96,6 +96,9 @@ inline void share_gstreamer_registry() {
 // False (and the reason on stderr) when the process's own home could not be
 // made: its tests would otherwise write into the user's.
 [[nodiscard]] inline bool make_test_folders() {
+    // The scratch folder of the build tree unless the test's entry names
+    // another (the locale runs); set here, before the process's first thread.
+    ::setenv("TARVIX_TEST_TMP", TARVIX_BINARY_DIR "/test-tmp", 0);
     for (const char* name : {"TARVIX_TEST_TMP", "TARVIX_ARTEFACTS"}) {
         const char* folder = std::getenv(name);
         if (folder == nullptr || *folder == '\0') continue;
