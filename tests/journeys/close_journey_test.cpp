@@ -62,27 +62,40 @@ bool start_a_tracker_update(Session& s) {
 
 // The receiver pulled out after the close: the finishing window tells the
 // failure and waits; the session's end (one SIGTERM) ends the program, and
-// so would Escape or the window manager's close.
-TEST(Journey, AFailedUpdateBehindACloseIsToldAndOneSigtermEndsTheProgram) {
-    Session s;
-    ASSERT_TRUE(s.start());
-    ASSERT_TRUE(start_a_tracker_update(s)) << "the update runs";
-    ASSERT_FALSE(s.run->wait_for_window().isEmpty());
-    ASSERT_TRUE(s.run->close_window());
-    ASSERT_TRUE(s.wait_for([](const Widget& w) { return w.role == "label" && w.name == "正在完成固件更新，完成后程序将自动关闭"; }));
-    const auto cancel = s.wait_for([](const Widget& w) { return w.role == "push button" && w.name == "取消"; });
-    ASSERT_TRUE(cancel) << "its Cancel carries its caption for assistive technology";
-    ASSERT_EQ(s.run->simctl("unplug_receiver").out, "ok");
-    const auto told = s.wait_for([](const Widget& w) {
-        return w.role == "label" && w.name == "接收器已断开，固件更新已中止，请重新插入接收器后再次更新";
-    });
-    ASSERT_TRUE(told) << "the failure is told in the finishing window";
-    EXPECT_TRUE(s.wait_for([](const Widget& w) { return w.role == "push button" && w.name == "确定"; })) << "with its OK";
-    s.desktop.screenshot("finishing_firmware_update_failed");
-    QThread::msleep(tarvix::testing::quiet_window(1500));  // a program that ended by itself would be gone by now
-    EXPECT_EQ(::kill(static_cast<pid_t>(s.run->pid()), 0), 0) << "it waits for the user";
-    ASSERT_EQ(::kill(static_cast<pid_t>(s.run->pid()), SIGTERM), 0);
-    EXPECT_EQ(s.run->wait_for_exit(20s), 0) << "one SIGTERM ends it";
+// so does another client's destroy of the window (and would Escape or the
+// window manager's close).
+TEST(Journey, AFailedUpdateBehindACloseIsToldAndOneSigtermOrADestroyOfItsWindowEndsTheProgram) {
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "the finishing window destroyed by another client" : "SIGTERM");
+        Session s;
+        ASSERT_TRUE(s.start());
+        ASSERT_TRUE(start_a_tracker_update(s)) << "the update runs";
+        ASSERT_FALSE(s.run->wait_for_window().isEmpty());
+        ASSERT_TRUE(s.run->close_window());
+        ASSERT_TRUE(s.wait_for([](const Widget& w) { return w.role == "label" && w.name == "正在完成固件更新，完成后程序将自动关闭"; }));
+        const auto cancel = s.wait_for([](const Widget& w) { return w.role == "push button" && w.name == "取消"; });
+        ASSERT_TRUE(cancel) << "its Cancel carries its caption for assistive technology";
+        ASSERT_EQ(s.run->simctl("unplug_receiver").out, "ok");
+        const auto told = s.wait_for([](const Widget& w) {
+            return w.role == "label" && w.name == "接收器已断开，固件更新已中止，请重新插入接收器后再次更新";
+        });
+        ASSERT_TRUE(told) << "the failure is told in the finishing window";
+        EXPECT_TRUE(s.wait_for([](const Widget& w) { return w.role == "push button" && w.name == "确定"; })) << "with its OK";
+        s.desktop.screenshot("finishing_firmware_update_failed");
+        QThread::msleep(tarvix::testing::quiet_window(1500));  // a program that ended by itself would be gone by now
+        EXPECT_EQ(::kill(static_cast<pid_t>(s.run->pid()), 0), 0) << "it waits for the user";
+        if (destroy) {
+            // Its windows still shown: the finishing window (and a toast, maybe).
+            const Outcome shown = run_tool(s.desktop.display(), "xdotool",
+                                           {"search", "--onlyvisible", "--pid", QString::number(s.run->pid())});
+            const QStringList windows = shown.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            ASSERT_FALSE(windows.isEmpty());
+            for (const QString& window : windows) run_tool(s.desktop.display(), "xdotool", {"windowclose", window.trimmed()});
+        } else {
+            ASSERT_EQ(::kill(static_cast<pid_t>(s.run->pid()), SIGTERM), 0);
+        }
+        EXPECT_EQ(s.run->wait_for_exit(20s), 0) << "one SIGTERM, or the destroy, ends it";
+    }
 }
 
 TEST(Journey, ClosingDuringAFirmwareUpdateEndsAfterTheUpdateWithTheSettingsSaved) {

@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <thread>
 
 #include "journeys/journey_test_util.h"
@@ -127,6 +128,20 @@ TEST(Journey, ACloseOrASignalAtAnyMomentOfStartUpEndsTheProcessWithTheSettingsWh
     }
 }
 
+// Starts the program in a fresh working folder and hands `act` the run, the
+// folder and the main window the moment the window is first listed (mapped).
+void at_first_map(const Desktop& desktop,
+                  const std::function<void(ProgramRun&, const QString& work, const QString& window)>& act) {
+    QTemporaryDir tmp;
+    const QString work = fresh_working_folder(tmp);
+    ASSERT_FALSE(work.isEmpty());
+    ProgramRun run(desktop, work);
+    ASSERT_TRUE(run.start());
+    QString window;
+    ASSERT_TRUE(catch_moment([&] { return !(window = main_window_of(desktop, run.pid())).isEmpty(); }, 40s)) << "no window";
+    act(run, work, window);
+}
+
 // A close the window manager sends the moment the main window is first
 // listed (mapped), again and again: none of them is lost, each run ends by
 // itself with exit code 0.
@@ -136,17 +151,34 @@ TEST(Journey, ACloseAtTheWindowsFirstMapEndsTheProgramEveryTime) {
     constexpr int runs = 20;
     for (int i = 0; i < runs; ++i) {
         SCOPED_TRACE(i);
-        QTemporaryDir tmp;
-        const QString work = fresh_working_folder(tmp);
-        ASSERT_FALSE(work.isEmpty());
-        ProgramRun run(desktop, work);
-        ASSERT_TRUE(run.start());
-        QString window;
-        ASSERT_TRUE(catch_moment([&] { return !(window = main_window_of(desktop, run.pid())).isEmpty(); }, 40s)) << "no window";
-        run_tool(desktop.display(), "wmctrl", {"-i", "-c", window});
-        const int code = run.wait_for_exit(20s);
-        EXPECT_EQ(code, 0) << "the close at the first map was lost: " << run.log_text().right(1500).toStdString();
-        if (code != 0) run.kill_hard();
+        at_first_map(desktop, [&](ProgramRun& run, const QString&, const QString& window) {
+            run_tool(desktop.display(), "wmctrl", {"-i", "-c", window});
+            const int code = run.wait_for_exit(20s);
+            EXPECT_EQ(code, 0) << "the close at the first map was lost: " << run.log_text().right(1500).toStdString();
+            if (code != 0) run.kill_hard();
+        });
+    }
+}
+
+// Another client destroys the main window (as `xdotool windowclose` does),
+// at the first map and later: the program ends as at a close, with exit
+// code 0 and its settings saved. Qt itself takes no notice of the destroy,
+// so the program ran on without a window.
+TEST(Journey, AMainWindowDestroyedByAnotherClientEndsTheProgramAsACloseDoes) {
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ok());
+    for (const bool at_map : {true, false}) {
+        SCOPED_TRACE(at_map ? "at the first map" : "once the window is up");
+        at_first_map(desktop, [&](ProgramRun& run, const QString& work, const QString& window) {
+            if (!at_map) {
+                ASSERT_TRUE(wait_until([&] { return run.log_text().contains(QStringLiteral("finish create pipe")); }, 40s));
+            }
+            run_tool(desktop.display(), "xdotool", {"windowclose", window});
+            const int code = run.wait_for_exit(20s);
+            EXPECT_EQ(code, 0) << "the destroyed window did not end the program: " << run.log_text().right(1500).toStdString();
+            if (code != 0) run.kill_hard();
+            EXPECT_TRUE(read_settings(work)) << "the settings file reads back whole";
+        });
     }
 }
 

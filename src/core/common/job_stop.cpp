@@ -45,6 +45,7 @@ JobStop::~JobStop() {
 bool JobStop::request(StopCause cause) {
     if (cause == StopCause::none) return false;
     if (cause == StopCause::closing && !options_.close_stops) return false;
+    if (cause == StopCause::receiver_lost && !options_.loss_stops) return false;
     int expected = 0;
     if (!cause_.compare_exchange_strong(expected, static_cast<int>(cause), std::memory_order_acq_rel)) {
         // The answer watch's give-up leaves the job to report its own failure;

@@ -9,10 +9,13 @@
 // receiver watch, the engine's serial-failure callback, or a failed write on
 // the link) and the window's close; the first request names the cause, which
 // the job reports. A job made with `close_stops` false (the firmware update)
-// runs on through the close; a lost receiver still ends it. No job's Cancel
-// goes through its JobStop: the firmware update's Cancel is a flag the
-// driver reads after each segment (ReadUtil::otp_update's `check_cancel`),
-// so a segment under way and the final confirmation run to their end.
+// runs on through the close; a lost receiver still ends it. One made with
+// `loss_stops` false (waits of work no receiver takes part in: the refresh
+// pass's settings check, the offline playback's load) ends at the close
+// alone. No job's Cancel goes through its JobStop: the firmware update's
+// Cancel is a flag the driver reads after each segment
+// (ReadUtil::otp_update's `check_cancel`), so a segment under way and the
+// final confirmation run to their end.
 //
 // The driver keeps the trackers' answer watch, by the job's id: a job of
 // which no tracker has ever acknowledged a frame is given up, cause
@@ -50,6 +53,7 @@ public:
     struct Options {
         bool close_stops = true;    // false: runs on through the window's close
         bool watch_answers = true;  // false: never given up for silent trackers
+        bool loss_stops = true;     // false: runs on through the receiver's loss
     };
     JobStop() : JobStop(Options{}) {}
     // Made after the close began, a job whose close stops it is stopped at once.

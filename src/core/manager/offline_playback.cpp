@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/common/config.h"
+#include "core/common/job_stop.h"
 #include "core/common/my_logger.h"
 #include "core/drive/PoseDriveTemp.h"
 #include "core/drive/pri_driver.h"
@@ -33,20 +34,24 @@ std::vector<double> flat_or_identity(const std::optional<std::vector<Quat>>& row
 }  // namespace
 
 void OfflinePlayback::load_offline_data_async(const QString& file) {
+    // The close ends the pause below and the load there: nothing after it
+    // would reach anyone. No receiver takes part, so its loss does not.
+    const JobStop stop(JobStop::Options{.close_stops = true, .watch_answers = false, .loss_stops = false});
     try {
         const int n = l_.worker.load_offline_data(file);
         if (n > 0) {
             l_.report.update_text(QLatin1String(form::playback_frame_count), QString::number(n));
             l_.worker.set_switch(ControlSwitch::SWITCH_OFFLINE_PLAYING, false);
-            l_.sleep(0.2);
-            if (l_.set_frame_top) l_.set_frame_top(n - 1);
-            l_.worker.set_offline_frame_num(0);
-            set_offline_init();
-            set_caption(QT_TRANSLATE_NOOP("MainFrame", "停止播放"));
-            l_.report.update_enable(QLatin1String(form::playback_button), true);
-            l_.report.update_enable(QLatin1String(form::playback_jump_field), true);
-            l_.worker.set_switch(ControlSwitch::SWITCH_OFFLINE_PLAYING, true);
-            is_playing_.store(true);
+            if (stop.sleep(l_.sleep, 0.2)) {
+                if (l_.set_frame_top) l_.set_frame_top(n - 1);
+                l_.worker.set_offline_frame_num(0);
+                set_offline_init();
+                set_caption(QT_TRANSLATE_NOOP("MainFrame", "停止播放"));
+                l_.report.update_enable(QLatin1String(form::playback_button), true);
+                l_.report.update_enable(QLatin1String(form::playback_jump_field), true);
+                l_.worker.set_switch(ControlSwitch::SWITCH_OFFLINE_PLAYING, true);
+                is_playing_.store(true);
+            }
         } else {
             l_.report.show_toast_and_log(QStringLiteral("export"),
                                          QCoreApplication::translate("log", "加载失败，错误码:") + QString::number(n),

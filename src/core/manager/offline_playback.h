@@ -47,7 +47,8 @@ public:
     // validator's top becomes n - 1, frame 0 is sent, the engine prepared,
     // pushButton_37 reads "停止播放" and is enabled with lineEdit_8, and
     // playback is switched on. A result of 0 or less reports "加载失败，错误码:"
-    // with it. pushButton_36 is enabled again at the end, whatever happened.
+    // with it. A close during the pause after the load ends it there.
+    // pushButton_36 is enabled again at the end, whatever happened.
     void load_offline_data_async(const QString& file);
     // set_offline_init: model version, both AI-engine switches and the body
     // model (offline) to the engine. Pool thread.

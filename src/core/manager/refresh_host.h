@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <optional>
+#include <stop_token>
 
 #include "core/common/hardware_view.h"
 #include "core/manager/controller_fields.h"
@@ -60,11 +61,13 @@ public:
     virtual void update_sync_sensor_control_widget_en(bool suppose_en) = 0;
     // Queues the tracker-setting synchronisation job on the controller's pool.
     virtual void submit_sync_job() = 0;
-    // On the GUI thread, and waits for it (at most `timeout_s`): records the
-    // three tracker-setting controls' current values, then writes the adopted
-    // values into them. How many controls changed, or none when the GUI
-    // thread did not run the call in time.
-    virtual std::optional<int> sync_sensor_controls(double timeout_s) = 0;
+    // On the GUI thread, and waits for it (at most `timeout_s`, and not past
+    // a request of `stop`: the close, when the GUI thread may be waiting for
+    // the refresh thread): records the three tracker-setting controls'
+    // current values, then writes the adopted values into them. How many
+    // controls changed, or none when the GUI thread did not run the call in
+    // time or the stop came first (the call then never runs).
+    virtual std::optional<int> sync_sensor_controls(double timeout_s, std::stop_token stop) = 0;
     // Writes the device snapshot; a failure ends the pass.
     virtual Result<void> update_device_info() = 0;
     // Checks and applies a skeleton message (the whole object, its tag

@@ -81,13 +81,15 @@ void RefreshLoop::thread_update_ui(const std::atomic<bool>& app_running, const s
     }
 }
 
+Error RefreshLoop::closed() { return fail(ErrorKind::cancelled, "the refresh pass ended at the close"); }
+
 void RefreshLoop::tick() {
     if (++counter_ % kPassEvery != 0) return;
     std::optional<QString> failure;
     try {
         Result<void> done = check_record_data();
         if (done) done = update_ui_exec();
-        if (!done) failure = failure_text(done.error());
+        if (!done && !closing_.ended()) failure = failure_text(done.error());
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
@@ -115,6 +117,7 @@ Result<void> RefreshLoop::update_ui_exec() {
         receiver_watch_step();
         throw;
     }
+    if (!done && closing_.ended()) return done;  // a wait ended at the close, and the pass with it
     // The watch needs nothing from the engine: an engine step that keeps
     // failing must not hide an unplug or a plug.
     receiver_watch_step();
@@ -179,7 +182,7 @@ Result<void> RefreshLoop::settings_check_step(const std::vector<int>& alive_node
     d_.host.update_sync_sensor_control_widget_en(d_.dst.connected.load() && !alive_nodes.empty());
     if (alive_nodes.empty() || !refresh::has_new_tracker(alive_nodes, f.checked_alive_nodes)) return {};
     // Give the new trackers time to report their state records.
-    d_.clock.sleep(1.0);
+    if (!closing_.sleep(d_.clock.sleep, 1.0)) return closed();
 
     const auto settings_of = [this](int node) -> Result<std::optional<refresh::TrackerSettings>> {
         TARVIX_TRY(const std::optional<StateAndCalibration> state, d_.worker.get_state(node));
@@ -206,8 +209,9 @@ Result<void> RefreshLoop::settings_check_step(const std::vector<int>& alive_node
 
     // While the program writes the controls itself, their edit handlers start no job.
     f.power_anti_mag_change_counter = -5;
-    const bool shown = d_.host.sync_sensor_controls(kControlsTimeoutS).has_value();
+    const bool shown = d_.host.sync_sensor_controls(kControlsTimeoutS, closing_.token()).has_value();
     f.power_anti_mag_change_counter = 0;
+    if (closing_.ended()) return closed();
     if (!shown) {
         // The trackers stay new, so the next pass adopts and shows them again.
         logger().debug(QStringLiteral("tracker settings: the window did not take the adopted values in time"));

@@ -18,6 +18,14 @@
 // Time: `clock.monotonic` and `clock.sleep` run the schedule and the waits
 // of the settings check; `clock.wall` (wall-clock seconds) measures the
 // delays after the controller's start and the age of slow-update records.
+//
+// The close: the loop ends at the top of the tick after the run flag falls.
+// A pass under way runs on through the close, but for its waits: the
+// settings check's wait for new trackers and its wait for the GUI thread
+// end at the close (or at request_stop), and the pass ends there, without
+// its later steps; an engine call under way is never cut short. Nothing the
+// pass would do after a close reaches the user, and the GUI thread that
+// closes is the one the wait would wait for.
 #pragma once
 
 #include <QObject>
@@ -30,6 +38,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/common/job_stop.h"
 #include "core/drive/freq_trim.h"
 #include "core/drive/radio_link.h"
 #include "core/drive/steamvr_install.h"
@@ -85,6 +94,9 @@ public:
     // The loop: returns once it finds `app_running` false (or `stop` true) at
     // the top of a tick.
     void thread_update_ui(const std::atomic<bool>& app_running, const std::atomic<bool>* stop = nullptr);
+    // Ends the waits of the pass under way, and of every later pass, as the
+    // close does (for an owner that ends the loop without a close). Any thread.
+    void request_stop() { closing_.request(StopCause::closing); }
     // One tick's work after the clock: count, and on every 7th tick the check
     // and the pass under the failure guard (a failure is traced to the error
     // stream and logged as the warning "异常错误:\n" and its text).
@@ -115,7 +127,14 @@ private:
     std::ostream& out() const;
     double since_start() const;
 
+    // The close of a pass: a failure of its own kind that ends the pass
+    // where it stands and that the loop does not log.
+    static Error closed();
+
     RefreshLoopDeps d_;
+    // What the pass's waits obey: the close alone (a lost receiver leaves
+    // them their length: no device job is waiting).
+    JobStop closing_{JobStop::Options{.close_stops = true, .watch_answers = false, .loss_stops = false}};
     FreqTrim freq_trim_;
     bool done_check_large_file_ = false;
     std::atomic<std::int64_t> counter_{0};

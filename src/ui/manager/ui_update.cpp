@@ -21,16 +21,18 @@ UIUpdate::~UIUpdate() { finish(); }
 
 void UIUpdate::finish() {
     stop_ = true;
+    loop_.request_stop();  // a pass under way may be waiting for this thread
     wait();
 }
 
 void UIUpdate::run() { loop_.thread_update_ui(app_running_, &stop_); }
 
-std::optional<int> run_on_gui_and_wait(QObject* context, std::function<int()> fn, double timeout_s) {
+std::optional<int> run_on_gui_and_wait(QObject* context, std::function<int()> fn, double timeout_s,
+                                       std::stop_token stop) {
     if (context->thread() == QThread::currentThread()) return fn();
     struct Call {
         std::mutex lock;
-        std::condition_variable done_cv;
+        std::condition_variable_any done_cv;
         bool done = false;
         bool cancelled = false;
         int result = 0;
@@ -49,7 +51,7 @@ std::optional<int> run_on_gui_and_wait(QObject* context, std::function<int()> fn
         },
         Qt::QueuedConnection);
     std::unique_lock l(call->lock);
-    if (!call->done_cv.wait_for(l, std::chrono::duration<double>(timeout_s), [&] { return call->done; })) {
+    if (!call->done_cv.wait_for(l, stop, std::chrono::duration<double>(timeout_s), [&] { return call->done; })) {
         call->cancelled = true;
         return std::nullopt;
     }

@@ -9,10 +9,10 @@
 //
 // The controller makes it on the GUI thread, after every field the pass
 // reads is set, and starts it at once; it gets no Qt parent. Closing the main
-// window clears the run flag, and the loop ends after the tick under way.
-// finish() (and the destructor) end it the same way without the run flag,
-// for a controller that goes while the program runs on (tests, a failed
-// start-up).
+// window clears the run flag and ends the waits of a pass under way, and the
+// loop ends after the tick under way. finish() (and the destructor) end it
+// the same way without the run flag, for a controller that goes while the
+// program runs on (tests, a failed start-up).
 //
 // run_on_gui_and_wait is the one way the refresh thread waits for the GUI
 // thread (the tracker-settings check writes the adopted values into the
@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 #include "core/manager/refresh_loop.h"
 
@@ -55,8 +56,11 @@ private:
 };
 
 // Runs `fn` on the thread of `context` (at once when that is the calling
-// thread) and waits at most `timeout_s` for its result. None when the time
-// ran out: `fn` then never runs. Any thread; `context` must outlive the call.
-std::optional<int> run_on_gui_and_wait(QObject* context, std::function<int()> fn, double timeout_s);
+// thread) and waits at most `timeout_s` for its result, and no longer than
+// until `stop` is requested (the close: the GUI thread is then shutting down,
+// and may be waiting for the caller). None when the time ran out or the stop
+// came first: `fn` then never runs. Any thread; `context` must outlive the call.
+std::optional<int> run_on_gui_and_wait(QObject* context, std::function<int()> fn, double timeout_s,
+                                       std::stop_token stop);
 
 }  // namespace tarvix::ui

@@ -72,8 +72,9 @@ void WindowRefreshHost::update_sync_sensor_control_widget_en(bool suppose_en) {
 
 void WindowRefreshHost::submit_sync_job() { hooks_->submit_sync_job(); }
 
-std::optional<int> WindowRefreshHost::sync_sensor_controls(double timeout_s) {
-    return run_on_gui_and_wait(&hub_, [hooks = hooks_] { return hooks->sync_sensor_controls(); }, timeout_s);
+std::optional<int> WindowRefreshHost::sync_sensor_controls(double timeout_s, std::stop_token stop) {
+    return run_on_gui_and_wait(&hub_, [hooks = hooks_] { return hooks->sync_sensor_controls(); }, timeout_s,
+                               std::move(stop));
 }
 
 Result<void> WindowRefreshHost::update_device_info() { return hooks_->update_device_info(); }

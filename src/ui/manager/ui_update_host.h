@@ -77,7 +77,7 @@ public:
     Result<void> update_freq_change_button() override;
     void update_sync_sensor_control_widget_en(bool suppose_en) override;
     void submit_sync_job() override;
-    std::optional<int> sync_sensor_controls(double timeout_s) override;
+    std::optional<int> sync_sensor_controls(double timeout_s, std::stop_token stop) override;
     Result<void> update_device_info() override;
     Result<bool> handle_import_from_dict(const json::Value& skeleton) override;
 

@@ -7,7 +7,8 @@
 // error, or installed on trackers that could not be restarted) the window
 // says how, with what that update last told, in the user's language, and
 // the program ends at its OK, at Escape, at the window manager's close and
-// at a stop request (SIGTERM, SIGINT). A stop
+// at a stop request (SIGTERM, SIGINT, another client's destroy of the
+// window). A stop
 // request while the update runs is kept: the program then ends as soon as
 // the update does. It follows the update once it is shown, and keeps the
 // activation while a toast comes up beside it. GUI thread only.
@@ -17,6 +18,8 @@
 
 #include <functional>
 #include <optional>
+
+#include "ui/common/foreign_destroy_watch.h"
 
 class QLabel;
 class QProgressBar;
@@ -79,6 +82,8 @@ private:
     bool polling_ = false;
     bool ended_ = false;
     bool stop_requested_ = false;
+    // Another client's destroy of the window leaves nobody an OK: a stop request.
+    ForeignDestroyWatch destroyed_watch_{*this, [this] { request_stop(); }};
 };
 
 }  // namespace tarvix::ui

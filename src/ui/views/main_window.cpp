@@ -156,6 +156,7 @@ void MainWindow::build() {
     } else if (titleBar != nullptr) {
         titleBar->raise();
     }
+    destroyed_watch_ = std::make_unique<ForeignDestroyWatch>(*self_, [this] { request_stop(); });
 }
 
 namespace {

@@ -28,6 +28,7 @@
 #include <optional>
 
 #include "formats/config_value.h"
+#include "ui/common/foreign_destroy_watch.h"
 #include "ui/common/user_translator.h"
 #include "ui/manager/qt_utils.h"
 #include "ui/views/finishing_window.h"
@@ -168,6 +169,8 @@ private:
     bool system_titlebar_;
     std::atomic<bool> radio_vr_checked_{false};
     QPointer<FinishingWindow> finishing_;  // once the close gave way to it
+    // Another client's destroy of the window is its close.
+    std::unique_ptr<ForeignDestroyWatch> destroyed_watch_;
 };
 
 // Builds the main window on the base use_system_titlebar chooses.

@@ -1,7 +1,8 @@
 // JobStop: the first cause stands (but that a close or a lost receiver
-// replaces the answer watch's give-up), the close passes over a job that runs on
-// through it, a job begun after the close is stopped at once, and the
-// process-wide requests reach every job alive and no other.
+// replaces the answer watch's give-up), the close passes over a job that runs
+// on through it and a lost receiver over one that no device owns, a job begun
+// after the close is stopped at once, and the process-wide requests reach
+// every job alive and no other.
 #include "core/common/job_stop.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,13 @@ TEST(JobStop, TheFirstCauseStandsAndTheCloseSparesAJobThatRunsOn) {
     EXPECT_FALSE(update.stop_requested());
     EXPECT_TRUE(update.request(StopCause::receiver_lost));
     EXPECT_EQ(update.cause(), StopCause::receiver_lost);
+
+    // No device's job: only the close stops it.
+    JobStop pass(JobStop::Options{.close_stops = true, .watch_answers = false, .loss_stops = false});
+    EXPECT_FALSE(pass.request(StopCause::receiver_lost));
+    EXPECT_FALSE(pass.stop_requested());
+    EXPECT_TRUE(pass.request(StopCause::closing));
+    EXPECT_EQ(pass.cause(), StopCause::closing);
 }
 
 TEST(JobStop, TheAnswerWatchsStopCutsWaitsShortButDoesNotEndTheJob) {

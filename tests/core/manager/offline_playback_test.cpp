@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "core/common/config.h"
+#include "core/common/global_thread.h"
+#include "core/common/job_stop.h"
 #include "core/drive/PoseDriveTemp.h"
 #include "core/drive/pri_driver.h"
 #include "core/drive/zelvo_radio_link.h"
@@ -117,6 +119,28 @@ TEST_F(OfflinePlaybackTest, PausePlayAndJumpKeepButtonFlagAndEngineInStep) {
         EXPECT_EQ(report.last(Said::text, "pushButton_37"), QString::fromUtf8(s.button)) << s.what;
     }
     EXPECT_EQ(std::get<std::int64_t>(testing::last_call("zelvo_set_offline_frame_num").at(0)), 20);
+}
+
+// A close while the load pauses for the engine ends the load there (the
+// pool that runs it is waited for at exit); the load button still comes back.
+TEST_F(OfflinePlaybackTest, ACloseDuringThePauseEndsTheLoadThere) {
+    const QString take = record(0.5);
+    playback = std::make_unique<OfflinePlayback>(OfflinePlayback::Links{
+        *raw, *driver, cfg, report, [this] { return pose_driver->bones(); }, [this](int top) { frame_top = top; },
+        [this](double s) {
+            if (slept == 0) begin_closing();
+            slept += s;
+        }});
+    playback->load_offline_data_async(take);
+    app_status.app_running.store(true);
+
+    EXPECT_LT(slept, 0.2) << "the pause ended within a slice of the close";
+    EXPECT_EQ(frame_top.load(), -1);
+    EXPECT_FALSE(playback->is_playing());
+    EXPECT_EQ(switch_state(ControlSwitch::SWITCH_OFFLINE_PLAYING), 0);
+    EXPECT_EQ(report.last(Said::enable, "pushButton_37"), "");
+    EXPECT_EQ(report.all().back().title_or_name, "pushButton_36") << "the load button comes back";
+    EXPECT_TRUE(report.reports().empty()) << "a close is told nothing";
 }
 
 TEST_F(OfflinePlaybackTest, ADamagedRecordingIsReportedWithTheEnginesCodeAndChangesNothing) {

@@ -12,6 +12,8 @@
 #include <cmath>
 
 #include "core/common/console_spy_test_util.h"
+#include "core/common/global_thread.h"
+#include "core/common/job_stop.h"
 #include "core/manager/refresh_test_util.h"
 
 namespace tarvix::testing {
@@ -468,6 +470,76 @@ TEST_F(RefreshLoopTest, AdoptedValuesTheWindowDidNotTakeInTimeAreShownByALaterPa
     EXPECT_EQ(host.device_infos, 1);
     run_pass();
     EXPECT_EQ(host.counter_at_sync.size(), 2U) << "and not again once shown";
+}
+
+// The settings check's two waits against a close and a lost receiver: the
+// close ends the wait under way and the pass there (nothing later in the pass
+// runs, nothing is logged, the trackers stay new); a lost receiver leaves the
+// wait its second and the pass goes on.
+TEST_F(RefreshLoopTest, ACloseEndsTheSettingsChecksWaitsAndThePassThereALostReceiverDoesNot) {
+    struct Row {
+        const char* name;
+        bool during_sync;  // else during the wait for the new trackers
+        StopCause cause;
+    };
+    const Row rows[] = {
+        {"a close during the wait for new trackers", false, StopCause::closing},
+        {"a close during the wait for the GUI thread", true, StopCause::closing},
+        {"a lost receiver during the wait for new trackers", false, StopCause::receiver_lost},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        make_loop();
+        fields.checked_alive_nodes.clear();
+        fields.last_bin_version.clear();
+        const std::size_t panels = host.panel.size(), syncs = host.counter_at_sync.size();
+        const std::size_t versions = host.texts_of(QStringLiteral("label_15")).size();
+        const int device_infos = host.device_infos;
+        dst.mark_connected(0.0);
+        ASSERT_EQ(sim.zelvo_sim_set_trackers(0b111), ZELVO_SIM_OK);
+        const auto stop_now = [&] {
+            if (row.cause == StopCause::closing) {
+                begin_closing();
+            } else {
+                request_stop_of_running_jobs(row.cause);
+            }
+        };
+        double slept = 0;
+        int slices = 0;
+        on_sleep = [&](double s) {
+            slept += s;
+            if (!row.during_sync && ++slices == 3) stop_now();
+        };
+        host.on_sync = row.during_sync ? std::function<void()>(stop_now) : nullptr;
+        const ConsoleSpy spy;
+        run_pass(1.0);  // before the SteamVR steps are due
+        app_status.app_running.store(true);
+        on_sleep = nullptr;
+        host.on_sync = nullptr;
+
+        ASSERT_EQ(host.panel.size(), panels + 1) << "the steps before the check ran";
+        const std::size_t versions_now = host.texts_of(QStringLiteral("label_15")).size();
+        if (row.cause == StopCause::closing) {
+            if (row.during_sync) {
+                EXPECT_DOUBLE_EQ(slept, 1.0) << "the close came after the wait for new trackers";
+            } else {
+                EXPECT_DOUBLE_EQ(slept, 3.0 / 32) << "the wait ended within a slice of the close";
+            }
+            EXPECT_EQ(host.counter_at_sync.size(), syncs + (row.during_sync ? 1 : 0));
+            EXPECT_TRUE(fields.checked_alive_nodes.empty()) << "the trackers stay new";
+            EXPECT_EQ(host.device_infos, device_infos);
+            EXPECT_EQ(versions_now, versions) << "the versions step did not run";
+            EXPECT_EQ(lines_with(spy, QStringLiteral("异常错误")), 0) << "a close is no failure";
+            EXPECT_EQ(lines_with(spy, QStringLiteral("did not take")), 0);
+        } else {
+            EXPECT_DOUBLE_EQ(slept, 1.0) << "the trackers still get their second";
+            EXPECT_EQ(host.counter_at_sync.size(), syncs + 1);
+            EXPECT_EQ(fields.checked_alive_nodes, (std::vector<int>{0, 1, 2}));
+            EXPECT_EQ(host.device_infos, device_infos + 1);
+            EXPECT_EQ(versions_now, versions + 1) << "the pass went on";
+        }
+        EXPECT_EQ(fields.power_anti_mag_change_counter.load(), 0);
+    }
 }
 
 TEST_F(RefreshLoopTest, StrictnessOutsideTheControlsRangeIsBoundedAndWrittenBack) {

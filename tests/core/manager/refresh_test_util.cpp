@@ -67,6 +67,10 @@ void RefreshLoopTest::TearDown() {
 void RefreshLoopTest::make_loop() {
     RefreshLoopDeps deps{*driver, *worker, *settings, fields, dst, host};
     deps.clock = stepped_clock();
+    deps.clock.sleep = [this](double s) {
+        if (on_sleep) on_sleep(s);
+        step(s);
+    };
     deps.clock.wall = [this] { return wall ? wall() : kStart + sim.zelvo_sim_now() + wall_offset; };
     deps.com0com = [this] {
         ++com0com_probes;

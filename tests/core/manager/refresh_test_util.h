@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -64,8 +65,11 @@ public:
         ++sync_jobs;
         if (fields) counter_at_job = fields->power_anti_mag_change_counter.load();
     }
-    std::optional<int> sync_sensor_controls(double) override {
+    std::optional<int> sync_sensor_controls(double, std::stop_token stop) override {
         if (fields) counter_at_sync.push_back(fields->power_anti_mag_change_counter.load());
+        if (on_sync) on_sync();
+        // As the window's host gives up its wait for the GUI thread at a stop.
+        if (stop.stop_requested()) return std::nullopt;
         return controls_changed;
     }
     Result<void> update_device_info() override {
@@ -96,6 +100,7 @@ public:
     DeviceStatus* dst = nullptr;
     ControllerFields* fields = nullptr;
     std::function<void()> on_update_ui;
+    std::function<void()> on_sync;  // while the pass waits for the GUI thread
 
     // What the loop asked for.
     std::vector<HostToast> toasts;
@@ -138,6 +143,8 @@ protected:
     // plus this offset, unless `wall` replaces it.
     double wall_offset = 0.0;
     std::function<double()> wall;
+    // Called with each of the loop's own sleeps before the clock steps.
+    std::function<void(double)> on_sleep;
     std::unique_ptr<RefreshLoop> loop;
     static constexpr double kStart = 1.7e9;
 };

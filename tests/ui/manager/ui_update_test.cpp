@@ -18,6 +18,7 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <stop_token>
 #include <thread>
 #include <tuple>
 
@@ -138,7 +139,7 @@ TEST(RunOnGuiAndWait, TheCallRunsOnTheGuiThreadAndItsResultComesBack) {
         result = run_on_gui_and_wait(&context, [&] {
             ran_on = QThread::currentThread();
             return 7;
-        }, 10.0);
+        }, 10.0, {});
     });
     QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), tarvix::testing::wait_limit_ms(10000));
     worker.join();
@@ -146,7 +147,7 @@ TEST(RunOnGuiAndWait, TheCallRunsOnTheGuiThreadAndItsResultComesBack) {
     EXPECT_EQ(ran_on, qApp->thread());
 
     // Called on the GUI thread itself: at once, no event loop needed.
-    EXPECT_EQ(run_on_gui_and_wait(&context, [] { return 3; }, 0.0), 3);
+    EXPECT_EQ(run_on_gui_and_wait(&context, [] { return 3; }, 0.0, {}), 3);
 }
 
 TEST(RunOnGuiAndWait, AGuiThreadThatDoesNotAnswerInTimeCancelsTheCall) {
@@ -154,11 +155,41 @@ TEST(RunOnGuiAndWait, AGuiThreadThatDoesNotAnswerInTimeCancelsTheCall) {
     std::atomic<bool> ran{false};
     std::optional<int> result = 0;
     // The GUI thread is busy here (it only joins), so the call cannot run.
-    std::thread worker([&] { result = run_on_gui_and_wait(&context, [&] { ran = true; return 1; }, 0.05); });
+    std::thread worker([&] { result = run_on_gui_and_wait(&context, [&] { ran = true; return 1; }, 0.05, {}); });
     worker.join();
     EXPECT_FALSE(result.has_value());
     QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(ran.load()) << "a call given up never runs late";
+}
+
+// The close: the GUI thread joins the refresh thread, which must not wait out
+// its time for a GUI thread that will not answer. A stop requested before the
+// wait or during it gives up at once, however long the time left.
+TEST(RunOnGuiAndWait, AStopGivesUpTheWaitAtOnceAndTheCallNeverRuns) {
+    for (const bool before : {true, false}) {
+        SCOPED_TRACE(before ? "stop before the wait" : "stop during the wait");
+        QObject context;
+        std::atomic<bool> ran{false};
+        std::stop_source stop;
+        if (before) stop.request_stop();
+        std::atomic<bool> waiting{false};
+        std::optional<int> result = 0;
+        std::thread worker([&] {
+            waiting = true;
+            result = run_on_gui_and_wait(&context, [&] {
+                ran = true;
+                return 1;
+            }, 24 * 3600.0, stop.get_token());
+        });
+        // The GUI thread does not run the call: it only requests the stop (as
+        // the wait begins or while it waits) and joins.
+        while (!waiting.load()) std::this_thread::yield();
+        stop.request_stop();
+        worker.join();
+        EXPECT_FALSE(result.has_value());
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(ran.load()) << "a call given up never runs late";
+    }
 }
 
 TEST(WindowRefreshHost, GestureActionsAndTheControlsWriteRunOnTheGuiThread) {
@@ -179,7 +210,7 @@ TEST(WindowRefreshHost, GestureActionsAndTheControlsWriteRunOnTheGuiThread) {
     EXPECT_TRUE(hooks.on_gui("pose_calibrate"));
 
     std::optional<int> changed;
-    std::thread waiting([&] { changed = host.sync_sensor_controls(10.0); });
+    std::thread waiting([&] { changed = host.sync_sensor_controls(10.0, {}); });
     QTRY_VERIFY_WITH_TIMEOUT(changed.has_value(), tarvix::testing::wait_limit_ms(10000));
     waiting.join();
     EXPECT_EQ(*changed, 2);
