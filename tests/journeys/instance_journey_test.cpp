@@ -84,6 +84,14 @@ TEST(Journey, ASecondStartInTheSameFolderIsRefusedAndTheFirstRunKeepsItsSettings
     ASSERT_EQ(::kill(static_cast<pid_t>(third.pid()), SIGTERM), 0);
     EXPECT_EQ(third.wait_for_exit(30s), startup::exit_folder_in_use);
 
+    // And when another client destroys the message (`xdotool windowclose`).
+    ProgramRun fourth(s.desktop, s.work);
+    ASSERT_TRUE(fourth.start());
+    QStringList message;
+    ASSERT_TRUE(wait_until([&] { return (message = windows_of(s.desktop, fourth.pid())).size() == 1; }, 40s)) << "its message";
+    run_tool(s.desktop.display(), "xdotool", {"windowclose", message[0]});
+    EXPECT_EQ(fourth.wait_for_exit(30s), startup::exit_folder_in_use);
+
     // The first run goes on: a change it makes now is saved, and stays.
     ASSERT_TRUE(wait_until([&] { return s.run->simctl("ping").out == "ok"; }, 10s));
     ASSERT_EQ(s.run->simctl("inject_ws_message " + skeleton_message(1.712)).out, "ok");

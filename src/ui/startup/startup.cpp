@@ -41,6 +41,7 @@
 #include "core/platform/window_finder.h"
 #include "core/zelvo_worker/engine_loader.h"
 #include "ui/common/first_expose.h"
+#include "ui/common/foreign_destroy_watch.h"
 #include "ui/common/media_library.h"
 #include "ui/common/form_fonts.h"
 #include "ui/common/frameless/_rc/resource.h"
@@ -163,7 +164,8 @@ QPixmap splash_picture() {
 // 0 when not on this machine): that run's window to the front, then the
 // reason in the language that run saved, the settings file read and left as
 // it is. Returns once the user has closed the message, or a SIGTERM or
-// SIGINT has (as they close the window of a run).
+// SIGINT has (as they close the window of a run), or another client has
+// destroyed it.
 void refuse_second_start(QApplication& app, qint64 holder, platform::StopRequests& stop_requests) {
     const bool raised = holder > 0 && platform::bring_to_front(QGuiApplication::platformName().toStdString(), holder);
     const QString folder = QDir::toNativeSeparators(QDir::currentPath());
@@ -183,6 +185,7 @@ void refuse_second_start(QApplication& app, qint64 holder, platform::StopRequest
                         .arg(folder),
                     QMessageBox::Ok);
     QObject::connect(&stop_requests, &platform::StopRequests::requested, &box, &QMessageBox::reject);
+    const ui::ForeignDestroyWatch destroyed(box, [&box] { box.reject(); });
     stop_requests.listen();
     box.exec();
 }
@@ -222,7 +225,8 @@ constexpr std::chrono::milliseconds stop_grace{5000};
 // last save comes after the close, once the pools are done, so the window has
 // gone by then: the user hears of it in a message box of its own, in front,
 // unless the close came from a stop request (a log-out or a shut-down waits
-// for no one); a stop request that comes while the box is up closes it.
+// for no one); a stop request that comes while the box is up closes it, and
+// so does another client's destroy of it.
 void tell_lost_settings(const Error& error, QWidget* window, const QString& sheet, platform::StopRequests& stop_requests,
                         bool stop_requested) {
     if (window == nullptr || stop_requested) return;
@@ -235,6 +239,7 @@ void tell_lost_settings(const Error& error, QWidget* window, const QString& shee
     box.raise();
     box.activateWindow();
     QObject::connect(&stop_requests, &platform::StopRequests::requested, &box, &QMessageBox::reject);
+    const ui::ForeignDestroyWatch destroyed(box, [&box] { box.reject(); });
     box.exec();
 }
 
