@@ -60,6 +60,7 @@ TEST(MediaLibrary, TheChecksEndDecidesWhetherTheModuleIsUsedAndAFailureIsLoggedO
         QString body;
         bool usable;
         QStringList said;  // in the one log line of a failure
+        bool hangs = false;  // given a short limit; the others the program's
     };
     const Case cases[] = {
         {"ended well", "echo 'PulseAudioService: pa_context_connect() failed' >&2\nexit 0", true, {}},
@@ -73,19 +74,20 @@ TEST(MediaLibrary, TheChecksEndDecidesWhetherTheModuleIsUsedAndAFailureIsLoggedO
          {"was ended by signal 6", "could not load multimedia backend"}},
         {"said what no log line may hold", "printf 'bad \\033[31m\\377 end\\n' >&2\nexit 1", false, {"bad \\x1b[31m\\xff end"}},
         {"hung, as with a plugin scanner that never answers", "sleep 1000 &\necho $! > \"$DIR/child\"\nwait", false,
-         {"its check media_check gave no answer within 0.5 s"}},
+         {"its check media_check gave no answer within 0.5 s"}, true},
     };
     IdleModule module;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LogLines log;
         FakeMediaCheck check(c.body);
-        MediaLibrary media(&module, check.path(), 500ms);
+        // The others keep the program's limit: a loaded machine may take its time to start a shell.
+        MediaLibrary media(&module, check.path(), c.hangs ? 500ms : MediaLibrary::default_check_limit);
         EXPECT_FALSE(media.ready()) << "not before the check has run";
         EXPECT_EQ(media.module(), nullptr);
         media.check_in_background();
         media.check_in_background();  // once
-        ASSERT_TRUE(QTest::qWaitFor([&] { return media.ready(); }, testing::wait_limit_ms(10000)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return media.ready(); }, testing::wait_limit_ms(30000)));
         EXPECT_EQ(media.usable(), c.usable);
         EXPECT_EQ(media.module(), c.usable ? &module : nullptr);
         QCoreApplication::processEvents();
