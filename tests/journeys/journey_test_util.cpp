@@ -92,6 +92,15 @@ QList<qint64> processes_with(const QByteArray& part) {
     return out;
 }
 
+QList<qint64> processes_of_run(const QByteArray& name, const QByteArray& part) {
+    QList<qint64> out;
+    for (const qint64 pid : processes_with(name)) {
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (environ.open(QIODevice::ReadOnly) && environ.readAll().contains(part)) out << pid;
+    }
+    return out;
+}
+
 QList<qint64> group_members(qint64 group) {
     QList<qint64> out;
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {

@@ -147,6 +147,10 @@ QList<qint64> group_members(qint64 group);
 // The processes still running whose command line holds `part` (a program's
 // path, a script's).
 QList<qint64> processes_with(const QByteArray& part);
+// The processes still running named `name` (their command's file name)
+// whose environment holds `part` (a run's own runtime folder): what one run
+// started, told apart from what tests beside it started.
+QList<qint64> processes_of_run(const QByteArray& name, const QByteArray& part);
 
 // A text file's content; empty when it cannot be read.
 QString read_text(const QString& path);

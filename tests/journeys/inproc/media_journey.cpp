@@ -47,7 +47,9 @@ TEST_P(MediaJourney, BothCalibrationsRunToTheirEndAndTheProgramEnds) {
     options.trackers = 0xFF;  // the box takes eight
 
     bool video_played = false, video_widget_made = false, prompt_heard = false;
+    QByteArray runtime;  // the journey's own runtime folder, which the check inherits
     const int code = run_program([&] {
+        runtime = qgetenv("XDG_RUNTIME_DIR");
         auto* guide = window()->findChild<ui::CalibrateInfoFrame*>();
         ASSERT_NE(guide, nullptr);
         const auto watch = [&] {
@@ -69,6 +71,9 @@ TEST_P(MediaJourney, BothCalibrationsRunToTheirEndAndTheProgramEnds) {
         // The calibration's audio step waits for the media check in real
         // time, the world held meanwhile: the check that never answers is
         // given up after its time limit. Then the box is turned.
+        if (row.hung_scanner) {
+            EXPECT_FALSE(processes_of_run("tarvix_media_check", runtime).isEmpty()) << "the check waits for its scanner";
+        }
         ASSERT_TRUE(wait_for([] { return ui::media_library().ready(); }, 60s));
         ASSERT_EQ(sensors.zelvo_sim_set_motion(ZELVO_SIM_MOTION_BOX, 0xFF, sim.zelvo_sim_now()), ZELVO_SIM_OK);
         world->release();
@@ -118,7 +123,8 @@ TEST_P(MediaJourney, BothCalibrationsRunToTheirEndAndTheProgramEnds) {
         EXPECT_TRUE(log.contains(QStringLiteral("gave no answer within 30 s"))) << log.right(2000).toStdString();
     }
     // Nothing of the check outlives the program: the check, its plugin scanner.
-    EXPECT_TRUE(wait_until([&] { return processes_with("tarvix_media_check").isEmpty(); }, 5s));
+    ASSERT_FALSE(runtime.isEmpty());
+    EXPECT_TRUE(wait_until([&] { return processes_of_run("tarvix_media_check", runtime).isEmpty(); }, 5s));
     EXPECT_TRUE(wait_until([&] { return processes_with(hung_scanner_path(home).toLocal8Bit()).isEmpty(); }, 5s));
 }
 
