@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
 #include <optional>
 
 #include "journeys/inproc_journey_util.h"
@@ -61,20 +62,26 @@ TEST_P(MediaJourney, BothCalibrationsRunToTheirEndAndTheProgramEnds) {
         ASSERT_TRUE(wait_connected(8, 30s));
         ASSERT_TRUE(click("pushButton_5")) << "the configuration page";
 
-        // The magnetometer calibration: the box turned once its countdown starts.
+        // The magnetometer calibration: the box turned as its collection
+        // starts (the guide turns its video to the box then), whatever the
+        // prompts before it took. Its audio step waits for the media check in
+        // real time: the check that never answers is given up after its limit.
         ASSERT_EQ(sensors.zelvo_sim_set_motion(ZELVO_SIM_MOTION_BOX, 0xFF, 1e9), ZELVO_SIM_OK) << "still in the box";
-        const double clicked = sim.zelvo_sim_now();
-        world->hold_when([&sim = sim, clicked] { return sim.zelvo_sim_now() >= clicked + 2.0; });
+        std::atomic<bool> collecting{false};
+        QObject::connect(guide, &ui::CalibrateInfoFrame::sig_update_movie, guide, [&collecting](int state) {
+            if (state == 2) collecting = true;
+        }, Qt::DirectConnection);  // on the calibration's thread, before its next wait
+        world->hold_when([&collecting] { return collecting.load(); });
         ASSERT_TRUE(wait_for([&] { return widget("pushButton_7")->isEnabled(); }, 20s));
         ASSERT_TRUE(click("pushButton_7"));
-        ASSERT_TRUE(wait_for([&] { return world->held(); }, 60s)) << toasts.join("\n").toStdString();
-        // The calibration's audio step waits for the media check in real
-        // time, the world held meanwhile: the check that never answers is
-        // given up after its time limit. Then the box is turned.
         if (row.hung_scanner) {
             EXPECT_FALSE(processes_of_run("tarvix_media_check", runtime).isEmpty()) << "the check waits for its scanner";
         }
-        ASSERT_TRUE(wait_for([] { return ui::media_library().ready(); }, 60s));
+        ASSERT_TRUE(wait_for([&] {
+            watch();
+            return world->held();
+        }, 90s)) << toasts.join("\n").toStdString();
+        ASSERT_TRUE(ui::media_library().ready());
         ASSERT_EQ(sensors.zelvo_sim_set_motion(ZELVO_SIM_MOTION_BOX, 0xFF, sim.zelvo_sim_now()), ZELVO_SIM_OK);
         world->release();
         bool shot = false;
