@@ -5,12 +5,14 @@
 #include <QAudioOutput>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMediaDevices>
 #include <QMediaFormat>
 #include <QMediaPlayer>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <QVideoFrame>
 #include <QVideoSink>
 #include <QVideoWidget>
 #include <QWindow>
@@ -43,7 +45,7 @@ GuideVideoPlayer::State state_of(QMediaPlayer::PlaybackState s) {
 // frame and starts the video at once, so playback begins only once the
 // widget has its renderer, or its window is on screen without one (no
 // OpenGL: nothing is swapped then).
-class GuidePlayer final : public GuideVideoPlayer {
+class GuidePlayer : public GuideVideoPlayer {
 public:
     GuidePlayer() {
         wait_for_output_.setInterval(16);
@@ -93,9 +95,31 @@ private:
         return false;
     }
 
+protected:
     QMediaPlayer player_;
+
+private:
     QPointer<QVideoWidget> output_;
     QTimer wait_for_output_;
+};
+
+// The host's guide player: its frames into a video sink, handed on as
+// images. Nothing is swapped in a sink's pipeline, so it plays at once.
+class FramePlayer final : public GuidePlayer {
+public:
+    explicit FramePlayer(std::function<void(const QImage&)> on_frame) {
+        player_.setVideoSink(&sink_);
+        QObject::connect(&sink_, &QVideoSink::videoFrameChanged, &sink_, [on_frame](const QVideoFrame& frame) {
+            if (!frame.isValid()) return;
+            const QImage image = frame.toImage();
+            if (!image.isNull()) on_frame(image.convertToFormat(QImage::Format_RGB32));
+        });
+    }
+    ~FramePlayer() override { player_.setVideoSink(nullptr); }
+    void set_video_output(QWidget*) override {}
+
+private:
+    QVideoSink sink_;
 };
 
 class QtVoiceOutput final : public VoiceOutput {
@@ -118,13 +142,16 @@ private:
     QMediaPlayer player_;
 };
 
-class QtMediaModule final : public MediaModule {
+class QtMediaModule final : public HostModule {
 public:
     bool has_audio_output() const override { return !QMediaDevices::audioOutputs().isEmpty(); }
     std::unique_ptr<GuideVideoPlayer> make_guide_player() const override { return std::make_unique<GuidePlayer>(); }
     QWidget* make_video_widget(QWidget* parent) const override { return new QVideoWidget(parent); }
     std::unique_ptr<VoiceOutput> make_voice_output(std::function<void()> on_stop) const override {
         return std::make_unique<QtVoiceOutput>(std::move(on_stop));
+    }
+    std::unique_ptr<GuideVideoPlayer> make_frame_player(std::function<void(const QImage&)> on_frame) const override {
+        return std::make_unique<FramePlayer>(std::move(on_frame));
     }
     // The formats the backend decodes are the backend's to say: asking makes it.
     void prepare_backend() const override { (void)QMediaFormat().supportedFileFormats(QMediaFormat::Decode); }
@@ -134,7 +161,7 @@ public:
 
 }  // namespace tarvix::media
 
-extern "C" Q_DECL_EXPORT const tarvix::media::MediaModule* tarvix_media_module() {
+extern "C" Q_DECL_EXPORT const tarvix::media::HostModule* tarvix_media_module() {
     static const tarvix::media::QtMediaModule module;
     return &module;
 }

@@ -1,15 +1,16 @@
 // The media module (tarvix_media): everything of the program that calls Qt
-// Multimedia, in a module of its own beside the executables. The program
-// does not link Qt Multimedia: its libraries and theirs (PulseAudio, the
-// codecs, ...) cost every start time just to be loaded,
-// and most sessions play neither the guide video nor a voice prompt. The
-// program loads the module when the guide's video or a prompt first needs
-// it, once tarvix_media_check (media_check_main.cpp) has shown in a process
-// of its own that Qt Multimedia starts here (ui/common/media_library.h), and
-// calls it through the table below.
+// Multimedia, in a module of its own beside the executables. Only the media
+// host loads it (tarvix_media_host, media_host_main.cpp): a process of its
+// own that the program starts as its event loop starts and that plays the
+// guide's video and the voice prompts for it (ui/common/media_library.h).
+// Qt Multimedia and GStreamer can crash, abort, hang or deadlock inside their
+// own calls on a user's machine; in the host that costs the media, never the
+// program, its window or its exit.
 //
-// The module and the program are built together, with the same compiler and
-// library: the table passes C++ objects both ways.
+// The window sees the media through MediaModule below, whether the host's
+// (ui/common/hosted_media.h) or a test's own. The host drives the module's
+// HostModule. The module and the host are built together, with the same
+// compiler and library: the table passes C++ objects both ways.
 #pragma once
 
 #include <functional>
@@ -17,6 +18,7 @@
 
 #include "media/guide_video_player.h"
 
+class QImage;
 class QString;
 class QWidget;
 
@@ -46,14 +48,24 @@ public:
     // Makes Qt Multimedia's backend, which its first player otherwise makes:
     // GStreamer and its plugin registry, built anew (hundreds of ms) where the
     // home has none cached yet (a first start, a GStreamer update). The
-    // check calls it first. Makes no object of the GUI thread's. Any thread;
+    // host calls it first. Makes no object of the GUI thread's. Any thread;
     // returns once it is made.
     virtual void prepare_backend() const = 0;
+};
+
+// The table the media host drives: the module's players, the guide's
+// handing over its frames instead of drawing into a widget (the host has no
+// display; the window draws them).
+class HostModule : public MediaModule {
+public:
+    // A guide player without audio output whose every new frame is given to
+    // `on_frame` as a 32-bit RGB image, on the thread that made the player.
+    virtual std::unique_ptr<GuideVideoPlayer> make_frame_player(std::function<void(const QImage&)> on_frame) const = 0;
 };
 
 // The module's one entry point, an extern "C" function of this name: the
 // table, made on the first call and never destroyed.
 inline constexpr char entry_point[] = "tarvix_media_module";
-using Entry = const MediaModule* (*)();
+using Entry = const HostModule* (*)();
 
 }  // namespace tarvix::media

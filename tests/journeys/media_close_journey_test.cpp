@@ -36,8 +36,8 @@ TEST_P(MediaCloseJourney, ACloseSoonAfterTheWindowAppearsEndsTheProgramAtOnce) {
         ASSERT_FALSE(run.wait_for_window().isEmpty()) << "the main window appears";
         std::this_thread::sleep_for(after);  // the moment itself, not a wait for an event
         if (row.hung_scanner) {
-            EXPECT_FALSE(processes_of_run("tarvix_media_check", run.runtime().toLocal8Bit()).isEmpty())
-                << "the check still waits for its plugin scanner at the close";
+            EXPECT_FALSE(processes_of_run("tarvix_media_host", run.runtime().toLocal8Bit()).isEmpty())
+                << "the host still waits for its plugin scanner at the close";
         }
         QElapsedTimer since_close;
         since_close.start();
@@ -47,12 +47,12 @@ TEST_P(MediaCloseJourney, ACloseSoonAfterTheWindowAppearsEndsTheProgramAtOnce) {
         std::printf("%s, closed %lld ms after the window appeared: the process ended %.2f s after the close\n", row.name,
                     static_cast<long long>(after.count()), ended_s);
         EXPECT_EQ(code, 0) << run.log_text().right(1500).toStdString();
-        // A bound on a hang, not the goal: an exit that waits for the check would take its whole time limit.
+        // A bound on a hang, not the goal: an exit that waits for the host would take its whole time limit.
         EXPECT_LT(ended_s, 4.0) << "the exit waits for nothing of the media";
-        EXPECT_TRUE(wait_until([&] { return processes_of_run("tarvix_media_check", run.runtime().toLocal8Bit()).isEmpty(); }, 5s))
-            << "the check went with the program";
+        EXPECT_TRUE(wait_until([&] { return processes_of_run("tarvix_media_host", run.runtime().toLocal8Bit()).isEmpty(); }, 5s))
+            << "the host went with the program";
         if (row.hung_scanner) {
-            EXPECT_TRUE(processes_with(hung_scanner_path(tmp).toLocal8Bit()).isEmpty()) << "the plugin scanner went with the check";
+            EXPECT_TRUE(processes_with(hung_scanner_path(tmp).toLocal8Bit()).isEmpty()) << "the plugin scanner went with the host";
         }
         if (code != 0) run.kill_hard();
     }

@@ -4,8 +4,8 @@
 // moment to a second later: each run ends by itself with exit code 0 and the
 // settings file whole, holding what it held before. Each run starts in a home
 // without GStreamer's plugin registry, as a first start finds it, so the
-// later moments fall while the media module's check builds it in a process
-// of its own.
+// later moments fall while the media host builds it in a process of its
+// own.
 //
 // (Before the program has put its handler in place, in the first
 // milliseconds of the process, a SIGTERM ends it the default way, before it

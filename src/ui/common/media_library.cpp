@@ -2,12 +2,16 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLibrary>
+#include <QImage>
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <charconv>
 #include <condition_variable>
+#include <cstring>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <signal.h>
@@ -18,7 +22,9 @@
 #include "core/common/job_stop.h"
 #include "core/common/my_logger.h"
 #include "formats/utf8.h"
+#include "media/media_host_protocol.h"
 #include "media/media_module.h"
+#include "ui/common/hosted_media.h"
 
 namespace tarvix::ui {
 
@@ -43,7 +49,12 @@ QString said_tail(const QByteArray& said) {
     return lines.join(QStringLiteral(" | "));
 }
 
-// The check and whatever it started (GStreamer's plugin scanner): its
+// A ping unanswered for this many of the watch's ticks is a hung host.
+constexpr int kAnswerTicks = 5;
+
+using media::host_protocol::number;
+
+// The host and whatever it started (GStreamer's plugin scanner): its
 // process group, which it leads.
 void kill_check(QProcess& check) {
     if (check.state() == QProcess::NotRunning) return;
@@ -72,22 +83,25 @@ struct MediaLibrary::State {
     bool usable() const { return check == Check::none_needed || check == Check::passed; }
 };
 
-MediaLibrary::MediaLibrary(QString path, QString checker, std::chrono::milliseconds check_limit)
-    : path_(std::move(path)), checker_(std::move(checker)), check_limit_(check_limit), state_(std::make_shared<State>()) {
+MediaLibrary::MediaLibrary(QString path, QString host, std::chrono::milliseconds check_limit,
+                           std::chrono::milliseconds answer_limit)
+    : path_(std::move(path)), checker_(std::move(host)), check_limit_(check_limit), answer_limit_(answer_limit),
+      state_(std::make_shared<State>()) {
     state_->owner = this;
-    if (!checker_.isEmpty()) state_->check = Check::not_started;
+    state_->check = Check::not_started;
 }
 
 MediaLibrary::MediaLibrary(const media::MediaModule* module, QString checker, std::chrono::milliseconds check_limit)
-    : checker_(std::move(checker)), check_limit_(check_limit), module_(module), state_(std::make_shared<State>()) {
+    : checker_(std::move(checker)), check_limit_(check_limit), answer_limit_(default_answer_limit), module_(module),
+      state_(std::make_shared<State>()) {
     state_->owner = this;
     if (!checker_.isEmpty()) state_->check = Check::not_started;
-    std::call_once(loaded_, [] {});
 }
 
 MediaLibrary::~MediaLibrary() {
     state_->owner = nullptr;
     end_check();
+    hosted_.reset();
     if (!check_) return;
     check_->disconnect();
     // A process killed is reaped at once; one that is not (it sleeps in the
@@ -122,39 +136,95 @@ void MediaLibrary::start_check() {
     const QString name = printable_name(QFileInfo(checker_).fileName());
     p.setProgram(checker_);
     p.setArguments({path_});
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.setStandardOutputFile(QProcess::nullDevice());
+    // Its standard input is what it is told to play, and its end tells it
+    // that the program has gone.
 #ifdef Q_OS_UNIX
     // A process group of its own, so that ending it ends GStreamer's plugin
     // scanner too (and a terminal's Ctrl+C reaches the program only).
     p.setChildProcessModifier([] { ::setpgid(0, 0); });
 #endif
+    QObject::connect(&p, &QProcess::readyReadStandardOutput, &p, [this] { read_host(); });
     QObject::connect(&p, &QProcess::readyReadStandardError, &p, [this, &p] {
         state_->said += p.readAllStandardError();
         if (state_->said.size() > kSaidKept) state_->said = state_->said.right(kSaidKept);
     });
     QObject::connect(&p, &QProcess::errorOccurred, &p, [this, &p, name](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
-            check_ended(QStringLiteral("its check %1 could not be started: %2").arg(name, printable_name(p.errorString())));
+            check_ended(QStringLiteral("its host %1 could not be started: %2").arg(name, printable_name(p.errorString())));
     });
     QObject::connect(&p, &QProcess::finished, &p, [this, name](int code, QProcess::ExitStatus status) {
-        if (status == QProcess::CrashExit) check_ended(QStringLiteral("its check %1 was ended by signal %2").arg(name).arg(code));
-        else if (code == 2) check_ended(QStringLiteral("its check %1 could not load it").arg(name));
-        else if (code != 0) check_ended(QStringLiteral("its check %1 ended with exit code %2").arg(name).arg(code));
-        else check_ended({});
+        Check check;
+        {
+            std::lock_guard g(state_->lock);
+            check = state_->check;
+        }
+        if (check == Check::passed) {
+            if (status == QProcess::CrashExit) host_lost(QStringLiteral("it was ended by signal %1").arg(code));
+            else host_lost(QStringLiteral("it ended with exit code %1").arg(code));
+        } else if (status == QProcess::CrashExit) {
+            check_ended(QStringLiteral("its host %1 was ended by signal %2").arg(name).arg(code));
+        } else if (code == 2) {
+            check_ended(QStringLiteral("its host %1 could not load it").arg(name));
+        } else if (code != 0) {
+            check_ended(QStringLiteral("its host %1 ended with exit code %2").arg(name).arg(code));
+        } else {
+            check_ended(QStringLiteral("its host %1 ended before it was ready").arg(name));
+        }
     });
     QTimer::singleShot(check_limit_, &p, [this, &p, name] {
+        if (ready()) return;
         kill_check(p);
-        check_ended(QStringLiteral("its check %1 gave no answer within %2 s")
+        check_ended(QStringLiteral("its host %1 gave no answer within %2 s")
                         .arg(name)
                         .arg(std::chrono::duration<double>(check_limit_).count()));
     });
     p.start();
 #ifdef Q_OS_UNIX
-    // The parent's half of the classic race: the group is the check's before
+    // The parent's half of the classic race: the group is the host's before
     // either side goes on.
     if (const qint64 pid = p.processId(); pid > 0) ::setpgid(static_cast<pid_t>(pid), static_cast<pid_t>(pid));
 #endif
+}
+
+void MediaLibrary::read_host() {
+    if (!check_) return;
+    heard_ += check_->readAllStandardOutput();
+    for (;;) {
+        const qsizetype end = heard_.indexOf('\n');
+        if (end < 0) {
+            if (heard_.size() > media::host_protocol::max_line) heard_.clear();
+            return;
+        }
+        const QList<QByteArray> w = heard_.left(end).split(' ');
+        if (w.size() == 5 && w[0] == "guide" && w[2] == "frame") {
+            const auto id = number<int>(w[1]), width = number<int>(w[3]), height = number<int>(w[4]);
+            constexpr int most = media::host_protocol::max_frame_side;
+            if (!id || !width || !height || *width <= 0 || *height <= 0 || *width > most || *height > most) {
+                // What follows cannot be told from a frame's bytes.
+                kill_check(*check_);
+                host_lost(QStringLiteral("it sent a frame of no size it may have"));
+                return;
+            }
+            const qsizetype row = qsizetype(*width) * 4;
+            if (heard_.size() < end + 1 + row * *height) return;  // the rest of it is on its way
+            QImage frame(*width, *height, QImage::Format_RGB32);
+            for (int y = 0; y < *height; ++y) std::memcpy(frame.scanLine(y), heard_.constData() + end + 1 + row * y, row);
+            heard_.remove(0, end + 1 + row * *height);
+            if (hosted_) hosted_->frame(*id, frame);
+            continue;
+        }
+        heard_.remove(0, end + 1);
+        if (w.size() == 2 && w[0] == "ready") {
+            audio_ = w[1] == "1";
+            check_ended({});
+        } else if (w.size() == 2 && w[0] == "pong") {
+            if (number<qint64>(w[1]) == pings_) unanswered_ticks_ = -1;
+        } else if (w.size() == 4 && w[0] == "voice" && w[2] == "stopped") {
+            const auto id = number<int>(w[1]);
+            const auto play = number<qint64>(w[3]);
+            if (hosted_ && id && play) hosted_->voice_stopped(*id, *play);
+        }
+    }
 }
 
 void MediaLibrary::check_ended(const QString& why) {
@@ -163,21 +233,64 @@ void MediaLibrary::check_ended(const QString& why) {
         if (state_->check != Check::running) return;
         state_->check = why.isEmpty() ? Check::passed : Check::failed;
     }
+    if (why.isEmpty() && !path_.isEmpty() && check_) {
+        // The host's table; the host is watched while it plays.
+        hosted_ = std::make_unique<HostedMedia>([p = check_.get()](const QByteArray& line) { p->write(line + '\n'); },
+                                                audio_);
+        watch_ = std::make_unique<QTimer>();
+        watch_->setInterval(std::max<std::chrono::milliseconds>(answer_limit_ / kAnswerTicks, std::chrono::milliseconds(1)));
+        QObject::connect(watch_.get(), &QTimer::timeout, watch_.get(), [this] { watch_host(); });
+        watch_->start();
+    }
     state_->changed.notify_all();
     if (why.isEmpty()) return;
-    // The whole check's output has been read by now, but after a kill.
+    // The whole host's output has been read by now, but after a kill.
     if (check_) state_->said += check_->readAllStandardError();
     const QString said = said_tail(state_->said);
     logger().error(QStringLiteral("media module %1 could not be loaded (no guide video, no voice prompts): %2")
                        .arg(printable_name(path_), said.isEmpty() ? why : why + QStringLiteral(": ") + said));
 }
 
+void MediaLibrary::watch_host() {
+    // Counted in the loop's own ticks, not in time: a program too busy to
+    // read the answer for a while does not count it as missing.
+    if (unanswered_ticks_ >= 0) {
+        if (++unanswered_ticks_ < kAnswerTicks) return;
+        if (check_) kill_check(*check_);
+        host_lost(QStringLiteral("it gave no answer within %1 s while it played")
+                      .arg(std::chrono::duration<double>(answer_limit_).count()));
+        return;
+    }
+    if (!hosted_ || !hosted_->busy() || !check_) return;
+    ++pings_;
+    unanswered_ticks_ = 0;
+    check_->write("ping " + QByteArray::number(pings_) + '\n');
+}
+
+void MediaLibrary::host_lost(const QString& why) {
+    {
+        std::lock_guard g(state_->lock);
+        if (state_->check != Check::passed) return;
+        state_->check = Check::failed;
+    }
+    state_->changed.notify_all();
+    if (watch_) watch_->stop();
+    if (hosted_) hosted_->lost();
+    if (check_) state_->said += check_->readAllStandardError();
+    const QString said = said_tail(state_->said);
+    logger().error(QStringLiteral("media host %1 was lost (no guide video, no voice prompts from now on): %2")
+                       .arg(printable_name(QFileInfo(checker_).fileName()),
+                            said.isEmpty() ? why : why + QStringLiteral(": ") + said));
+}
+
 void MediaLibrary::end_check() {
     {
         std::lock_guard g(state_->lock);
-        if (state_->check == Check::not_started || state_->check == Check::running) state_->check = Check::failed;
+        if (state_->check != Check::none_needed) state_->check = Check::failed;
     }
     state_->changed.notify_all();
+    if (watch_) watch_->stop();
+    if (hosted_) hosted_->lost();
     if (check_) kill_check(*check_);
 }
 
@@ -213,26 +326,14 @@ const media::MediaModule* MediaLibrary::module() {
         check_in_background();
         return nullptr;
     }
-    std::call_once(loaded_, [this] {
-        // Never unloaded: QLibrary's destructor leaves the library mapped, and
-        // the players and widgets it made live on.
-        QLibrary library(path_);
-        const auto entry = library.load() ? reinterpret_cast<media::Entry>(library.resolve(media::entry_point)) : nullptr;
-        if (!entry) {
-            logger().error(QStringLiteral("media module %1 could not be loaded (no guide video, no voice prompts): %2")
-                               .arg(printable_name(path_), printable_name(library.errorString())));
-            return;
-        }
-        module_ = entry();
-    });
-    return module_;
+    return hosted_ ? hosted_.get() : module_;
 }
 
 MediaLibrary& media_library() {
-    // Never destroyed: its check, ended at the close, is not waited for.
+    // Never destroyed: its host, ended at the close, is not waited for.
     static MediaLibrary& library =
         *new MediaLibrary(QCoreApplication::applicationDirPath() + QStringLiteral("/" TARVIX_MEDIA_MODULE_FILE),
-                          QCoreApplication::applicationDirPath() + QStringLiteral("/" TARVIX_MEDIA_CHECK_FILE));
+                          QCoreApplication::applicationDirPath() + QStringLiteral("/" TARVIX_MEDIA_HOST_FILE));
     return library;
 }
 

@@ -1,19 +1,22 @@
-// Where the media module (media/media_module.h, the program's Qt Multimedia
-// parts) is loaded from, whether it may be, and the module once loaded.
+// The media host (tarvix_media_host, media/media_host_main.cpp): the process
+// of its own in which the guide's video and the voice prompts play, whether
+// it works here, and the media table (media/media_module.h) the window
+// drives it through (hosted_media.h).
 //
-// Qt Multimedia and GStreamer can crash, abort or hang inside their own calls
-// on a user's machine (GStreamer without its base plugins, no backend that
-// loads, a plugin scanner that never answers). So the program calls them
-// only once its check, tarvix_media_check (media/media_check_main.cpp), has
-// shown in a process of its own that they start here: the check runs as the
-// event loop starts, in a process group of its own, and never holds the
-// GUI thread or the exit. Its good end lets the module be loaded when it is
-// first needed (on the GUI thread: the check has built GStreamer's registry
-// by then, so loading costs milliseconds). Its crash, abort, failure or
-// silence past its time limit makes this run of the program one without the
-// guide's video and the voice prompts, said once in the log.
+// Qt Multimedia and GStreamer can crash, abort, hang or deadlock inside their
+// own calls on a user's machine (GStreamer without its base plugins, no
+// backend that loads, a plugin scanner that never answers, Qt's player
+// racing its own streaming thread). So the program never calls them itself:
+// the host does, started as the event loop starts, in a process group of its
+// own, and never holds the GUI thread or the exit. Until it says it is ready
+// the media wait (the check); once it is, the table drives it. Its crash,
+// abort, failure or silence past its time limit makes this run of the
+// program one without the guide's video and the voice prompts, said once in
+// the log, whether before it was ready or later: a host that stops
+// answering while it plays is ended.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <chrono>
@@ -21,6 +24,7 @@
 #include <mutex>
 
 class QProcess;
+class QTimer;
 
 namespace tarvix {
 class JobStop;
@@ -32,19 +36,25 @@ class MediaModule;
 
 namespace tarvix::ui {
 
+class HostedMedia;
+
 class MediaLibrary {
 public:
-    // How long the check may take before it counts as hung: long enough for
-    // a first build of GStreamer's plugin registry on a slow, loaded machine.
+    // How long the host may take to be ready before it counts as hung: long
+    // enough for a first build of GStreamer's plugin registry on a slow,
+    // loaded machine.
     static constexpr std::chrono::milliseconds default_check_limit{30000};
+    // How long a host that plays may leave a ping unanswered before it
+    // counts as hung (its event loop answers within milliseconds).
+    static constexpr std::chrono::milliseconds default_answer_limit{5000};
 
-    // The module at `path`, loaded once the check program `checker` has
-    // ended well (check_in_background); with no checker, whenever it is
-    // first asked for.
-    explicit MediaLibrary(QString path, QString checker = {},
-                          std::chrono::milliseconds check_limit = default_check_limit);
-    // A module already at hand (a test's own table), never loaded from a
-    // file; given once `checker` has ended well, when there is one.
+    // The host program `host` playing with the media module at `path` (its
+    // argument), driven through the host's table once it says it is ready.
+    MediaLibrary(QString path, QString host, std::chrono::milliseconds check_limit = default_check_limit,
+                 std::chrono::milliseconds answer_limit = default_answer_limit);
+    // A table already at hand (a test's own), given once the program
+    // `checker` has said it is ready (a host's first line), when there is
+    // one; whenever it is asked for when there is none.
     explicit MediaLibrary(const media::MediaModule* module, QString checker = {},
                           std::chrono::milliseconds check_limit = default_check_limit);
     MediaLibrary(const MediaLibrary&) = delete;
@@ -58,15 +68,16 @@ public:
     // sees the check end (a check started after the loop has ended never
     // ends, and a close ends it anyway).
     void check_in_background();
-    // Ends a check still under way at once: its whole process group killed
+    // Ends the host at once, ready or not: its whole process group killed
     // (GStreamer's plugin scanner with it), never waited for. This run then
-    // goes without the module, quietly. The application's thread.
+    // goes without the media, quietly. The application's thread.
     void end_check();
 
-    // Whether the module may be asked for now: no check is needed, or the
+    // Whether the media may be asked for now: no check is needed, or the
     // check has ended, either way. Any thread.
     bool ready() const;
-    // Whether the check ended well (or none was needed): false until then.
+    // Whether the host is ready and still there (or no check was needed):
+    // false until then, and once it is lost.
     bool usable() const;
     // Waits for ready() until `stop` ends the job that waits (a close, a lost
     // receiver) or the run flag falls: whether it is ready. Never on the
@@ -75,29 +86,38 @@ public:
     // The same with a time limit instead of a stop (tests). Any thread.
     bool wait_until_ready(std::chrono::milliseconds limit) const;
 
-    // The module's table, loaded on the first call once usable() and never
-    // unloaded; null until then, when the check failed, or when the module
-    // cannot be loaded (which that call logs with the loader's reason). The
-    // application's thread (a thread of a pool waits for ready() first);
-    // it never waits for the check.
+    // The media's table while usable(): the host's (kept for the run, so its
+    // stand-ins stay valid after a loss) or the one given; null until then
+    // and once the host is lost. The application's thread (a thread of a
+    // pool waits for ready() first); it never waits for the host.
     const media::MediaModule* module();
 
 private:
-    struct State;  // shared with the check's handlers
+    struct State;  // shared with the host's handlers
 
     void start_check();                   // the application's thread
-    void check_ended(const QString& why);  // empty: ended well
+    void check_ended(const QString& why);  // empty: ready
+    void host_lost(const QString& why);
+    void read_host();
+    void watch_host();
 
     QString path_;
     QString checker_;
     std::chrono::milliseconds check_limit_;
-    std::once_flag loaded_;
+    std::chrono::milliseconds answer_limit_;
     const media::MediaModule* module_ = nullptr;
     std::shared_ptr<State> state_;
-    std::unique_ptr<QProcess> check_;  // the application's thread
+    // The application's thread:
+    std::unique_ptr<QProcess> check_;
+    std::unique_ptr<HostedMedia> hosted_;
+    std::unique_ptr<QTimer> watch_;
+    QByteArray heard_;  // what the host said, not yet taken
+    bool audio_ = false;
+    qint64 pings_ = 0;
+    int unanswered_ticks_ = -1;  // -1: no ping unanswered
 };
 
-// The program's: the module and its check beside the executable (the
+// The program's: the media module and its host beside the executable (the
 // application's folder).
 MediaLibrary& media_library();
 

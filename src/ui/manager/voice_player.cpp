@@ -36,10 +36,10 @@ VoicePlayer::Init QtVoicePlayer::audio_output_state() {
 }
 
 VoicePlayer::Init QtVoicePlayer::init(const JobStop& stop) {
-    // The GUI thread never waits: a module not yet checked counts as none.
+    // The GUI thread never waits: a host not yet ready counts as none.
     if (QThread::currentThread() == thread()) return media_.ready() ? audio_output_state() : Init::player_error;
-    // The module's check is waited for here, so that the GUI thread's
-    // question below finds the module usable or not.
+    // The host is waited for here, so that the GUI thread's question below
+    // finds it usable or not.
     media_.check_in_background();
     if (!media_.wait_until_ready(stop)) return Init::stopped;
     auto answer = std::make_shared<std::promise<Init>>();

@@ -1,21 +1,21 @@
-// The voice prompts' player: Qt Multimedia on the GUI thread, driven from the
+// The voice prompts' player: the media host's (ui/common/hosted_media.h,
+// Qt Multimedia in a process of its own), driven on the GUI thread, from the
 // calibration's pool thread without waiting for the GUI thread (a wait there
 // could deadlock at shut-down, when the pools are joined after the event
 // loop has ended).
 //
-// The Qt Multimedia player (the media module's, media/media_module.h) is
-// made when the first prompt is loaded. load and play are queued to the
+// The player is made when the first prompt is loaded. load and play are queued to the
 // player; playing() answers from a flag that play() raises at once and the
 // player lowers when it stops, so a prompt just started counts as playing
 // before the GUI thread has begun it. Once the run flag has fallen no prompt
 // counts as playing: the GUI thread that would lower the flag may have left
-// its event loop for good. Without the media module (its check failed, or it
-// cannot be loaded) init() reports the player's own failure, as it does
-// without an audio device, and a prompt played anyway stops at once.
-// init() from another thread waits for the module's check
-// (MediaLibrary::check_in_background), then asks the GUI thread whether
-// there is an audio device (Qt Multimedia promises QMediaDevices nowhere
-// else); either wait ends as Init::stopped when the asking job's stop ends
+// its event loop for good. Without the media host (it could not start here,
+// or was lost) init() reports the player's own failure, as it does without
+// an audio device, and a prompt played anyway stops at once; a host lost
+// while a prompt plays ends the prompt. init() from another thread waits
+// for the host to be ready (MediaLibrary::check_in_background), then asks
+// the GUI thread whether the host found an audio device; either wait ends
+// as Init::stopped when the asking job's stop ends
 // it or the run flag falls (the GUI thread may have left its event loop for good).
 #pragma once
 

@@ -199,7 +199,7 @@ struct Threads {
     QPointer<ui::UiManager> controller;
     Result<void> stop() {
         begin_closing();
-        // The media module's check (step 21) is a process of its own: ended, never waited for.
+        // The media host (step 21) is a process of its own: ended, never waited for.
         ui::media_library().end_check();
         if (controller) controller->shut_down();  // the controller's and the pose manager's pools
         Result<void> last_save = ok();

@@ -32,8 +32,8 @@
 //                         shows styled (ui::show_first; its other pages are
 //                         styled while the GUI thread is idle once it is up)
 //   20 splash_finish      the splash closed at the window's first expose
-//   21 event_loop         the event loop, the media module's check started beside
-//                         it in a process of its own (ui/common/media_library.h)
+//   21 event_loop         the event loop, the media host started beside it in a
+//                         process of its own (ui/common/media_library.h)
 //
 // The order start-up keeps, and why:
 // - Everything it writes into the environment (the engine's
@@ -67,7 +67,7 @@
 // event loop the process waits for the controller's pool and the pose
 // manager's (their running and queued jobs finish first), then for the
 // settings thread (its last save included), and returns 0; the media
-// module's check, if it still runs, is ended first and not waited for. When that last
+// host is ended first and not waited for. When that last
 // save fails, the changes it held are lost: the window has gone by then, and
 // a message box of its own, in front and in the user's language, says so
 // with the reason (not after a close by SIGTERM or SIGINT, which waits for no

@@ -5,11 +5,11 @@
 // works (GStreamer's registry kept, or a fresh home that has none yet) the
 // video plays in the guide and the prompts sound; where it does not
 // (GStreamer without its plugins crashes, Qt without a backend aborts, a
-// plugin scanner never answers) the program, whose media check finds that
-// out in a process of its own, never loads Qt Multimedia, keeps the guide's
-// pictures, tells the missing audio as each calibration's audio failure, and
-// runs both calibrations to their end. Nothing of the check is left once the
-// program has ended. (The closes at the window's first moments are
+// plugin scanner never answers) the program, whose media host finds that
+// out in a process of its own, keeps the guide's pictures, tells the missing
+// audio as each calibration's audio failure, and runs both calibrations to
+// their end. The program's own process never loads Qt Multimedia, and
+// nothing of the host is left once the program has ended. (The closes at the window's first moments are
 // media_close_journey_test.cpp's.)
 #include <QDir>
 #include <QFile>
@@ -40,7 +40,7 @@ TEST_P(MediaJourney, BothCalibrationsRunToTheirEndAndTheProgramEnds) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     // Set before the program starts (its threads read the environment; the
-    // media check inherits it).
+    // media host inherits it).
     const auto media_env = media_environment(row, home);  // outlives the variables, which keep its names
     std::vector<std::unique_ptr<testing::ScopedVariable>> env;
     env.push_back(std::make_unique<testing::ScopedVariable>("PULSE_SERVER", audio.server().toLocal8Bit()));
@@ -48,7 +48,7 @@ TEST_P(MediaJourney, BothCalibrationsRunToTheirEndAndTheProgramEnds) {
     options.trackers = 0xFF;  // the box takes eight
 
     bool video_played = false, video_widget_made = false, prompt_heard = false;
-    QByteArray runtime;  // the journey's own runtime folder, which the check inherits
+    QByteArray runtime;  // the journey's own runtime folder, which the host inherits
     const int code = run_program([&] {
         runtime = qgetenv("XDG_RUNTIME_DIR");
         auto* guide = window()->findChild<ui::CalibrateInfoFrame*>();
@@ -64,8 +64,8 @@ TEST_P(MediaJourney, BothCalibrationsRunToTheirEndAndTheProgramEnds) {
 
         // The magnetometer calibration: the box turned as its collection
         // starts (the guide turns its video to the box then), whatever the
-        // prompts before it took. Its audio step waits for the media check in
-        // real time: the check that never answers is given up after its limit.
+        // prompts before it took. Its audio step waits for the media host in
+        // real time: the host that never gets ready is given up after its limit.
         ASSERT_EQ(sensors.zelvo_sim_set_motion(ZELVO_SIM_MOTION_BOX, 0xFF, 1e9), ZELVO_SIM_OK) << "still in the box";
         std::atomic<bool> collecting{false};
         QObject::connect(guide, &ui::CalibrateInfoFrame::sig_update_movie, guide, [&collecting](int state) {
@@ -75,7 +75,7 @@ TEST_P(MediaJourney, BothCalibrationsRunToTheirEndAndTheProgramEnds) {
         ASSERT_TRUE(wait_for([&] { return widget("pushButton_7")->isEnabled(); }, 20s));
         ASSERT_TRUE(click("pushButton_7"));
         if (row.hung_scanner) {
-            EXPECT_FALSE(processes_of_run("tarvix_media_check", runtime).isEmpty()) << "the check waits for its scanner";
+            EXPECT_FALSE(processes_of_run("tarvix_media_host", runtime).isEmpty()) << "the host waits for its scanner";
         }
         ASSERT_TRUE(wait_for([&] {
             watch();
@@ -120,18 +120,19 @@ TEST_P(MediaJourney, BothCalibrationsRunToTheirEndAndTheProgramEnds) {
         EXPECT_TRUE(wait_for_log("校准完成", 5s));
         EXPECT_EQ(toasted("音频设备初始化失败"), !row.works) << toasts.join("\n").toStdString();
         EXPECT_EQ(prompt_heard, row.works) << "the prompts sound where Qt Multimedia works";
-        EXPECT_EQ(multimedia_mapped(), row.works) << "Qt Multimedia loaded only where its check passed";
+        EXPECT_FALSE(multimedia_mapped()) << "Qt Multimedia stays in the media host";
     });
     EXPECT_EQ(code, 0);
     const QString log = log_text();
     const qsizetype told = log.count(QStringLiteral("could not be loaded (no guide video, no voice prompts)"));
     EXPECT_EQ(told, row.works ? 0 : 1) << "said once, where media are missing";
+    EXPECT_FALSE(log.contains(QStringLiteral("was lost (no guide video"))) << "a host that plays is kept";
     if (row.hung_scanner) {
         EXPECT_TRUE(log.contains(QStringLiteral("gave no answer within 30 s"))) << log.right(2000).toStdString();
     }
-    // Nothing of the check outlives the program: the check, its plugin scanner.
+    // Nothing of the host outlives the program: the host, its plugin scanner.
     ASSERT_FALSE(runtime.isEmpty());
-    EXPECT_TRUE(wait_until([&] { return processes_of_run("tarvix_media_check", runtime).isEmpty(); }, 5s));
+    EXPECT_TRUE(wait_until([&] { return processes_of_run("tarvix_media_host", runtime).isEmpty(); }, 5s));
     EXPECT_TRUE(wait_until([&] { return processes_with(hung_scanner_path(home).toLocal8Bit()).isEmpty(); }, 5s));
 }
 

@@ -1,8 +1,9 @@
-// Stand-ins for the media module's check program (tarvix_media_check): small
-// shell scripts that end as a check may on a user's machine, for a
-// MediaLibrary to start in their place.
+// Stand-ins for the media host (tarvix_media_host) as far as its start goes:
+// small shell scripts that say they are ready, or end as a host that cannot
+// start may on a user's machine, for a MediaLibrary to start in its place.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -26,9 +27,12 @@ public:
             script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
     }
-    // Ends with `code` once let_go() was called.
+    // Says it is ready, with an audio output, and stays until its input ends.
+    static QString ready() { return QStringLiteral("echo 'ready 1'\nexec cat > /dev/null"); }
+    // Once let_go() was called: ready (code 0), or ends with `code`.
     static QString gated(int code) {
-        return QStringLiteral("while [ ! -e \"$DIR/go\" ]; do sleep 0.01; done\nexit %1").arg(code);
+        return QStringLiteral("while [ ! -e \"$DIR/go\" ]; do sleep 0.01; done\n") +
+               (code == 0 ? ready() : QStringLiteral("exit %1").arg(code));
     }
 
     const QString& path() const { return path_; }
@@ -45,8 +49,11 @@ private:
     QString path_;
 };
 
-// The program's media module with its check (both beside the test binary)
-// ended: a guide or a voice player made on it drives the module at once.
+// The program's media host, beside the test binary.
+inline QString media_host_path() { return QCoreApplication::applicationDirPath() + QStringLiteral("/tarvix_media_host"); }
+
+// The program's media module and host (both beside the test binary), the
+// host ready: a guide or a voice player made on it drives the host at once.
 inline ui::MediaLibrary& checked_media_library() {
     ui::MediaLibrary& media = ui::media_library();
     media.check_in_background();

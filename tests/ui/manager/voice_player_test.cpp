@@ -37,14 +37,16 @@ TEST(QtVoicePlayer, APromptThatCannotPlayStopsWithOrWithoutTheMediaModule) {
     const bool was_running = app_status.app_running.exchange(true);
     for (bool with_module : {true, false}) {
         log.clear();
-        MediaLibrary missing(missing_path);
+        MediaLibrary missing(missing_path, testing::media_host_path());
         QtVoicePlayer voice(nullptr, with_module ? nullptr : &missing);
         const JobStop stop;
         if (with_module) {
             // The program's module, once its check (beside the test binary) has passed.
             ASSERT_TRUE(testing::checked_media_library().usable());
         } else {
-            EXPECT_EQ(voice.init(stop), VoicePlayer::Init::player_error);
+            EXPECT_EQ(voice.init(stop), VoicePlayer::Init::player_error) << "on the GUI thread, before its host has ended";
+            missing.check_in_background();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return missing.ready(); }, tarvix::testing::wait_limit_ms(30000)));
         }
         voice.set_volume(0.5);
         voice.load(QStringLiteral("data/voice/no_such_prompt.mp3"));
@@ -53,7 +55,7 @@ TEST(QtVoicePlayer, APromptThatCannotPlayStopsWithOrWithoutTheMediaModule) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !voice.playing(); }, tarvix::testing::wait_limit_ms(5000))) << with_module;
 
         if (with_module) {
-            EXPECT_NE(media_library().module(), nullptr) << "the module beside the test binary loads";
+            EXPECT_NE(media_library().module(), nullptr) << "the host beside the test binary plays";
             continue;
         }
         const QStringList said = log.filter(QStringLiteral("media module "));

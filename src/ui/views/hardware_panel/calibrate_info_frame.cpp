@@ -133,9 +133,9 @@ QWidget* CalibrateInfoFrame::video_widget() {
 
 void CalibrateInfoFrame::_sig_change_movie(int step) {
     if (step != 0 && step != 1 && step != 2 && step != 10 && step != -1) return;
-    // While the media module's check runs the guide shows its picture, and
-    // the video's states wait, to be played in order once it has ended: the
-    // GUI thread never waits for the module.
+    // While the media host gets ready the guide shows its picture, and the
+    // video's states wait, to be played in order once it is, or has failed:
+    // the GUI thread never waits for the host.
     media_.check_in_background();
     if (deferred_movie_.empty() && media_.ready()) {
         drive_player(step);
@@ -200,7 +200,7 @@ void CalibrateInfoFrame::set_media_size() {
 
 void CalibrateInfoFrame::close_player() {
     // The window's close: what a calibration asked of the video while the
-    // module's check ran is no longer played.
+    // host got ready is no longer played.
     media_wait_.stop();
     deferred_movie_.clear();
     if (player_->playback_state() != GuideVideoPlayer::State::stopped) player_->stop();

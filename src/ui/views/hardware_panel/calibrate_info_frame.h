@@ -6,11 +6,11 @@
 // update_cali_info, update_progress_bar) may be called from any thread: each
 // only emits a signal that is queued to the GUI thread. Everything else is
 // GUI thread only. A missing picture or video leaves its area blank; the
-// guide carries on. Without the media module (its check failed, or it cannot
-// be loaded) the guide shows no video: the step picture stays. While the
-// module's check runs (MediaLibrary::check_in_background) the step picture
-// shows, and the video comes in the state the calibration asked for once the
-// check has ended well; close_player() drops the states that wait.
+// guide carries on. Without the media host (it could not start here, or was
+// lost) the guide shows no video: the step picture stays. While the host
+// gets ready (MediaLibrary::check_in_background) the step picture shows, and
+// the video comes in the state the calibration asked for once the host is
+// ready; close_player() drops the states that wait.
 #pragma once
 
 #include <QString>
@@ -50,7 +50,7 @@ public:
 
     void set_media_size();
     // The window's close: stops the video and drops the states that wait
-    // for the module's check.
+    // for the media host.
     void close_player();
     // "data/image/human_bg_<step>.png"
     static QString step_picture(int step);

@@ -11,8 +11,8 @@ namespace tarvix::ui {
 namespace {
 
 // The player is made when the guide first shows a video: most sessions show
-// none. The guide drives it once the media module's check has ended
-// (MediaLibrary::check_in_background); without the module it plays nothing.
+// none. The guide drives it once the media host is ready or has failed
+// (MediaLibrary::check_in_background); without the host it plays nothing.
 class MediaPlayer final : public GuideVideoPlayer {
 public:
     explicit MediaPlayer(MediaLibrary& media) : media_(media) {}

@@ -1,5 +1,5 @@
 // The calibration guide's video player as the window makes it: the media
-// module's (media/media_module.h), used once the module's check has passed
+// host's (ui/common/hosted_media.h), used once the host is ready
 // (ui/common/media_library.h).
 //
 // GUI thread only.

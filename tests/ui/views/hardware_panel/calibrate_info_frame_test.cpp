@@ -103,7 +103,7 @@ TEST(CalibrationGuide, VideoStatesDriveThePlayer) {
     EXPECT_EQ(g.calls, (QStringList{"output", "source mag_calibrate.mp4", "play"}));
     EXPECT_TRUE(g.guide->isVisible());
     ASSERT_NE(g.guide->_video_widget, nullptr);
-    EXPECT_TRUE(g.guide->_video_widget->inherits("QVideoWidget")) << "the media module's";
+    EXPECT_FALSE(g.guide->_video_widget->inherits("QVideoWidget")) << "the host's frames, drawn by the program";
     EXPECT_EQ(g.guide->_video_widget->parentWidget(), g.guide->pic_frame);
     EXPECT_FALSE(g.guide->_video_widget->isHidden());
     // Video ratio on a 600 x 600 parent: the picture area is bounded by the width.
@@ -140,7 +140,9 @@ TEST(CalibrationGuide, WithoutTheMediaModuleTheVideoStatesShowThePicture) {
     QObject::connect(&logger(), &MyLogger::console_line, &log_context, [&log](const QString& line) { log << line; });
     for (bool real_player : {true, false}) {
         log.clear();
-        MediaLibrary missing(missing_path);
+        MediaLibrary missing(missing_path, testing::media_host_path());
+        missing.check_in_background();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return missing.ready(); }, testing::wait_limit_ms(30000)));
         Guide g(QSize(800, 600), &missing, real_player);
         g.guide->change_step_img(0);
         g.guide->change_step_img(2);

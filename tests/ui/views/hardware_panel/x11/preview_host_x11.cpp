@@ -5,9 +5,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
-#include <QVideoFrame>
-#include <QVideoSink>
-#include <QVideoWidget>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -319,35 +316,41 @@ TEST_F(PreviewHostX11, GuideVideoDecodesAs16By9WithTheBoxTurningPart) {
     EXPECT_EQ(size.height() * 16, size.width() * 9);
 }
 
-// The guide's own player and video widget, both the media module's: the
-// video's frames reach the widget, and the video states drive the player.
-TEST_F(PreviewHostX11, TheGuidePlaysItsVideoIntoItsWidgetThroughTheMediaModule) {
-    // The widget's last frame; made before the guide, as its player may hand
-    // the widget one more frame while it goes.
-    QVideoFrame last;
+// The part of `image` that is not black: where a frame is drawn.
+QRect drawn_part(const QImage& image) {
+    QRect part;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xffffff) != 0) part |= QRect(x, y, 1, 1);
+    return part;
+}
+
+// The guide's own player and video widget with the program's media host: the
+// video's frames, decoded in the host, reach the widget with their 16:9 kept,
+// and the video states drive the host's player.
+TEST_F(PreviewHostX11, TheGuidePlaysItsVideoIntoItsWidgetThroughTheMediaHost) {
     QWidget parent;
     parent.resize(800, 600);
-    // The program's module, once its check has passed (as at a start).
+    // The program's host, once it is ready (as at a start).
     auto* guide = new CalibrateInfoFrame(&parent, nullptr, &tarvix::testing::checked_media_library());
     parent.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent, tarvix::testing::wait_limit_ms(5000)));
     guide->change_video_state(0);
-    auto* video = qobject_cast<QVideoWidget*>(guide->_video_widget);
+    QWidget* video = guide->_video_widget;
     ASSERT_NE(video, nullptr);
     EXPECT_TRUE(video->isVisible());
-    QObject::connect(video->videoSink(), &QVideoSink::videoFrameChanged, video, [&last](const QVideoFrame& f) { last = f; });
-    const auto state_is = [guide](GuideVideoPlayer::State s) {
-        return QTest::qWaitFor([&] { return guide->player().playback_state() == s; }, tarvix::testing::wait_limit_ms(10000));
-    };
-    EXPECT_TRUE(state_is(GuideVideoPlayer::State::playing));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return last.isValid(); }, tarvix::testing::wait_limit_ms(20000))) << "no frame reached the widget";
-    EXPECT_EQ(last.size().height() * 16, last.size().width() * 9);
+    EXPECT_EQ(guide->player().playback_state(), GuideVideoPlayer::State::playing);
+    QRect part;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (part = drawn_part(video->grab().toImage())).width() > 100; },
+                                tarvix::testing::wait_limit_ms(20000)))
+        << "no frame reached the widget";
+    EXPECT_NEAR(double(part.width()) / part.height(), 16.0 / 9.0, 0.05) << part.width() << "x" << part.height();
     guide->change_video_state(1);
-    EXPECT_TRUE(state_is(GuideVideoPlayer::State::paused));
+    EXPECT_EQ(guide->player().playback_state(), GuideVideoPlayer::State::paused);
     guide->change_video_state(2);
-    EXPECT_TRUE(state_is(GuideVideoPlayer::State::playing));
+    EXPECT_EQ(guide->player().playback_state(), GuideVideoPlayer::State::playing);
     guide->change_video_state(10);
-    EXPECT_TRUE(state_is(GuideVideoPlayer::State::stopped));
+    EXPECT_EQ(guide->player().playback_state(), GuideVideoPlayer::State::stopped);
     EXPECT_TRUE(video->isHidden());
 }
 
