@@ -187,7 +187,8 @@ TEST(MediaLibrary, TheProgramsHostPlaysWhereQtMultimediaWorksAndQtMultimediaStay
 // A host lost after it was ready, while it plays: the prompt under way ends,
 // the guide's video stops and its widget hides, the log says why once, the
 // host and what it started are gone, and the run goes on without media. A
-// host that answers, or a hung one that plays nothing, is kept.
+// host that answers, or a hung one that plays nothing, is kept, until the
+// close ends it without a word.
 TEST(MediaLibrary, AHostLostWhileItPlaysEndsTheMediaAndIsToldOnce) {
     struct Case {
         const char* name;
@@ -209,7 +210,7 @@ TEST(MediaLibrary, AHostLostWhileItPlaysEndsTheMediaAndIsToldOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LogLines log;
-        FakeMediaCheck host("echo 'ready 1'\n" + c.body);
+        FakeMediaCheck host("echo $$ > \"$DIR/host\"\necho 'ready 1'\n" + c.body);
         MediaLibrary media(QStringLiteral("libtarvix_media.so"), host.path(), MediaLibrary::default_check_limit, 500ms);
         media.check_in_background();
         ASSERT_TRUE(QTest::qWaitFor([&] { return media.ready(); }, testing::wait_limit_ms(30000)));
@@ -233,6 +234,17 @@ TEST(MediaLibrary, AHostLostWhileItPlaysEndsTheMediaAndIsToldOnce) {
             EXPECT_EQ(media.module(), module);
             EXPECT_EQ(voice->stopped(), !c.played);
             EXPECT_TRUE(log.lines.filter(QStringLiteral("media host")).isEmpty()) << log.lines.join('\n').toStdString();
+            // The close, while it plays: the prompt ends, quietly, and the host goes.
+            media.end_check();
+            EXPECT_TRUE(voice->stopped());
+            EXPECT_EQ(stops, c.played ? 1 : 0);
+            EXPECT_FALSE(media.usable());
+            QFile started(host.file(QStringLiteral("host")));
+            ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+            const qint64 pid = started.readAll().trimmed().toLongLong();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return ended_or_gone(pid); }, testing::wait_limit_ms(5000)));
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(log.lines.filter(QStringLiteral("media host")).isEmpty()) << "a close is no loss to tell";
             continue;
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return !media.usable(); }, testing::wait_limit_ms(10000)));
