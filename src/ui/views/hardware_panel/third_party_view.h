@@ -45,10 +45,12 @@ public:
     // Ends all communication with the program and kills it if it still runs.
     virtual void close() = 0;
     // Shut-down: asks the program to quit, gives it quit_wait_ms to do so,
-    // kills it if it stays, and returns once it has gone. Nothing when it
-    // does not run.
+    // kills it if it stays, and returns once it has gone (quit_wait_ms more
+    // at most). Nothing when it does not run. A program that ignores the
+    // request holds the exit no longer than that: a program ends on the
+    // request within milliseconds unless it is hung.
     virtual void end() = 0;
-    static constexpr int quit_wait_ms = 2000;
+    static constexpr int quit_wait_ms = 300;
 
 Q_SIGNALS:
     void started();
