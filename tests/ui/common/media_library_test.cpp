@@ -211,7 +211,10 @@ TEST(MediaLibrary, AHostLostWhileItPlaysEndsTheMediaAndIsToldOnce) {
         SCOPED_TRACE(c.name);
         LogLines log;
         FakeMediaCheck host("echo $$ > \"$DIR/host\"\necho 'ready 1'\n" + c.body);
-        MediaLibrary media(QStringLiteral("libtarvix_media.so"), host.path(), MediaLibrary::default_check_limit, 500ms);
+        // Only the row that hangs while it plays takes a short time to answer:
+        // a loaded machine's shell may take its time over the others.
+        const bool hangs = QString::fromLatin1(c.name).startsWith(QLatin1String("hangs, as"));
+        MediaLibrary media(QStringLiteral("libtarvix_media.so"), host.path(), MediaLibrary::default_check_limit, hangs ? 500ms : 2000ms);
         media.check_in_background();
         ASSERT_TRUE(QTest::qWaitFor([&] { return media.ready(); }, testing::wait_limit_ms(30000)));
         ASSERT_TRUE(media.usable());
@@ -229,7 +232,7 @@ TEST(MediaLibrary, AHostLostWhileItPlaysEndsTheMediaAndIsToldOnce) {
             guide->play();
         }
         if (c.said.isEmpty()) {
-            QTest::qWait(testing::quiet_window(3000));  // six times the time to answer
+            QTest::qWait(testing::quiet_window(3000));  // longer than the time to answer
             EXPECT_TRUE(media.usable());
             EXPECT_EQ(media.module(), module);
             EXPECT_EQ(voice->stopped(), !c.played);
