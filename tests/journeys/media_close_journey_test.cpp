@@ -1,10 +1,15 @@
 // Journey: the window closed 0, 1 and 3 s after it first appears, on each
 // media stack of media_rows.h, in a fresh working folder: the program ends by
-// itself with exit code 0, at once (its media check, still running in the
-// hung and fresh-home rows, is ended, never waited for), and nothing of the
-// check (its process, GStreamer's plugin scanner) is left. The time from the
-// close to the end is printed for docs/performance.md (goal: within 0.5 s).
+// itself with exit code 0, at once (its media host, still getting ready in
+// the hung and fresh-home rows, is ended, never waited for), and nothing of
+// the host (its process, GStreamer's plugin scanner) is left. The time from
+// the close to the end is printed for docs/performance.md (goal: within
+// 0.5 s). And a program killed outright takes a hung host with it.
 #include <QElapsedTimer>
+
+#include <signal.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <cstdio>
@@ -56,6 +61,37 @@ TEST_P(MediaCloseJourney, ACloseSoonAfterTheWindowAppearsEndsTheProgramAtOnce) {
         }
         if (code != 0) run.kill_hard();
     }
+}
+
+// The program killed (SIGKILL: no close, no shut-down of its own) while its
+// host hangs inside GStreamer, reading nothing: the host goes with it.
+TEST(MediaHostJourney, AProgramKilledTakesItsHungMediaHostWithIt) {
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ok());
+    QTemporaryDir tmp;
+    const QString work = fresh_working_folder(tmp);
+    ASSERT_FALSE(work.isEmpty());
+    ProgramRun run(desktop, work);
+    const MediaRow& hung = media_rows[4];
+    ASSERT_TRUE(hung.hung_scanner);
+    for (const auto& [name, value] : media_environment(hung, tmp)) run.set_env(QString::fromLatin1(name), QString::fromLocal8Bit(value));
+    ASSERT_TRUE(run.start());
+    ASSERT_FALSE(run.wait_for_window().isEmpty());
+    const QByteArray runtime = run.runtime().toLocal8Bit();
+    // The host itself, whose own process group kill_hard does not reach (the
+    // plugin scanner also names the host, on its command line).
+    QList<qint64> host;
+    ASSERT_TRUE(wait_until([&] {
+        host.clear();
+        for (const qint64 pid : processes_of_run("tarvix_media_host", runtime))
+            if (parent_pid(pid) == run.pid()) host << pid;
+        return !host.isEmpty();
+    }, 10s));
+    run.kill_hard();
+    EXPECT_TRUE(wait_until([&] { return std::none_of(host.begin(), host.end(), process_running); }, 5s))
+        << "the host went with the program";
+    // The stand-in scanner, unlike GStreamer's, does not end when the host goes.
+    for (const qint64 pid : processes_with(hung_scanner_path(tmp).toLocal8Bit())) ::kill(static_cast<pid_t>(pid), SIGKILL);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stacks, MediaCloseJourney, ::testing::ValuesIn(media_rows),

@@ -17,6 +17,9 @@
 #include <signal.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
 
 #include "core/common/global_thread.h"
 #include "core/common/job_stop.h"
@@ -140,8 +143,17 @@ void MediaLibrary::start_check() {
     // that the program has gone.
 #ifdef Q_OS_UNIX
     // A process group of its own, so that ending it ends GStreamer's plugin
-    // scanner too (and a terminal's Ctrl+C reaches the program only).
-    p.setChildProcessModifier([] { ::setpgid(0, 0); });
+    // scanner too (and a terminal's Ctrl+C reaches the program only). A
+    // host hung inside GStreamer reads no end of its input: it is killed
+    // with the program, should the program itself be killed.
+    const pid_t program = ::getpid();
+    p.setChildProcessModifier([program] {
+        ::setpgid(0, 0);
+#ifdef Q_OS_LINUX
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != program) ::_exit(1);
+#endif
+    });
 #endif
     QObject::connect(&p, &QProcess::readyReadStandardOutput, &p, [this] { read_host(); });
     QObject::connect(&p, &QProcess::readyReadStandardError, &p, [this, &p] {
