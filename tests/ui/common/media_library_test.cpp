@@ -47,18 +47,6 @@ struct LogLines {
     QStringList about_the_module() const { return lines.filter(QStringLiteral("could not be loaded (no guide video, no voice prompts)")); }
 };
 
-// Starts the library's host and returns its table once the host is ready
-// (null, the test failed, when it never is).
-const media::MediaModule* ready_module(MediaLibrary& media) {
-    media.check_in_background();
-    if (!QTest::qWaitFor([&] { return media.ready(); }, testing::wait_limit_ms(30000))) {
-        ADD_FAILURE() << "the host never said it was ready";
-        return nullptr;
-    }
-    EXPECT_TRUE(media.usable());
-    return media.module();
-}
-
 bool ended_or_gone(qint64 pid) {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly)) return true;
@@ -177,7 +165,10 @@ TEST(MediaLibrary, TheCloseEndsTheCheckAndAStopEndsAWaitForIt) {
 // the program's process never maps Qt Multimedia.
 TEST(MediaLibrary, TheProgramsHostPlaysWhereQtMultimediaWorksAndQtMultimediaStaysInIt) {
     MediaLibrary& media = media_library();
-    const media::MediaModule* module = ready_module(media);
+    media.check_in_background();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return media.ready(); }, testing::wait_limit_ms(30000)));
+    ASSERT_TRUE(media.usable());
+    const media::MediaModule* module = media.module();
     ASSERT_NE(module, nullptr);
     int stops = 0;
     const auto voice = module->make_voice_output([&stops] { ++stops; });
@@ -224,7 +215,10 @@ TEST(MediaLibrary, AHostLostWhileItPlaysEndsTheMediaAndIsToldOnce) {
         // a loaded machine's shell may take its time over the others.
         const bool hangs = QString::fromLatin1(c.name).startsWith(QLatin1String("hangs, as"));
         MediaLibrary media(QStringLiteral("libtarvix_media.so"), host.path(), MediaLibrary::default_check_limit, hangs ? 500ms : 2000ms);
-        const media::MediaModule* module = ready_module(media);
+        media.check_in_background();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return media.ready(); }, testing::wait_limit_ms(30000)));
+        ASSERT_TRUE(media.usable());
+        const media::MediaModule* module = media.module();
         ASSERT_NE(module, nullptr);
         int stops = 0;
         const auto voice = module->make_voice_output([&stops] { ++stops; });
