@@ -45,7 +45,6 @@
 #include <string>
 #include <thread>
 
-#include "support/wait_limit.h"
 #include "ui/startup/startup.h"
 
 namespace {
@@ -125,8 +124,8 @@ void send_close_and_wait_for_the_reader(xcb_window_t window, int qt_fd) {
     while (settled < 3) {
         const bool read = voluntary_switches(*reader) > switches_before && unread_bytes(qt_fd) == 0 && waits_in_poll(*reader);
         settled = read ? settled + 1 : 0;
-        if (waited.elapsed() > tarvix::testing::wait_limit_ms(20000)) give_up("Qt's X reader thread did not take the close");
-        std::this_thread::sleep_for(tarvix::testing::poll_step(std::chrono::milliseconds(5)));
+        if (waited.elapsed() > 20000) give_up("Qt's X reader thread did not take the close");
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 
@@ -197,7 +196,7 @@ int main(int argc, char** argv) {
     QElapsedTimer shown;
     shown.start();
     while (!window.windowHandle()->isExposed()) {
-        if (shown.elapsed() > tarvix::testing::wait_limit_ms(20000)) give_up("the window was never exposed");
+        if (shown.elapsed() > 20000) give_up("the window was never exposed");
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
     const auto id = static_cast<xcb_window_t>(window.winId());
@@ -229,8 +228,7 @@ int main(int argc, char** argv) {
         end.start(1500);
         nested.exec();
         window.in_nested = false;
-        // Time for the close that waited to come after the nested loop.
-        QTimer::singleShot(tarvix::testing::wait_limit_ms(1500), &app, &QCoreApplication::quit);
+        QTimer::singleShot(1500, &app, &QCoreApplication::quit);
     });
     app.exec();
     if (hold != nullptr) {

@@ -23,7 +23,7 @@ target_compile_definitions(tarvix_ui_x11_tests PRIVATE
   TARVIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TARVIX_BINARY_DIR="${CMAKE_BINARY_DIR}")
 pkg_check_modules(TARVIX_TEST_GLIB REQUIRED IMPORTED_TARGET glib-2.0)
 add_executable(tarvix_close_wake_probe ${CMAKE_SOURCE_DIR}/tests/ui/startup/close_wake_probe.cpp)
-target_include_directories(tarvix_close_wake_probe PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
+target_include_directories(tarvix_close_wake_probe PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(tarvix_close_wake_probe PRIVATE tarvix_ui tarvix_warnings PkgConfig::TARVIX_TEST_XCB
   PkgConfig::TARVIX_TEST_GLIB)
 add_dependencies(tarvix_ui_x11_tests tarv3d tarvix_guide_media tarvix_close_wake_probe)
