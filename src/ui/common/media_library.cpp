@@ -24,7 +24,6 @@
 #include "core/common/global_thread.h"
 #include "core/common/job_stop.h"
 #include "core/common/my_logger.h"
-#include "core/common/own_environment.h"
 #include "formats/utf8.h"
 #include "media/media_host_protocol.h"
 #include "media/media_module.h"
@@ -140,10 +139,6 @@ void MediaLibrary::start_check() {
     const QString name = printable_name(QFileInfo(checker_).fileName());
     p.setProgram(checker_);
     p.setArguments({path_});
-    // The user's environment, not the program's own variables: GStreamer's
-    // bus, for one, is watched through GLib's loop, which the window's loop
-    // is not (startup.h).
-    p.setProcessEnvironment(user_environment());
     // Its standard input is what it is told to play, and its end tells it
     // that the program has gone.
 #ifdef Q_OS_UNIX

@@ -258,12 +258,6 @@ void wait_for_first_expose(QWidget& window) {
 
 }  // namespace
 
-void handle_window_events_every_pass() {
-#if defined(Q_OS_LINUX)
-    if (qEnvironmentVariableIsEmpty("QT_NO_GLIB")) set_own_variable("QT_NO_GLIB", "1");
-#endif
-}
-
 int run(int& argc, char** argv, const Options& options) {
     // Everything start-up writes into the environment is written here, before
     // any thread of the process starts (the stop requests' watch, step 1, is
@@ -271,7 +265,6 @@ int run(int& argc, char** argv, const Options& options) {
     // not inherit.
     set_engine_environment();
     draw_without_opengl();
-    handle_window_events_every_pass();
     if (options.working_folder) QDir::setCurrent(*options.working_folder);
     Context context;
     Threads threads;

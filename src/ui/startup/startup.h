@@ -37,12 +37,12 @@
 //
 // The order start-up keeps, and why:
 // - Everything it writes into the environment (the engine's
-//   FOR_DISABLE_CONSOLE_CTRL_HANDLER, QT_XCB_GL_INTEGRATION=none and
-//   QT_NO_GLIB=1 where they are unset or empty) is written first, before the
-//   process's first thread (the stop requests' watch, in 1): libraries read
-//   it with plain getenv on threads of their own. All are the program's own
-//   (core/common/own_environment.h): the 3D preview and the media host run
-//   with the user's values. The one later write is Qt's: its X11 platform takes
+//   FOR_DISABLE_CONSOLE_CTRL_HANDLER, and QT_XCB_GL_INTEGRATION=none where
+//   it is unset or empty) is written first, before the process's first
+//   thread (the stop requests' watch, in 1): libraries read it with plain
+//   getenv on threads of their own. Both are the program's own
+//   (core/common/own_environment.h): the 3D preview runs with the user's
+//   values. The one later write is Qt's: its X11 platform takes
 //   DESKTOP_STARTUP_ID out in the application's constructor (3), while only
 //   the watch runs, which reads no environment.
 // - The window icon (10) is read once the application exists: its image
@@ -169,19 +169,6 @@ struct Options {
 // the working folder: neither a normal close (0) nor a failed start-up (1),
 // so that a script can tell that the program is running already.
 inline constexpr int exit_folder_in_use = 2;
-
-// Makes the GUI thread's event loop Qt's own instead of GLib's where the
-// window system is X11 (QT_NO_GLIB=1, the program's own variable; a value
-// the user gave stands). Qt's GLib loop handles the window's X events only
-// on a pass that its posted-event source marks as woken, and that source
-// takes the mark of every wake-up up to its own dispatch: the X reader
-// thread's wake-up for an event queued in between (while posted events wait
-// that woke nobody, as a nested loop after a deferred delete leaves them) is
-// taken with it, and the event (a close among them) then waits in Qt's queue
-// for the next wake-up of any kind, which an idle window may never get.
-// Qt's own loop handles the queued X events on every pass, whatever woke it.
-// Written before the application exists, as start-up's first writes are.
-void handle_window_events_every_pass();
 
 // Runs start-up, the event loop and shut-down; returns the exit code
 // (0 after a normal close, 1 after a failed start-up or a close whose last

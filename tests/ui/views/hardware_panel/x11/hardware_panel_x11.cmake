@@ -1,8 +1,6 @@
 # The hardware panel's tests under a private X server: the 3D preview host
 # with the stand-in preview, the guide video through Qt Multimedia, and the
-# screenshots (build/screenshots/, looked at by hand; never committed); with
-# them the window's close at the moment Qt's GLib loop loses it (a probe of
-# its own, tests/ui/startup/close_wake_probe.cpp).
+# screenshots (build/screenshots/, looked at by hand; never committed).
 if(NOT TARGET tarvix_ui)
   return()
 endif()
@@ -11,8 +9,7 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(TARVIX_TEST_XCB REQUIRED IMPORTED_TARGET xcb)
 set(_x11_dir ${CMAKE_CURRENT_LIST_DIR})
 add_executable(tarvix_ui_x11_tests
-  ${_x11_dir}/x11_main.cpp ${_x11_dir}/preview_host_x11.cpp ${_x11_dir}/panel_screenshots_x11.cpp
-  ${CMAKE_SOURCE_DIR}/tests/ui/startup/close_wake_x11.cpp)
+  ${_x11_dir}/x11_main.cpp ${_x11_dir}/preview_host_x11.cpp ${_x11_dir}/panel_screenshots_x11.cpp)
 tarvix_automoc(tarvix_ui_x11_tests)
 target_include_directories(tarvix_ui_x11_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
 # Qt Multimedia of its own for the video file's check and a look into the
@@ -21,12 +18,7 @@ target_link_libraries(tarvix_ui_x11_tests PRIVATE tarvix_ui Qt6::Test GTest::gte
   Qt6::Multimedia Qt6::MultimediaWidgets)
 target_compile_definitions(tarvix_ui_x11_tests PRIVATE
   TARVIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TARVIX_BINARY_DIR="${CMAKE_BINARY_DIR}")
-pkg_check_modules(TARVIX_TEST_GLIB REQUIRED IMPORTED_TARGET glib-2.0)
-add_executable(tarvix_close_wake_probe ${CMAKE_SOURCE_DIR}/tests/ui/startup/close_wake_probe.cpp)
-target_include_directories(tarvix_close_wake_probe PRIVATE ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(tarvix_close_wake_probe PRIVATE tarvix_ui tarvix_warnings PkgConfig::TARVIX_TEST_XCB
-  PkgConfig::TARVIX_TEST_GLIB)
-add_dependencies(tarvix_ui_x11_tests tarv3d tarvix_guide_media tarvix_close_wake_probe)
+add_dependencies(tarvix_ui_x11_tests tarv3d tarvix_guide_media)
 add_test(NAME tarvix_ui_x11_tests COMMAND tarvix_ui_x11_tests)
 # The preview's start and its window's appearance are timed against real
 # processes: run alone, so a loaded machine does not starve them.
