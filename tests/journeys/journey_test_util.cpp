@@ -72,12 +72,18 @@ QList<qint64> children_named(qint64 parent, const QString& name) {
     return out;
 }
 
-bool process_running(qint64 pid) {
+char process_state(qint64 pid) {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (pid <= 0 || !stat.open(QIODevice::ReadOnly)) return false;
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly)) return 0;
+    // "pid (comm) state ...": the name may hold spaces, so read after its ')'.
     const QByteArray text = stat.readAll();
     const qsizetype close = text.lastIndexOf(')');
-    return close >= 0 && text.size() > close + 2 && text[close + 2] != 'Z' && text[close + 2] != 'X';
+    return close >= 0 && text.size() > close + 2 ? text[close + 2] : 0;
+}
+
+bool process_running(qint64 pid) {
+    const char state = process_state(pid);
+    return state != 0 && state != 'Z' && state != 'X';
 }
 
 QList<qint64> processes_with(const QByteArray& part) {

@@ -32,6 +32,8 @@ public:
     ~Desktop();
     bool ok() const { return ok_; }
     const QString& display() const { return display_; }
+    // The X server's process, for a journey that holds it stopped a moment.
+    qint64 server_pid() const { return xvfb_.processId(); }
     // Root-window screenshot into the build tree's journey artefacts.
     QString screenshot(const QString& name) const;
 
@@ -139,6 +141,8 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds tim
 qint64 parent_pid(qint64 pid);
 // The processes named `name` (their /proc comm) whose parent is `parent`.
 QList<qint64> children_named(qint64 parent, const QString& name);
+// The state letter of process `pid` (R, S, T for stopped, Z …), 0 when there is none.
+char process_state(qint64 pid);
 // Whether `pid` still runs (it exists and is not a zombie waiting to be reaped).
 bool process_running(qint64 pid);
 // The processes of process group `group` that still run (a ProgramRun's

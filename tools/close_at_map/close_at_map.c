@@ -159,7 +159,10 @@ int main(int argc, char** argv) {
         ev.data.data32[1] = XCB_CURRENT_TIME;
         xcb_send_event(c, 0, w, XCB_EVENT_MASK_NO_EVENT, (const char*)&ev);
     }
-    xcb_flush(c);
+    // A round trip, so that the server has sent the close on before this
+    // client can go: an X server that finds a client's socket both readable
+    // and hung up closes it without reading what it wrote last.
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), NULL));
     struct timespec wall;
     clock_gettime(CLOCK_REALTIME, &wall);
     printf("close_at_map: window 0x%x viewable after %.3f s, %s sent %.0f ms after, at %lld.%03ld\n", w,
