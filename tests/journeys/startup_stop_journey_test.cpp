@@ -5,7 +5,9 @@
 // settings file whole, holding what it held before. Each run starts in a home
 // without GStreamer's plugin registry, as a first start finds it, so the
 // later moments fall while the media host builds it in a process of its
-// own.
+// own. And whatever the session bus does (it never answers, takes no
+// connection, is missing, closes at once), the window comes and a close
+// ends the program.
 //
 // (Before the program has put its handler in place, in the first
 // milliseconds of the process, a SIGTERM ends it the default way, before it
@@ -17,10 +19,12 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "journeys/journey_test_util.h"
 #include "journeys/settings_file.h"
+#include "support/fake_session_bus.h"
 #include "support/wait_limit.h"
 
 namespace tarvix::journey {
@@ -179,6 +183,59 @@ TEST(Journey, AMainWindowDestroyedByAnotherClientEndsTheProgramAsACloseDoes) {
             if (code != 0) run.kill_hard();
             EXPECT_TRUE(read_settings(work)) << "the settings file reads back whole";
         });
+    }
+}
+
+// The session bus the desktop names, each way it can take the program's
+// connection. One that takes it and never answers (a stopped dbus-daemon,
+// another program on its socket) held the program before its splash for
+// good, Qt's accessibility bridge waiting for it on the GUI thread; one that
+// takes no connection would hold it in the connect itself. The program does
+// without such a bus and says so once in its log; a bus that fails at once
+// costs nothing and is not mentioned.
+TEST(Journey, TheWindowComesAndACloseEndsTheProgramWhateverTheSessionBusDoes) {
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ok());
+    using Way = testing::FakeSessionBus::Way;
+    struct Row {
+        const char* what;
+        std::optional<Way> way;  // nothing: no socket at the path
+        bool warned;
+        // Before the bus's entry, a malformed one (which libdbus and the check
+        // pass over) holding a line break and what would forge a log line after it:
+        // the address is quoted from outside.
+        bool forging = false;
+    };
+    const QString forged = QStringLiteral("[20260101 00:00:00] a forged line");
+    const Row rows[] = {
+        {"a bus that never answers", Way::silent, true},
+        {"a listener that takes no connection", Way::full, true},
+        {"no socket at the path", std::nullopt, false},
+        {"a listener that closes each connection", Way::closes, false},
+        {"a bus that never answers, after an entry that would forge a log line", Way::silent, true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        QTemporaryDir tmp;
+        const QString work = fresh_working_folder(tmp);
+        ASSERT_FALSE(work.isEmpty());
+        const QString socket = tmp.filePath(QStringLiteral("bus"));
+        const auto bus = testing::FakeSessionBus::at_file(socket.toStdString(), row.way);
+        ASSERT_TRUE(bus == nullptr || bus->ok()) << "no listener at " << socket.toStdString();
+        const QString address = QStringLiteral("unix:path=") + socket;
+        const QString before = row.forging ? QStringLiteral("x\n") + forged + QLatin1Char(';') : QString();
+        ProgramRun run(desktop, work);
+        run.set_env(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), before + address);
+        ASSERT_TRUE(run.start());
+        ASSERT_FALSE(run.wait_for_window().isEmpty()) << "no window";
+        const int code = run.close_and_wait();
+        EXPECT_EQ(code, 0) << "the close did not end it with 0: " << run.log_text().right(1500).toStdString();
+        const QString log = run.log_text();
+        const QString quoted = QString(before).replace(QLatin1Char('\n'), QStringLiteral("\\x0a")) + address;
+        const QString warning = QStringLiteral("the session bus (D-Bus) at %1 did not answer").arg(quoted);
+        EXPECT_EQ(log.count(warning), row.warned ? 1 : 0) << log.right(1500).toStdString();
+        EXPECT_FALSE(log.contains(QLatin1Char('\n') + forged)) << log.right(1500).toStdString();
+        if (code != 0) run.kill_hard();
     }
 }
 

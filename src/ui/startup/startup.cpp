@@ -23,6 +23,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 
 #if defined(__GLIBCXX__) || defined(_LIBCPP_VERSION)
@@ -35,11 +36,13 @@
 #include "core/common/instance_lock.h"
 #include "core/common/my_logger.h"
 #include "core/common/own_environment.h"
+#include "core/common/session_bus.h"
 #include "core/drive/pri_driver.h"
 #include "core/manager/settings_files.h"
 #include "core/platform/stop_requests.h"
 #include "core/platform/window_finder.h"
 #include "core/zelvo_worker/engine_loader.h"
+#include "formats/utf8.h"
 #include "ui/common/first_expose.h"
 #include "ui/common/foreign_destroy_watch.h"
 #include "ui/common/media_library.h"
@@ -99,6 +102,24 @@ void draw_without_opengl() {
 #if defined(Q_OS_LINUX)
     if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) set_own_variable("QT_XCB_GL_INTEGRATION", "none");
 #endif
+}
+
+// A bus answers a client's greeting in milliseconds: only a hung one lets 2 s pass.
+constexpr std::chrono::milliseconds session_bus_limit{2000};
+
+// Qt's accessibility bridge connects to the session bus on the GUI thread as
+// the splash first shows, and libdbus waits for the bus's answer with no
+// limit: a bus that takes connections and never answers (a stopped
+// dbus-daemon, another program on its socket) held the program before any
+// window for good. Such a bus is replaced by an address that fails at once,
+// which costs the screen readers' bridge only: a program started for the
+// user gets the user's address back (user_environment). The silent bus's
+// address, for the log; nothing for any other answer.
+std::optional<QByteArray> do_without_a_silent_session_bus() {
+    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (session_bus::ask(address, session_bus_limit) != session_bus::Answer::silent) return std::nullopt;
+    set_own_variable("DBUS_SESSION_BUS_ADDRESS", session_bus::disabled_address);
+    return address;
 }
 
 // A type's readable name from its mangled one (where the compiler's
@@ -265,6 +286,7 @@ int run(int& argc, char** argv, const Options& options) {
     // not inherit.
     set_engine_environment();
     draw_without_opengl();
+    const std::optional<QByteArray> silent_session_bus = do_without_a_silent_session_bus();
     if (options.working_folder) QDir::setCurrent(*options.working_folder);
     Context context;
     Threads threads;
@@ -355,6 +377,14 @@ int run(int& argc, char** argv, const Options& options) {
         LogSetup log_setup;
         log_setup.redirect_streams = options.redirect_streams;
         logger().set_up(log_setup);
+        if (silent_session_bus) {
+            const QByteArray& address = *silent_session_bus;
+            logger().warning(QStringLiteral("the session bus (D-Bus) at %1 did not answer within %2 s: the program runs "
+                                            "without it (a screen reader may not reach its window)")
+                                 .arg(QString::fromStdString(utf8::printable(
+                                          std::string_view(address.constData(), static_cast<std::size_t>(address.size())))),
+                                      QString::number(std::chrono::duration<double>(session_bus_limit).count())));
+        }
         // The window frame's own collection, whichever title bar is in use.
         ui::register_frame_resources();
         finished(current, context);

@@ -506,7 +506,8 @@ int main(int argc, char** argv) {
     }
     const QProcessEnvironment program = QProcessEnvironment::systemEnvironment();
     const QProcessEnvironment preview = tarvix::user_environment();
-    for (const QString& variable : {QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("FOR_DISABLE_CONSOLE_CTRL_HANDLER")}) {
+    for (const QString& variable : {QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("FOR_DISABLE_CONSOLE_CTRL_HANDLER"),
+                                    QStringLiteral("DBUS_SESSION_BUS_ADDRESS")}) {
         const auto of = [&variable](const QProcessEnvironment& e) {
             return e.contains(variable) ? std::optional<QString>(e.value(variable)) : std::nullopt;
         };

@@ -17,6 +17,7 @@
 
 #include "core/common/config.h"
 #include "support/artefacts.h"
+#include "support/fake_session_bus.h"
 #include "support/wait_limit.h"
 
 namespace tarvix {
@@ -197,6 +198,42 @@ TEST_F(StartupTest, TheEnvironmentIsWrittenBeforeTheFirstThreadAndThePreviewGets
         EXPECT_TRUE(run.records.contains(QStringLiteral("QT_XCB_GL_INTEGRATION: program %1, preview %2").arg(c.program, c.preview)))
             << all;
         EXPECT_TRUE(run.records.contains(QStringLiteral("FOR_DISABLE_CONSOLE_CTRL_HANDLER: program \"1\", preview unset"))) << all;
+    }
+}
+
+// A session bus that takes connections and never answers would hold the
+// first window for good (Qt's accessibility bridge waits for it on the GUI
+// thread): the program does without it from the start, before any thread
+// reads the environment, and the preview gets the user's address. A bus
+// that answers, or one that fails at once, is left as it is.
+TEST_F(StartupTest, ASilentSessionBusIsSetAsideBeforeTheFirstThreadAndThePreviewGetsTheUsers) {
+    using Way = testing::FakeSessionBus::Way;
+    struct Case {
+        const char* what;
+        std::optional<Way> way;  // nothing: no socket at the path
+        bool set_aside;
+    };
+    const Case cases[] = {
+        {"a bus that never answers", Way::silent, true},
+        {"a bus that answers", Way::answers, false},
+        {"no socket at the path", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir bus_folder;
+        ASSERT_TRUE(bus_folder.isValid());
+        const QString socket = bus_folder.filePath(QStringLiteral("bus"));
+        const auto bus = testing::FakeSessionBus::at_file(socket.toStdString(), c.way);
+        ASSERT_TRUE(bus == nullptr || bus->ok()) << "no listener at " << socket.toStdString();
+        const QString users = QStringLiteral("\"unix:path=%1\"").arg(socket);
+        environment_[QStringLiteral("DBUS_SESSION_BUS_ADDRESS")] = QStringLiteral("unix:path=") + socket;
+        const ProbeRun run = start({QStringLiteral("--no-redirect")});
+        EXPECT_EQ(run.exit_code, 0) << run.err.toStdString();
+        const std::string all = run.records.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(run.records.contains(QStringLiteral("environment written once a second thread ran: none"))) << all;
+        EXPECT_TRUE(run.records.contains(QStringLiteral("DBUS_SESSION_BUS_ADDRESS: program %1, preview %2")
+                                             .arg(c.set_aside ? QStringLiteral("\"disabled:\"") : users, users)))
+            << all;
     }
 }
 
