@@ -112,13 +112,15 @@ constexpr std::chrono::milliseconds session_bus_limit{2000};
 // limit: a bus that takes connections and never answers (a stopped
 // dbus-daemon, another program on its socket) held the program before any
 // window for good. Such a bus is replaced by an address that fails at once,
-// which costs the screen readers' bridge only: a program started for the
-// user gets the user's address back (user_environment). The silent bus's
-// address, for the log; nothing for any other answer.
+// which costs the screen readers' bridge only. The programs started from
+// here (the 3D preview, a link's opener) get that address too, not the
+// user's: a bus that never answers held the stand-in preview at its first
+// window the same way, and serves none of them. The silent bus's address,
+// for the log; nothing for any other answer.
 std::optional<QByteArray> do_without_a_silent_session_bus() {
     const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     if (session_bus::ask(address, session_bus_limit) != session_bus::Answer::silent) return std::nullopt;
-    set_own_variable("DBUS_SESSION_BUS_ADDRESS", session_bus::disabled_address);
+    qputenv("DBUS_SESSION_BUS_ADDRESS", session_bus::disabled_address);
     return address;
 }
 

@@ -204,9 +204,10 @@ TEST_F(StartupTest, TheEnvironmentIsWrittenBeforeTheFirstThreadAndThePreviewGets
 // A session bus that takes connections and never answers would hold the
 // first window for good (Qt's accessibility bridge waits for it on the GUI
 // thread): the program does without it from the start, before any thread
-// reads the environment, and the preview gets the user's address. A bus
-// that answers, or one that fails at once, is left as it is.
-TEST_F(StartupTest, ASilentSessionBusIsSetAsideBeforeTheFirstThreadAndThePreviewGetsTheUsers) {
+// reads the environment, and so does the preview, which a silent bus held
+// the same way. A bus that answers, or one that fails at once, is left as
+// it is, for both.
+TEST_F(StartupTest, ASilentSessionBusIsSetAsideBeforeTheFirstThreadForTheProgramAndThePreview) {
     using Way = testing::FakeSessionBus::Way;
     struct Case {
         const char* what;
@@ -232,7 +233,8 @@ TEST_F(StartupTest, ASilentSessionBusIsSetAsideBeforeTheFirstThreadAndThePreview
         const std::string all = run.records.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(run.records.contains(QStringLiteral("environment written once a second thread ran: none"))) << all;
         EXPECT_TRUE(run.records.contains(QStringLiteral("DBUS_SESSION_BUS_ADDRESS: program %1, preview %2")
-                                             .arg(c.set_aside ? QStringLiteral("\"disabled:\"") : users, users)))
+                                             .arg(c.set_aside ? QStringLiteral("\"disabled:\"") : users,
+                                                  c.set_aside ? QStringLiteral("\"disabled:\"") : users)))
             << all;
     }
 }
