@@ -258,7 +258,12 @@ TEST_F(UiManagerTest, ConnectOpensTheReceiverAndTheStatusPanelFollows) {
     f().pushButton_25->setEnabled(true);
     f().pushButton_25->click();
     EXPECT_FALSE(f().pushButton_25->isEnabled()) << "disabled at once";
-    ASSERT_TRUE(settle([&] { return f().label_20->text() == "已连接"; }));
+    // The text, the buttons and the dot come as updates of their own, one
+    // after the other: the whole of the connected state is waited for.
+    ASSERT_TRUE(settle([&] {
+        return f().label_20->text() == "已连接" && f().pushButton_26->isEnabled() &&
+               f().connect_status_icon->styleSheet() == "background:rgb(0,255,38);";
+    }));
     EXPECT_FALSE(f().pushButton_25->isEnabled());
     EXPECT_TRUE(f().pushButton_26->isEnabled());
     EXPECT_EQ(f().connect_status_icon->styleSheet(), "background:rgb(0,255,38);");
